@@ -1,0 +1,41 @@
+# Shared build settings and the one-library-per-folder convention.
+
+add_library(voxtrel_options INTERFACE)
+target_compile_options(voxtrel_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(VOXTREL_SANITIZE)
+    target_compile_options(voxtrel_options INTERFACE
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(voxtrel_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# voxtrel_add_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+#
+# Builds every *.cpp of the calling folder into one static library named <target>;
+# every *.cpp in its tests/ folder becomes the test executable <target>_tests.
+# Tests find their own fixtures through VOXTREL_TEST_DATA_DIR (the folder's tests/data)
+# and the outside fixtures through VOXTREL_SHARED_FIXTURES.
+function(voxtrel_add_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+        target_link_libraries(${name} PUBLIC voxtrel_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    else()
+        # Header-only so far.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
+        target_link_libraries(${name} INTERFACE voxtrel_options ${ARG_DEPS})
+    endif()
+
+    file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+    if(VOXTREL_BUILD_TESTS AND tests)
+        add_executable(${name}_tests ${tests})
+        target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+        target_compile_definitions(${name}_tests PRIVATE
+            VOXTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+            VOXTREL_SHARED_FIXTURES="${VOXTREL_SHARED_FIXTURES}"
+            VOXTREL_ONNXRUNTIME_LIBRARY="${VOXTREL_ONNXRUNTIME_LIBRARY}")
+        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120)
+    endif()
+endfunction()

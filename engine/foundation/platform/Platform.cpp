@@ -1,0 +1,53 @@
+#include "engine/foundation/platform/Platform.h"
+
+#include <cstdlib>
+
+namespace hvsinger2::platform
+{
+
+namespace
+{
+
+std::filesystem::path HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home != nullptr && *home != '\0' ? std::filesystem::path(home) : std::filesystem::path("/tmp");
+}
+
+std::filesystem::path XdgFolder(const char* variable, const char* fallbackBelowHome)
+{
+    const char* value = std::getenv(variable);
+    // XDG says relative values are to be ignored.
+    if (value != nullptr && value[0] == '/')
+        return std::filesystem::path(value);
+    return HomeFolder() / fallbackBelowHome;
+}
+
+} // namespace
+
+std::filesystem::path ToNativePath(const std::string& utf8Path)
+{
+    return std::filesystem::path(utf8Path);
+}
+
+std::string FromNativePath(const std::filesystem::path& path)
+{
+    return path.string();
+}
+
+std::filesystem::path GetUserConfigFolder()
+{
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::filesystem::path GetUserDataFolder()
+{
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::filesystem::path GetUserDocumentsFolder()
+{
+    return XdgFolder("XDG_DOCUMENTS_DIR", "Documents");
+}
+
+} // namespace hvsinger2::platform

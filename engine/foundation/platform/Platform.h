@@ -1,0 +1,20 @@
+#pragma once
+// What the engine needs of the operating system, kept in one place: file paths from UTF-8 text,
+// the per-user folders, and shared libraries.
+
+#include <filesystem>
+#include <string>
+
+namespace hvsinger2::platform
+{
+
+// UTF-8 text names files as it is on this platform.
+std::filesystem::path ToNativePath(const std::string& utf8Path);
+std::string FromNativePath(const std::filesystem::path& path);
+
+// XDG folders: $XDG_CONFIG_HOME (~/.config), $XDG_DATA_HOME (~/.local/share), $XDG_DOCUMENTS_DIR (~/Documents).
+std::filesystem::path GetUserConfigFolder();
+std::filesystem::path GetUserDataFolder();
+std::filesystem::path GetUserDocumentsFolder();
+
+} // namespace hvsinger2::platform

@@ -1,0 +1,67 @@
+#include "engine/foundation/platform/DynamicLibrary.h"
+#include "engine/foundation/platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace hvsinger2::platform
+{
+namespace
+{
+
+// The one entry point ONNX Runtime exports: a table of GetApi and GetVersionString.
+struct OrtApiBaseEntry
+{
+    const void* (*GetApi)(uint32_t version);
+    const char* (*GetVersionString)();
+};
+using OrtGetApiBaseFunction = const OrtApiBaseEntry* (*)();
+
+TEST(DynamicLibrary, OnnxRuntimeInstalledBySetupReportsItsVersion)
+{
+    DynamicLibrary library;
+    ASSERT_TRUE(library.Open(VOXTREL_ONNXRUNTIME_LIBRARY, true)) << library.GetLastError() << " (run ./setup)";
+    auto getApiBase = reinterpret_cast<OrtGetApiBaseFunction>(library.GetSymbol("OrtGetApiBase"));
+    ASSERT_NE(getApiBase, nullptr);
+    const OrtApiBaseEntry* base = getApiBase();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(std::string(base->GetVersionString()), "1.18.0");
+    EXPECT_NE(base->GetApi(18), nullptr);
+    EXPECT_EQ(base->GetApi(19), nullptr);
+}
+
+TEST(DynamicLibrary, MissingLibraryAndSymbol)
+{
+    DynamicLibrary library;
+    EXPECT_FALSE(library.Open("/nonexistent/libnothing.so"));
+    EXPECT_FALSE(library.GetLastError().empty());
+    EXPECT_EQ(library.GetSymbol("anything"), nullptr);
+
+    ASSERT_TRUE(library.Open("libm.so.6")) << library.GetLastError();
+    EXPECT_NE(library.GetSymbol("cos"), nullptr);
+    EXPECT_EQ(library.GetSymbol("no_such_symbol_here"), nullptr);
+    DynamicLibrary moved = std::move(library);
+    EXPECT_TRUE(moved.IsOpen());
+    EXPECT_FALSE(library.IsOpen());
+}
+
+TEST(Platform, XdgFolders)
+{
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string keep = saved != nullptr ? saved : "";
+    setenv("XDG_CONFIG_HOME", "/custom/config", 1);
+    EXPECT_EQ(GetUserConfigFolder(), std::filesystem::path("/custom/config"));
+    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    EXPECT_EQ(GetUserConfigFolder().filename(), ".config");
+    if (saved != nullptr)
+        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(ToNativePath("dir/\xe3\x81\x82.txt").string(), "dir/\xe3\x81\x82.txt");
+}
+
+} // namespace
+} // namespace hvsinger2::platform
