@@ -2,7 +2,12 @@
 
 add_library(voxtrel_options INTERFACE)
 target_compile_options(voxtrel_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
-if(VOXTREL_SANITIZE)
+if(VOXTREL_FUZZ)
+    # Coverage instrumentation for every engine library; the fuzz targets add the libFuzzer driver.
+    target_compile_options(voxtrel_options INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(voxtrel_options INTERFACE -fsanitize=address,undefined)
+elseif(VOXTREL_SANITIZE)
     target_compile_options(voxtrel_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(voxtrel_options INTERFACE -fsanitize=address,undefined)
