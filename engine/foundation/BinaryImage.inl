@@ -21,7 +21,7 @@ void ReadElementsChecked(IInputStream& input, uint64_t count, Container& target,
         throw StreamException(endOfStreamMessage);
     // A stream that cannot tell its size is read in steps, so memory follows the bytes that arrive.
     const uint64_t step = remaining == std::numeric_limits<uint64_t>::max()
-                              ? std::max<uint64_t>(1, (uint64_t{1} << 20) / sizeof(T))
+                              ? std::max<uint64_t>(1, (uint64_t{1} << 16) / sizeof(T))
                               : count;
     uint64_t done = 0;
     while (done < count)
