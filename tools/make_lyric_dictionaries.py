@@ -1,0 +1,370 @@
+#!/usr/bin/env python3
+"""Writes the Korean, Mandarin and Taiwanese lyric dictionaries under resources/dict.
+
+ko_KR/dict.bin      settings and the table of all 11,172 Hangul syllables, from the decomposition rules.
+zh_CN/dict.bin      settings, hanzi -> pinyin (Unihan kMandarin, first reading) and pinyin -> phonemes.
+zh_TW/dict.bin      settings with tone symbols, bopomofo -> pinyin, hanzi -> pinyin (Unihan kMandarin,
+                    the Taiwan reading where one is given) and pinyin -> phonemes.
+chinese.initial.bin and chinese.final.bin (both Chinese folders): CRF models that guess the initial and
+the final of a spelling the phoneme table lacks, weighted from the table itself.
+
+Every dict.bin is: u16 1, u16 0, the settings as a string map image (u64 count, then u32-length keys and
+values), then each table preceded by its u64 byte length. The output is deterministic.
+"""
+
+import argparse
+import bz2
+import os
+import struct
+import sys
+import unicodedata
+
+# ---------------------------------------------------------------------------------------------------------------
+# Binary images
+
+
+def string_image(text):
+    data = text.encode("utf-8")
+    return struct.pack("<I", len(data)) + data
+
+
+def settings_image(settings):
+    out = struct.pack("<Q", len(settings))
+    for key in sorted(settings):
+        out += string_image(key) + string_image(settings[key])
+    return out
+
+
+def dictionary_image(settings, sections):
+    out = struct.pack("<HH", 1, 0) + settings_image(settings)
+    for section in sections:
+        out += struct.pack("<Q", len(section)) + section
+    return out
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    print(f"{path}: {len(data)} bytes")
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Korean
+
+KO_INITIALS = ["g", "G", "n", "d", "D", "r", "m", "b", "B", "s", "S", "", "z", "Z", "c", "k", "t", "p", "h"]
+KO_VOWELS = ["a", "e", "ja", "je", "v", "e", "jv", "je", "o", "oa", "ue", "ue", "jo", "u", "uv", "ue", "ui", "ju",
+             "U", "Ui", "i"]
+# Final jamo in their order (index 0 = none) and the class each one is sung as.
+KO_FINALS = [("", ""), ("ㄱ", "GX"), ("ㄲ", "GX"), ("ㄳ", "GX"), ("ㄴ", "NX"), ("ㄵ", "NX"), ("ㄶ", "NX"),
+             ("ㄷ", "DX"), ("ㄹ", "LX"), ("ㄺ", "GX"), ("ㄻ", "MX"), ("ㄼ", "LX"), ("ㄽ", "LX"), ("ㄾ", "LX"),
+             ("ㄿ", "BX"), ("ㅀ", "LX"), ("ㅁ", "MX"), ("ㅂ", "BX"), ("ㅄ", "BX"), ("ㅅ", "DX"), ("ㅆ", "DX"),
+             ("ㅇ", "OX"), ("ㅈ", "DX"), ("ㅊ", "DX"), ("ㅋ", "GX"), ("ㅌ", "DX"), ("ㅍ", "BX"), ("ㅎ", "DX")]
+KO_VOWEL_SET = ["a", "e", "ja", "je", "v", "jv", "o", "oa", "ue", "jo", "u", "uv", "ui", "ju", "U", "Ui", "i", "nn"]
+# A continued diphthong is sung on its last vowel.
+KO_STRETCH = [("ja", "a"), ("je", "e"), ("jv", "v"), ("oa", "a"), ("ue", "e"), ("jo", "o"), ("uv", "v"),
+              ("ui", "i"), ("ju", "u"), ("Ui", "i")]
+SCORE_MARKS = "UNDEFINED,=＝,_＿,×＃#,※＄$,＠@,＾^,％%"
+
+
+def korean_table():
+    assert len(KO_INITIALS) == 19 and len(KO_VOWELS) == 21 and len(KO_FINALS) == 28
+    lines = []
+    for index in range(11172):
+        initial, vowel, final = index // 588, (index % 588) // 28, index % 28
+        phonemes = [p for p in (KO_INITIALS[initial], KO_VOWELS[vowel], KO_FINALS[final][1]) if p]
+        lines.append(chr(0xAC00 + index) + " " + " ".join(phonemes) + "\n")
+    return "".join(lines).encode("utf-8")
+
+
+def korean_dictionary():
+    settings = {
+        "VOWELS": ", ".join(KO_VOWEL_SET),
+        "VOWEL_STRETCH_RULES": "; ".join(f"{v}:{v},{tail}" for v, tail in KO_STRETCH) + ";",
+        "SCORE_MARKS": SCORE_MARKS,
+    }
+    return dictionary_image(settings, [korean_table()])
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Pinyin
+
+INITIALS = ["zh", "ch", "sh", "b", "p", "m", "f", "d", "t", "n", "l", "g", "k", "h", "j", "q", "x", "r", "z", "c", "s"]
+INITIAL_PHONEME = {"x": "sx"}
+FINALS = {"a", "o", "e", "eh", "ai", "ei", "ao", "ou", "an", "en", "ang", "eng", "ong", "ii", "iii", "i", "ia",
+          "ie", "iao", "iou", "ian", "in", "iang", "ing", "iong", "io", "u", "ua", "uo", "uai", "uei", "uan", "uen",
+          "uang", "ueng", "v", "ve", "van", "vn", "er"}
+VOWELS = ["a", "o", "e", "eh", "ai", "ei", "ao", "ou", "an", "en", "ang", "eng", "ong", "ii", "iii", "i", "ia", "ie",
+          "iao", "io", "iou", "ian", "in", "iang", "ing", "iong", "u", "ua", "ue", "uo", "uai", "uei", "uan", "uen",
+          "uang", "ueng", "v", "va", "ve", "van", "vn", "er", "nn", "ll"]
+Y_W = {"yi": "i", "ya": "ia", "yo": "io", "ye": "ie", "yao": "iao", "you": "iou", "yan": "ian", "yin": "in",
+       "yang": "iang", "ying": "ing", "yong": "iong", "yu": "v", "yue": "ve", "yuan": "van", "yun": "vn",
+       "wu": "u", "wa": "ua", "wo": "uo", "wai": "uai", "wei": "uei", "wan": "uan", "wen": "uen", "wang": "uang",
+       "weng": "ueng", "wong": "ueng"}
+NASALS = {"m": ["m"], "n": ["nn"], "ng": ["nn"], "hm": ["h", "m"], "hng": ["h", "nn"]}
+# Stretching a syllable over further notes keeps the head of a compound vowel on the first note.
+STRETCH_HEADS = [("ai", "a"), ("ei", "e"), ("ao", "a"), ("ou", "o"), ("an", "a"), ("en", "e"), ("ang", "a"),
+                 ("eng", "e"), ("ong", "o"), ("iao", "ia"), ("iou", "io"), ("ian", "ia"), ("in", "i"), ("iang", "ia"),
+                 ("ing", "i"), ("iong", "io"), ("uai", "ua"), ("uei", "ue"), ("uan", "ua"), ("uen", "ue"),
+                 ("uang", "ua"), ("ueng", "ue"), ("van", "va"), ("vn", "v")]
+
+TONE_MARKS = {"\u0304": 1, "\u0301": 2, "\u030c": 3, "\u0300": 4}
+
+
+def split_reading(reading):
+    """Unihan pinyin with tone marks (nǚ) -> (toneless spelling with v for ü, tone 0-4)."""
+    tone = 0
+    letters = []
+    for c in unicodedata.normalize("NFD", reading):
+        if c in TONE_MARKS:
+            tone = TONE_MARKS[c]
+        elif c == "\u0308":
+            letters[-1] = "v"
+        elif unicodedata.combining(c):
+            raise ValueError(f"unexpected mark in {reading!r}")
+        else:
+            letters.append(c)
+    spelling = "".join(letters)
+    if not spelling.isascii() or not spelling.isalpha():
+        raise ValueError(f"unexpected reading {reading!r}")
+    return spelling, tone
+
+
+def syllable_phonemes(spelling):
+    """Toneless pinyin -> [initial, final] phonemes (the initial only when there is one)."""
+    if spelling in NASALS:
+        return NASALS[spelling]
+    if spelling in Y_W:
+        return [Y_W[spelling]]
+    initial = next((i for i in INITIALS if spelling.startswith(i) and len(spelling) > len(i)), "")
+    final = spelling[len(initial):]
+    if initial in ("j", "q", "x"):
+        final = {"u": "v", "ue": "ve", "uan": "van", "un": "vn"}.get(final, final)
+    if initial in ("z", "c", "s") and final == "i":
+        final = "ii"
+    if initial in ("zh", "ch", "sh", "r") and final == "i":
+        final = "iii"
+    final = {"iu": "iou", "ui": "uei", "un": "uen", "ue": "ve"}.get(final, final)
+    if final not in FINALS:
+        raise ValueError(f"cannot split {spelling!r}")
+    return ([INITIAL_PHONEME.get(initial, initial)] if initial else []) + [final]
+
+
+def read_unihan(path):
+    """code point -> list of readings (kMandarin: mainland first, Taiwan second when it differs)."""
+    opener = bz2.open if path.endswith(".bz2") else open
+    readings = {}
+    with opener(path, "rt", encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 3 and fields[1] == "kMandarin":
+                readings[int(fields[0][2:], 16)] = fields[2].split()
+    if not readings:
+        sys.exit(f"{path}: no kMandarin readings")
+    return readings
+
+
+def hanzi_table(readings, taiwan):
+    lines = ["# hanzi -> pinyin with tone digit, from Unihan kMandarin\n"]
+    spellings = set()
+    for code in sorted(readings):
+        values = readings[code]
+        spelling, tone = split_reading(values[1] if taiwan and len(values) > 1 else values[0])
+        spellings.add(spelling)
+        lines.append(f"{chr(code)} {spelling}{tone}\n")
+    return "".join(lines).encode("utf-8"), spellings
+
+
+def phoneme_rows(spellings):
+    rows = {}
+    for spelling in sorted(spellings):
+        rows[spelling] = syllable_phonemes(spelling)
+    # ü typed as such, and the common lue/nue for lüe/nüe.
+    for alias, spelling in (("lü", "lv"), ("nü", "nv"), ("lüe", "lve"), ("nüe", "nve"), ("lue", "lve"),
+                            ("nue", "nve")):
+        rows.setdefault(alias, rows[spelling])
+    return rows
+
+
+def phoneme_table(rows):
+    return "".join(f"{key} {' '.join(value)}\n" for key, value in sorted(rows.items())).encode("utf-8")
+
+
+def chinese_settings():
+    rules = []
+    for vowel, head in STRETCH_HEADS:
+        for tone in range(5):
+            rules.append(f"{vowel}{tone}:{head}{tone},{vowel}{tone}")
+    return {"VOWELS": ", ".join(VOWELS), "VOWEL_STRETCH_RULES": "; ".join(rules) + ";"}
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Bopomofo
+
+BPMF_INITIALS = {"b": "ㄅ", "p": "ㄆ", "m": "ㄇ", "f": "ㄈ", "d": "ㄉ", "t": "ㄊ", "n": "ㄋ", "l": "ㄌ", "g": "ㄍ",
+                 "k": "ㄎ", "h": "ㄏ", "j": "ㄐ", "q": "ㄑ", "sx": "ㄒ", "zh": "ㄓ", "ch": "ㄔ", "sh": "ㄕ", "r": "ㄖ",
+                 "z": "ㄗ", "c": "ㄘ", "s": "ㄙ"}
+BPMF_FINALS = {"a": "ㄚ", "o": "ㄛ", "e": "ㄜ", "eh": "ㄝ", "ai": "ㄞ", "ei": "ㄟ", "ao": "ㄠ", "ou": "ㄡ", "an": "ㄢ",
+               "en": "ㄣ", "ang": "ㄤ", "eng": "ㄥ", "er": "ㄦ", "ii": "", "iii": "", "i": "ㄧ", "ia": "ㄧㄚ",
+               "io": "ㄧㄛ", "ie": "ㄧㄝ", "iao": "ㄧㄠ", "iou": "ㄧㄡ", "ian": "ㄧㄢ", "in": "ㄧㄣ", "iang": "ㄧㄤ",
+               "ing": "ㄧㄥ", "iong": "ㄩㄥ", "u": "ㄨ", "ua": "ㄨㄚ", "uo": "ㄨㄛ", "uai": "ㄨㄞ", "uei": "ㄨㄟ",
+               "uan": "ㄨㄢ", "uen": "ㄨㄣ", "uang": "ㄨㄤ", "ueng": "ㄨㄥ", "ong": "ㄨㄥ", "v": "ㄩ", "ve": "ㄩㄝ",
+               "van": "ㄩㄢ", "vn": "ㄩㄣ"}
+TONE_SYMBOLS = {0: "˙", 1: "ˉ", 2: "ˊ", 3: "ˇ", 4: "ˋ"}
+
+
+def bopomofo_table(rows):
+    table = {}
+    for spelling, phonemes in sorted(rows.items()):
+        if not spelling.isascii() or spelling in NASALS or spelling in ("lue", "nue", "wong"):
+            continue
+        initial = BPMF_INITIALS[phonemes[0]] if len(phonemes) == 2 else ""
+        key = initial + BPMF_FINALS[phonemes[-1]]
+        if key in table:
+            raise ValueError(f"bopomofo {key} for both {table[key]} and {spelling}")
+        table[key] = spelling
+    lines = ["# bopomofo -> pinyin without tone\n"]
+    lines += [f"{key} {value}\n" for key, value in sorted(table.items())]
+    return "".join(lines).encode("utf-8")
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# CRF models (binary model image: header, labels, templates, double-array feature dictionary, float weights)
+
+
+def double_array(keys_values):
+    """Sorted (key bytes, value) pairs -> list of (base, check); a key ends at slot base + 0."""
+    units = [[0, 0]]
+    used = set()
+
+    def place(first, last, depth, node):
+        children = []
+        i = first
+        while i < last:
+            key = keys_values[i][0]
+            code = 0 if len(key) == depth else key[depth] + 1
+            j = i + 1
+            while j < last:
+                other = keys_values[j][0]
+                if (0 if len(other) == depth else other[depth] + 1) != code:
+                    break
+                j += 1
+            children.append((code, i, j))
+            i = j
+        slot = 1
+        while True:
+            if slot < len(units) and units[slot][1] != 0 or slot <= children[0][0]:
+                slot += 1
+                continue
+            base = slot - children[0][0]
+            if base not in used and all(base + c >= len(units) or units[base + c][1] == 0 for c, _, _ in children):
+                break
+            slot += 1
+        used.add(base)
+        units[node][0] = base
+        for code, _, _ in children:
+            while base + code >= len(units):
+                units.append([0, 0])
+            units[base + code][1] = base
+        for code, i, j in children:
+            if code == 0:
+                units[base][0] = -keys_values[i][1] - 1
+            else:
+                place(i, j, depth + 1, base + code)
+
+    if keys_values:
+        place(0, len(keys_values), 0, 0)
+    return units
+
+
+def crf_model_image(labels, columns, templates, features, weights):
+    label_text = b"".join(label.encode() + b"\0" for label in labels)
+    template_text = b"".join(t.encode() + b"\0" for t in templates)
+    while (len(label_text) + len(template_text)) % 4:
+        template_text += b"\0"
+    units = double_array(sorted((key.encode(), value) for key, value in features.items()))
+    out = struct.pack("<IidIII", 100, 0, 1.0, len(weights), columns, len(units) * 8)
+    out += struct.pack("<I", len(label_text)) + label_text
+    out += struct.pack("<I", len(template_text)) + template_text
+    out += b"".join(struct.pack("<iI", base, check) for base, check in units)
+    out += b"".join(struct.pack("<f", w) for w in weights)
+    return out
+
+
+def estimate_row(spelling):
+    """The 12 columns the estimator reads: letters 1-6, then the last six letters right-aligned."""
+    letters = spelling[:6]
+    tail = spelling[-6:]
+    return [letters[i] if i < len(letters) else "-" for i in range(6)] + \
+           ["-"] * (6 - len(tail)) + list(tail)
+
+
+def crf_model(rows, pick, columns_of_template):
+    """A one-row unigram model: each template's feature votes for the labels it was seen with, weighted
+    by its length so that the most specific known prefix or suffix decides."""
+    samples = [(estimate_row(s), pick(p)) for s, p in sorted(rows.items()) if s.isascii()]
+    labels = sorted({label for _, label in samples})
+    templates = []
+    counts = {}
+    redundant = set()
+    for number, columns in enumerate(columns_of_template):
+        name = f"U{number:02d}:"
+        templates.append(name + "/".join(f"%x[0,{c}]" for c in columns))
+        for row, label in samples:
+            key = name + "/".join(row[c] for c in columns)
+            counts.setdefault(key, {}).setdefault(label, 0)
+            counts[key][label] += 1
+            # The templates nest, so a key under a parent that already names one label adds nothing.
+            if number > 0:
+                parent = f"U{number - 1:02d}:" + "/".join(row[c] for c in columns_of_template[number - 1])
+                if len(counts[parent]) == 1 or parent in redundant:
+                    redundant.add(key)
+    features = {}
+    weights = []
+    for key in sorted(k for k in counts if k not in redundant):
+        features[key] = len(weights)
+        total = sum(counts[key].values())
+        scale = key.count("/") + 1
+        weights += [scale * counts[key].get(label, 0) / total for label in labels]
+    return crf_model_image(labels, 12, templates, features, weights)
+
+
+def chinese_models(rows):
+    initial = crf_model(rows, lambda p: p[0] if len(p) == 2 else "-",
+                        [list(range(n)) for n in range(1, 4)])
+    final = crf_model(rows, lambda p: p[-1], [list(range(12 - n, 12)) for n in range(1, 5)])
+    return initial, final
+
+
+# ---------------------------------------------------------------------------------------------------------------
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--unihan", default="/usr/share/unicode/Unihan_Readings.txt.bz2",
+                        help="Unihan_Readings.txt (plain or .bz2), from Debian's unicode-data")
+    parser.add_argument("--out", default=os.path.join(here, "..", "resources", "dict"))
+    args = parser.parse_args()
+    if not os.path.exists(args.unihan) and os.path.exists(args.unihan[:-4]):
+        args.unihan = args.unihan[:-4]
+
+    write(os.path.join(args.out, "ko_KR", "dict.bin"), korean_dictionary())
+
+    readings = read_unihan(args.unihan)
+    for folder, taiwan in (("zh_CN", False), ("zh_TW", True)):
+        hanzi, spellings = hanzi_table(readings, taiwan)
+        rows = phoneme_rows(spellings)
+        settings = chinese_settings()
+        sections = [hanzi, phoneme_table(rows)]
+        if taiwan:
+            settings.update({f"TONE_SYMBOLS_{tone}": symbol for tone, symbol in TONE_SYMBOLS.items()})
+            sections.insert(0, bopomofo_table(rows))
+        write(os.path.join(args.out, folder, "dict.bin"), dictionary_image(settings, sections))
+        initial, final = chinese_models(rows)
+        write(os.path.join(args.out, folder, "chinese.initial.bin"), initial)
+        write(os.path.join(args.out, folder, "chinese.final.bin"), final)
+
+
+if __name__ == "__main__":
+    main()
