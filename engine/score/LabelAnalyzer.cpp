@@ -1,0 +1,111 @@
+#include "engine/score/LabelAnalyzer.h"
+
+#include "engine/foundation/StringTokenizer.h"
+
+namespace hvsinger2
+{
+
+LabelAnalyzer::LabelAnalyzer(const std::string& format)
+{
+    SetFormat(format);
+}
+
+void LabelAnalyzer::SetFormat(const std::string& format)
+{
+    Clear();
+    if (format.empty())
+        return;
+    StringTokenizer tokenizer(format, "*", true);
+    separators_ = tokenizer.GetTokens();
+    if (!tokenizer.GetDelimiters().empty() && !tokenizer.GetDelimiters().back().empty())
+        separators_.emplace_back();
+    for (const std::string& separator : separators_)
+        for (unsigned char c : separator)
+            ++byteTable_[c];
+}
+
+void LabelAnalyzer::Clear()
+{
+    separators_.clear();
+    byteTable_.fill(0);
+}
+
+bool LabelAnalyzer::Analyze(const std::string& label, IResult& receiver) const
+{
+    if (separators_.empty())
+        return true;
+    if (separators_.size() < 2 || label.empty())
+        return false;
+
+    size_t begin = 0;
+    size_t end = label.size();
+    const std::string& prefix = separators_.front();
+    if (!prefix.empty() && label.front() != '*')
+    {
+        if (label.compare(0, prefix.size(), prefix) != 0)
+            return false;
+        begin = prefix.size();
+    }
+    const std::string& suffix = separators_.back();
+    if (!suffix.empty() && label.back() != '*')
+    {
+        if (label.size() < suffix.size() || label.compare(label.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return false;
+        end = label.size() - suffix.size();
+    }
+    // Prefix and suffix must not overlap.
+    if (begin > end)
+        return false;
+
+    const std::string_view text(label.data() + begin, end - begin);
+    if (separators_.size() == 2)
+    {
+        receiver.SetField(0, std::string(text));
+        return true;
+    }
+    return MatchFields(text, 1, 0, receiver);
+}
+
+// `separator` is the index of the next interior separator; `offset` the index of the next field.
+bool LabelAnalyzer::MatchFields(std::string_view text, size_t separator, uint64_t offset, IResult& receiver) const
+{
+    if (text.empty())
+        return false;
+    if (text == "*")
+        return true;
+    const size_t last = separators_.size() - 1;
+    if (separator >= last)
+    {
+        receiver.SetField(offset, std::string(text));
+        return true;
+    }
+
+    if (text.front() == '*')
+    {
+        const std::string_view rest = text.substr(1);
+        for (size_t j = separator; j < last; ++j)
+        {
+            const std::string& s = separators_[j];
+            if (text.size() > s.size() + 1 && rest.starts_with(s) &&
+                MatchFields(rest.substr(s.size()), j + 1, offset + (j - separator) + 1, receiver))
+                return true;
+        }
+        return false;
+    }
+
+    const std::string& s = separators_[separator];
+    const unsigned char first = static_cast<unsigned char>(s.front());
+    for (size_t position = 1; position + s.size() < text.size(); ++position)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[position]);
+        if (byteTable_[c] == 0 || c != first || text.compare(position, s.size(), s) != 0)
+            continue;
+        if (!MatchFields(text.substr(position + s.size()), separator + 1, offset + 1, receiver))
+            return false;
+        receiver.SetField(offset, std::string(text.substr(0, position)));
+        return true;
+    }
+    return false;
+}
+
+} // namespace hvsinger2
