@@ -28,12 +28,12 @@ bool EnglishInfo::Initialize(const Configuration& configuration, bool japaneseMo
     vowelInfo_.Clear();
     toJapanese_.Clear();
     japaneseMode_ = false;
-    language_ = static_cast<int32_t>(kLanguageEnglish);
+    language_ = kLanguageEnglish;
     if (!vowelInfo_.Load(configuration))
         return false;
     if (!japaneseMode)
         return true;
-    language_ = static_cast<int32_t>(kLanguageJapanese);
+    language_ = kLanguageJapanese;
     japaneseMode_ = true;
     const std::string rules = configuration.GetValue("PHONEME_CONVERSION_RULES_TO_JAPANESE");
     return rules.empty() || toJapanese_.Load(rules);

@@ -20,7 +20,7 @@ public:
     // Replaces every table from the English analyser's settings; false on malformed rules.
     bool Initialize(const Configuration& configuration, bool japaneseMode);
 
-    int32_t GetLanguage() const override { return language_; }
+    uint32_t GetLanguage() const override { return language_; }
     std::string MakeMarkString(uint64_t flags) const override;
     uint64_t ExtractMarks(std::string& phoneme) const override;
     bool StretchSyllable(std::vector<std::string>& phonemes, uint64_t& flags, std::vector<std::string>& newPhonemes,
@@ -32,7 +32,7 @@ public:
     const VowelInfo& GetVowelInfo() const { return vowelInfo_; }
 
 private:
-    int32_t language_ = static_cast<int32_t>(kLanguageEnglish);
+    uint32_t language_ = kLanguageEnglish;
     bool japaneseMode_ = false;
     VowelInfo vowelInfo_;
     StringConverter toJapanese_;

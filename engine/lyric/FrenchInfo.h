@@ -15,7 +15,7 @@ public:
     // Replaces the vowel tables from the French analyser's settings; false on malformed rules.
     bool Initialize(const Configuration& configuration);
 
-    int32_t GetLanguage() const override { return static_cast<int32_t>(kLanguageFrench); }
+    uint32_t GetLanguage() const override { return kLanguageFrench; }
     std::string MakeMarkString(uint64_t) const override { return {}; }
     uint64_t ExtractMarks(std::string&) const override { return 0; }
     bool StretchSyllable(std::vector<std::string>& phonemes, uint64_t& flags, std::vector<std::string>& newPhonemes,

@@ -24,7 +24,7 @@ public:
     };
 
     virtual ~ILanguageInfo() = default;
-    virtual int32_t GetLanguage() const = 0;
+    virtual uint32_t GetLanguage() const = 0;
     virtual std::string MakeMarkString(uint64_t flags) const = 0;
     // Removes the mark characters from a phoneme text and returns their flags.
     virtual uint64_t ExtractMarks(std::string& phoneme) const = 0;
