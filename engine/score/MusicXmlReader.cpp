@@ -1,0 +1,564 @@
+#include "engine/score/MusicXmlReader.h"
+
+#include "engine/foundation/StringUtil.h"
+
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace hvsinger2
+{
+
+namespace
+{
+
+// MusicXML numbers wedges and other spanners from 1 to 16.
+constexpr uint64_t kMaxWedgeNumber = 16;
+
+template <typename T>
+T ParseNumber(const std::string& text)
+{
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    T value = 0;
+    stream >> value;
+    return value;
+}
+
+uint64_t ParseUInt64(const std::string& text)
+{
+    return ParseNumber<uint64_t>(text);
+}
+
+int32_t ParseInt32(const std::string& text)
+{
+    return ParseNumber<int32_t>(text);
+}
+
+double ParseDouble(const std::string& text)
+{
+    return ParseNumber<double>(text);
+}
+
+// Also true when either value is not a number.
+bool Differs(double a, double b)
+{
+    return !(a == b);
+}
+
+// The store of one measure: marks and notes in document order, so that the notes can be fitted to
+// the measure before anything is sent.
+class MeasureScore : public TemporalScore
+{
+public:
+    class XmlNoteAdder : public TemporalScore::ITempData
+    {
+    public:
+        explicit XmlNoteAdder(const ScoreNote& note) : note(note) {}
+        void Write(IScoreWritable& sink) override
+        {
+            if (note.duration != 0)
+                sink.AddNote(note);
+        }
+        ScoreNote note;
+    };
+
+    void AddNote(const ScoreNote& note) override
+    {
+        auto event = std::make_unique<XmlNoteAdder>(note);
+        notes_.push_back(event.get());
+        Append(std::move(event));
+    }
+
+    void Clear() override
+    {
+        TemporalScore::Clear();
+        notes_.clear();
+    }
+
+    const std::vector<XmlNoteAdder*>& GetNotes() const { return notes_; }
+
+private:
+    std::vector<XmlNoteAdder*> notes_;
+};
+
+enum WedgeState : int64_t
+{
+    kWedgeNone = 0,
+    kCrescendoRunning = 1,
+    kDiminuendoRunning = 2,
+    kCrescendoSuspended = 3,
+    kDiminuendoSuspended = 4,
+};
+
+class XmlContainer
+{
+public:
+    explicit XmlContainer(IScoreWritable& sink) : sink_(sink) {}
+
+    void ReadMeasure(const XmlData& measure);
+
+private:
+    void ReadAttribute(const XmlData& element);
+    void ReadSound(const XmlData& element);
+    void ReadDirectionType(const XmlData& element);
+    void ReadMetronome(const XmlData& element);
+    void ReadWedge(const XmlData& element);
+    void ReadNote(const XmlData& element);
+    static void ReadTie(const XmlData& element, ScoreNote& note);
+    static void ReadSlur(const XmlData& element, ScoreNote& note);
+    void SendTempo(double tempo);
+
+    IScoreWritable& sink_;
+    ScoreKey key_;
+    ScoreBeat beat_;
+    uint64_t divisions_ = 1;
+    MeasureScore measure_;
+    std::vector<int64_t> wedges_;
+    double tempo_ = 0.0;
+    bool wordOpen_ = false;
+    uint64_t multipleRests_ = 0;
+};
+
+void XmlContainer::ReadMeasure(const XmlData& measure)
+{
+    for (const auto& child : measure.getChildren())
+    {
+        const std::string& name = child->getName();
+        if (name == "note")
+            ReadNote(*child);
+        else if (name == "attributes")
+        {
+            for (const auto& attribute : child->getChildren())
+                ReadAttribute(*attribute);
+        }
+        else if (name == "sound")
+            ReadSound(*child);
+        else if (name == "direction")
+        {
+            for (const auto& part : child->getChildren())
+            {
+                if (part->getName() == "direction-type")
+                {
+                    for (const auto& type : part->getChildren())
+                        ReadDirectionType(*type);
+                }
+                else if (part->getName() == "sound")
+                    ReadSound(*part);
+            }
+        }
+    }
+
+    const uint64_t length = beat_.GetMeasureLength();
+    if (length == 0)
+        throw std::runtime_error("MusicXmlReader::Write() Measure length of the time signature is 0.");
+    if (multipleRests_ > 0)
+    {
+        if (measure_.GetNotes().empty())
+        {
+            ScoreNote rest;
+            rest.duration = length;
+            measure_.AddNote(rest);
+        }
+        --multipleRests_;
+    }
+
+    uint64_t position = 0;
+    for (MeasureScore::XmlNoteAdder* event : measure_.GetNotes())
+    {
+        ScoreNote& note = event->note;
+        if (position == length)
+            note.duration = 0;
+        else if (note.duration > length - position)
+        {
+            note.duration = length - position;
+            position = length;
+        }
+        else
+            position += note.duration;
+    }
+    if (position < length)
+    {
+        if (measure_.GetNotes().empty())
+            measure_.AddNote(ScoreNote());
+        measure_.GetNotes().back()->note.duration += length - position;
+    }
+
+    measure_.Write(sink_);
+    measure_.Clear();
+}
+
+void XmlContainer::ReadAttribute(const XmlData& element)
+{
+    const std::string& name = element.getName();
+    if (name == "divisions")
+    {
+        const uint64_t divisions = ParseUInt64(element.getText());
+        if (divisions == 0)
+            throw std::runtime_error("MusicXmlReader::Write() Divisions must not be 0.");
+        divisions_ = divisions;
+    }
+    else if (name == "key")
+    {
+        bool seen = false;
+        for (const auto& child : element.getChildren())
+        {
+            if (child->getName() == "fifths")
+            {
+                key_.SetFifths(ParseInt32(child->getText()));
+                seen = true;
+            }
+            else if (child->getName() == "mode")
+            {
+                key_.SetMode(ScoreMode(child->getText()));
+                seen = true;
+            }
+        }
+        if (seen)
+            measure_.AddKeyMark(key_);
+    }
+    else if (name == "time")
+    {
+        bool seen = false;
+        for (const auto& child : element.getChildren())
+        {
+            if (child->getName() == "beats")
+            {
+                beat_.SetBeats(ParseUInt64(child->getText()));
+                seen = true;
+            }
+            else if (child->getName() == "beat-type")
+            {
+                beat_.SetBeatType(ParseUInt64(child->getText()));
+                seen = true;
+            }
+        }
+        if (seen)
+            measure_.AddBeatMark(beat_);
+    }
+    else if (name == "sound")
+        ReadSound(element);
+    else if (name == "measure-style")
+    {
+        for (const auto& child : element.getChildren())
+        {
+            if (child->getName() == "multiple-rest")
+                multipleRests_ = ParseUInt64(child->getText());
+        }
+    }
+}
+
+void XmlContainer::SendTempo(double tempo)
+{
+    if (Differs(tempo, tempo_))
+    {
+        measure_.AddTempoMark(tempo);
+        tempo_ = tempo;
+    }
+}
+
+void XmlContainer::ReadSound(const XmlData& element)
+{
+    const std::string& tempo = element.getAttribute("tempo");
+    if (!tempo.empty())
+        SendTempo(ParseDouble(tempo));
+}
+
+void XmlContainer::ReadDirectionType(const XmlData& element)
+{
+    const std::string& name = element.getName();
+    if (name == "wedge")
+        ReadWedge(element);
+    else if (name == "dynamics")
+    {
+        for (const auto& child : element.getChildren())
+            measure_.AddDynamicsMark(ScoreDynamics(child->getName()));
+    }
+    else if (name == "metronome")
+        ReadMetronome(element);
+}
+
+void XmlContainer::ReadMetronome(const XmlData& element)
+{
+    static const struct
+    {
+        const char* name;
+        double fraction;
+    } kBeatUnits[] = {
+        {"quarter", 0.25},      {"eighth", 0.125},        {"half", 0.5},
+        {"whole", 1.0},         {"16th", 0.0625},         {"32nd", 0.03125},
+        {"64th", 0.015625},     {"128th", 0.0078125},     {"256th", 0.00390625},
+        {"512th", 0.001953125}, {"1024th", 0.0009765625}, {"breve", 2.0},
+        {"long", 4.0},          {"maxima", 8.0},
+    };
+    double unit = 0.25;
+    double perMinute = 0.0;
+    bool found = false;
+    for (const auto& child : element.getChildren())
+    {
+        std::string text = child->getText();
+        ToLower(text);
+        if (text.empty())
+            continue;
+        if (child->getName() == "beat-unit")
+        {
+            for (const auto& entry : kBeatUnits)
+            {
+                if (text == entry.name)
+                    unit = entry.fraction;
+            }
+        }
+        else if (child->getName() == "per-minute")
+        {
+            const double value = ParseDouble(text);
+            if (value > 0.0)
+            {
+                perMinute = value;
+                found = true;
+            }
+        }
+    }
+    if (found)
+        SendTempo(perMinute * 4.0 * unit);
+}
+
+void XmlContainer::ReadWedge(const XmlData& element)
+{
+    const std::string& type = element.getAttribute("type");
+    if (type.empty())
+        return;
+    const std::string& numberText = element.getAttribute("number");
+    const uint64_t number = numberText.empty() ? 1 : ParseUInt64(numberText);
+    if (number == 0 || number > kMaxWedgeNumber)
+        throw std::runtime_error("MusicXmlReader::Write() Wedge number is out of range.");
+    if (wedges_.size() < number)
+        wedges_.resize(number, kWedgeNone);
+    int64_t& state = wedges_[number - 1];
+
+    auto suspendAll = [this]
+    {
+        for (int64_t& wedge : wedges_)
+        {
+            if (wedge == kCrescendoRunning)
+            {
+                wedge = kCrescendoSuspended;
+                measure_.StopCrescendo();
+            }
+            else if (wedge == kDiminuendoRunning)
+            {
+                wedge = kDiminuendoSuspended;
+                measure_.StopDiminuendo();
+            }
+        }
+    };
+
+    if (type == "crescendo")
+    {
+        suspendAll();
+        measure_.StartCrescendo();
+        state = kCrescendoRunning;
+    }
+    else if (type == "diminuendo")
+    {
+        suspendAll();
+        measure_.StartDiminuendo();
+        state = kDiminuendoRunning;
+    }
+    else if (type == "stop")
+    {
+        if (state == kCrescendoRunning)
+            measure_.StopCrescendo();
+        else if (state == kDiminuendoRunning)
+            measure_.StopDiminuendo();
+        state = kWedgeNone;
+        for (auto wedge = wedges_.rbegin(); wedge != wedges_.rend(); ++wedge)
+        {
+            if (*wedge == kCrescendoSuspended)
+            {
+                measure_.StartCrescendo();
+                *wedge = kCrescendoRunning;
+                break;
+            }
+            if (*wedge == kDiminuendoSuspended)
+            {
+                measure_.StartDiminuendo();
+                *wedge = kDiminuendoRunning;
+                break;
+            }
+        }
+    }
+}
+
+void XmlContainer::ReadTie(const XmlData& element, ScoreNote& note)
+{
+    const std::string& type = element.getAttribute("type");
+    if (type.empty())
+        return;
+    if (type == "start")
+        note.tieStart = true;
+    else if (type == "stop")
+        note.tieStop = true;
+    else
+        throw std::runtime_error("<tie> tag has unexpected attribute(type)");
+}
+
+void XmlContainer::ReadSlur(const XmlData& element, ScoreNote& note)
+{
+    const std::string& type = element.getAttribute("type");
+    const int32_t number = ParseInt32(element.getAttribute("number"));
+    if (type.empty() || type == "continue")
+        return;
+    if (type == "start")
+    {
+        note.slur.AddStart(number);
+        note.slurStart = true;
+    }
+    else if (type == "stop")
+    {
+        note.slur.AddStop(number);
+        note.slurStop = true;
+    }
+    else
+        throw std::runtime_error("<slur> tag has unexpected attribute(type)");
+}
+
+void XmlContainer::ReadNote(const XmlData& element)
+{
+    ScoreNote note;
+    note.syllabic = wordOpen_ ? ScoreSyllabic::kMiddle : ScoreSyllabic::kSingle;
+    for (const auto& child : element.getChildren())
+    {
+        const std::string& name = child->getName();
+        if (name == "duration")
+            note.duration = ParseUInt64(child->getText());
+        else if (name == "pitch")
+        {
+            note.rest = false;
+            std::string step = "C";
+            int32_t alter = 0;
+            int32_t octave = 4;
+            for (const auto& part : child->getChildren())
+            {
+                const std::string& text = part->getText();
+                if (part->getName() == "step")
+                    step = text;
+                else if (part->getName() == "alter" && !text.empty())
+                    alter = ParseInt32(text);
+                else if (part->getName() == "octave" && !text.empty())
+                    octave = ParseInt32(text);
+            }
+            note.pitch.Set(step, octave, alter);
+        }
+        else if (name == "rest")
+            note.rest = true;
+        else if (name == "lyric")
+        {
+            for (const auto& part : child->getChildren())
+            {
+                if (part->getName() == "syllabic")
+                    note.syllabic.Set(part->getText());
+                else if (part->getName() == "text")
+                {
+                    note.lyric = part->getText();
+                    const uint32_t language = LanguageCodeFromString(part->getAttribute("xml:lang"));
+                    if (language != kLanguageNone)
+                        note.language = language;
+                }
+            }
+        }
+        else if (name == "tie")
+            ReadTie(*child, note);
+        else if (name == "slur")
+            ReadSlur(*child, note);
+        else if (name == "notations")
+        {
+            for (const auto& notation : child->getChildren())
+            {
+                const std::string& kind = notation->getName();
+                if (kind == "tie" || kind == "tied")
+                    ReadTie(*notation, note);
+                else if (kind == "slur")
+                    ReadSlur(*notation, note);
+                else if (kind == "articulations")
+                {
+                    for (const auto& mark : notation->getChildren())
+                    {
+                        if (mark->getName() == "breath-mark")
+                            note.breath = true;
+                        else if (mark->getName() == "accent")
+                            note.accent = true;
+                        else if (mark->getName() == "staccato")
+                            note.staccato = true;
+                    }
+                }
+                else if (kind == "technical")
+                {
+                    for (const auto& mark : notation->getChildren())
+                    {
+                        if (mark->getName() == "up-bow")
+                            note.breath = true;
+                    }
+                }
+            }
+        }
+    }
+    wordOpen_ = note.syllabic == ScoreSyllabic::kBegin || note.syllabic == ScoreSyllabic::kMiddle;
+
+    if (note.duration > std::numeric_limits<uint64_t>::max() / kTicksPerQuarterNote)
+        throw std::runtime_error("MusicXmlReader::Write() Duration is too long.");
+    note.duration = note.duration * kTicksPerQuarterNote / divisions_;
+    measure_.AddNote(note);
+}
+
+} // namespace
+
+MusicXmlReader::MusicXmlReader() : document_(std::make_unique<XmlData>("score-partwise"))
+{
+    document_->addAttribute("version", "2.0");
+    XmlData* scorePart =
+        document_->addChild(std::make_unique<XmlData>("part-list"))->addChild(std::make_unique<XmlData>("score-part"));
+    scorePart->addAttribute("id", "P1");
+    scorePart->addChild(std::make_unique<XmlData>("part-name", "MusicXML Part"));
+    part_ = document_->addChild(std::make_unique<XmlData>("part"));
+    part_->addAttribute("id", "P1");
+}
+
+bool MusicXmlReader::Read(IInputStream& input)
+{
+    document_.reset();
+    part_ = nullptr;
+    try
+    {
+        document_ = parser_.Parse(input, encoding_, true);
+        return true;
+    }
+    catch (const StreamException&)
+    {
+        return false;
+    }
+}
+
+void MusicXmlReader::Write(IScoreWritable& sink)
+{
+    sink.SetEncoding(encoding_);
+    XmlContainer container(sink);
+    if (!document_)
+        return;
+    if (document_->getName() != "score-partwise")
+        throw std::runtime_error("First tag of XML file is not equal to <score_partwise>");
+    for (const auto& part : document_->getChildren())
+    {
+        if (part->getName() != "part")
+            continue;
+        for (const auto& measure : part->getChildren())
+        {
+            if (measure->getName() == "measure")
+                container.ReadMeasure(*measure);
+        }
+    }
+}
+
+} // namespace hvsinger2

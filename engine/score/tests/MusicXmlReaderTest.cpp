@@ -1,0 +1,328 @@
+#include "engine/score/MusicXmlReader.h"
+#include "engine/foundation/ConverterFromStringToInputStream.h"
+#include "engine/score/ScoreRepair.h"
+#include "engine/score/tests/MusicXmlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace hvsinger2
+{
+namespace
+{
+
+using test::RecordingSink;
+
+// A score-partwise document with one part holding the given measures.
+std::string Document(const std::vector<std::string>& measures)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 2.0 Partwise//EN\" "
+                       "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
+                       "<score-partwise version=\"2.0\"><part-list><score-part id=\"P1\"><part-name>A</part-name>"
+                       "</score-part></part-list><part id=\"P1\">";
+    for (size_t i = 0; i < measures.size(); ++i)
+        text += "<measure number=\"" + std::to_string(i + 1) + "\">" + measures[i] + "</measure>\n";
+    return text + "</part></score-partwise>";
+}
+
+std::string Attributes(int divisions, int beats = 4, int beatType = 4)
+{
+    return "<attributes><divisions>" + std::to_string(divisions) + "</divisions><time><beats>" + std::to_string(beats) +
+           "</beats><beat-type>" + std::to_string(beatType) + "</beat-type></time></attributes>";
+}
+
+std::string NoteXml(const std::string& step, int octave, int duration, const std::string& extra = "")
+{
+    return "<note><pitch><step>" + step + "</step><octave>" + std::to_string(octave) + "</octave></pitch><duration>" +
+           std::to_string(duration) + "</duration>" + extra + "</note>";
+}
+
+std::string RestXml(int duration)
+{
+    return "<note><rest/><duration>" + std::to_string(duration) + "</duration></note>";
+}
+
+RecordingSink ReadAll(const std::string& text)
+{
+    MusicXmlReader reader;
+    ConverterFromStringToInputStream input(text);
+    EXPECT_TRUE(reader.Read(input));
+    RecordingSink sink;
+    reader.Write(sink);
+    return sink;
+}
+
+std::vector<uint64_t> Durations(const RecordingSink& sink)
+{
+    std::vector<uint64_t> durations;
+    for (const auto& note : sink.Notes())
+        durations.push_back(note.duration);
+    return durations;
+}
+
+TEST(MusicXmlReader, FitsNotesToTheMeasure)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> measures;
+        std::vector<uint64_t> expected;
+    } cases[] = {
+        {"the third note is cut at the bar line",
+         {Attributes(1) + NoteXml("C", 4, 2) + NoteXml("D", 4, 1) + NoteXml("E", 4, 2)},
+         {1920, 960, 960}},
+        {"a pickup is stretched to a full measure", {Attributes(1) + NoteXml("C", 4, 1)}, {3840}},
+        {"an empty measure is one rest", {Attributes(1, 3, 4), ""}, {2880, 2880}},
+        {"a note at the bar line of an over-full measure is dropped",
+         {Attributes(2) + NoteXml("C", 4, 8) + NoteXml("D", 4, 2)},
+         {3840}},
+        {"the scale follows the divisions",
+         {Attributes(480, 6, 8) + NoteXml("C", 4, 720) + RestXml(720)},
+         {1440, 1440}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Durations(ReadAll(Document(c.measures))), c.expected);
+    }
+}
+
+TEST(MusicXmlReader, MultipleRestFillsTheFollowingEmptyMeasures)
+{
+    const auto sink =
+        ReadAll(Document({Attributes(1, 2, 4) + "<attributes><measure-style><multiple-rest>2</multiple-rest>"
+                                                "</measure-style></attributes>",
+                          "", NoteXml("C", 4, 2)}));
+    EXPECT_EQ(Durations(sink), (std::vector<uint64_t>{1920, 1920, 1920}));
+    EXPECT_TRUE(sink.Notes()[1].rest);
+}
+
+TEST(MusicXmlReader, ReadsPitchesRestsAndLyrics)
+{
+    const auto sink = ReadAll(Document({Attributes(1) +
+                                        "<NOTE><PITCH><STEP>B</STEP><ALTER>1</ALTER><OCTAVE>3</OCTAVE></PITCH>"
+                                        "<DURATION>1</DURATION><LYRIC><SYLLABIC>begin</SYLLABIC>"
+                                        "<TEXT xml:lang=\"ja-JP\">Ka&amp;KA</TEXT></LYRIC></NOTE>"
+                                        "<note><duration>1</duration></note>" +
+                                        NoteXml("E", 5, 1,
+                                                "<lyric><syllabic>end</syllabic>"
+                                                "<text xml:lang=\"de\">x</text><text>y</text></lyric>") +
+                                        NoteXml("G", 4, 1, "<alter>-1</alter>")}));
+    const auto notes = sink.Notes();
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_FALSE(notes[0].rest);
+    EXPECT_EQ(notes[0].pitch, ScorePitch::Transpose(0, 4, 0)); // B#3 is C4
+    EXPECT_EQ(notes[0].lyric, "Ka&KA");
+    EXPECT_EQ(notes[0].language, kLanguageJapanese);
+    EXPECT_EQ(notes[0].syllabic, ScoreSyllabic::kBegin);
+    EXPECT_TRUE(notes[1].rest) << "a note without pitch is a rest";
+    EXPECT_EQ(notes[1].syllabic, ScoreSyllabic::kMiddle) << "the word is still open";
+    EXPECT_EQ(notes[2].lyric, "y");
+    EXPECT_EQ(notes[2].language, kLanguageNone);
+    EXPECT_EQ(notes[2].syllabic, ScoreSyllabic::kEnd);
+    EXPECT_EQ(notes[3].syllabic, ScoreSyllabic::kSingle);
+    EXPECT_EQ(notes[3].pitch, ScorePitch::Transpose(7, 4, 0)) << "an alter outside <pitch> is not read";
+}
+
+TEST(MusicXmlReader, ReadsTiesSlursAndArticulations)
+{
+    const auto sink = ReadAll(Document({Attributes(1) +
+                                        NoteXml("C", 4, 1,
+                                                "<tie type=\"start\"/><notations><slur type=\"start\" number=\"2\"/>"
+                                                "<articulations><accent/><staccato/></articulations></notations>") +
+                                        NoteXml("C", 4, 1,
+                                                "<notations><tied type=\"stop\"/><slur type=\"continue\"/>"
+                                                "<technical><up-bow/></technical></notations>") +
+                                        NoteXml("D", 4, 2,
+                                                "<notations><slur type=\"stop\" number=\"2\"/><articulations>"
+                                                "<breath-mark/></articulations></notations>")}));
+    const auto notes = sink.Notes();
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_TRUE(notes[0].tieStart);
+    EXPECT_TRUE(notes[0].slurStart);
+    EXPECT_EQ(notes[0].slur.GetStarts(), std::vector<int32_t>{2});
+    EXPECT_TRUE(notes[0].accent && notes[0].staccato);
+    EXPECT_TRUE(notes[1].tieStop);
+    EXPECT_TRUE(notes[1].breath);
+    EXPECT_TRUE(notes[2].slurStop);
+    EXPECT_EQ(notes[2].slur.GetStops(), std::vector<int32_t>{2});
+    EXPECT_TRUE(notes[2].breath);
+}
+
+TEST(MusicXmlReader, SendsMarksInDocumentOrder)
+{
+    const auto sink = ReadAll(Document(
+        {"<attributes><divisions>1</divisions><key><fifths>-2</fifths><mode>Minor</mode></key>"
+         "<time><beats>2</beats><beat-type>4</beat-type></time></attributes>"
+         "<direction><direction-type><metronome><beat-unit>half</beat-unit><per-minute>60</per-minute></metronome>"
+         "</direction-type><sound tempo=\"120\"/></direction>" +
+             NoteXml("C", 4, 1) +
+             "<direction><direction-type><dynamics><mf/></dynamics><wedge type=\"crescendo\"/></direction-type>"
+             "</direction><sound tempo=\"90.5\"/>" +
+             NoteXml("C", 4, 1),
+         "<direction><direction-type><wedge type=\"stop\"/></direction-type></direction>"
+         "<attributes><key><fifths>3</fifths></key></attributes>" +
+             NoteXml("C", 4, 2)}));
+    const std::vector<std::string> expected = {
+        "encoding utf-8", "key minor -2", "beat 2/4", "tempo 120", "note 960",    "dynamics mf",
+        "cresc",          "tempo 90.5",   "note 960", "/cresc",    "key minor 3", "note 1920",
+    };
+    EXPECT_EQ(sink.Summary(), expected);
+}
+
+TEST(MusicXmlReader, NewWedgesSuspendRunningOnes)
+{
+    auto wedge = [](const std::string& type, int number)
+    {
+        return "<direction><direction-type><wedge type=\"" + type + "\" number=\"" + std::to_string(number) +
+               "\"/></direction-type></direction>";
+    };
+    const auto sink =
+        ReadAll(Document({Attributes(1) + wedge("crescendo", 1) + NoteXml("C", 4, 1) + wedge("crescendo", 2) +
+                          NoteXml("C", 4, 1) + wedge("stop", 2) + NoteXml("C", 4, 1) + wedge("diminuendo", 3) +
+                          wedge("stop", 1) + wedge("stop", 3) + wedge("continue", 1) + NoteXml("C", 4, 1)}));
+    const std::vector<std::string> expected = {
+        "encoding utf-8", "beat 4/4", "cresc",    "note 960", "/cresc", "cresc", "note 960",
+        "/cresc",         "cresc",    "note 960", "/cresc",   "dim",    "/dim",  "note 960",
+    };
+    EXPECT_EQ(sink.Summary(), expected);
+}
+
+TEST(MusicXmlReader, PartsFollowOneAnother)
+{
+    const std::string text = "<score-partwise><part id=\"P1\"><measure>" + Attributes(1, 1, 4) + NoteXml("C", 4, 1) +
+                             "</measure></part><part-list/><part id=\"P2\"><measure>" + NoteXml("D", 4, 1) +
+                             "</measure></part></score-partwise>";
+    const auto notes = ReadAll(text).Notes();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].pitch.GetStep(), 2);
+}
+
+TEST(MusicXmlReader, FreshOrFailedReaderSendsOnlyTheEncoding)
+{
+    MusicXmlReader reader;
+    RecordingSink fresh;
+    reader.Write(fresh);
+    EXPECT_EQ(fresh.Summary(), std::vector<std::string>{"encoding"});
+
+    ConverterFromStringToInputStream broken("<score-partwise><part>");
+    EXPECT_FALSE(reader.Read(broken));
+    RecordingSink failed;
+    reader.Write(failed);
+    EXPECT_EQ(failed.Summary(), std::vector<std::string>{"encoding"});
+}
+
+TEST(MusicXmlReader, RefusedContentRaisesAndKeepsTheFinishedMeasures)
+{
+    const std::string good = Attributes(1) + NoteXml("C", 4, 4);
+    const struct
+    {
+        std::string measure;
+        const char* message;
+    } cases[] = {
+        {NoteXml("C", 4, 1, "<tie type=\"continue\"/>"), "<tie> tag has unexpected attribute(type)"},
+        {NoteXml("C", 4, 1, "<slur type=\"begin\"/>"), "<slur> tag has unexpected attribute(type)"},
+        {NoteXml("H", 4, 1), "ScorePitch::Set() invalid argument"},
+        {NoteXml("C", 4, 1, "<lyric><syllabic>first</syllabic></lyric>"), "ScoreSyllabic::Set() invalid argument"},
+        {"<attributes><key><mode>blues</mode></key></attributes>", "ScoreMode::Set() invalid argument"},
+        {"<direction><direction-type><dynamics><sfz/></dynamics></direction-type></direction>",
+         "ScoreDynamics::Set() invalid argument"},
+        {"<attributes><time><beats>0</beats></time></attributes>", "ScoreBeat::SetBeats() invalid value"},
+        {"<attributes><time><beat-type>x</beat-type></time></attributes>", "ScoreBeat::SetBeatType() invalid value"},
+        {"<attributes><divisions>0</divisions></attributes>", "MusicXmlReader::Write() Divisions must not be 0."},
+        {NoteXml("C", 4, 1).replace(NoteXml("C", 4, 1).find("<duration>1"), 11, "<duration>99999999999999999"),
+         "MusicXmlReader::Write() Duration is too long."},
+        {"<direction><direction-type><wedge type=\"crescendo\" number=\"0\"/></direction-type></direction>",
+         "MusicXmlReader::Write() Wedge number is out of range."},
+        {"<direction><direction-type><wedge type=\"stop\" number=\"4000000000\"/></direction-type></direction>",
+         "MusicXmlReader::Write() Wedge number is out of range."},
+        {"<attributes><time><beats>1</beats><beat-type>4096</beat-type></time></attributes>",
+         "MusicXmlReader::Write() Measure length of the time signature is 0."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        MusicXmlReader reader;
+        ConverterFromStringToInputStream input(Document({good, NoteXml("C", 4, 1) + c.measure}));
+        ASSERT_TRUE(reader.Read(input));
+        RecordingSink sink;
+        try
+        {
+            reader.Write(sink);
+            ADD_FAILURE() << "expected " << c.message;
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(Durations(sink), std::vector<uint64_t>{3840}) << "only the first measure went out";
+    }
+
+    MusicXmlReader reader;
+    ConverterFromStringToInputStream input("<score-timewise/>");
+    ASSERT_TRUE(reader.Read(input));
+    RecordingSink sink;
+    try
+    {
+        reader.Write(sink);
+        ADD_FAILURE() << "a timewise score is refused";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "First tag of XML file is not equal to <score_partwise>");
+    }
+    EXPECT_EQ(sink.Summary(), std::vector<std::string>{"encoding"});
+}
+
+class SingerScoreFiles : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder_ =
+            std::filesystem::temp_directory_path() / ("voxtrel-musicxml-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        const auto path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(SingerScoreFiles, ReadAppendsToTheScoreThroughTheRepair)
+{
+    SingerScore score;
+    score.AddNote(test::Sung(0, 4, 960));
+    const std::string path =
+        Write("tie.xml", Document({Attributes(1) + NoteXml("C", 4, 4, "<tie type=\"start\"/>"), RestXml(4)}));
+    EXPECT_EQ(score.ReadMusicXml(path).GetCode(), 0);
+    RecordingSink sink;
+    score.Write(sink);
+    const auto notes = sink.Notes();
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_FALSE(notes[1].tieStart) << "the tie into a rest is removed";
+}
+
+TEST_F(SingerScoreFiles, MissingOrBrokenFilesGiveStreamError)
+{
+    SingerScore score;
+    EXPECT_EQ(score.ReadMusicXml((folder_ / "missing.xml").string()).GetCode(), 2);
+    EXPECT_EQ(score.ReadMusicXml(Write("broken.xml", "<score-partwise><part>")).GetCode(), 2);
+    EXPECT_EQ(score.ReadMusicXml(Write("empty.xml", "")).GetCode(), 2);
+    RecordingSink sink;
+    score.Write(sink);
+    EXPECT_TRUE(sink.events.empty());
+}
+
+} // namespace
+} // namespace hvsinger2
