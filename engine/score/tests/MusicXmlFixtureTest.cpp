@@ -1,0 +1,199 @@
+// Reads the public MusicXML unit-test files (kept outside the project) and compares every note with
+// what a plain scan of the file says it is.
+
+#include "engine/score/ScoreRepair.h"
+#include "engine/score/tests/MusicXmlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace hvsinger2
+{
+namespace
+{
+
+const std::filesystem::path kFolder = std::filesystem::path(VOXTREL_SHARED_FIXTURES) / "musicxml";
+
+struct ExpectedNote
+{
+    int pitch = -1; // octave * 12 + semitone, -1 for a rest
+    uint64_t ticks = 0;
+    bool tieStart = false;
+    bool tieStop = false;
+    std::string lyric;
+};
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+std::string FirstMatch(const std::string& text, const std::regex& pattern, const std::string& fallback = "")
+{
+    std::smatch match;
+    return std::regex_search(text, match, pattern) ? match[1].str() : fallback;
+}
+
+// What the file says, note by note, without interpreting measures: the divisions in force, each
+// note's pitch, duration, tie elements and last lyric text.
+std::vector<ExpectedNote> ScanNotes(const std::string& file)
+{
+    static const std::regex block(R"(<divisions>\s*(\d+)\s*</divisions>|<note\b[^>]*>([\s\S]*?)</note>)");
+    static const std::regex step(R"(<step>\s*([A-G])\s*</step>)");
+    static const std::regex alter(R"(<alter>\s*(-?\d+)\s*</alter>)");
+    static const std::regex octave(R"(<octave>\s*(-?\d+)\s*</octave>)");
+    static const std::regex duration(R"(<duration>\s*(\d+)\s*</duration>)");
+    static const std::regex text(R"(<text\b[^>]*>([^<]*)</text>)");
+    static const std::map<std::string, int> kSteps = {{"C", 0}, {"D", 2}, {"E", 4}, {"F", 5},
+                                                      {"G", 7}, {"A", 9}, {"B", 11}};
+    std::vector<ExpectedNote> notes;
+    uint64_t divisions = 1;
+    for (std::sregex_iterator it(file.begin(), file.end(), block), end; it != end; ++it)
+    {
+        if ((*it)[1].matched)
+        {
+            divisions = std::stoull((*it)[1].str());
+            continue;
+        }
+        const std::string body = (*it)[2].str();
+        ExpectedNote note;
+        if (body.find("<pitch>") != std::string::npos && body.find("<rest") == std::string::npos)
+        {
+            note.pitch = std::stoi(FirstMatch(body, octave, "4")) * 12 + kSteps.at(FirstMatch(body, step, "C")) +
+                         std::stoi(FirstMatch(body, alter, "0"));
+        }
+        note.ticks = std::stoull(FirstMatch(body, duration, "0")) * 960 / divisions;
+        note.tieStart = body.find("<tie type=\"start\"") != std::string::npos;
+        note.tieStop = body.find("<tie type=\"stop\"") != std::string::npos;
+        for (std::sregex_iterator t(body.begin(), body.end(), text); t != std::sregex_iterator(); ++t)
+            note.lyric = Trimmed((*t)[1].str());
+        notes.push_back(note);
+    }
+    return notes;
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::vector<std::filesystem::path> FixtureFiles()
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kFolder))
+    {
+        if (entry.path().extension() == ".xml")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Files whose music the reader does not take apart by design: it reads one line of single notes.
+const std::map<std::string, std::string> kNotOneLine = {
+    {"03b-Rhythm-Backup.xml", "backup into a second voice"},
+    {"41a-MultiParts-Partorder.xml", "four parts read one after another"},
+    {"61c-Lyrics-Pianostaff.xml", "backup into a second staff"},
+    {"61d-Lyrics-Melisma.xml", "chords"},
+    {"61e-Lyrics-Chords.xml", "chords"},
+    {"61f-Lyrics-GracedNotes.xml", "grace notes"},
+    {"61i-Lyrics-Chords.xml", "chords"},
+};
+
+// Files the reader refuses, with the failure.
+const std::map<std::string, std::string> kRefused = {
+    {"31a-Directions.xml", "ScoreDynamics::Set() invalid argument"}, // sf, sfz, fp ... are not dynamics levels
+};
+
+// Where the score differs from the plain scan, and why (file, note index, the note's ticks).
+struct Correction
+{
+    const char* file;
+    size_t index;
+    uint64_t ticks;
+};
+
+const Correction kCorrections[] = {
+    // Short measures are filled up by their last note.
+    {"01a-Pitches-Pitches.xml", 101, 960 + 1920},
+    {"03d-Rhythm-DottedDurations-Factors.xml", 16, 14880},
+    {"46d-PickupMeasure-ImplicitMeasures.xml", 1, 480 + 2400},
+    {"46d-PickupMeasure-ImplicitMeasures.xml", 3, 960 + 1920},
+    {"46d-PickupMeasure-ImplicitMeasures.xml", 5, 960 + 1920},
+    {"46d-PickupMeasure-ImplicitMeasures.xml", 8, 960 + 960},
+    // Seven notes of 36/84 of a quarter lose 3 ticks to truncation; the last note takes them.
+    {"23a-Tuplets.xml", 29, 320 + 3},
+};
+
+TEST(MusicXmlFixtures, NotesMatchTheFiles)
+{
+    if (!std::filesystem::is_directory(kFolder))
+        GTEST_SKIP() << "no MusicXML fixtures at " << kFolder;
+
+    std::set<std::string> checked;
+    for (const auto& path : FixtureFiles())
+    {
+        const std::string name = path.filename().string();
+        SCOPED_TRACE(name);
+        SingerScore score;
+        std::string failure;
+        StatusCode status;
+        try
+        {
+            status = score.ReadMusicXml(path.string());
+        }
+        catch (const std::exception& error)
+        {
+            failure = error.what();
+        }
+
+        const auto refused = kRefused.find(name);
+        if (refused != kRefused.end())
+        {
+            EXPECT_EQ(failure, refused->second);
+            continue;
+        }
+        ASSERT_EQ(failure, "") << "only the listed files are refused";
+        ASSERT_EQ(status.GetCode(), 0);
+        if (kNotOneLine.count(name) != 0)
+            continue;
+
+        std::vector<ExpectedNote> expected = ScanNotes(ReadText(path));
+        for (const auto& correction : kCorrections)
+        {
+            if (name != correction.file)
+                continue;
+            ASSERT_LT(correction.index, expected.size());
+            expected[correction.index].ticks = correction.ticks;
+        }
+
+        test::RecordingSink sink;
+        score.Write(sink);
+        const auto notes = sink.Notes();
+        ASSERT_EQ(notes.size(), expected.size());
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "note " << i);
+            const ScoreNote& note = notes[i];
+            EXPECT_EQ(note.rest ? -1 : note.pitch.GetOctave() * 12 + note.pitch.GetStep(), expected[i].pitch);
+            EXPECT_EQ(note.duration, expected[i].ticks);
+            EXPECT_EQ(note.tieStart, expected[i].tieStart);
+            EXPECT_EQ(note.tieStop, expected[i].tieStop);
+            EXPECT_EQ(note.lyric, expected[i].lyric);
+        }
+        checked.insert(name);
+    }
+    EXPECT_GE(checked.size(), 20u) << "most fixture files are single lines of notes";
+}
+
+} // namespace
+} // namespace hvsinger2
