@@ -45,6 +45,21 @@ void LabelPatternPool::Clear()
 
 IInputStream& LabelPatternPool::FromStream(IInputStream& input)
 {
+    try
+    {
+        ReadImage(input);
+    }
+    catch (...)
+    {
+        // A partly read pool could hand out indices it has no pattern for.
+        Clear();
+        throw;
+    }
+    return input;
+}
+
+void LabelPatternPool::ReadImage(IInputStream& input)
+{
     trie_.FromStream(input);
     uint32_t count = 0;
     input >> count;
@@ -63,7 +78,6 @@ IInputStream& LabelPatternPool::FromStream(IInputStream& input)
     for (size_t node = 0; node < flags.size(); ++node)
         if (flags[node] != 0 && values[node] >= count)
             throw StreamException("LabelPatternPool::FromStream() Pattern index is out of range.");
-    return input;
 }
 
 IOutputStream& LabelPatternPool::ToStream(IOutputStream& output) const

@@ -41,6 +41,8 @@ public:
     IOutputStream& ToStream(IOutputStream& output) const override;
 
 private:
+    void ReadImage(IInputStream& input);
+
     const LabelAnalyzer* analyzer_;
     TrieTree<unsigned int> trie_;
     std::vector<std::unique_ptr<LabelPattern>> patterns_;

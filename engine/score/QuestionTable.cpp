@@ -52,6 +52,21 @@ void QuestionTable::Clear()
 
 IInputStream& QuestionTable::FromStream(IInputStream& input)
 {
+    try
+    {
+        ReadImage(input);
+    }
+    catch (...)
+    {
+        // A partly read table would let Match index past its arrays.
+        Clear();
+        throw;
+    }
+    return input;
+}
+
+void QuestionTable::ReadImage(IInputStream& input)
+{
     constexpr const char* kEnd = "cannot read from IInputStream";
     uint32_t patterns = 0;
     uint32_t questions = 0;
@@ -64,7 +79,6 @@ IInputStream& QuestionTable::FromStream(IInputStream& input)
     for (size_t q = 0; q < starts_.size(); ++q)
         if (uint64_t{starts_[q]} + counts_[q] > patternIndices_.size())
             throw StreamException("QuestionTable::FromStream() Question range is out of range.");
-    return input;
 }
 
 IOutputStream& QuestionTable::ToStream(IOutputStream& output) const

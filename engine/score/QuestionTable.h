@@ -38,6 +38,8 @@ public:
     const std::vector<uint32_t>& GetCounts() const { return counts_; }
 
 private:
+    void ReadImage(IInputStream& input);
+
     LabelPatternPool* pool_;
     std::vector<uint32_t> patternIndices_;
     std::vector<uint32_t> starts_;

@@ -216,8 +216,9 @@ IInputStream& TrieTree<T>::FromStream(IInputStream& input)
         ReadElementsChecked(input, nodes, terminalFlags_, kEnd);
         ReadElementsChecked(input, nodes, values_, kEnd);
     }
-    catch (const std::bad_alloc&)
+    catch (...)
     {
+        // Arrays of different lengths would send lookups past their ends.
         Clear();
         throw;
     }

@@ -186,6 +186,8 @@ TEST_F(LabelPatternPoolTest, RejectsInconsistentOrHostileImages)
         LabelPatternPool read(&analyzer_);
         ConverterFromStringToInputStream input(bytes);
         EXPECT_THROW(read.FromStream(input), StreamException);
+        EXPECT_EQ(read.GetPatternCount(), 0u);
+        EXPECT_TRUE(read.GetTrie().IsEmpty());
     }
 }
 

@@ -134,6 +134,8 @@ TEST_F(QuestionTableTest, Images)
         QuestionTable target(&pool_);
         ConverterFromStringToInputStream stream(bytes);
         EXPECT_THROW(target.FromStream(stream), StreamException);
+        EXPECT_EQ(target.GetQuestionCount(), 0u);
+        EXPECT_TRUE(target.GetPatternIndices().empty() && target.GetCounts().empty());
     }
 }
 

@@ -126,8 +126,11 @@ TEST(TrieTree, ShortAndHostileImages)
         TrieTree<unsigned int> read;
         ConverterFromStringToInputStream input(bytes);
         EXPECT_THROW(read.FromStream(input), StreamException);
+        EXPECT_TRUE(read.IsEmpty());
         test::TrickleInputStream trickle(bytes, 64);
         EXPECT_THROW(read.FromStream(trickle), StreamException);
+        EXPECT_TRUE(read.IsEmpty());
+        EXPECT_EQ(read.Get("A"), -1);
     }
 }
 
