@@ -1,10 +1,12 @@
 #pragma once
 // Test doubles for the Korean and Chinese converters: a lyric unit that records its syllables, a
-// writer of dict.bin images, and a stream dictionary over in-memory files.
+// writer of dict.bin images, a stream dictionary over in-memory files, small estimator models and a
+// pass that records what a chain hands it.
 
 #include "engine/foundation/Configuration.h"
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/StreamDictionary.h"
+#include "engine/foundation/tests/CrfModelWriter.h"
 #include "engine/lyric/ILyricConverter.h"
 
 #include <cstdint>
@@ -162,6 +164,48 @@ public:
 
 private:
     std::vector<std::unique_ptr<ConverterFromStringToInputStream>> streams_;
+};
+
+// Estimator models for tests: the initial from the first letter (b -> b, z -> zh), the final from the
+// last letter (a -> a, g -> ang); anything else is "-", no phoneme.
+inline std::string MakeInitialModelImage()
+{
+    CrfModelWriter model({"-", "b", "zh"}, 12, {"U00:%x[0,0]"});
+    model.AddUnigram("U00:b", {0, 1, 0});
+    model.AddUnigram("U00:z", {0, 0, 1});
+    return model.ToBinary();
+}
+
+inline std::string MakeFinalModelImage()
+{
+    CrfModelWriter model({"-", "a", "ang"}, 12, {"U00:%x[0,11]"});
+    model.AddUnigram("U00:a", {0, 1, 0});
+    model.AddUnigram("U00:g", {0, 0, 1});
+    return model.ToBinary();
+}
+
+// The next pass of a chain: remembers the lyric each unit shows it.
+class RecordingConverter : public ILyricConverter
+{
+public:
+    bool Convert(const std::string&, IConvertable* const* first, IConvertable* const* last) override
+    {
+        ++calls;
+        for (IConvertable* const* it = first; it != last; ++it)
+            lyrics.push_back((*it)->GetLyric());
+        return result;
+    }
+    std::string GetSilencePhoneme() const override { return "next-sil"; }
+    bool IsTargetLanguage(uint32_t language) const override { return language == 7; }
+    bool MakeMarkString(uint64_t flags, uint32_t language, std::string& text) const override
+    {
+        text = "next";
+        return language == 7;
+    }
+
+    std::vector<std::string> lyrics;
+    int calls = 0;
+    bool result = true;
 };
 
 } // namespace hvsinger2::test
