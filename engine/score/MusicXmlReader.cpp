@@ -532,7 +532,10 @@ bool MusicXmlReader::Read(IInputStream& input)
     part_ = nullptr;
     try
     {
-        document_ = parser_.Parse(input, encoding_, true);
+        // A document that fails half-way leaves the encoding of the last good one.
+        std::string encoding = encoding_;
+        document_ = parser_.Parse(input, encoding, true);
+        encoding_ = encoding;
         return true;
     }
     catch (const StreamException&)
