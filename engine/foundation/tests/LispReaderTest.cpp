@@ -1,5 +1,6 @@
 #include "engine/foundation/LispReader.h"
 #include "engine/foundation/ConverterFromStringToInputStream.h"
+#include "engine/foundation/tests/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -71,34 +72,40 @@ TEST(LispReader, StopsAtTheCharacterThatClosesTheList)
     EXPECT_EQ(input.GetPosition(), 9);
 }
 
-TEST(LispData, DeepAndLongTreesAreFreedWithoutRecursion)
+TEST(LispData, DeepAndLongTreesAreReadAndFreedWithoutRecursion)
 {
-    constexpr int kDepth = 100000;
-    const std::string nested = std::string(kDepth, '(') + "a" + std::string(kDepth, ')');
-    ConverterFromStringToInputStream input(nested);
-    std::unique_ptr<LispData> deep = LispReader().Read(input);
-    ASSERT_NE(deep, nullptr);
-    const LispData* node = deep.get();
-    int depth = 1;
-    while (node->child != nullptr)
-    {
-        node = node->child.get();
-        ++depth;
-    }
-    EXPECT_EQ(depth, kDepth);
-    EXPECT_EQ(node->text, "a");
-    deep.reset();
+    // 100000 levels on a 1 MiB stack leave about ten bytes per level: only loops get through.
+    test::RunOnSmallStack(1 << 20,
+                          []
+                          {
+                              constexpr int kDepth = 100000;
+                              const std::string nested = std::string(kDepth, '(') + "a" + std::string(kDepth, ')');
+                              ConverterFromStringToInputStream input(nested);
+                              std::unique_ptr<LispData> deep = LispReader().Read(input);
+                              ASSERT_NE(deep, nullptr);
+                              const LispData* node = deep.get();
+                              int depth = 1;
+                              while (node->child != nullptr)
+                              {
+                                  node = node->child.get();
+                                  ++depth;
+                              }
+                              EXPECT_EQ(depth, kDepth);
+                              EXPECT_EQ(node->text, "a");
+                              deep.reset();
 
-    // Nesting and chaining mixed: every element is a one-element list followed by its sibling.
-    auto root = std::make_unique<LispData>();
-    LispData* tail = root.get();
-    for (int i = 0; i < kDepth; ++i)
-    {
-        tail->child = std::make_unique<LispData>("x");
-        tail->next = std::make_unique<LispData>();
-        tail = tail->next.get();
-    }
-    root.reset();
+                              // Nesting and chaining mixed: every element is a one-element list followed by its
+                              // sibling.
+                              auto root = std::make_unique<LispData>();
+                              LispData* tail = root.get();
+                              for (int i = 0; i < kDepth; ++i)
+                              {
+                                  tail->child = std::make_unique<LispData>("x");
+                                  tail->next = std::make_unique<LispData>();
+                                  tail = tail->next.get();
+                              }
+                              root.reset();
+                          });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/foundation/NgramDecoder.h"
 #include "engine/foundation/NonThreadSafeSharedPointer.h"
 #include "engine/foundation/StringIdMap.h"
+#include "engine/foundation/tests/SmallStack.h"
 #include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
@@ -337,10 +338,15 @@ TEST_F(NgramDecoding, RecombinationMergesHypothesesWithTheSameHistory)
 
 TEST_F(NgramDecoding, LongChainsAreReleasedWithoutRecursion)
 {
-    for (int i = 0; i < 100000; ++i)
-        ASSERT_TRUE(decoder.AddCandidates({{1, 0.0}}));
-    EXPECT_EQ(Ids(0).size(), 100000u);
-    decoder.ClearHypotheses();
+    // Releasing a chain one link per call would overflow a 1 MiB stack long before 50000 links.
+    test::RunOnSmallStack(1 << 20,
+                          [&]
+                          {
+                              for (int i = 0; i < 50000; ++i)
+                                  ASSERT_TRUE(decoder.AddCandidates({{1, 0.0}}));
+                              EXPECT_EQ(Ids(0).size(), 50000u);
+                              decoder.ClearHypotheses();
+                          });
 }
 
 TEST(NonThreadSafeSharedPointer, SharesAndDeletesOnce)
