@@ -1,5 +1,6 @@
-// Counts heap allocations by replacing the global allocation functions for this test executable;
-// only threads that switch counting on are counted.
+// Counts heap allocations made by threads that switch counting on. Under AddressSanitizer through
+// its allocation hooks, so its own new/delete checks stay in force for the whole executable;
+// otherwise by replacing the global allocation functions.
 
 #include "engine/score/DnnLabelCompiler.h"
 
@@ -13,11 +14,41 @@
 #include <new>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Provided by the sanitizer runtime: called for every allocation and release it serves.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
 namespace
 {
 
 std::atomic<uint64_t> allocations{0};
 thread_local bool counting = false;
+
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+
+namespace
+{
+
+void OnAllocation(const volatile void*, std::size_t)
+{
+    if (counting)
+        ++allocations;
+}
+
+void OnFree(const volatile void*) {}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree);
+
+} // namespace
+
+#else
+
+namespace
+{
 
 void* Allocate(std::size_t size)
 {
@@ -134,6 +165,8 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 {
     std::free(p);
 }
+
+#endif
 
 namespace hvsinger2
 {
