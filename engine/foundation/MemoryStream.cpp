@@ -15,11 +15,15 @@ IInputStream& MemoryStream::FromStream(IInputStream& input)
     position_ = 0;
     for (;;)
     {
+        // A stream that knows its size is asked for no more than it holds (plus one byte, so the
+        // short read that ends the loop still happens); others get whole chunks.
+        const uint64_t remaining = hvsinger2::GetRemainingBytes(input);
+        const uint64_t request = remaining < kChunkSize ? remaining + 1 : kChunkSize;
         const uint64_t start = content_.size();
-        content_.resize(start + kChunkSize);
-        const uint64_t got = input.Read(content_.data() + start, kChunkSize);
+        content_.resize(start + request);
+        const uint64_t got = input.Read(content_.data() + start, request);
         content_.resize(start + got);
-        if (got < kChunkSize)
+        if (got < request)
             break;
     }
     return input;
