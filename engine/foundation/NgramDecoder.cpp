@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace hvsinger2
@@ -14,6 +15,7 @@ namespace
 constexpr double kLogOfZero = -1e10;
 constexpr uint64_t kFirstChunkSize = 1024;
 constexpr uint64_t kLargestChunkSize = 65536;
+constexpr uint64_t kNoParent = std::numeric_limits<uint64_t>::max();
 
 } // namespace
 
@@ -80,21 +82,24 @@ void NgramDecoder::AppendHistory(const Hypothesis& head, uint64_t order, std::ve
     std::reverse(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.end());
 }
 
-void NgramDecoder::Extend(const HypothesisPointer& head, const std::vector<Candidate>& candidates)
+void NgramDecoder::Score(uint64_t parent, const std::vector<Candidate>& candidates)
 {
     // history_ holds the history; the candidate takes the last place.
     const uint64_t length = history_.size() + 1;
+    const double parentScore = hypotheses_[parent]->score;
     history_.push_back(0);
     for (const Candidate& candidate : candidates)
     {
         history_.back() = candidate.first;
         const double p = model_.GetProbability(history_.data(), length);
         const double term = p <= 0.0 ? kLogOfZero : std::log(p);
-        next_.push_back(pool_.Acquire(candidate.first, term + candidate.second + head->score, head));
+        nextScores_.push_back(term + candidate.second + parentScore);
+        nextIds_.push_back(candidate.first);
+        nextParents_.push_back(parent);
     }
 }
 
-void NgramDecoder::ExtendMerged(const std::vector<Candidate>& candidates)
+void NgramDecoder::ScoreMerged(const std::vector<Candidate>& candidates)
 {
     const uint64_t order = model_.GetOrder();
     keys_.clear();
@@ -121,6 +126,8 @@ void NgramDecoder::ExtendMerged(const std::vector<Candidate>& candidates)
     std::sort(order_.begin(), order_.end(),
               [&keyLess](uint64_t a, uint64_t b) { return keyLess(a, b) || (!keyLess(b, a) && a < b); });
 
+    // One representative per history: the first of the highest score.
+    representatives_.clear();
     for (size_t begin = 0; begin < order_.size();)
     {
         size_t end = begin + 1;
@@ -131,10 +138,14 @@ void NgramDecoder::ExtendMerged(const std::vector<Candidate>& candidates)
                 best = order_[end];
             ++end;
         }
+        representatives_.push_back(best);
+        begin = end;
+    }
+    for (const uint64_t best : representatives_)
+    {
         history_.assign(keys_.begin() + static_cast<std::ptrdiff_t>(keyStarts_[best]),
                         keys_.begin() + static_cast<std::ptrdiff_t>(keyStarts_[best + 1]));
-        Extend(hypotheses_[best], candidates);
-        begin = end;
+        Score(best, candidates);
     }
 }
 
@@ -143,25 +154,28 @@ void NgramDecoder::KeepBest()
     // A total order (NaN last, ties by creation) makes the result independent of the sort algorithm.
     const auto better = [this](uint64_t a, uint64_t b)
     {
-        const double sa = next_[a]->score;
-        const double sb = next_[b]->score;
+        const double sa = nextScores_[a];
+        const double sb = nextScores_[b];
         if (std::isnan(sa) || std::isnan(sb))
             return std::isnan(sa) == std::isnan(sb) ? a < b : std::isnan(sb);
         return sa != sb ? sa > sb : a < b;
     };
-    order_.resize(next_.size());
+    order_.resize(nextScores_.size());
     for (uint64_t i = 0; i < order_.size(); ++i)
         order_[i] = i;
     const uint64_t keep = std::min<uint64_t>(beamWidth, order_.size());
+    const auto keepEnd = order_.begin() + static_cast<std::ptrdiff_t>(keep);
     if (keep < order_.size())
-        std::partial_sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(keep), order_.end(), better);
-    else
-        std::sort(order_.begin(), order_.end(), better);
+        std::nth_element(order_.begin(), keepEnd, order_.end(), better);
+    std::sort(order_.begin(), keepEnd, better);
 
     kept_.clear();
-    for (uint64_t i = 0; i < keep; ++i)
-        kept_.push_back(std::move(next_[order_[i]]));
-    next_.clear(); // releases the pruned ones
+    for (auto i = order_.begin(); i != keepEnd; ++i)
+    {
+        const uint64_t parent = nextParents_[*i];
+        kept_.push_back(pool_.Acquire(nextIds_[*i], nextScores_[*i],
+                                      parent == kNoParent ? HypothesisPointer() : hypotheses_[parent]));
+    }
     hypotheses_.swap(kept_);
     kept_.clear(); // releases the previous step's heads (their survivors live on as histories)
 }
@@ -171,34 +185,33 @@ bool NgramDecoder::AddCandidates(const std::vector<Candidate>& candidates)
     const uint64_t order = model_.GetOrder();
     if (order == 0 || candidates.empty())
         return false;
-    try
+    nextScores_.clear();
+    nextIds_.clear();
+    nextParents_.clear();
+    if (hypotheses_.empty())
     {
-        next_.clear();
-        if (hypotheses_.empty())
+        // No model term at the first position.
+        for (const Candidate& candidate : candidates)
         {
-            // No model term at the first position.
-            for (const Candidate& candidate : candidates)
-                next_.push_back(pool_.Acquire(candidate.first, candidate.second, HypothesisPointer()));
-        }
-        else if (recombination)
-        {
-            ExtendMerged(candidates);
-        }
-        else
-        {
-            for (const HypothesisPointer& hypothesis : hypotheses_)
-            {
-                history_.clear();
-                AppendHistory(*hypothesis, order, history_);
-                Extend(hypothesis, candidates);
-            }
+            nextScores_.push_back(candidate.second);
+            nextIds_.push_back(candidate.first);
+            nextParents_.push_back(kNoParent);
         }
     }
-    catch (...)
+    else if (recombination)
     {
-        next_.clear(); // a model error leaves the current hypotheses as they were
-        throw;
+        ScoreMerged(candidates);
     }
+    else
+    {
+        for (uint64_t parent = 0; parent < hypotheses_.size(); ++parent)
+        {
+            history_.clear();
+            AppendHistory(*hypotheses_[parent], order, history_);
+            Score(parent, candidates);
+        }
+    }
+    // A model error above leaves the current hypotheses as they were.
     KeepBest();
     return true;
 }

@@ -71,19 +71,26 @@ private:
 
     // Appends the last min(N-1, chain length) IDs of the chain, oldest first.
     static void AppendHistory(const Hypothesis& head, uint64_t order, std::vector<uint64_t>& ids);
-    void Extend(const HypothesisPointer& head, const std::vector<Candidate>& candidates);
-    void ExtendMerged(const std::vector<Candidate>& candidates);
+    // Scores every candidate after current hypothesis `parent` (history in history_).
+    void Score(uint64_t parent, const std::vector<Candidate>& candidates);
+    void ScoreMerged(const std::vector<Candidate>& candidates);
+    // Sorts the scored extensions, keeps the best beam-width ones and makes them the current hypotheses.
     void KeepBest();
 
     const INgrammar& model_;
     HypothesisPool pool_; // before every pointer array, so that it is destroyed after them
     std::vector<HypothesisPointer> hypotheses_;
-    std::vector<HypothesisPointer> next_;
     std::vector<HypothesisPointer> kept_;
+    // Extensions of one step, scored before any of them is made into a hypothesis, so that the pruned
+    // ones never are; a parent is an index into hypotheses_ (none for the first position).
+    std::vector<double> nextScores_;
+    std::vector<uint64_t> nextIds_;
+    std::vector<uint64_t> nextParents_;
     std::vector<uint64_t> history_;
     std::vector<uint64_t> keys_;
     std::vector<uint64_t> keyStarts_;
     std::vector<uint64_t> order_;
+    std::vector<uint64_t> representatives_;
 };
 
 } // namespace hvsinger2
