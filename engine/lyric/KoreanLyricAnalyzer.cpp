@@ -1,5 +1,6 @@
 #include "engine/lyric/KoreanLyricAnalyzer.h"
 
+#include "engine/foundation/BufferedInputStream.h"
 #include "engine/foundation/FileStream.h"
 #include "engine/foundation/SizeRestrictedInputStream.h"
 #include "engine/foundation/StringTokenizer.h"
@@ -91,7 +92,8 @@ bool KoreanLyricAnalyzer::LoadFromStreamDictionary(StreamDictionary& dictionary)
             return false;
         }
         SizeRestrictedInputStream table(input, length);
-        if (!table_.Load(table))
+        BufferedInputStream buffered(table);
+        if (!table_.Load(buffered))
         {
             Clear();
             return false;

@@ -1,5 +1,6 @@
 #include "engine/lyric/PinyinTable.h"
 
+#include "engine/foundation/BufferedInputStream.h"
 #include "engine/foundation/StreamTokenizer.h"
 #include "engine/foundation/StringTokenizer.h"
 
@@ -24,7 +25,9 @@ void PinyinTable::Clear()
 bool PinyinTable::Load(IInputStream& input)
 {
     Clear();
-    StreamTokenizer lines(input);
+    // The table is read to its end anyway, so reading ahead takes nothing from the caller.
+    BufferedInputStream buffered(input);
+    StreamTokenizer lines(buffered);
     lines.delimiters = "\r\n";
     std::vector<std::string> fields;
     while (lines.Next())
