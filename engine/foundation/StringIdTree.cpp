@@ -150,9 +150,19 @@ size_t StringIdTree::ChildFor(size_t node, int slot)
     return static_cast<size_t>(table_[node + slot]);
 }
 
+// A string pushed down from a leaf always lands in a child that was just created; an occupied
+// child means a damaged table.
+bool StringIdTree::PushDown(size_t child, int32_t id)
+{
+    EnsureSize(child + 3);
+    if (table_[child] != 0 || table_[child + 1] != 0 || table_[child + 2] != 0)
+        return false;
+    table_[child] = id;
+    return true;
+}
+
 bool StringIdTree::Insert(size_t node, const char* text, size_t position, int bit, int32_t id)
 {
-    // Descends iteratively; only a string pushed down from a node recurses, into a fresh child.
     for (;;)
     {
         EnsureSize(node + 3);
@@ -168,8 +178,7 @@ bool StringIdTree::Insert(size_t node, const char* text, size_t position, int bi
             const char storedByte = ByteAt(storedText, position);
             if (storedByte == '\0')
                 throw std::logic_error("StringIdTree::Add() Unknown error.");
-            const size_t child = ChildFor(node, BitOf(storedByte, 0) ? 1 : 2);
-            if (!Insert(child, storedText, position, 1, stored))
+            if (!PushDown(ChildFor(node, BitOf(storedByte, 0) ? 1 : 2), stored))
                 return false;
             table_[node] = id;
             return true;
@@ -183,8 +192,7 @@ bool StringIdTree::Insert(size_t node, const char* text, size_t position, int bi
             const char storedByte = ByteAt(storedText, position);
             if (storedByte != '\0')
             {
-                const size_t child = ChildFor(node, BitOf(storedByte, bit) ? 1 : 2);
-                if (!Insert(child, storedText, nextPosition, nextBit, stored))
+                if (!PushDown(ChildFor(node, BitOf(storedByte, bit) ? 1 : 2), stored))
                     return false;
                 table_[node] = 0;
             }
@@ -207,7 +215,7 @@ void StringIdTree::CheckTable() const
         return;
     const size_t size = table_.size();
     const uint64_t count = strings_.GetCount();
-    if (size % 3 != 1 || table_[0] != 0)
+    if (size < 4 || size % 3 != 1 || table_[0] != 0)
         throw StreamException("StringIdTree::FromStream() Invalid node table.");
     for (size_t node = 1; node < size; node += 3)
     {

@@ -39,6 +39,7 @@ public:
 
 private:
     bool Insert(size_t node, const char* text, size_t position, int bit, int32_t id);
+    bool PushDown(size_t child, int32_t id);
     size_t ChildFor(size_t node, int slot);
     void EnsureSize(size_t size);
     void CheckTable() const;

@@ -222,6 +222,7 @@ TEST(StringIdTree, BrokenImagesAreRefused)
         {"child outside", childOutside},
         {"id outside", idOutside},
         {"table size not 1 + 3k", image.substr(0, listSize) + Le32(2) + Le32(0) + Le32(0)},
+        {"table without a root", image.substr(0, listSize) + Le32(1) + Le32(0)},
     };
     for (const auto& c : cases)
     {
