@@ -5,7 +5,7 @@
 namespace hvsinger2
 {
 
-void ReadExactly(IInputStream& input, void* buffer, uint64_t count)
+void ReadExactly(IInputStream& input, void* buffer, uint64_t count, const char* endOfStreamMessage)
 {
     auto* bytes = static_cast<uint8_t*>(buffer);
     uint64_t received = 0;
@@ -13,12 +13,12 @@ void ReadExactly(IInputStream& input, void* buffer, uint64_t count)
     {
         const uint64_t got = input.Read(bytes + received, count - received);
         if (got == 0)
-            throw StreamException("cannot read from IInputStream");
+            throw StreamException(endOfStreamMessage);
         received += got;
     }
 }
 
-void WriteExactly(IOutputStream& output, const void* data, uint64_t count)
+void WriteExactly(IOutputStream& output, const void* data, uint64_t count, const char* refusedMessage)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
     uint64_t sent = 0;
@@ -26,7 +26,7 @@ void WriteExactly(IOutputStream& output, const void* data, uint64_t count)
     {
         const uint64_t put = output.Write(bytes + sent, count - sent);
         if (put == 0)
-            throw StreamException("cannot write to IOutputStream");
+            throw StreamException(refusedMessage);
         sent += put;
     }
 }

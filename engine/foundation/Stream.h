@@ -95,11 +95,13 @@ template <typename T>
 concept StreamScalar = (std::is_arithmetic_v<T> || std::is_enum_v<T>)&&(sizeof(T) == 1 || sizeof(T) == 2 ||
                                                                         sizeof(T) == 4 || sizeof(T) == 8);
 
-// Reads exactly `count` bytes, repeating short reads; raises "cannot read from IInputStream" when the
-// stream ends first (the bytes received stay consumed).
-void ReadExactly(IInputStream& input, void* buffer, uint64_t count);
-// Writes exactly `count` bytes; raises "cannot write to IOutputStream" when a write is refused.
-void WriteExactly(IOutputStream& output, const void* data, uint64_t count);
+// Reads exactly `count` bytes, repeating short reads; raises StreamException(endOfStreamMessage) when
+// the stream ends first (the bytes received stay consumed).
+void ReadExactly(IInputStream& input, void* buffer, uint64_t count,
+                 const char* endOfStreamMessage = "cannot read from IInputStream");
+// Writes exactly `count` bytes; raises StreamException(refusedMessage) when a write is refused.
+void WriteExactly(IOutputStream& output, const void* data, uint64_t count,
+                  const char* refusedMessage = "cannot write to IOutputStream");
 
 template <StreamScalar T>
 IInputStream& operator>>(IInputStream& input, T& value)
