@@ -45,24 +45,19 @@ bool EnglishTobiAnalyzer::LoadFromStream(IInputStream& input)
 CrfClassifier::TokenSequence EnglishTobiAnalyzer::BuildFeatures(const StructuredText& text)
 {
     const size_t wordCount = text.GetWordCount();
+    const size_t phraseCount = text.dataManager.GetAcousticPhrases().size();
     // Ordinary words per acoustic phrase, counted by the phrase ends.
-    std::vector<size_t> phraseWords;
-    size_t inPhrase = 0;
-    for (size_t i = 0; i < wordCount; ++i)
+    std::vector<size_t> phraseWords(phraseCount, 0);
+    for (size_t i = 0, d = 0; i < wordCount && d < phraseCount; ++i)
     {
         const StructuredText::Word& word = *text.GetWord(i);
         if (!word.isMark)
-            ++inPhrase;
+            ++phraseWords[d];
         if (word.IsEndOfAcousticPhrase())
-        {
-            phraseWords.push_back(inPhrase);
-            inPhrase = 0;
-        }
+            ++d;
     }
-    if (inPhrase > 0 || phraseWords.size() < text.dataManager.GetAcousticPhrases().size())
-        phraseWords.push_back(inPhrase);
 
-    CrfClassifier::TokenSequence rows(phraseWords.size(), CrfClassifier::Token(kColumnCount, "-"));
+    CrfClassifier::TokenSequence rows(phraseCount, CrfClassifier::Token(kColumnCount, "-"));
     size_t d = 0;
     size_t c = 0;
     for (size_t i = 0; i < wordCount && d < rows.size(); ++i)
