@@ -57,6 +57,7 @@ bool GraphemeToPinyinConverter::Convert(const std::string& encoding, IConvertabl
 {
     std::vector<std::unique_ptr<ConvertableWrapper>> wrappers;
     std::deque<PendingEntry> queue;
+    std::vector<DroppedRest> dropped;
     for (IConvertable* const* it = first; it != last; ++it)
     {
         std::string lyric = (*it)->GetLyric();
@@ -74,7 +75,7 @@ bool GraphemeToPinyinConverter::Convert(const std::string& encoding, IConvertabl
         }
         queue.push_back({wrapper, lyric, flags});
         if (!inWord)
-            ConvertWord(queue);
+            ConvertWord(queue, dropped);
     }
     // Units that got nothing (and a word left open at the end) pass their own lyric on.
     std::vector<IConvertable*> rewritten;
@@ -86,10 +87,19 @@ bool GraphemeToPinyinConverter::Convert(const std::string& encoding, IConvertabl
     }
     if (next_ == nullptr)
         return true;
-    return next_->Convert(encoding, rewritten.data(), rewritten.data() + rewritten.size());
+    const bool result = next_->Convert(encoding, rewritten.data(), rewritten.data() + rewritten.size());
+    // A dropped rest is sung as the unknown placeholder after the unit's syllables; a unit that got no
+    // syllable at all is left to the unknown-lyric converter as a whole.
+    for (const DroppedRest& rest : dropped)
+    {
+        IConvertable& unit = rest.wrapper->GetUnit();
+        if (unit.IsConverted())
+            unit.SetResult({ScorePhonemeInfo("", "xx", rest.flags)}, 0, "");
+    }
+    return result;
 }
 
-void GraphemeToPinyinConverter::ConvertWord(std::deque<PendingEntry>& queue) const
+void GraphemeToPinyinConverter::ConvertWord(std::deque<PendingEntry>& queue, std::vector<DroppedRest>& dropped) const
 {
     std::string word;
     for (const PendingEntry& entry : queue)
@@ -119,8 +129,12 @@ void GraphemeToPinyinConverter::ConvertWord(std::deque<PendingEntry>& queue) con
         const Result result = Lookup(word.substr(position));
         if (result.pinyin.empty() || result.consumed == 0)
         {
-            // The rest of this unit's lyric is dropped, its marks with it.
-            position += queue.front().remaining.size();
+            // The rest of this unit's lyric is dropped from its pinyin, its marks with it. A unit that
+            // got no pinyin passes its own lyric on instead, so only the others lose something.
+            PendingEntry& entry = queue.front();
+            if (!entry.wrapper->GetLyric().empty())
+                dropped.push_back({entry.wrapper, entry.flags});
+            position += entry.remaining.size();
             queue.pop_front();
             continue;
         }

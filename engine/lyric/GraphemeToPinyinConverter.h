@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace hvsinger2
 {
@@ -83,7 +84,13 @@ private:
         uint8_t flags;
     };
 
-    void ConvertWord(std::deque<PendingEntry>& queue) const;
+    struct DroppedRest
+    {
+        ConvertableWrapper* wrapper;
+        uint8_t flags;
+    };
+
+    void ConvertWord(std::deque<PendingEntry>& queue, std::vector<DroppedRest>& dropped) const;
 
     ILyricConverter* next_ = nullptr;
 };

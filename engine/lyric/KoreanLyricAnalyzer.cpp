@@ -21,6 +21,9 @@ void KoreanLyricAnalyzer::InfoAdder::Flush()
             info.AddPhonemes(phoneme, flags, adder);
         unit.SetResult(records, info.GetLanguage(), "0");
     }
+    // The part of the lyric the table did not know is sung as the unknown placeholder, not lost.
+    if (unknownRest && !groups.empty())
+        unit.SetResult({ScorePhonemeInfo("", "xx", flags)}, 0, "");
     groups.clear();
 }
 
@@ -150,7 +153,10 @@ void KoreanLyricAnalyzer::ConvertUnits(IConvertable* const* first, IConvertable*
                 }
                 const PhonemeTable::Result match = table_.FindLongestPrefix(lyric);
                 if (match.key == nullptr)
+                {
+                    adder->unknownRest = true;
                     break;
+                }
                 lyric.erase(0, match.GetLength());
                 if (!match.phonemes->empty())
                     adder->groups.push_back(*match.phonemes);

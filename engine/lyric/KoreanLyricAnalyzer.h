@@ -29,13 +29,16 @@ public:
         InfoAdder(const InfoAdder&) = delete;
         InfoAdder& operator=(const InfoAdder&) = delete;
 
-        // Hands every syllable to the unit (language 5, text "0") and forgets them.
+        // Hands every syllable to the unit (language 5, text "0"), then an unknown rest as "xx", and
+        // forgets them.
         void Flush();
 
         IConvertable& unit;
         const ILanguageInfo& info;
         uint8_t flags = 0;
         std::vector<std::vector<std::string>> groups;
+        // The lyric went on with text the table does not know.
+        bool unknownRest = false;
     };
 
     // Loads folder/ko_KR/dict.bin; false when it is missing or broken.

@@ -185,6 +185,8 @@ bool PinyinToPhonemeConverter::Convert(const std::string& encoding, IConvertable
 {
     std::string letters;
     std::deque<PendingUnit> pending;
+    // Units whose text held a syllable that nothing could read.
+    std::vector<std::pair<IConvertable*, uint8_t>> unknown;
     for (IConvertable* const* it = first; it != last; ++it)
     {
         IConvertable* unit = *it;
@@ -235,6 +237,8 @@ bool PinyinToPhonemeConverter::Convert(const std::string& encoding, IConvertable
                 }
                 SpreadSyllable(pending, phonemes, tone);
             }
+            else if (groups.empty() && (unknown.empty() || unknown.back().first != unit))
+                unknown.emplace_back(unit, flags);
             letters.clear();
         }
 
@@ -264,6 +268,13 @@ bool PinyinToPhonemeConverter::Convert(const std::string& encoding, IConvertable
         }
         // Continuation units took their part of the syllable already.
         it = resume;
+    }
+    // What could not be read is sung as the unknown placeholder after the unit's syllables; a unit
+    // with no syllable at all is left to the unknown-lyric converter as a whole.
+    for (const auto& [unit, flags] : unknown)
+    {
+        if (unit->IsConverted())
+            unit->SetResult({ScorePhonemeInfo("", "xx", flags)}, 0, "");
     }
     return true;
 }

@@ -103,6 +103,7 @@ TEST(MandarinLyricAnalyzerTest, ConvertsHanziAndTypedPinyin)
     EXPECT_EQ(ConvertOne(analyzer, "ni3hao3"), "n,i|3 h,ao|3");
     EXPECT_EQ(ConvertOne(analyzer, "ba4"), "b,a|4");
     EXPECT_EQ(ConvertOne(analyzer, "吗"), "");
+    EXPECT_EQ(ConvertOne(analyzer, "你吗好"), "n,i|3 xx|");
 
     TestUnits units;
     units.Add("好").Add("");

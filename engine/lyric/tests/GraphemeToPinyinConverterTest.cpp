@@ -91,12 +91,16 @@ TEST(GraphemeToPinyinConverterTest, ResultsReachTheWrappedUnits)
     ConverterFromStringToInputStream input(kSingleKeys);
     ASSERT_TRUE(pass.Load(input));
     TestUnits units;
-    units.Add("你");
+    units.Add("你").Add("你x好%").Add("x你");
     // The pass answers what the next one answers.
     EXPECT_FALSE(units.ConvertWith(pass));
     EXPECT_EQ(units[0].Render(), "ni3|1");
     EXPECT_EQ(units[0].GetLanguage(), 3u);
     EXPECT_EQ(units[0].lyric, "你");
+    // A rest the table does not know is not lost: it follows as the unknown placeholder.
+    EXPECT_EQ(units[1].Render(), "ni3|1 xx|");
+    EXPECT_EQ(units[1].Flags(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(units[2].Render(), "x你|1");
 
     EXPECT_EQ(pass.GetSilencePhoneme(), "next-sil");
     EXPECT_TRUE(pass.IsTargetLanguage(7));

@@ -117,8 +117,10 @@ TEST(KoreanLyricAnalyzerTest, ConvertsUnitsIntoTableSyllables)
         {{"ー가"}, {"g,a|0"}},
         {{"각ー"}, {"g,a,GX|0"}},
         {{"각", "ー나"}, {"g,a|0", "a,GX|0 n,a|0"}},
-        // What the table does not know is dropped from there on; nothing at all leaves the unit alone.
-        {{"가x나"}, {"g,a|0"}},
+        // What the table does not know becomes the unknown placeholder from there on; a lyric the
+        // table does not start leaves the unit to later converters.
+        {{"가x나"}, {"g,a|0 xx|"}},
+        {{"가x", ""}, {"g,a|0 xx|", "a|0"}},
         {{"x가"}, {""}},
         {{"가", "x"}, {"g,a|0", ""}},
     };
@@ -132,11 +134,17 @@ TEST(KoreanLyricAnalyzerTest, ConvertsUnitsIntoTableSyllables)
     }
 
     TestUnits units;
-    units.Add("각");
+    units.Add("각").Add("가?#");
     units.ConvertWith(Loaded());
     EXPECT_EQ(units[0].Kinds(), "c,v,c");
     EXPECT_EQ(units[0].GetLanguage(), 5u);
     EXPECT_EQ(units[0].syllables[0].language, 5u);
+    // The placeholder of an unknown rest has no kind, no language and the unit's flags.
+    EXPECT_EQ(units[1].Kinds(), "c,v,");
+    EXPECT_EQ(units[1].Flags(), (std::vector<int>{0x10, 0x10, 0x10}));
+    ASSERT_EQ(units[1].syllables.size(), 2u);
+    EXPECT_EQ(units[1].syllables[1].language, 0u);
+    EXPECT_EQ(units[1].GetLanguage(), 5u);
 }
 
 TEST(KoreanLyricAnalyzerTest, TakesBracketPhonemesOnlyForACoveredLyric)
@@ -202,8 +210,8 @@ TEST(KoreanLyricAnalyzerTest, MarkCharactersSetTheirGroupBits)
     TestUnits units;
     units.Add("가!나");
     units.ConvertWith(analyzer);
-    EXPECT_EQ(units[0].Render(), "g,a|0");
-    EXPECT_EQ(units[0].Flags(), (std::vector<int>{0, 0}));
+    EXPECT_EQ(units[0].Render(), "g,a|0 xx|");
+    EXPECT_EQ(units[0].Flags(), (std::vector<int>{0, 0, 0}));
 }
 
 TEST(KoreanLyricAnalyzerTest, ConverterAnswers)

@@ -77,6 +77,8 @@ TEST(PinyinToPhonemeConverterTest, SplitsPinyinIntoSyllables)
         {{{"zang2"}}, {"zh,ang|2"}},
         {{{"q1"}}, {""}},
         {{{"你"}}, {""}},
+        {{{"ni3你%"}}, {"n,i|3 xx|"}},
+        {{{"你hao3ni3"}}, {"n,i|3 xx|"}},
         {{{"ni3"}, {"你"}, {"hao3"}}, {"n,i|3", "", "h,ao|3"}},
     };
     for (const Case& c : cases)
