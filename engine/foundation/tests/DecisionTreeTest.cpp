@@ -1,11 +1,11 @@
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/StreamableDecisionTree.h"
 #include "engine/foundation/tests/SmallStack.h"
+#include "engine/foundation/tests/TempPath.h"
 #include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -37,10 +37,11 @@ class DecisionTree : public ::testing::Test
 protected:
     bool Load(const std::string& treeText, const std::string& descriptionText = "(desc (pos) (next))")
     {
-        const auto dir = std::filesystem::path(::testing::TempDir());
-        std::ofstream(dir / "lm_test.tree", std::ios::binary) << treeText;
-        std::ofstream(dir / "lm_test.desc", std::ios::binary) << descriptionText;
-        return tree.LoadLispFiles((dir / "lm_test.tree").string(), (dir / "lm_test.desc").string());
+        const std::string treePath = test::TempPathForTest("tree");
+        const std::string descriptionPath = test::TempPathForTest("desc");
+        std::ofstream(treePath, std::ios::binary) << treeText;
+        std::ofstream(descriptionPath, std::ios::binary) << descriptionText;
+        return tree.LoadLispFiles(treePath, descriptionPath);
     }
     std::string Decide(const std::vector<std::string>& features)
     {

@@ -4,11 +4,11 @@
 #include "engine/foundation/IdTable.h"
 #include "engine/foundation/StringIdMap.h"
 #include "engine/foundation/StringIdTree.h"
+#include "engine/foundation/tests/TempPath.h"
 #include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -228,9 +228,9 @@ class WordClassFile : public ::testing::Test
 protected:
     bool Load(const std::string& text)
     {
-        const auto path = std::filesystem::path(::testing::TempDir()) / "lm_word_class.txt";
+        const std::string path = test::TempPathForTest("txt");
         std::ofstream(path, std::ios::binary) << text;
-        return converter.LoadText(path.string(), words, classes);
+        return converter.LoadText(path, words, classes);
     }
 
     IdConverter converter;
@@ -283,9 +283,9 @@ TEST(IdConverter, ImageRoundTripsAndRejectsRepeatedKeys)
     IdConverter converter;
     StringIdMap words;
     StringIdMap classes;
-    const auto path = std::filesystem::path(::testing::TempDir()) / "lm_word_class_image.txt";
+    const std::string path = test::TempPathForTest("txt");
     std::ofstream(path, std::ios::binary) << "noun: dog cat\nverb: run\n";
-    ASSERT_TRUE(converter.LoadText(path.string(), words, classes));
+    ASSERT_TRUE(converter.LoadText(path, words, classes));
     IdConverter copy;
     ExpectRoundTrip(converter, copy);
     EXPECT_EQ(copy.Convert(words.GetId("run")), classes.GetId("verb"));

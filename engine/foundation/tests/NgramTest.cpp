@@ -5,13 +5,13 @@
 #include "engine/foundation/NonThreadSafeSharedPointer.h"
 #include "engine/foundation/StringIdMap.h"
 #include "engine/foundation/tests/SmallStack.h"
+#include "engine/foundation/tests/TempPath.h"
 #include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -240,12 +240,12 @@ TEST(CstrNgramReader, LoadReportsFailuresAsFalse)
     StringIdMap words;
     CstrNgramReader reader(model, words, words);
     EXPECT_FALSE(reader.Load("/nonexistent/ngram.txt"));
-    const auto path = std::filesystem::path(::testing::TempDir()) / "lm_ngram.txt";
+    const std::string path = test::TempPathForTest("txt");
     std::ofstream(path, std::ios::binary) << "Ngram_2 2\na b\na b\na b : 3\n";
-    ASSERT_TRUE(reader.Load(path.string()));
+    ASSERT_TRUE(reader.Load(path));
     EXPECT_EQ(model.GetCount(std::vector<uint64_t>{1, 2}, 2), 3.0);
     std::ofstream(path, std::ios::binary) << "Ngram_2 2\na b\na b\na b 3\n";
-    EXPECT_FALSE(reader.Load(path.string()));
+    EXPECT_FALSE(reader.Load(path));
     EXPECT_EQ(model.GetOrder(), 0u);
 }
 
