@@ -105,17 +105,17 @@ bool CandidateTable::LoadLispText(IInputStream& input, IStringIdMapper& words, I
 
 IInputStream& CandidateTable::FromStream(IInputStream& input)
 {
-    uint64_t keyCount = 0;
-    uint64_t candidateCount = 0;
-    input >> keyCount >> candidateCount;
-    if (keyCount == 0)
-    {
-        if (candidateCount != 0)
-            throw StreamException("CandidateTable::FromStream() Invalid format.");
-        return input;
-    }
     try
     {
+        uint64_t keyCount = 0;
+        uint64_t candidateCount = 0;
+        input >> keyCount >> candidateCount;
+        if (keyCount == 0)
+        {
+            if (candidateCount != 0)
+                throw StreamException("CandidateTable::FromStream() Invalid format.");
+            return input; // an empty image leaves the table as it was
+        }
         CheckAvailable(input, keyCount, sizeof(uint32_t) + sizeof(uint64_t), kEndOfStream);
         if (candidateCount > 0)
             CheckAvailable(input, candidateCount, sizeof(uint64_t) + sizeof(double), kEndOfStream);
