@@ -1,0 +1,52 @@
+// Japanese lyric conversion over the installed kana data: the input is a run of lyric units, one per
+// line, with any marks, brackets and bytes in them.
+#include "engine/lyric/JapaneseLyricAnalyzer.h"
+#include "engine/lyric/tests/FakeConvertable.h"
+#include "fuzz/FuzzInput.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace hvsinger2;
+
+JapaneseLyricAnalyzer& Analyzer()
+{
+    static JapaneseLyricAnalyzer* analyzer = []
+    {
+        auto* loaded = new JapaneseLyricAnalyzer("utf_8, utf8, utf-8");
+        const std::string source = __FILE__;
+        const std::string folder = source.substr(0, source.rfind('/')) + "/../resources/dict";
+        if (!loaded->Load(folder))
+            std::abort();
+        return loaded;
+    }();
+    return *analyzer;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    JapaneseLyricAnalyzer& analyzer = Analyzer();
+    const std::string text = fuzz::AsString(data, size);
+    std::vector<std::unique_ptr<test::FakeConvertable>> units;
+    std::vector<IConvertable*> range;
+    for (size_t start = 0; start <= text.size() && units.size() < 256;)
+    {
+        const size_t end = text.find('\n', start);
+        units.push_back(std::make_unique<test::FakeConvertable>(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        units.back()->ParsePhonemeNotation(&analyzer.GetCharRange());
+        range.push_back(units.back().get());
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    fuzz::ExpectOnlyCleanFailures([&] { analyzer.Convert("utf-8", range.data(), range.data() + range.size()); });
+    return 0;
+}
