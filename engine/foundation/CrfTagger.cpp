@@ -55,11 +55,13 @@ bool CrfTagger::Parse()
     if (labels == 0)
         return Fail("model has no labels.");
 
-    // Costs follow the model's sign: the best path has the largest total.
+    // Costs follow the model's sign: the best path has the largest total. Transition weights are
+    // summed where they are used, so memory stays linear in the labels; a position without bigram
+    // features costs a linear pass, and one with them at most what the model's weights can hold.
     const double factor = model_.GetCostFactor();
     const uint64_t weightCount = model_.GetWeightCount();
     std::vector<double> nodeCost(length * labels, 0.0);
-    std::vector<double> pathCost(length * labels * labels, 0.0);
+    std::vector<std::vector<uint64_t>> bigramIds(length);
     std::string feature;
     for (size_t position = 0; position < length; ++position)
     {
@@ -82,11 +84,9 @@ bool CrfTagger::Parse()
             const int64_t id = model_.FindFeature(feature);
             if (id < 0)
                 continue;
-            if (static_cast<uint64_t>(id) + labels * labels > weightCount)
+            if (static_cast<uint64_t>(id) + static_cast<uint64_t>(labels) * labels > weightCount)
                 return Fail("feature id is out of range: " + feature);
-            double* cost = &pathCost[position * labels * labels];
-            for (size_t i = 0; i < labels * labels; ++i)
-                cost[i] += model_.GetWeight(static_cast<uint64_t>(id) + i);
+            bigramIds[position].push_back(static_cast<uint64_t>(id));
         }
     }
 
@@ -96,19 +96,32 @@ bool CrfTagger::Parse()
         best[y] = factor * nodeCost[y];
     for (size_t position = 1; position < length; ++position)
     {
-        const double* transition = &pathCost[position * labels * labels];
+        const double* before = &best[(position - 1) * labels];
+        const std::vector<uint64_t>& ids = bigramIds[position];
+        // Without transitions every label follows the best predecessor (the first of equals).
+        size_t bestBefore = 0;
+        for (size_t from = 1; from < labels; ++from)
+        {
+            if (before[from] > before[bestBefore])
+                bestBefore = from;
+        }
         for (size_t y = 0; y < labels; ++y)
         {
-            // The first of equally good predecessors wins.
-            size_t chosen = 0;
-            double chosenCost = 0;
-            for (size_t from = 0; from < labels; ++from)
+            size_t chosen = bestBefore;
+            double chosenCost = before[bestBefore];
+            if (!ids.empty())
             {
-                const double cost = best[(position - 1) * labels + from] + factor * transition[from * labels + y];
-                if (from == 0 || cost > chosenCost)
+                for (size_t from = 0; from < labels; ++from)
                 {
-                    chosen = from;
-                    chosenCost = cost;
+                    double transition = 0;
+                    for (const uint64_t id : ids)
+                        transition += model_.GetWeight(id + from * labels + y);
+                    const double cost = before[from] + factor * transition;
+                    if (from == 0 || cost > chosenCost)
+                    {
+                        chosen = from;
+                        chosenCost = cost;
+                    }
                 }
             }
             best[position * labels + y] = chosenCost + factor * nodeCost[position * labels + y];
