@@ -273,6 +273,7 @@ TEST(KoreanLyricAnalyzerTest, InstalledDictionaryCoversEveryHangulSyllable)
         units.ConvertWith(analyzer);
         EXPECT_EQ(units[0].Render(), c.expected) << c.lyric;
         EXPECT_EQ(units[0].Kinds(), c.kinds) << c.lyric;
+        EXPECT_EQ(units[0].GetLanguage(), 5u) << c.lyric;
     }
 }
 
