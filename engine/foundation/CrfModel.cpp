@@ -241,11 +241,15 @@ bool CrfModel::Open(const std::string& path)
         return Fail("open failed: " + path);
     if (ReadBinary(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
         return true;
+    const std::string binaryReason = lastError;
     // Text models start with their "version:" header line; anything else keeps the binary reason.
     if (bytes.rfind("version:", 0) != 0 && bytes.rfind("maxid:", 0) != 0 && bytes.rfind("xsize:", 0) != 0 &&
         bytes.rfind("cost-factor:", 0) != 0)
+        return Fail(binaryReason);
+    if (!ReadText(bytes))
         return false;
-    return ReadText(bytes);
+    lastError.clear();
+    return true;
 }
 
 bool CrfModel::OpenImage(const void* data, size_t size)

@@ -230,6 +230,12 @@ TEST(CrfModelTest, FactoryOptions)
         EXPECT_EQ(model != nullptr, c.created) << c.arguments.size();
         EXPECT_EQ(GetCrfLastError().empty(), c.created);
     }
+    // A text model is tried after the binary reading fails; its success leaves no error behind.
+    TempFile text("factory.txt", TransitionModel().ToText());
+    const std::string textPath = text.Path();
+    const char* const arguments[] = {"dummy", "-m", textPath.c_str()};
+    EXPECT_NE(CreateCrfModel(3, arguments), nullptr);
+    EXPECT_EQ(GetCrfLastError(), "");
 }
 
 TEST(CrfModelTest, DoubleArrayFindsEveryKeyAndNothingElse)
