@@ -1,0 +1,279 @@
+#include "engine/analysis/ScoreLabelAdapters.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace hvsinger2::label_adapters
+{
+
+namespace
+{
+
+// Truncates toward zero, then clamps; anything not above 0 (NaN included) gives 0.
+uint64_t TruncateClamped(double value, uint64_t limit)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= static_cast<double>(limit))
+        return limit;
+    return static_cast<uint64_t>(value);
+}
+
+uint64_t Clamped(int64_t value, uint64_t limit)
+{
+    return value <= 0 ? 0 : std::min(static_cast<uint64_t>(value), limit);
+}
+
+std::string PitchDifference(int32_t semitones)
+{
+    const int64_t value = semitones;
+    return value >= 0 ? "p" + std::to_string(value) : "m" + std::to_string(-value);
+}
+
+void CheckPosition(const std::string& operation, const ScoreLabelPosition& position, const ScoreLabelPosition& rest)
+{
+    if (position.GetCount() < 0 || rest.GetCount() < 0)
+        throw std::out_of_range(operation + "() count is out of range");
+    if (position.GetTime() < 0.0)
+        throw std::out_of_range(operation + "() time is out of range");
+    if (position.GetPoint() < 0 || rest.GetPoint() < 0)
+        throw std::out_of_range(operation + "() point is out of range");
+}
+
+struct FamilyLimits
+{
+    uint64_t index;
+    uint64_t time;
+    uint64_t point;
+};
+
+// Eight fields from `first` on: indices from start and end, tenths of seconds from start and to
+// end, 96ths from start and to end, and the percentage passed with its complement.
+void SetFamily(ScoreLabelData& data, uint64_t first, const std::string& operation, const ScoreLabelPosition& position,
+               const ScoreLabelPosition& total, const FamilyLimits& limits)
+{
+    const ScoreLabelPosition rest = total - position;
+    CheckPosition(operation, position, rest);
+    data.SetNumber('e', first, Clamped(position.GetCount() + 1, limits.index));
+    data.SetNumber('e', first + 1, Clamped(rest.GetCount(), limits.index));
+    data.SetNumber('e', first + 2, TruncateClamped(position.GetTime() * 10.0, limits.time));
+    data.SetNumber('e', first + 3, TruncateClamped(rest.GetTime() * 10.0, limits.time));
+    data.SetNumber('e', first + 4, Clamped(position.GetPoint(), limits.point));
+    data.SetNumber('e', first + 5, Clamped(rest.GetPoint(), limits.point));
+    // A group of no length has passed nothing; floating noise must not push the share past 100.
+    uint64_t percent = 0;
+    if (total.GetTime() > 0.0)
+        percent = TruncateClamped(position.GetTime() * 100.0 / total.GetTime(), 100);
+    data.SetNumber('e', first + 6, percent);
+    data.SetNumber('e', first + 7, 100 - percent);
+}
+
+void SetDistance(ScoreLabelData& data, const std::string& operation, const ScoreLabelPosition& distance,
+                 uint64_t notesField, uint64_t timeField, uint64_t pointField)
+{
+    CheckPosition(operation, distance, ScoreLabelPosition());
+    data.SetNumber('e', notesField, Clamped(distance.GetCount(), 9));
+    data.SetNumber('e', timeField, TruncateClamped(distance.GetTime() * 10.0, 99));
+    data.SetNumber('e', pointField, Clamped(distance.GetPoint(), 99));
+}
+
+constexpr FamilyLimits kMeasureLimits{49, 49, 96};
+constexpr FamilyLimits kPhraseLimits{49, 199, 499};
+constexpr FamilyLimits kWedgeLimits{49, 99, 499};
+
+} // namespace
+
+void NoteLabelBase::SetPitch(const ScorePitch& pitch)
+{
+    data_.Set(category_, 1, pitch.GetStepName() + std::to_string(pitch.GetOctave()));
+}
+
+void NoteLabelBase::SetRelativePitch(const ScorePitch& pitch, const ScoreKey& key)
+{
+    int64_t tonic = static_cast<int64_t>(key.GetFifthsIndex() % 12) * 7 % 12;
+    if (key.GetMode() == ScoreMode::kMinor)
+        tonic = (tonic + 9) % 12;
+    const int64_t relative = ((pitch.GetStep() - tonic) % 12 + 12) % 12;
+    data_.SetNumber(category_, 2, static_cast<uint64_t>(relative));
+}
+
+void NoteLabelBase::SetKey(const ScoreKey& key)
+{
+    data_.SetNumber(category_, 3, key.GetFifthsIndex());
+}
+
+void NoteLabelBase::SetBeat(const ScoreBeat& beat)
+{
+    data_.Set(category_, 4, std::to_string(beat.GetBeats()) + "/" + std::to_string(beat.GetBeatType()));
+}
+
+void NoteLabelBase::SetTempo(double tempo)
+{
+    if (!(tempo > 0.0))
+        throw std::out_of_range("_NoteLabel::SetTempo()");
+    data_.SetNumber(category_, 5, TruncateClamped(tempo + 0.5, 199));
+}
+
+void NoteLabelBase::SetSyllableCount(uint64_t count)
+{
+    data_.SetNumber(category_, 6, std::min<uint64_t>(count, 3));
+}
+
+void NoteLabelBase::SetLength(const ScoreLabelPosition& length)
+{
+    if (length.GetPoint() < 0)
+        throw std::out_of_range("SetLength() point is out of range");
+    data_.SetNumber(category_, 7, TruncateClamped(length.GetTime() * 100.0, 499));
+    data_.SetNumber(category_, 8, Clamped(length.GetPoint(), 199));
+}
+
+void NoteLabel::SetPositionInMeasure(const ScoreLabelPosition& position, const ScoreLabelPosition& total)
+{
+    SetFamily(data_, 10, "SetPositionInMeasure", position, total, kMeasureLimits);
+}
+
+void NoteLabel::SetPositionInPhrase(const ScoreLabelPosition& position, const ScoreLabelPosition& total)
+{
+    SetFamily(data_, 18, "SetPositionInPhrase", position, total, kPhraseLimits);
+}
+
+void NoteLabel::SetSlurIn(bool slur)
+{
+    data_.SetFlag('e', 26, slur);
+}
+
+void NoteLabel::SetSlurOut(bool slur)
+{
+    data_.SetFlag('e', 27, slur);
+}
+
+void NoteLabel::SetDynamics(const ScoreDynamics& dynamics)
+{
+    data_.Set('e', 28, dynamics.GetName());
+}
+
+void NoteLabel::SetAccent(bool accent)
+{
+    data_.SetFlag('e', 59, accent);
+}
+
+void NoteLabel::SetLengthFromPrevAccent(const ScoreLabelPosition& distance)
+{
+    SetDistance(data_, "SetLengthFromPrevAccent", distance, 30, 32, 34);
+}
+
+void NoteLabel::SetLengthToNextAccent(const ScoreLabelPosition& distance)
+{
+    SetDistance(data_, "SetLengthToNextAccent", distance, 29, 31, 33);
+}
+
+void NoteLabel::SetStaccato(bool staccato)
+{
+    data_.SetFlag('e', 60, staccato);
+}
+
+void NoteLabel::SetLengthFromPrevStaccato(const ScoreLabelPosition& distance)
+{
+    SetDistance(data_, "SetLengthFromPrevStaccato", distance, 36, 38, 40);
+}
+
+void NoteLabel::SetLengthToNextStaccato(const ScoreLabelPosition& distance)
+{
+    SetDistance(data_, "SetLengthToNextStaccato", distance, 35, 37, 39);
+}
+
+void NoteLabel::SetPositionInCrescendo(const ScoreLabelPosition& position, const ScoreLabelPosition& total)
+{
+    SetFamily(data_, 41, "SetPositionInCrescendo", position, total, kWedgeLimits);
+}
+
+void NoteLabel::SetPositionInDiminuendo(const ScoreLabelPosition& position, const ScoreLabelPosition& total)
+{
+    SetFamily(data_, 49, "SetPositionInDiminuendo", position, total, kWedgeLimits);
+}
+
+void NoteLabel::SetPitchDifferenceFromPrev(int32_t semitones)
+{
+    data_.Set('e', 57, PitchDifference(semitones));
+}
+
+void NoteLabel::SetPitchDifferenceToNext(int32_t semitones)
+{
+    data_.Set('e', 58, PitchDifference(semitones));
+}
+
+void NoteLabel::SetPrevPhrase(uint64_t syllables, int64_t notes)
+{
+    data_.SetNumber('g', 1, syllables);
+    data_.SetNumber('g', 2, Clamped(notes, UINT64_MAX));
+}
+
+void NoteLabel::SetPhrase(uint64_t syllables, int64_t notes)
+{
+    data_.SetNumber('h', 1, syllables);
+    data_.SetNumber('h', 2, Clamped(notes, UINT64_MAX));
+}
+
+void NoteLabel::SetNextPhrase(uint64_t syllables, int64_t notes)
+{
+    data_.SetNumber('i', 1, syllables);
+    data_.SetNumber('i', 2, Clamped(notes, UINT64_MAX));
+}
+
+void SyllableLabel::SetPhonemeCount(uint64_t count)
+{
+    data_.SetNumber(category_, 1, std::min<uint64_t>(count, 9));
+}
+
+void SyllableLabel::SetPositionInNote(uint64_t index, uint64_t count)
+{
+    data_.SetNumber(category_, 2, std::min<uint64_t>(index + 1, 9));
+    data_.SetNumber(category_, 3, std::min<uint64_t>(count - index, 9));
+}
+
+void SyllableLabel::SetLanguage(const std::string& code)
+{
+    data_.Set(category_, 4, code);
+}
+
+void SyllableLabel::SetText(const std::string& text)
+{
+    data_.Set(category_, 5, text);
+}
+
+void PhonemeLabel::SetPhoneme(const std::string& phoneme)
+{
+    if (!phoneme.empty())
+        data_.Set('p', static_cast<uint64_t>(offset_ + 4), phoneme);
+}
+
+void PhonemeLabel::SetFlags(const std::string& flags)
+{
+    data_.Set('p', static_cast<uint64_t>(offset_ + 9), flags);
+}
+
+void CurrentPhonemeLabel::SetKind(const std::string& kind)
+{
+    if (!kind.empty())
+        data_.Set('p', 1, kind);
+}
+
+void CurrentPhonemeLabel::SetPositionInSyllable(uint64_t index, uint64_t count)
+{
+    data_.SetNumber('p', 12, std::min<uint64_t>(index + 1, 9));
+    data_.SetNumber('p', 13, std::min<uint64_t>(count - index, 9));
+}
+
+void CurrentPhonemeLabel::SetDistanceFromPrevVowel(uint64_t distance)
+{
+    if (distance != 0)
+        data_.SetNumber('p', 14, std::min<uint64_t>(distance, 9));
+}
+
+void CurrentPhonemeLabel::SetDistanceToNextVowel(uint64_t distance)
+{
+    if (distance != 0)
+        data_.SetNumber('p', 15, std::min<uint64_t>(distance, 9));
+}
+
+} // namespace hvsinger2::label_adapters

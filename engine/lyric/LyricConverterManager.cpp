@@ -1,0 +1,190 @@
+#include "engine/lyric/LyricConverterManager.h"
+
+#include "engine/foundation/StringTokenizer.h"
+#include "engine/foundation/StringUtil.h"
+#include "engine/lyric/JapaneseLyricAnalyzer.h"
+#include "engine/lyric/KoreanLyricAnalyzer.h"
+#include "engine/lyric/LyricConverterGroup.h"
+#include "engine/lyric/MandarinLyricAnalyzer.h"
+#include "engine/lyric/TaiwaneseLyricAnalyzer.h"
+
+namespace hvsinger2
+{
+
+LyricConverterManager::LyricConverterManager() = default;
+
+LyricConverterManager::~LyricConverterManager()
+{
+    Clear();
+}
+
+bool LyricConverterManager::ParseLanguageList(const std::string& text, std::vector<int32_t>& languages)
+{
+    languages.clear();
+    StringTokenizer items(text, ",", true);
+    for (std::string item : items.GetTokens())
+    {
+        Trim(item);
+        if (item.empty())
+            continue;
+        const uint32_t tagged = LanguageCodeFromString(item);
+        if (tagged != kLanguageNone)
+        {
+            languages.push_back(static_cast<int32_t>(tagged));
+            continue;
+        }
+        for (const char letter : item)
+        {
+            switch (letter)
+            {
+            case 'j':
+                languages.push_back(kLanguageJapanese);
+                break;
+            case 'e':
+                languages.push_back(kLanguageEnglish);
+                break;
+            case 'c':
+                languages.push_back(kLanguageMandarin);
+                break;
+            case 't':
+                languages.push_back(kLanguageTaiwanese);
+                break;
+            case 'k':
+                languages.push_back(kLanguageKorean);
+                break;
+            case 'f':
+                languages.push_back(kLanguageFrench);
+                break;
+            default:
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool LyricConverterManager::Initialize(const std::string& languages, const std::string& folder,
+                                       const Configuration& options)
+{
+    Clear();
+    std::vector<int32_t> numbers;
+    if (!ParseLanguageList(languages, numbers))
+        return false;
+    for (const int32_t number : numbers)
+    {
+        bool ok = false;
+        switch (number)
+        {
+        case kLanguageJapanese:
+            ok = SetUpJapanese(folder, options) && SetUpEnglish(folder, options, true);
+            break;
+        case kLanguageEnglish:
+            ok = SetUpEnglish(folder, options, false);
+            break;
+        case kLanguageMandarin:
+            ok = SetUpAnalyzer<MandarinLyricAnalyzer>(folder);
+            break;
+        case kLanguageTaiwanese:
+            ok = SetUpAnalyzer<TaiwaneseLyricAnalyzer>(folder);
+            break;
+        case kLanguageKorean:
+            ok = SetUpAnalyzer<KoreanLyricAnalyzer>(folder);
+            break;
+        case kLanguageFrench:
+            ok = SetUpFrench(folder, options);
+            break;
+        default:
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void LyricConverterManager::Use(std::unique_ptr<ILyricConverter> converter)
+{
+    converters_.push_back(converter.get());
+    owned_.push_back(std::move(converter));
+}
+
+template <typename Analyzer>
+bool LyricConverterManager::SetUpAnalyzer(const std::string& folder)
+{
+    auto analyzer = std::make_unique<Analyzer>();
+    if (!analyzer->Load(folder))
+        return false;
+    Use(std::move(analyzer));
+    return true;
+}
+
+bool LyricConverterManager::SetUpJapanese(const std::string& folder, const Configuration&)
+{
+    auto analyzer = std::make_unique<JapaneseLyricAnalyzer>("utf_8, utf8, utf-8");
+    if (!analyzer->Load(folder))
+        return false;
+    if (japaneseGroup_ == nullptr)
+    {
+        auto group = std::make_unique<LyricConverterGroup>();
+        japaneseGroup_ = group.get();
+        Use(std::move(group));
+    }
+    japaneseGroup_->AddConf(analyzer.get());
+    if (japanese_ == nullptr)
+        japanese_ = analyzer.get();
+    owned_.push_back(std::move(analyzer));
+    return true;
+}
+
+bool LyricConverterManager::SetUpEnglish(const std::string&, const Configuration&, bool)
+{
+    return false;
+}
+
+bool LyricConverterManager::SetUpFrench(const std::string&, const Configuration&)
+{
+    return false;
+}
+
+void LyricConverterManager::Clear()
+{
+    // The group only refers to its members, so it goes first.
+    for (auto& converter : owned_)
+        if (converter.get() == japaneseGroup_)
+            converter.reset();
+    owned_.clear();
+    japanese_ = nullptr;
+    japaneseGroup_ = nullptr;
+    converters_.clear();
+    infos_.clear();
+}
+
+const ICharRange* LyricConverterManager::GetCharRange(const std::string& encoding) const
+{
+    if (japanese_ != nullptr && japanese_->SupportsEncoding(encoding))
+        return &japanese_->GetCharRange();
+    return nullptr;
+}
+
+std::string LyricConverterManager::GetSilencePhoneme() const
+{
+    return converters_.empty() ? std::string("sil") : converters_.front()->GetSilencePhoneme();
+}
+
+bool LyricConverterManager::MakeMarkString(uint64_t flags, uint32_t language, std::string& text) const
+{
+    for (const ILyricConverter* converter : converters_)
+        if (converter->MakeMarkString(flags, language, text))
+            return true;
+    return false;
+}
+
+void LyricConverterManager::SetUpGroup(LyricConverterGroup& group)
+{
+    group.Clear();
+    for (ILyricConverter* converter : converters_)
+        group.AddConf(converter);
+    group.AddConf(&unknown_);
+}
+
+} // namespace hvsinger2

@@ -1,0 +1,163 @@
+#include "engine/lyric/LyricConverterManager.h"
+#include "engine/lyric/JapaneseLyricAnalyzer.h"
+#include "engine/lyric/LyricConverterGroup.h"
+#include "engine/lyric/ScoreConverter.h"
+#include "engine/lyric/tests/FakeConvertable.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace hvsinger2
+{
+namespace
+{
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+const std::string kInstalled = std::string(VOXTREL_TEST_DATA_DIR) + "/../../../../resources/dict";
+// Japanese tables only: setting up "j" gets the Japanese analyser and then fails at English.
+const std::string kJapaneseOnly = std::string(VOXTREL_TEST_DATA_DIR) + "/japanese";
+
+TEST(LyricConverterManagerTest, ParsesLanguageLists)
+{
+    const struct
+    {
+        std::string text;
+        bool ok;
+        std::vector<int32_t> languages;
+    } cases[] = {
+        {"j,e", true, {1, 2}},
+        {"je", true, {1, 2}},
+        {"ja-JP", true, {1}},
+        {"en_US,c", true, {2, 3}},
+        {" e , k\t", true, {2, 5}},
+        {",,e", true, {2}},
+        {"ee", true, {2, 2}},
+        {"ctkf", true, {3, 4, 5, 6}},
+        {"", true, {}},
+        {"zh", false, {}},
+        {"J", false, {}},
+        {"j,x", false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<int32_t> languages{99};
+        EXPECT_EQ(LyricConverterManager::ParseLanguageList(c.text, languages), c.ok) << c.text;
+        if (c.ok)
+        {
+            EXPECT_THAT(languages, ElementsAreArray(c.languages)) << c.text;
+        }
+    }
+}
+
+TEST(LyricConverterManagerTest, EmptyManagerHasOnlyTheUnknownConverter)
+{
+    LyricConverterManager manager;
+    EXPECT_EQ(manager.GetSilencePhoneme(), "sil");
+    EXPECT_EQ(manager.GetCharRange("utf-8"), nullptr);
+    std::string text;
+    EXPECT_FALSE(manager.MakeMarkString(0, 1, text));
+    LyricConverterGroup group;
+    manager.SetUpGroup(group);
+    ASSERT_EQ(group.GetSize(), 1u);
+    EXPECT_TRUE(group.Get(0)->IsTargetLanguage(77));
+    EXPECT_TRUE(manager.Initialize("", kInstalled, Configuration()));
+    EXPECT_TRUE(manager.GetConverters().empty());
+}
+
+TEST(LyricConverterManagerTest, BuildsConvertersInListOrder)
+{
+    LyricConverterManager manager;
+    ASSERT_TRUE(manager.Initialize("k,c,t", kInstalled, Configuration()));
+    const auto& converters = manager.GetConverters();
+    ASSERT_EQ(converters.size(), 3u);
+    EXPECT_TRUE(converters[0]->IsTargetLanguage(5));
+    EXPECT_TRUE(converters[1]->IsTargetLanguage(3));
+    EXPECT_TRUE(converters[2]->IsTargetLanguage(4));
+
+    // Korean answers with no characters, the Mandarin converters with the flags in decimal.
+    std::string text = "kept";
+    EXPECT_TRUE(manager.MakeMarkString(6, 5, text));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(manager.MakeMarkString(6, 3, text));
+    EXPECT_EQ(text, "6");
+    EXPECT_FALSE(manager.MakeMarkString(6, 1, text));
+
+    LyricConverterGroup group;
+    manager.SetUpGroup(group);
+    ASSERT_EQ(group.GetSize(), 4u);
+    EXPECT_EQ(group.Get(0), converters[0]);
+    EXPECT_TRUE(group.Get(3)->IsTargetLanguage(1));
+
+    manager.Clear();
+    EXPECT_TRUE(manager.GetConverters().empty());
+}
+
+TEST(LyricConverterManagerTest, FailingLanguageKeepsWhatWasSetUpBefore)
+{
+    LyricConverterManager manager;
+    EXPECT_FALSE(manager.Initialize("k,c", kJapaneseOnly, Configuration()));
+    EXPECT_TRUE(manager.GetConverters().empty());
+
+    EXPECT_FALSE(manager.Initialize("c,k", kInstalled + "/../no-such-folder", Configuration()));
+    EXPECT_TRUE(manager.GetConverters().empty());
+
+    // Japanese loads from the folder; the English data it also needs is not there.
+    EXPECT_FALSE(manager.Initialize("j", kJapaneseOnly, Configuration()));
+    ASSERT_NE(manager.GetJapaneseAnalyzer(), nullptr);
+    ASSERT_EQ(manager.GetConverters().size(), 1u);
+    EXPECT_NE(manager.GetCharRange("UTF-8"), nullptr);
+    EXPECT_EQ(manager.GetCharRange("shift_jis"), nullptr);
+    std::string text = "kept";
+    EXPECT_TRUE(manager.MakeMarkString(3, 1, text));
+    EXPECT_EQ(text, "");
+
+    // A missing Japanese table leaves no Japanese analyser behind.
+    EXPECT_FALSE(manager.Initialize("k,j", kInstalled + "/ko_KR", Configuration()));
+    EXPECT_EQ(manager.GetJapaneseAnalyzer(), nullptr);
+    EXPECT_EQ(manager.GetCharRange("utf-8"), nullptr);
+}
+
+TEST(ScoreConverterTest, ARestInsideAWordKeepsThePhraseTogether)
+{
+    // Within one call a long-vowel mark continues the unit before it; as the first unit of a call it
+    // is not Japanese and ends as the placeholder.
+    const auto convert = [](const ScoreSyllabic& first)
+    {
+        ScoreConverter converter;
+        converter.Initialize("j", kJapaneseOnly, Configuration());
+        test::FakeConvertable ka("か"), rest("", true), macron("ー");
+        ka.syllabic = first;
+        macron.syllabic = ScoreSyllabic::kEnd;
+        IConvertable* units[] = {&ka, &rest, &macron};
+        converter.Convert("utf-8", units, units + 3);
+        return macron.Phonemes();
+    };
+    EXPECT_THAT(convert(ScoreSyllabic::kBegin), ElementsAre(ElementsAre("a")));
+    EXPECT_THAT(convert(ScoreSyllabic::kSingle), ElementsAre(ElementsAre("xx")));
+}
+
+TEST(ScoreConverterTest, UntaggedUnitsGoToTheFirstLanguageAndTaggedOnesToTheirOwn)
+{
+    ScoreConverter converter;
+    ASSERT_TRUE(converter.Initialize("c,k", kInstalled, Configuration()));
+    // 가 is no Mandarin text, so Mandarin leaves it for Korean; a French tag reaches no converter.
+    test::FakeConvertable han("\xE4\xBD\xA0"), ga("\xEA\xB0\x80"), french("\xEA\xB0\x80");
+    ga.SetResult({}, 5, "");
+    ga.syllables.clear();
+    ga.texts.clear();
+    french.SetResult({}, 6, "");
+    french.syllables.clear();
+    french.texts.clear();
+    IConvertable* units[] = {&han, &ga, &french};
+    converter.Convert("utf-8", units, units + 3);
+    EXPECT_EQ(han.GetLanguage(), 3u);
+    EXPECT_EQ(ga.GetLanguage(), 5u);
+    EXPECT_THAT(french.Phonemes(), ElementsAre(ElementsAre("xx")));
+}
+
+} // namespace
+} // namespace hvsinger2
