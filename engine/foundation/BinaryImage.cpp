@@ -177,10 +177,8 @@ IInputStream& StreamableStringList::FromStream(IInputStream& input)
 IOutputStream& StreamableStringList::ToStream(IOutputStream& output) const
 {
     output << static_cast<uint64_t>(offsets_.size()) << static_cast<uint64_t>(block_.size());
-    if (!offsets_.empty())
-        ByteArrayWriter(offsets_.data(), offsets_.size() * 8).ToStream(output);
-    if (!block_.empty())
-        ByteArrayWriter(block_.data(), block_.size()).ToStream(output);
+    WriteElements(output, offsets_);
+    WriteElements(output, block_);
     return output;
 }
 

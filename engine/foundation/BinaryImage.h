@@ -20,6 +20,9 @@ void ReadBytesChecked(IInputStream& input, uint64_t count, std::string& target, 
 // The same for `count` fixed-width elements (std::vector of trivially copyable T, or std::string).
 template <typename Container>
 void ReadElementsChecked(IInputStream& input, uint64_t count, Container& target, const char* endOfStreamMessage);
+// Writes the elements' bytes in one piece, without a count (std::vector of trivially copyable T, or std::string).
+template <typename Container>
+void WriteElements(IOutputStream& output, const Container& values);
 // Throws the end-of-stream message when `count` elements of `elementSize` bytes cannot be in the stream.
 void CheckAvailable(IInputStream& input, uint64_t count, uint64_t elementSize, const char* endOfStreamMessage);
 

@@ -44,13 +44,20 @@ void ReadElementsChecked(IInputStream& input, uint64_t count, Container& target,
     }
 }
 
+template <typename Container>
+void WriteElements(IOutputStream& output, const Container& values)
+{
+    using T = typename Container::value_type;
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (!values.empty())
+        ByteArrayWriter(values.data(), values.size() * sizeof(T)).ToStream(output);
+}
+
 template <typename Count, typename T>
 void WriteArray(IOutputStream& output, const std::vector<T>& values)
 {
-    static_assert(std::is_trivially_copyable_v<T>);
     output << static_cast<Count>(values.size());
-    if (!values.empty())
-        ByteArrayWriter(values.data(), values.size() * sizeof(T)).ToStream(output);
+    WriteElements(output, values);
 }
 
 template <typename Count, typename T>

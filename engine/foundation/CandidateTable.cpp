@@ -1,7 +1,6 @@
 #include "engine/foundation/CandidateTable.h"
 
 #include "engine/foundation/BinaryImage.h"
-#include "engine/foundation/ByteArrayStream.h"
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/FormattedInput.h"
 #include "engine/foundation/InputStreamConnector.h"
@@ -22,13 +21,6 @@ constexpr const char* kBuiltInEntries =
     "(\"_OOV_\" ((nnp -2.9144) (jj -2.7357) (nn -3.5787) (nns -3.4933) (vbn -3.2486) (vbg -2.9419)"
     " (vb -3.5471) (vbd -3.7896) (vbz -3.7820) (rb -4.1940) (vbp -3.2755) (nnps -2.1605)) ())\n"
     "(\"_number_\" ((cd -0.35202) (jj -4.1083) (nns -6.4488) (nnp -7.3595)) ())\n";
-
-template <typename T>
-void WriteBlock(IOutputStream& output, const std::vector<T>& values)
-{
-    if (!values.empty())
-        ByteArrayWriter(values.data(), values.size() * sizeof(T)).ToStream(output);
-}
 
 } // namespace
 
@@ -147,10 +139,10 @@ IOutputStream& CandidateTable::ToStream(IOutputStream& output) const
     output << static_cast<uint64_t>(counts_.size()) << static_cast<uint64_t>(ids_.size());
     if (counts_.empty())
         return output;
-    WriteBlock(output, counts_);
-    WriteBlock(output, firsts_);
-    WriteBlock(output, ids_);
-    WriteBlock(output, values_);
+    WriteElements(output, counts_);
+    WriteElements(output, firsts_);
+    WriteElements(output, ids_);
+    WriteElements(output, values_);
     return output;
 }
 

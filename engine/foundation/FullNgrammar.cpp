@@ -1,7 +1,6 @@
 #include "engine/foundation/FullNgrammar.h"
 
 #include "engine/foundation/BinaryImage.h"
-#include "engine/foundation/ByteArrayStream.h"
 
 #include <limits>
 #include <stdexcept>
@@ -141,7 +140,7 @@ IOutputStream& FullNgrammar::ToStream(IOutputStream& output) const
     for (size_t i = 0; i < tables_.size(); ++i)
     {
         output << widths_[i];
-        ByteArrayWriter(tables_[i].data(), tables_[i].size() * sizeof(double)).ToStream(output);
+        WriteElements(output, tables_[i]);
     }
     return output;
 }

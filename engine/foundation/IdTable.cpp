@@ -1,7 +1,6 @@
 #include "engine/foundation/IdTable.h"
 
 #include "engine/foundation/BinaryImage.h"
-#include "engine/foundation/ByteArrayStream.h"
 
 #include <limits>
 #include <stdexcept>
@@ -13,13 +12,6 @@ namespace
 {
 
 constexpr const char* kEndOfStream = "ByteArrayReader::FromStream() end of stream";
-
-template <typename T>
-void WriteBlock(IOutputStream& output, const std::vector<T>& values)
-{
-    if (!values.empty())
-        ByteArrayWriter(values.data(), values.size() * sizeof(T)).ToStream(output);
-}
 
 } // namespace
 
@@ -109,10 +101,10 @@ IOutputStream& IdTable::ToStream(IOutputStream& output) const
     output << static_cast<uint64_t>(counts_.size()) << static_cast<uint64_t>(ids_.size());
     if (counts_.empty())
         return output;
-    WriteBlock(output, counts_);
-    WriteBlock(output, firsts_);
-    WriteBlock(output, ids_);
-    WriteBlock(output, values_);
+    WriteElements(output, counts_);
+    WriteElements(output, firsts_);
+    WriteElements(output, ids_);
+    WriteElements(output, values_);
     return output;
 }
 

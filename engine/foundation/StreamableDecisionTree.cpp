@@ -2,7 +2,6 @@
 
 #include "engine/foundation/BinaryImage.h"
 #include "engine/foundation/BufferedInputStream.h"
-#include "engine/foundation/ByteArrayStream.h"
 #include "engine/foundation/FileStream.h"
 #include "engine/foundation/FormattedInput.h"
 #include "engine/foundation/LispReader.h"
@@ -30,13 +29,6 @@ std::unique_ptr<LispData> ReadLispFile(const std::string& path)
         return nullptr;
     BufferedInputStream buffered(file);
     return LispReader().Read(buffered);
-}
-
-template <typename T>
-void WriteBlock(IOutputStream& output, const std::vector<T>& values)
-{
-    if (!values.empty())
-        ByteArrayWriter(values.data(), values.size() * sizeof(T)).ToStream(output);
 }
 
 } // namespace
@@ -285,11 +277,11 @@ IOutputStream& StreamableDecisionTree::ToStream(IOutputStream& output) const
     output << static_cast<uint32_t>(thresholds_.size());
     answers_.ToStream(output);
     conditions_.ToStream(output);
-    WriteBlock(output, yesChild_);
-    WriteBlock(output, types_);
-    WriteBlock(output, questions_);
-    WriteBlock(output, values_);
-    WriteBlock(output, thresholds_);
+    WriteElements(output, yesChild_);
+    WriteElements(output, types_);
+    WriteElements(output, questions_);
+    WriteElements(output, values_);
+    WriteElements(output, thresholds_);
     return output;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/foundation/WfstNetwork.h"
 
 #include "engine/foundation/BinaryImage.h"
-#include "engine/foundation/ByteArrayStream.h"
 #include "engine/foundation/FormattedInput.h"
 #include "engine/foundation/StreamTokenizer.h"
 #include "engine/foundation/StringTokenizer.h"
@@ -66,13 +65,6 @@ uint64_t SymbolLabel(const std::string& symbol, IStringIdMapper& mapper)
         HexDigit(symbol[3]) >= 0)
         return mapper.Add(std::string(1, static_cast<char>(HexDigit(symbol[2]) * 16 + HexDigit(symbol[3]))));
     return mapper.Add(symbol);
-}
-
-template <typename T>
-void WriteBlock(IOutputStream& output, const std::vector<T>& values)
-{
-    if (!values.empty())
-        ByteArrayWriter(values.data(), values.size() * sizeof(T)).ToStream(output);
 }
 
 } // namespace
@@ -264,14 +256,14 @@ IOutputStream& WfstNetwork::ToStream(IOutputStream& output) const
     }
     output << static_cast<uint64_t>(firstArc_.size()) << static_cast<uint64_t>(arcs)
            << static_cast<uint64_t>(finalStates_.size());
-    WriteBlock(output, firstArc_);
-    WriteBlock(output, arcCount_);
-    WriteBlock(output, inputLabels_);
-    WriteBlock(output, outputLabels_);
-    WriteBlock(output, nextStates_);
-    WriteBlock(output, weights_);
-    WriteBlock(output, finalStates_);
-    WriteBlock(output, finalWeights_);
+    WriteElements(output, firstArc_);
+    WriteElements(output, arcCount_);
+    WriteElements(output, inputLabels_);
+    WriteElements(output, outputLabels_);
+    WriteElements(output, nextStates_);
+    WriteElements(output, weights_);
+    WriteElements(output, finalStates_);
+    WriteElements(output, finalWeights_);
     return output;
 }
 

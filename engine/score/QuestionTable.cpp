@@ -1,7 +1,6 @@
 #include "engine/score/QuestionTable.h"
 
 #include "engine/foundation/BinaryImage.h"
-#include "engine/foundation/ByteArrayStream.h"
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/StreamTokenizer.h"
 #include "engine/foundation/StringUtil.h"
@@ -84,9 +83,9 @@ void QuestionTable::ReadImage(IInputStream& input)
 IOutputStream& QuestionTable::ToStream(IOutputStream& output) const
 {
     output << static_cast<uint32_t>(patternIndices_.size()) << static_cast<uint32_t>(starts_.size());
-    for (const std::vector<uint32_t>* array : {&patternIndices_, &starts_, &counts_})
-        if (!array->empty())
-            ByteArrayWriter(array->data(), array->size() * sizeof(uint32_t)).ToStream(output);
+    WriteElements(output, patternIndices_);
+    WriteElements(output, starts_);
+    WriteElements(output, counts_);
     return output;
 }
 
