@@ -143,6 +143,8 @@ public:
             {"are", "(vbp -0.1)", "aa1,r", ""},
             {"near", "(in -0.1)", "n,ih1,r", ""},
             {"me", "(prp -0.1)", "m,iy1", ""},
+            {"'s", "(pos -0.1)", "z", ""},
+            {"hmm", "(uh -0.1)", "", ""}, // an ordinary word without syllables
         };
         return entries;
     }
@@ -154,7 +156,6 @@ public:
             text += std::string("(\"") + entry.word + "\" (" + entry.tags + ") ())\n";
         for (const char* mark : {",", ".", "!", "?", ";"})
             text += std::string("(\"") + mark + "\" ((punc 0)) ())\n";
-        text += "(\"'s\" ((pos -0.1)) ())\n";
         return text;
     }
 
@@ -202,7 +203,8 @@ public:
     }
 
     // A break is likely after punctuation, rare elsewhere. With order 4 the first window holds the
-    // padding class "n": a text that opens with "n punc" then favours a break at its first juncture.
+    // padding class "n", which makes the first unit's mark a break; a text that opens with a verb then
+    // keeps its first juncture, which it breaks when the padding is lost.
     static std::string ContextModel(int order)
     {
         std::string vocabulary;
@@ -235,6 +237,12 @@ public:
                 // First unit right after the padding: only the padded window sees this.
                 noBreak = 0.01;
                 breakCount = 200;
+            }
+            else if (order >= 4 && context[0] == "punc" && context[1] == "v")
+            {
+                // After a sentence-initial verb a break is likely, unless one was just taken before it.
+                noBreak = 1;
+                breakCount = 13;
             }
             text += words + "NB : " + std::to_string(noBreak) + "\n";
             text += words + "B : " + std::to_string(breakCount) + "\n";
