@@ -1,0 +1,95 @@
+// French text analysis over the small test data: loading from source files and from dict.bin, a
+// sentence with liaison and elision, and long unknown spellings that the transducer takes in pieces.
+
+#include "engine/english/StructuredText.h"
+#include "engine/lyric/FrenchTextAnalyzer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+using namespace hvsinger2;
+
+std::string DataFolder()
+{
+    const std::string source = __FILE__;
+    return source.substr(0, source.rfind('/')) + "/../engine/lyric/tests/data";
+}
+
+FrenchTextAnalyzer& Analyzer()
+{
+    static FrenchTextAnalyzer* analyzer = []
+    {
+        auto* loaded = new FrenchTextAnalyzer();
+        if (!loaded->Load(DataFolder(), "", false))
+            std::abort();
+        return loaded;
+    }();
+    return *analyzer;
+}
+
+void Analyze(benchmark::State& state, const std::string& sentence)
+{
+    FrenchTextAnalyzer& analyzer = Analyzer();
+    for (auto _ : state)
+    {
+        StructuredText text;
+        text.InsertWord(0, sentence, false, false);
+        if (!analyzer.Analyze(text, nullptr))
+            std::abort();
+        benchmark::DoNotOptimize(text.GetWordCount());
+    }
+}
+
+void BM_LoadSource(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        FrenchTextAnalyzer analyzer;
+        benchmark::DoNotOptimize(analyzer.Load(DataFolder(), "", false));
+    }
+}
+BENCHMARK(BM_LoadSource)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCompiled(benchmark::State& state)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "voxtrel-french-bench";
+    std::filesystem::create_directories(folder / "fr_FR");
+    if (!Analyzer().SaveCompiledDict(folder.string()))
+        std::abort();
+    for (auto _ : state)
+    {
+        FrenchTextAnalyzer analyzer;
+        benchmark::DoNotOptimize(analyzer.LoadCompiledDict(folder.string()));
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadCompiled)->Unit(benchmark::kMillisecond);
+
+void BM_Sentence(benchmark::State& state)
+{
+    Analyze(state, "Les enfants aiment l'homme, dit-il. Mais nous avons vu un petit zorglub aujourd'hui.");
+}
+BENCHMARK(BM_Sentence);
+
+// 62 letters that the transducer reads in one narrow attempt.
+void BM_LongUnknownSpelling(benchmark::State& state)
+{
+    Analyze(state, "anticonstitutionnellementparlementairedecentralisationistiquez");
+}
+BENCHMARK(BM_LongUnknownSpelling);
+
+// The same length with a digit the transducer cannot read: the narrow attempt fails, then three
+// pieces at the wide band, halved down to the digit.
+void BM_LongUndecodableSpelling(benchmark::State& state)
+{
+    Analyze(state, "anticonstitutionnellementparlementaire7decentralisationistique");
+}
+BENCHMARK(BM_LongUndecodableSpelling);
+
+} // namespace
