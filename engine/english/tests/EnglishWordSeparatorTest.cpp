@@ -68,6 +68,8 @@ TEST_F(EnglishWordSeparatorTest, SplitsIntoWordsAndMarks)
         {"world...", "", {"world", "[...]"}},
         {"(a) b", "", {"[(]", "a", "[)]", "b"}},
         {"caf\xc3\xa9 a", "", {"caf", "[\xc3\xa9]", "a"}},
+        // Bytes above 0x7f are neither letters nor lower-cased, also at the start of the text.
+        {"\xc3\x89t\xc3\xa9 a", "", {"[\xc3\x89]", "t", "[\xc3\xa9]", "a"}},
         {"a+b", "", {"a", "[+]", "b"}},
         {"  \t ", "", {}},
         {"a/b", "/", {"a~", "b"}},
