@@ -1,9 +1,9 @@
 #include "engine/foundation/CandidateTable.h"
 
-#include "engine/foundation/BinaryImage.h"
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/FormattedInput.h"
 #include "engine/foundation/InputStreamConnector.h"
+#include "engine/foundation/KeyedListImage.h"
 #include "engine/foundation/LispReader.h"
 
 #include <stdexcept>
@@ -13,8 +13,6 @@ namespace hvsinger2
 
 namespace
 {
-
-constexpr const char* kEndOfStream = "ByteArrayReader::FromStream() end of stream";
 
 // Written as lexicon text so that they are read exactly like the file's own entries.
 constexpr const char* kBuiltInEntries =
@@ -99,28 +97,8 @@ IInputStream& CandidateTable::FromStream(IInputStream& input)
 {
     try
     {
-        uint64_t keyCount = 0;
-        uint64_t candidateCount = 0;
-        input >> keyCount >> candidateCount;
-        if (keyCount == 0)
-        {
-            if (candidateCount != 0)
-                throw StreamException("CandidateTable::FromStream() Invalid format.");
-            return input; // an empty image leaves the table as it was
-        }
-        CheckAvailable(input, keyCount, sizeof(uint32_t) + sizeof(uint64_t), kEndOfStream);
-        if (candidateCount > 0)
-            CheckAvailable(input, candidateCount, sizeof(uint64_t) + sizeof(double), kEndOfStream);
-        ReadElementsChecked(input, keyCount, counts_, kEndOfStream);
-        ReadElementsChecked(input, keyCount, firsts_, kEndOfStream);
-        ReadElementsChecked(input, candidateCount, ids_, kEndOfStream);
-        ReadElementsChecked(input, candidateCount, values_, kEndOfStream);
-        // Every key's candidates must lie inside the candidate arrays.
-        for (uint64_t key = 0; key < keyCount; ++key)
-        {
-            if (counts_[key] != 0 && (firsts_[key] > candidateCount || counts_[key] > candidateCount - firsts_[key]))
-                throw StreamException("CandidateTable::FromStream() Invalid format.");
-        }
+        // An empty image leaves the table as it was.
+        ReadKeyedLists(input, "CandidateTable", 0, counts_, firsts_, ids_, values_);
     }
     catch (...)
     {
@@ -132,17 +110,7 @@ IInputStream& CandidateTable::FromStream(IInputStream& input)
 
 IOutputStream& CandidateTable::ToStream(IOutputStream& output) const
 {
-    if (counts_.size() != firsts_.size() || ids_.size() != values_.size())
-        throw StreamException("CandidateTable::ToStream() Data is invalid.");
-    if (counts_.empty() && !ids_.empty())
-        throw StreamException("CandidateTable::ToStream() Invalid format.");
-    output << static_cast<uint64_t>(counts_.size()) << static_cast<uint64_t>(ids_.size());
-    if (counts_.empty())
-        return output;
-    WriteElements(output, counts_);
-    WriteElements(output, firsts_);
-    WriteElements(output, ids_);
-    WriteElements(output, values_);
+    WriteKeyedLists(output, "CandidateTable", counts_, firsts_, ids_, values_);
     return output;
 }
 

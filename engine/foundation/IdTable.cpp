@@ -1,19 +1,12 @@
 #include "engine/foundation/IdTable.h"
 
-#include "engine/foundation/BinaryImage.h"
+#include "engine/foundation/KeyedListImage.h"
 
 #include <limits>
 #include <stdexcept>
 
 namespace hvsinger2
 {
-
-namespace
-{
-
-constexpr const char* kEndOfStream = "ByteArrayReader::FromStream() end of stream";
-
-} // namespace
 
 IdTable::Result IdTable::ResultList::GetResult(uint64_t index) const
 {
@@ -61,28 +54,8 @@ IInputStream& IdTable::FromStream(IInputStream& input)
     Clear();
     try
     {
-        uint64_t keyCount = 0;
-        uint64_t resultCount = 0;
-        input >> keyCount >> resultCount;
-        if (keyCount == 0)
-        {
-            if (resultCount != 0)
-                throw StreamException("IdTable::FromStream() Invalid format.");
-            return input;
-        }
-        CheckAvailable(input, keyCount, sizeof(uint16_t) + sizeof(uint32_t), kEndOfStream);
-        if (resultCount > 0)
-            CheckAvailable(input, resultCount, 2 * sizeof(uint32_t), kEndOfStream);
-        ReadElementsChecked(input, keyCount, counts_, kEndOfStream);
-        ReadElementsChecked(input, keyCount, firsts_, kEndOfStream);
-        ReadElementsChecked(input, resultCount, ids_, kEndOfStream);
-        ReadElementsChecked(input, resultCount, values_, kEndOfStream);
-        // Key 0 is never read; every other list must lie inside the result arrays.
-        for (uint64_t key = 1; key < keyCount; ++key)
-        {
-            if (counts_[key] != 0 && uint64_t{firsts_[key]} + counts_[key] > resultCount)
-                throw StreamException("IdTable::FromStream() Invalid format.");
-        }
+        // Key 0 is never read, so its list is not checked.
+        ReadKeyedLists(input, "IdTable", 1, counts_, firsts_, ids_, values_);
     }
     catch (...)
     {
@@ -94,17 +67,7 @@ IInputStream& IdTable::FromStream(IInputStream& input)
 
 IOutputStream& IdTable::ToStream(IOutputStream& output) const
 {
-    if (counts_.size() != firsts_.size() || ids_.size() != values_.size())
-        throw StreamException("IdTable::ToStream() Data is invalid.");
-    if (counts_.empty() && !ids_.empty())
-        throw StreamException("IdTable::ToStream() Invalid format.");
-    output << static_cast<uint64_t>(counts_.size()) << static_cast<uint64_t>(ids_.size());
-    if (counts_.empty())
-        return output;
-    WriteElements(output, counts_);
-    WriteElements(output, firsts_);
-    WriteElements(output, ids_);
-    WriteElements(output, values_);
+    WriteKeyedLists(output, "IdTable", counts_, firsts_, ids_, values_);
     return output;
 }
 
