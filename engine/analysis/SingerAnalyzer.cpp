@@ -7,12 +7,7 @@
 namespace hvsinger2
 {
 
-namespace
-{
-
-// The syllable text of a vowel label as mark flags: a two-character text counts by its second
-// character only; the leading decimal digits give the number ("xx" gives 0).
-uint64_t MarkFlagsOf(const std::string& text)
+uint64_t SingerAnalyzer::GetMarkFlags(const std::string& text)
 {
     const std::string digits = text.size() == 2 ? text.substr(1) : text;
     uint64_t value = 0;
@@ -27,8 +22,6 @@ uint64_t MarkFlagsOf(const std::string& text)
     }
     return value;
 }
-
-} // namespace
 
 SingerAnalyzer::SingerAnalyzer()
     : analyzer_(kSingingLabelFormat), kind_(analyzer_, "", "@"), syllableText_(analyzer_, "|", "/C:")
@@ -85,7 +78,7 @@ bool SingerAnalyzer::Analyze(IScoreWriter& score, SingerAnalyzedScore& result,
         if (kind_.GetValue(context) != "v")
             continue;
         const uint32_t language = static_cast<uint32_t>(labels.GetLanguage(i));
-        const uint64_t flags = MarkFlagsOf(syllableText_.GetValue(context));
+        const uint64_t flags = GetMarkFlags(syllableText_.GetValue(context));
         if (!converter_.GetManager().MakeMarkString(flags, language, marks[i]))
             return false;
     }

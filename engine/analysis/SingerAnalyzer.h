@@ -11,6 +11,7 @@
 #include "engine/score/LabelContextExtractor.h"
 #include "engine/score/ScoreProtocol.h"
 
+#include <cstdint>
 #include <string>
 
 namespace hvsinger2
@@ -31,6 +32,10 @@ public:
     // Errors of the label maker, the labelers and the converters pass through.
     bool Analyze(IScoreWriter& score, SingerAnalyzedScore& result, const ScoreLabelMaker::LabelOutputOptions& options);
     void Clear();
+
+    // The mark flags a vowel label's syllable text stands for: a two-character text counts by its
+    // second character only; the leading decimal digits give the number ("xx" gives 0).
+    static uint64_t GetMarkFlags(const std::string& text);
 
     const LabelAnalyzer& GetLabelAnalyzer() const { return analyzer_; }
     const Configuration& GetConfiguration() const { return configuration_; }

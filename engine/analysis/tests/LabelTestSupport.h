@@ -1,0 +1,143 @@
+#pragma once
+// Helpers for the analysis tests: notes and scores built in code, label fields by name ("e5"), and
+// the label maker run over a score with a converter that knows a few kana.
+
+#include "engine/analysis/ScoreLabelMaker.h"
+#include "engine/foundation/Configuration.h"
+#include "engine/lyric/ScoreConverter.h"
+#include "engine/score/ScoreProtocol.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace hvsinger2::test
+{
+
+// Kana tables only: setting up "j" keeps the Japanese analyser and fails at English, which these
+// tests do not need.
+inline std::string SmallJapaneseFolder()
+{
+    return std::string(VOXTREL_TEST_DATA_DIR) + "/../../../lyric/tests/data/japanese";
+}
+
+inline std::string InstalledDictionaryFolder()
+{
+    return std::string(VOXTREL_TEST_DATA_DIR) + "/../../../../resources/dict";
+}
+
+// A text file under the system temporary folder, removed on destruction.
+class TempFile
+{
+public:
+    explicit TempFile(const std::string& text)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "voxtrel-labels-XXXXXX").string();
+        const int descriptor = ::mkstemp(pattern.data());
+        if (descriptor < 0)
+            throw std::runtime_error("cannot create a temporary file");
+        ::close(descriptor);
+        path_ = pattern;
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+    ~TempFile() { std::filesystem::remove(path_); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A sounding note; pitch number n has step n % 12 and octave n / 12.
+inline ScoreNote Note(int number, uint64_t ticks, const std::string& lyric = "[a]")
+{
+    ScoreNote note;
+    note.rest = false;
+    note.duration = ticks;
+    note.pitch = ScorePitch::Transpose(number % 12, number / 12, 0);
+    note.lyric = lyric;
+    return note;
+}
+
+inline ScoreNote Rest(uint64_t ticks)
+{
+    ScoreNote note;
+    note.duration = ticks;
+    return note;
+}
+
+inline ScoreNote Tied(ScoreNote note, bool start, bool stop)
+{
+    note.tieStart = start;
+    note.tieStop = stop;
+    return note;
+}
+
+// Index of a field by its name: p1-p16, a1-a5, b1-b5, c1-c5, d1-d9, e1-e60, f1-f9, g, h, i, j.
+inline size_t FieldIndex(const std::string& name)
+{
+    static const std::map<char, size_t> first = {{'p', 0},   {'a', 16},  {'b', 21},  {'c', 26},  {'d', 31}, {'e', 40},
+                                                 {'f', 100}, {'g', 109}, {'h', 111}, {'i', 113}, {'j', 115}};
+    return first.at(name[0]) + std::stoul(name.substr(1)) - 1;
+}
+
+// Runs a score through a label maker and keeps its labels.
+class LabelRun
+{
+public:
+    explicit LabelRun(bool japanese = false)
+    {
+        if (japanese)
+            converter.Initialize("j", SmallJapaneseFolder(), Configuration());
+    }
+
+    // Replays, fixes and writes; `configuration` holds the maker's options.
+    void Make(TemporalScore& score, const ScoreLabelMaker::LabelOutputOptions& options = {},
+              const Configuration& configuration = Configuration(), bool restSplitting = true)
+    {
+        maker = std::make_unique<ScoreLabelMaker>(converter, restSplitting);
+        if (!maker->LoadOptions(configuration))
+            throw std::runtime_error("options refused");
+        score.Write(*maker);
+        maker->Fix();
+        labels.Clear();
+        maker->WriteLabels(labels, options);
+    }
+
+    const std::string& Field(uint64_t label, const std::string& name) const
+    {
+        return labels.GetContext(label).Get(FieldIndex(name));
+    }
+    // One field of every label.
+    std::vector<std::string> Column(const std::string& name) const
+    {
+        std::vector<std::string> column;
+        for (uint64_t i = 0; i < labels.GetSize(); ++i)
+            column.push_back(Field(i, name));
+        return column;
+    }
+    // The first label of the labeler at `index`.
+    uint64_t FirstLabelOf(size_t index) const
+    {
+        uint64_t label = 0;
+        for (size_t i = 0; i < index; ++i)
+            for (size_t s = 0; s < maker->GetLabeler(i).GetSyllableCount(); ++s)
+                label += maker->GetLabeler(i).GetSyllable(s).GetPhonemeCount();
+        return label;
+    }
+
+    ScoreConverter converter;
+    std::unique_ptr<ScoreLabelMaker> maker;
+    AnalyzedLabel labels;
+};
+
+} // namespace hvsinger2::test
