@@ -2,6 +2,7 @@
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/MemoryStream.h"
 #include "engine/foundation/SizeRestrictedInputStream.h"
+#include "engine/foundation/tests/ImageBytes.h"
 #include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,11 @@ namespace hvsinger2
 namespace
 {
 
+using test::ImageOf;
+using test::Le32;
+using test::Le64;
 using test::StringOutputStream;
 using test::TrickleInputStream;
-
-std::string ImageOf(const IStreamWritable& writable)
-{
-    StringOutputStream out;
-    out << writable;
-    return out.bytes;
-}
-
-std::string Le64(uint64_t v)
-{
-    return std::string(reinterpret_cast<const char*>(&v), 8);
-}
-
-std::string Le32(uint32_t v)
-{
-    return std::string(reinterpret_cast<const char*>(&v), 4);
-}
 
 TEST(StringImage, LayoutAndRoundTrip)
 {

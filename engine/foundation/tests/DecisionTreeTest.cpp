@@ -1,8 +1,8 @@
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/StreamableDecisionTree.h"
+#include "engine/foundation/tests/ImageBytes.h"
 #include "engine/foundation/tests/SmallStack.h"
 #include "engine/foundation/tests/TempPath.h"
-#include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +14,8 @@ namespace hvsinger2
 namespace
 {
 
-using test::StringOutputStream;
-
-std::string ImageOf(const IStreamWritable& writable)
-{
-    StringOutputStream out;
-    out << writable;
-    return out.bytes;
-}
-
-template <typename T>
-std::string Raw(std::initializer_list<T> values)
-{
-    std::string out;
-    for (const T v : values)
-        out.append(reinterpret_cast<const char*>(&v), sizeof(T));
-    return out;
-}
+using test::ImageOf;
+using test::Raw;
 
 class DecisionTree : public ::testing::Test
 {

@@ -4,8 +4,9 @@
 #include "engine/foundation/IdTable.h"
 #include "engine/foundation/StringIdMap.h"
 #include "engine/foundation/StringIdTree.h"
+#include "engine/foundation/tests/ExceptionMessage.h"
+#include "engine/foundation/tests/ImageBytes.h"
 #include "engine/foundation/tests/TempPath.h"
-#include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,9 @@ namespace hvsinger2
 namespace
 {
 
-using test::StringOutputStream;
-
-std::string ImageOf(const IStreamWritable& writable)
-{
-    StringOutputStream out;
-    out << writable;
-    return out.bytes;
-}
+using test::ImageOf;
+using test::Le64;
+using test::MessageOf;
 
 // Reads the image into `target` and checks that writing it again gives the same bytes.
 void ExpectRoundTrip(const IStreamWritable& source, IStreamReadable& target)
@@ -34,25 +30,6 @@ void ExpectRoundTrip(const IStreamWritable& source, IStreamReadable& target)
     target.FromStream(input);
     EXPECT_EQ(input.GetPosition(), static_cast<int64_t>(image.size()));
     EXPECT_EQ(ImageOf(dynamic_cast<const IStreamWritable&>(target)), image);
-}
-
-std::string Le64(uint64_t v)
-{
-    return std::string(reinterpret_cast<const char*>(&v), 8);
-}
-
-template <typename Exception, typename F>
-std::string MessageOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const Exception& e)
-    {
-        return e.what();
-    }
-    return "no exception";
 }
 
 class CandidateTableText : public ::testing::Test

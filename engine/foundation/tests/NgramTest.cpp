@@ -4,9 +4,10 @@
 #include "engine/foundation/NgramDecoder.h"
 #include "engine/foundation/NonThreadSafeSharedPointer.h"
 #include "engine/foundation/StringIdMap.h"
+#include "engine/foundation/tests/ExceptionMessage.h"
+#include "engine/foundation/tests/ImageBytes.h"
 #include "engine/foundation/tests/SmallStack.h"
 #include "engine/foundation/tests/TempPath.h"
-#include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -20,39 +21,14 @@ namespace hvsinger2
 namespace
 {
 
-using test::StringOutputStream;
-
-template <typename Exception, typename F>
-std::string MessageOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const Exception& e)
-    {
-        return e.what();
-    }
-    return "no exception";
-}
-
-std::string ImageOf(const IStreamWritable& writable)
-{
-    StringOutputStream out;
-    out << writable;
-    return out.bytes;
-}
+using test::ImageOf;
+using test::Le;
+using test::MessageOf;
 
 std::string BigEndian(double value)
 {
     const uint64_t bits = __builtin_bswap64(std::bit_cast<uint64_t>(value));
     return std::string(reinterpret_cast<const char*>(&bits), 8);
-}
-
-template <typename T>
-std::string Le(T v)
-{
-    return std::string(reinterpret_cast<const char*>(&v), sizeof(T));
 }
 
 TEST(FullNgrammar, AddCountsEverySuffix)

@@ -1,7 +1,7 @@
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/StringIdMap.h"
 #include "engine/foundation/StringIdTree.h"
-#include "engine/foundation/tests/TestStreams.h"
+#include "engine/foundation/tests/ImageBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +16,9 @@ namespace hvsinger2
 namespace
 {
 
-using test::StringOutputStream;
-
-std::string ImageOf(const IStreamWritable& writable)
-{
-    StringOutputStream out;
-    out << writable;
-    return out.bytes;
-}
-
-std::string Le32(uint32_t v)
-{
-    return std::string(reinterpret_cast<const char*>(&v), 4);
-}
-
-std::string Le64(uint64_t v)
-{
-    return std::string(reinterpret_cast<const char*>(&v), 8);
-}
+using test::ImageOf;
+using test::Le32;
+using test::Le64;
 
 // Words with shared prefixes, prefix pairs, multibyte text and bytes that differ only in low bits.
 std::vector<std::string> SampleWords()

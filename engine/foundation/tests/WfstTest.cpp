@@ -2,7 +2,8 @@
 #include "engine/foundation/StringIdMap.h"
 #include "engine/foundation/WfstDecoder.h"
 #include "engine/foundation/WfstNetwork.h"
-#include "engine/foundation/tests/TestStreams.h"
+#include "engine/foundation/tests/ExceptionMessage.h"
+#include "engine/foundation/tests/ImageBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +14,9 @@ namespace hvsinger2
 namespace
 {
 
-using test::StringOutputStream;
-
-template <typename Exception, typename F>
-std::string MessageOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const Exception& e)
-    {
-        return e.what();
-    }
-    return "no exception";
-}
-
-std::string ImageOf(const IStreamWritable& writable)
-{
-    StringOutputStream out;
-    out << writable;
-    return out.bytes;
-}
-
-std::string Le64(uint64_t v)
-{
-    return std::string(reinterpret_cast<const char*>(&v), 8);
-}
+using test::ImageOf;
+using test::Le64;
+using test::MessageOf;
 
 class Wfst : public ::testing::Test
 {
