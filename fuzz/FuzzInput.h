@@ -5,9 +5,16 @@
 #include "engine/foundation/Stream.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace hvsinger2::fuzz
 {
@@ -48,6 +55,77 @@ void ExpectOnlyCleanFailures(Body&& body)
     catch (const std::exception&)
     {
     }
+}
+
+// Inputs that feed several files hold them one after another, each ended by this line; the last
+// part needs no end. Seeds are joined with JoinParts.
+inline constexpr char kPartSeparator[] = "\n=====\n";
+
+inline std::vector<std::string> SplitParts(const std::string& input, size_t count)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (parts.size() + 1 < count)
+    {
+        const size_t end = input.find(kPartSeparator, start);
+        if (end == std::string::npos)
+            break;
+        parts.push_back(input.substr(start, end - start));
+        start = end + std::strlen(kPartSeparator);
+    }
+    parts.push_back(input.substr(start));
+    parts.resize(count);
+    return parts;
+}
+
+inline std::string JoinParts(const std::vector<std::string>& parts)
+{
+    std::string joined;
+    for (size_t i = 0; i < parts.size(); ++i)
+        joined += (i ? kPartSeparator : "") + parts[i];
+    return joined;
+}
+
+// A folder of this process for readers that only take paths; removed at exit.
+inline const std::string& ScratchFolder()
+{
+    static const std::string folder = []
+    {
+        char name[] = "/tmp/voxtrel-fuzz-XXXXXX";
+        if (mkdtemp(name) == nullptr)
+            std::abort();
+        static std::string path = name;
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            });
+        return path;
+    }();
+    return folder;
+}
+
+inline std::string WriteScratchFile(const std::string& name, const std::string& bytes)
+{
+    const std::string path = ScratchFolder() + "/" + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+// The whole file, or an empty text when it cannot be read.
+inline std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The installed dictionary folder of the source tree.
+inline std::string InstalledDictionaryFolder()
+{
+    const std::string source = __FILE__;
+    return source.substr(0, source.rfind('/')) + "/../resources/dict";
 }
 
 } // namespace hvsinger2::fuzz

@@ -38,8 +38,17 @@ void HmmQuestionTable::Clear()
 IInputStream& HmmQuestionTable::FromStream(IInputStream& input)
 {
     Clear();
-    names_.FromStream(input);
-    questions_.FromStream(input);
+    try
+    {
+        names_.FromStream(input);
+        questions_.FromStream(input);
+    }
+    catch (...)
+    {
+        // Names without their questions would hand out indices into an empty table.
+        Clear();
+        throw;
+    }
     return input;
 }
 

@@ -65,13 +65,15 @@ void LabelPatternPool::ReadImage(IInputStream& input)
     input >> count;
     // Every pattern image holds at least its constraint count.
     CheckAvailable(input, count, sizeof(uint32_t), "cannot read from IInputStream");
-    if (patterns_.size() > count)
-        patterns_.resize(count);
-    patterns_.reserve(count);
-    while (patterns_.size() < count)
-        patterns_.push_back(std::make_unique<LabelPattern>());
-    for (auto& pattern : patterns_)
+    // Patterns are made as their images arrive: a stream that cannot tell its size must not have a
+    // forged count allocate billions of them first.
+    patterns_.clear();
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        auto pattern = std::make_unique<LabelPattern>();
         pattern->FromStream(input);
+        patterns_.push_back(std::move(pattern));
+    }
     // A trie value past the patterns would later hand out an index that GetPattern cannot serve.
     const auto& flags = trie_.GetTerminalFlags();
     const auto& values = trie_.GetValues();

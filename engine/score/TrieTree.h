@@ -206,6 +206,10 @@ IInputStream& TrieTree<T>::FromStream(IInputStream& input)
     if (nodes == 0)
         return input;
     constexpr const char* kEnd = "cannot read from IInputStream";
+    // Every tree with a root also has the dummy branch entry 0; without it a branch pair added later
+    // would get index 0, which reads as "no continuation", and its keys would be lost.
+    if (bits == 0)
+        throw StreamException("TrieTree::FromStream() Trie tree has nodes but no branch entries.");
     // The whole image must be there before anything is sized for it.
     const uint64_t needed = uint64_t{nodes} * (sizeof(uint32_t) + 1 + sizeof(T)) + uint64_t{bits} * sizeof(uint32_t);
     CheckAvailable(input, needed, 1, kEnd);

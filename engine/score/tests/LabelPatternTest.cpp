@@ -188,6 +188,10 @@ TEST_F(LabelPatternPoolTest, RejectsInconsistentOrHostileImages)
         EXPECT_THROW(read.FromStream(input), StreamException);
         EXPECT_EQ(read.GetPatternCount(), 0u);
         EXPECT_TRUE(read.GetTrie().IsEmpty());
+        // A stream that cannot tell its size must not have the forged count allocate patterns.
+        test::TrickleInputStream trickle(bytes, 64);
+        EXPECT_THROW(read.FromStream(trickle), StreamException);
+        EXPECT_EQ(read.GetPatternCount(), 0u);
     }
 }
 

@@ -163,6 +163,12 @@ TEST_F(QuestionTableTest, HmmTableImageAndPatternsMissingFromThePool)
     read.Clear();
     EXPECT_TRUE(read.GetNameTrie().IsEmpty());
     EXPECT_EQ(read.GetQuestionTable().GetQuestionCount(), 0u);
+
+    // A table cut short keeps no names: they would point into an empty question list.
+    ConverterFromStringToInputStream cut(image.substr(0, image.size() - 1));
+    EXPECT_THROW(read.FromStream(cut), StreamException);
+    EXPECT_TRUE(read.GetNameTrie().IsEmpty());
+    EXPECT_EQ(read.GetQuestionTable().GetQuestionCount(), 0u);
 }
 
 } // namespace

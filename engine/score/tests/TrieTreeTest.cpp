@@ -120,6 +120,8 @@ TEST(TrieTree, ShortAndHostileImages)
         image.substr(0, image.size() - 1),
         U32({0xFFFFFFFF, 0xFFFFFFFF}) + std::string(16, '\0'),
         U32({2}),
+        // A root without the dummy branch entry: keys added later would be lost.
+        U32({1, 0, 0}) + std::string(1, '\0') + U32({0}),
     };
     for (const std::string& bytes : broken)
     {

@@ -1,0 +1,73 @@
+// Byte trie images: loaded from a seekable stream and from one that cannot tell its size, then looked
+// up and extended with keys cut from the input, saved and loaded again.
+#include "engine/foundation/MemoryStream.h"
+#include "engine/score/TrieTree.h"
+#include "fuzz/FuzzInput.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace hvsinger2;
+
+std::vector<std::string> KeysOf(const std::string& bytes)
+{
+    std::vector<std::string> keys;
+    const std::string tail = bytes.substr(bytes.size() > 64 ? bytes.size() - 64 : 0);
+    for (size_t start = 0; start <= tail.size();)
+    {
+        const size_t end = tail.find('\0', start);
+        keys.push_back(tail.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return keys;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes = fuzz::AsString(data, size);
+    TrieTree<unsigned int> trie;
+    fuzz::ExpectOnlyCleanFailures(
+        [&]
+        {
+            ConverterFromStringToInputStream seekable(bytes);
+            trie.FromStream(seekable);
+        });
+    fuzz::ExpectOnlyCleanFailures(
+        [&]
+        {
+            const std::vector<std::string> keys = KeysOf(bytes);
+            for (const std::string& key : keys)
+                (void)trie.Get(key);
+            unsigned int value = 0;
+            for (const std::string& key : keys)
+                trie.Add(key, value++);
+            MemoryStream image;
+            trie.ToStream(image);
+            image.Rewind();
+            TrieTree<unsigned int> reloaded;
+            reloaded.FromStream(image);
+            // What was added must read back after a round trip.
+            for (const std::string& key : keys)
+            {
+                unsigned int found = 0;
+                if (!reloaded.Get(key.data(), key.size(), found))
+                    std::abort();
+            }
+        });
+    fuzz::ExpectOnlyCleanFailures(
+        [&]
+        {
+            TrieTree<unsigned int> opaque;
+            fuzz::OpaqueInputStream input(data, size);
+            opaque.FromStream(input);
+        });
+    return 0;
+}

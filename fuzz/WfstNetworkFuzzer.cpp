@@ -1,0 +1,32 @@
+// WFST network images, from a seekable stream and from one that cannot tell its size; a network that
+// loads is walked, decoded over and saved. The first byte picks the decoder's policy and band.
+#include "fuzz/WfstDrive.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace hvsinger2;
+    if (size == 0)
+        return 0;
+    const uint8_t mode = data[0];
+    WfstNetwork network;
+    bool loaded = false;
+    fuzz::ExpectOnlyCleanFailures(
+        [&]
+        {
+            ConverterFromStringToInputStream input(fuzz::AsString(data + 1, size - 1));
+            network.FromStream(input);
+            loaded = true;
+        });
+    if (!loaded && (network.GetStateCount() != 0 || network.GetArcCount() != 0))
+        std::abort();
+    if (loaded)
+        fuzz::DriveNetwork(network, mode);
+    fuzz::ExpectOnlyCleanFailures(
+        [&]
+        {
+            WfstNetwork opaque;
+            fuzz::OpaqueInputStream input(data + 1, size - 1);
+            opaque.FromStream(input);
+        });
+    return 0;
+}
