@@ -5,6 +5,7 @@
 #include "engine/foundation/InputStreamConnector.h"
 #include "engine/foundation/MemoryStream.h"
 #include "engine/foundation/SizeRestrictedInputStream.h"
+#include "engine/foundation/tests/TempPath.h"
 #include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
@@ -262,19 +263,10 @@ TEST(BufferedInputStream, ZeroReadTouchesNothingAndLargeReadsSpanRefills)
     EXPECT_EQ(buffered.Read(&byte, 1), 0u);
 }
 
-class FileStreamTest : public ::testing::Test
+class FileStreamTest : public test::TempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("voxtrel-file-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
     std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
-    std::filesystem::path folder_;
 };
 
 TEST_F(FileStreamTest, MissingFileIsNotOpenWithoutException)

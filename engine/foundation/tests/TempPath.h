@@ -1,5 +1,5 @@
 #pragma once
-// A temporary file path unique to the running test, so that tests run in parallel never share files.
+// Temporary file paths and folders unique to the running test, so that tests run in parallel never share files.
 
 #include <gtest/gtest.h>
 
@@ -17,5 +17,20 @@ inline std::string TempPathForTest(const std::string& suffix)
         std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid()) + "." + suffix;
     return (std::filesystem::path(::testing::TempDir()) / name).string();
 }
+
+// Gives every test a fresh, empty folder of its own, removed after it.
+class TempFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder_ = TempPathForTest("folder");
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path folder_;
+};
 
 } // namespace hvsinger2::test

@@ -1,5 +1,6 @@
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/WavFile.h"
+#include "engine/foundation/tests/TempPath.h"
 #include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
@@ -48,18 +49,8 @@ std::string FmtChunk(uint32_t size, const std::string& rest = "")
     return "fmt " + U32(size) + U16(1) + U16(1) + U32(8000) + U32(16000) + U16(2) + U16(16) + rest;
 }
 
-class WavFileTest : public testing::Test
+class WavFileTest : public test::TempFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        folder_ =
-            std::filesystem::temp_directory_path() / ("voxtrel-wav-" + std::to_string(::getpid()) + "-" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
 };
 
 TEST(WavHeader, NewHeaderIsTheCanonical44Bytes)

@@ -1,5 +1,6 @@
 #include "engine/score/MusicXmlReader.h"
 #include "engine/foundation/ConverterFromStringToInputStream.h"
+#include "engine/foundation/tests/TempPath.h"
 #include "engine/score/ScoreRepair.h"
 #include "engine/score/tests/MusicXmlTestSupport.h"
 
@@ -277,26 +278,15 @@ TEST(MusicXmlReader, RefusedContentRaisesAndKeepsTheFinishedMeasures)
     EXPECT_EQ(sink.Summary(), std::vector<std::string>{"encoding"});
 }
 
-class SingerScoreFiles : public testing::Test
+class SingerScoreFiles : public test::TempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        folder_ =
-            std::filesystem::temp_directory_path() / ("voxtrel-musicxml-" + std::to_string(::getpid()) + "-" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string Write(const std::string& name, const std::string& bytes)
     {
         const auto path = folder_ / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
-
-    std::filesystem::path folder_;
 };
 
 TEST_F(SingerScoreFiles, ReadAppendsToTheScoreThroughTheRepair)

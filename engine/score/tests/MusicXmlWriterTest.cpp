@@ -1,5 +1,6 @@
 #include "engine/score/MusicXmlWriter.h"
 #include "engine/foundation/XmlParser.h"
+#include "engine/foundation/tests/TempPath.h"
 #include "engine/foundation/tests/TestStreams.h"
 #include "engine/score/ScoreRepair.h"
 #include "engine/score/tests/MusicXmlTestSupport.h"
@@ -364,18 +365,8 @@ TEST(MusicXmlWriter, SingleAfterAnOpenWordIsWrittenAsMiddle)
     EXPECT_EQ(ChildText(*Child(*AllNotes(writer)[1], "lyric"), "syllabic"), "middle");
 }
 
-class MusicXmlFiles : public testing::Test
+class MusicXmlFiles : public test::TempFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        folder_ =
-            std::filesystem::temp_directory_path() / ("voxtrel-musicxml-" + std::to_string(::getpid()) + "-" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
 };
 
 // Everything the format carries back; the writer-only fields are left out.
