@@ -409,7 +409,6 @@ TEST_F(EnglishTextAnalyzerTest, BadCompiledFilesFailTheLoad)
     }
 
     EnglishTextAnalyzer reader;
-    std::istringstream unused;
     test::WriteTextFile(DataPath("dict.bin"), std::string("\x02\x00\x00\x00", 4));
     InputFile major(DataPath("dict.bin"));
     try

@@ -20,7 +20,6 @@ inline StructuredText::Word& AddWord(StructuredText& text, const std::string& sp
     StructuredText::Word& word = *text.GetWord(index);
     if (pronunciation.empty())
         return word;
-    std::string piece;
     const auto addSyllable = [&word](const std::string& syllableText)
     {
         StructuredText::Syllable syllable;
