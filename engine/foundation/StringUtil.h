@@ -1,6 +1,6 @@
 #pragma once
 // Shared byte-string helpers: whitespace trimming, unquoting, truth words, integer tests,
-// ASCII case conversion and multibyte-to-wide conversion.
+// ASCII case conversion, multibyte-to-wide conversion and UTF-8 encoding.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +15,8 @@ std::wstring MultibyteToWide(const std::string& text, uint32_t codePage);
 std::wstring Utf8ToWide(const std::string& text);
 // The inverse for wide strings of code points.
 std::string WideToUtf8(const std::wstring& text);
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& output, uint32_t codePoint);
 
 void Trim(std::string& text);
 void TrimAndUnquote(std::string& text);

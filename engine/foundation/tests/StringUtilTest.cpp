@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace hvsinger2
 {
 namespace
@@ -68,6 +71,27 @@ TEST(StringUtil, CaseAndIntegers)
     EXPECT_EQ(StringToInt("-7"), -7);
     EXPECT_EQ(StringToInt("x1"), 0);
     EXPECT_EQ(StringToInt(""), 0);
+}
+
+TEST(StringUtil, AppendUtf8AtEveryLengthBoundary)
+{
+    const std::pair<uint32_t, std::string> cases[] = {
+        {0x41, "A"},
+        {0x7F, "\x7f"},
+        {0x80, "\xc2\x80"},
+        {0x7FF, "\xdf\xbf"},
+        {0x800, "\xe0\xa0\x80"},
+        {0xFFFF, "\xef\xbf\xbf"},
+        {0x10000, "\xf0\x90\x80\x80"},
+        {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+    };
+    for (const auto& [codePoint, bytes] : cases)
+    {
+        std::string text = "x";
+        AppendUtf8(text, codePoint);
+        EXPECT_EQ(text, "x" + bytes) << std::hex << codePoint;
+        EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(codePoint))), bytes) << std::hex << codePoint;
+    }
 }
 
 TEST(StringUtil, Utf8ToWide)
