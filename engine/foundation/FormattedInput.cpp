@@ -36,4 +36,9 @@ uint64_t FormattedInputToUInt64(const std::string& text)
     return Extract<uint64_t>(text);
 }
 
+int32_t FormattedInputToInt32(const std::string& text)
+{
+    return Extract<int32_t>(text);
+}
+
 } // namespace hvsinger2

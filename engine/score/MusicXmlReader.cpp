@@ -1,11 +1,10 @@
 #include "engine/score/MusicXmlReader.h"
 
+#include "engine/foundation/FormattedInput.h"
 #include "engine/foundation/StringUtil.h"
 
 #include <cmath>
 #include <limits>
-#include <locale>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -17,31 +16,6 @@ namespace
 
 // MusicXML numbers wedges and other spanners from 1 to 16.
 constexpr uint64_t kMaxWedgeNumber = 16;
-
-template <typename T>
-T ParseNumber(const std::string& text)
-{
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    T value = 0;
-    stream >> value;
-    return value;
-}
-
-uint64_t ParseUInt64(const std::string& text)
-{
-    return ParseNumber<uint64_t>(text);
-}
-
-int32_t ParseInt32(const std::string& text)
-{
-    return ParseNumber<int32_t>(text);
-}
-
-double ParseDouble(const std::string& text)
-{
-    return ParseNumber<double>(text);
-}
 
 // Also true when either value is not a number.
 bool Differs(double a, double b)
@@ -196,7 +170,7 @@ void XmlContainer::ReadAttribute(const XmlData& element)
     const std::string& name = element.getName();
     if (name == "divisions")
     {
-        const uint64_t divisions = ParseUInt64(element.getText());
+        const uint64_t divisions = FormattedInputToUInt64(element.getText());
         if (divisions == 0)
             throw std::runtime_error("MusicXmlReader::Write() Divisions must not be 0.");
         divisions_ = divisions;
@@ -208,7 +182,7 @@ void XmlContainer::ReadAttribute(const XmlData& element)
         {
             if (child->getName() == "fifths")
             {
-                key_.SetFifths(ParseInt32(child->getText()));
+                key_.SetFifths(FormattedInputToInt32(child->getText()));
                 seen = true;
             }
             else if (child->getName() == "mode")
@@ -227,12 +201,12 @@ void XmlContainer::ReadAttribute(const XmlData& element)
         {
             if (child->getName() == "beats")
             {
-                beat_.SetBeats(ParseUInt64(child->getText()));
+                beat_.SetBeats(FormattedInputToUInt64(child->getText()));
                 seen = true;
             }
             else if (child->getName() == "beat-type")
             {
-                beat_.SetBeatType(ParseUInt64(child->getText()));
+                beat_.SetBeatType(FormattedInputToUInt64(child->getText()));
                 seen = true;
             }
         }
@@ -246,7 +220,7 @@ void XmlContainer::ReadAttribute(const XmlData& element)
         for (const auto& child : element.getChildren())
         {
             if (child->getName() == "multiple-rest")
-                multipleRests_ = ParseUInt64(child->getText());
+                multipleRests_ = FormattedInputToUInt64(child->getText());
         }
     }
 }
@@ -264,7 +238,7 @@ void XmlContainer::ReadSound(const XmlData& element)
 {
     const std::string& tempo = element.getAttribute("tempo");
     if (!tempo.empty())
-        SendTempo(ParseDouble(tempo));
+        SendTempo(FormattedInputToDouble(tempo));
 }
 
 void XmlContainer::ReadDirectionType(const XmlData& element)
@@ -313,7 +287,7 @@ void XmlContainer::ReadMetronome(const XmlData& element)
         }
         else if (child->getName() == "per-minute")
         {
-            const double value = ParseDouble(text);
+            const double value = FormattedInputToDouble(text);
             if (value > 0.0)
             {
                 perMinute = value;
@@ -331,7 +305,7 @@ void XmlContainer::ReadWedge(const XmlData& element)
     if (type.empty())
         return;
     const std::string& numberText = element.getAttribute("number");
-    const uint64_t number = numberText.empty() ? 1 : ParseUInt64(numberText);
+    const uint64_t number = numberText.empty() ? 1 : FormattedInputToUInt64(numberText);
     if (number == 0 || number > kMaxWedgeNumber)
         throw std::runtime_error("MusicXmlReader::Write() Wedge number is out of range.");
     if (wedges_.size() < number)
@@ -408,7 +382,7 @@ void XmlContainer::ReadTie(const XmlData& element, ScoreNote& note)
 void XmlContainer::ReadSlur(const XmlData& element, ScoreNote& note)
 {
     const std::string& type = element.getAttribute("type");
-    const int32_t number = ParseInt32(element.getAttribute("number"));
+    const int32_t number = FormattedInputToInt32(element.getAttribute("number"));
     if (type.empty() || type == "continue")
         return;
     if (type == "start")
@@ -433,7 +407,7 @@ void XmlContainer::ReadNote(const XmlData& element)
     {
         const std::string& name = child->getName();
         if (name == "duration")
-            note.duration = ParseUInt64(child->getText());
+            note.duration = FormattedInputToUInt64(child->getText());
         else if (name == "pitch")
         {
             note.rest = false;
@@ -446,9 +420,9 @@ void XmlContainer::ReadNote(const XmlData& element)
                 if (part->getName() == "step")
                     step = text;
                 else if (part->getName() == "alter" && !text.empty())
-                    alter = ParseInt32(text);
+                    alter = FormattedInputToInt32(text);
                 else if (part->getName() == "octave" && !text.empty())
-                    octave = ParseInt32(text);
+                    octave = FormattedInputToInt32(text);
             }
             note.pitch.Set(step, octave, alter);
         }
