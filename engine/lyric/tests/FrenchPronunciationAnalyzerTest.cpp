@@ -282,6 +282,14 @@ TEST_F(FrenchPronunciationTest, PhraseEndsAtPunctuationAndBeforeANewSentence)
     EXPECT_EQ(ends("les? ami"), "011");
     EXPECT_EQ(ends("M. Dupont"), "101");
     EXPECT_EQ(ends("M. dupont"), "001");
+
+    // A fixed boundary is left where it is.
+    text_.dataManager.Clear();
+    text_.InsertWord(0, "les, ami", false, false);
+    FrenchWordSeparator(ids_, lower_, {}).Separate(text_);
+    text_.dataManager.GetAcousticPhrase(0)->isBoundaryFixed = true;
+    FrenchPhraseAnalyzer(lower_).Analyze(text_);
+    EXPECT_FALSE(text_.GetWord(1)->IsEndOfAcousticPhrase());
 }
 
 } // namespace
