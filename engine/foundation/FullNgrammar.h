@@ -14,9 +14,9 @@ namespace hvsinger2
 class FullNgrammar : public INgrammar, public IStreamReadable, public IStreamWritable
 {
 public:
-    // Refuses models whose tables together would hold more doubles than this (256 MiB), instead of
+    // Refuses models whose tables together would hold more doubles than this (32 MiB), instead of
     // trying to allocate them: a few hundred symbols of vocabulary text must not claim gigabytes.
-    static constexpr uint64_t kMaxTableEntries = uint64_t{1} << 25;
+    static constexpr uint64_t kMaxTableEntries = uint64_t{1} << 22;
 
     // Raises std::logic_error when the list is longer than the order or does not fit the widths.
     bool Add(const uint64_t* ids, uint64_t count, double value) override;

@@ -214,7 +214,7 @@ bool JapaneseLyricAnalyzer::Load(const std::string& folder)
     }
 
     Clear();
-    try
+    const auto load = [&]() -> bool
     {
         Configuration configuration;
         if (!phonemeTable_.Load(dictionary.Get(kTableFile)) ||
@@ -249,12 +249,20 @@ bool JapaneseLyricAnalyzer::Load(const std::string& folder)
         if (SplitTrimmed(vowels).empty())
             vowels = kDefaultVowels;
         judge_.Set(vowels, closurePhoneme_);
+        return true;
+    };
+    bool loaded = false;
+    try
+    {
+        loaded = load();
     }
     catch (const StreamException&)
     {
-        return false;
     }
-    return true;
+    // A failure part-way must not leave the tables read before it in use.
+    if (!loaded)
+        Clear();
+    return loaded;
 }
 
 bool JapaneseLyricAnalyzer::RemovePrefix(std::string& text, const std::vector<std::string>& marks)

@@ -234,6 +234,8 @@ TEST(JapaneseLyricAnalyzerLoad, DamagedOrMalformedDataIsRefused)
         data.Write(name, content);
         data.Seal();
         EXPECT_FALSE(analyzer.Load(data.Folder())) << name << ": " << content;
+        // Nothing read before the failure stays in use.
+        EXPECT_EQ(analyzer.GetPhonemeTable().GetSize(), 0u) << name << ": " << content;
     }
     // Our own data set with its own check values loads.
     DataSet data;
