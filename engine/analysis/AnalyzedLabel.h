@@ -7,6 +7,7 @@
 #include "engine/score/LabelTime.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace hvsinger2
@@ -25,6 +26,10 @@ public:
     void Add(const AnalyzedContext& context, int32_t language, const LabelTime& time)
     {
         entries_.push_back({context, language, time});
+    }
+    void Add(AnalyzedContext&& context, int32_t language, const LabelTime& time)
+    {
+        entries_.push_back({std::move(context), language, time});
     }
     void Clear() { entries_.clear(); }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace hvsinger2
 {
@@ -518,7 +519,7 @@ void ScoreLabelMaker::WriteLabels(AnalyzedLabel& labels, const LabelOutputOption
                 AnalyzedContext context;
                 LabelTime time;
                 record.Write(context, time);
-                labels.Add(context, static_cast<int32_t>(labeler.GetLanguage()), time);
+                labels.Add(std::move(context), static_cast<int32_t>(labeler.GetLanguage()), time);
             }
         }
     }

@@ -2,8 +2,11 @@
 
 #include "engine/foundation/StringTokenizer.h"
 #include "engine/foundation/StringUtil.h"
+#include "engine/lyric/EnglishInfo.h"
+#include "engine/lyric/FrenchInfo.h"
 #include "engine/lyric/JapaneseLyricAnalyzer.h"
 #include "engine/lyric/KoreanLyricAnalyzer.h"
+#include "engine/lyric/LyricAnalyzer.h"
 #include "engine/lyric/LyricConverterGroup.h"
 #include "engine/lyric/MandarinLyricAnalyzer.h"
 #include "engine/lyric/TaiwaneseLyricAnalyzer.h"
@@ -136,14 +139,32 @@ bool LyricConverterManager::SetUpJapanese(const std::string& folder, const Confi
     return true;
 }
 
-bool LyricConverterManager::SetUpEnglish(const std::string&, const Configuration&, bool)
+bool LyricConverterManager::SetUpEnglish(const std::string& folder, const Configuration& options, bool japaneseMode)
 {
-    return false;
+    auto info = std::make_unique<EnglishInfo>();
+    if (!english_.Load(folder, std::string(), true) || !english_.SetOptions(options) ||
+        !info->Initialize(english_.GetConfiguration(), japaneseMode))
+    {
+        english_.Clear();
+        return false;
+    }
+    Use(std::make_unique<LyricAnalyzer>(&english_, info.get()));
+    infos_.push_back(std::move(info));
+    return true;
 }
 
-bool LyricConverterManager::SetUpFrench(const std::string&, const Configuration&)
+bool LyricConverterManager::SetUpFrench(const std::string& folder, const Configuration& options)
 {
-    return false;
+    auto info = std::make_unique<FrenchInfo>();
+    if (!french_.Load(folder, std::string(), true) || !french_.SetOptions(options) ||
+        !info->Initialize(french_.GetConfiguration()))
+    {
+        french_.Clear();
+        return false;
+    }
+    Use(std::make_unique<LyricAnalyzer>(&french_, info.get()));
+    infos_.push_back(std::move(info));
+    return true;
 }
 
 void LyricConverterManager::Clear()
@@ -157,6 +178,8 @@ void LyricConverterManager::Clear()
     japaneseGroup_ = nullptr;
     converters_.clear();
     infos_.clear();
+    english_.Clear();
+    french_.Clear();
 }
 
 const ICharRange* LyricConverterManager::GetCharRange(const std::string& encoding) const

@@ -3,8 +3,10 @@
 // ("j,e", "je", "ja-JP"), and answers for them as a whole: character range of an encoding, silence
 // phoneme, mark text of a flag set, and the chain that score conversion runs.
 
+#include "engine/english/EnglishTextAnalyzer.h"
 #include "engine/foundation/CharRange.h"
 #include "engine/foundation/Configuration.h"
+#include "engine/lyric/FrenchTextAnalyzer.h"
 #include "engine/lyric/ILanguageInfo.h"
 #include "engine/lyric/ILyricConverter.h"
 #include "engine/lyric/UnknownLyricConverter.h"
@@ -61,6 +63,9 @@ private:
     std::vector<ILyricConverter*> converters_;
     std::vector<std::unique_ptr<ILyricConverter>> owned_;
     std::vector<std::unique_ptr<ILanguageInfo>> infos_;
+    // Shared by every English converter of the manager.
+    EnglishTextAnalyzer english_;
+    FrenchTextAnalyzer french_;
 };
 
 } // namespace hvsinger2

@@ -2,11 +2,13 @@
 #include "engine/lyric/JapaneseLyricAnalyzer.h"
 #include "engine/lyric/LyricConverterGroup.h"
 #include "engine/lyric/ScoreConverter.h"
+#include "engine/lyric/tests/DictionaryFolder.h"
 #include "engine/lyric/tests/FakeConvertable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace hvsinger2
@@ -119,6 +121,93 @@ TEST(LyricConverterManagerTest, FailingLanguageKeepsWhatWasSetUpBefore)
     EXPECT_FALSE(manager.Initialize("k,j", kInstalled + "/ko_KR", Configuration()));
     EXPECT_EQ(manager.GetJapaneseAnalyzer(), nullptr);
     EXPECT_EQ(manager.GetCharRange("utf-8"), nullptr);
+}
+
+class LyricConverterManagerEnglishTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { folder_ = new test::DictionaryFolder(); }
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    // The language a lone untagged unit ends with after conversion.
+    static uint32_t ConvertedLanguage(const std::string& languages, const std::string& lyric)
+    {
+        ScoreConverter converter;
+        EXPECT_TRUE(converter.Initialize(languages, folder_->Path(), Configuration()));
+        test::FakeConvertable unit(lyric);
+        IConvertable* units[] = {&unit};
+        converter.Convert("utf-8", units, units + 1);
+        return unit.GetLanguage();
+    }
+
+    static test::DictionaryFolder* folder_;
+};
+
+test::DictionaryFolder* LyricConverterManagerEnglishTest::folder_ = nullptr;
+
+TEST_F(LyricConverterManagerEnglishTest, JapaneseBringsEnglishInJapaneseModeRightAfterIt)
+{
+    ASSERT_TRUE(folder_->IsReady());
+    for (const std::string list : {"j,e", "je", "ja-JP,en_US"})
+    {
+        LyricConverterManager manager;
+        ASSERT_TRUE(manager.Initialize(list, folder_->Path(), Configuration())) << list;
+        const auto& converters = manager.GetConverters();
+        ASSERT_EQ(converters.size(), 3u) << list;
+        const auto* group = dynamic_cast<const LyricConverterGroup*>(converters[0]);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->Get(0), manager.GetJapaneseAnalyzer());
+        EXPECT_TRUE(converters[1]->IsTargetLanguage(1));
+        EXPECT_FALSE(converters[1]->IsTargetLanguage(2));
+        EXPECT_TRUE(converters[2]->IsTargetLanguage(2));
+    }
+
+    LyricConverterManager twice;
+    ASSERT_TRUE(twice.Initialize("e,e", folder_->Path(), Configuration()));
+    EXPECT_EQ(twice.GetConverters().size(), 2u);
+}
+
+TEST_F(LyricConverterManagerEnglishTest, TheFirstLanguageTakesUntaggedLyrics)
+{
+    ASSERT_TRUE(folder_->IsReady());
+    EXPECT_EQ(ConvertedLanguage("e,j", "hello"), kLanguageEnglish);
+    // Japanese cannot read it, so the English converter of Japanese mode takes it as Japanese.
+    EXPECT_EQ(ConvertedLanguage("j,e", "hello"), kLanguageJapanese);
+    EXPECT_EQ(ConvertedLanguage("e,j", "\xE3\x81\x8B"), kLanguageJapanese);
+}
+
+TEST_F(LyricConverterManagerEnglishTest, FrenchAnswersWithItsLanguageInformation)
+{
+    ASSERT_TRUE(folder_->IsReady());
+    LyricConverterManager manager;
+    ASSERT_TRUE(manager.Initialize("f", folder_->Path(), Configuration()));
+    ASSERT_EQ(manager.GetConverters().size(), 1u);
+    EXPECT_TRUE(manager.GetConverters()[0]->IsTargetLanguage(kLanguageFrench));
+    std::string text = "kept";
+    EXPECT_TRUE(manager.MakeMarkString(0x13, kLanguageFrench, text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(ConvertedLanguage("f", "ami"), kLanguageFrench);
+}
+
+TEST(LyricConverterManagerTest, MissingEnglishOrFrenchDataFailsTheList)
+{
+    // Korean only.
+    test::TempFolder folder("manager-korean");
+    std::filesystem::create_symlink(std::filesystem::weakly_canonical(kInstalled + "/ko_KR"),
+                                    std::filesystem::path(folder.Path()) / "ko_KR");
+    for (const std::string list : {"k,e", "k,f"})
+    {
+        LyricConverterManager manager;
+        EXPECT_FALSE(manager.Initialize(list, folder.Path(), Configuration())) << list;
+        ASSERT_EQ(manager.GetConverters().size(), 1u) << list;
+        std::string text = "kept";
+        EXPECT_FALSE(manager.MakeMarkString(0, list == "k,e" ? kLanguageEnglish : kLanguageFrench, text));
+        EXPECT_TRUE(manager.MakeMarkString(0, kLanguageKorean, text));
+    }
 }
 
 TEST(ScoreConverterTest, ARestInsideAWordKeepsThePhraseTogether)
