@@ -91,8 +91,13 @@ inline const std::string& ScratchFolder()
 {
     static const std::string folder = []
     {
-        char name[] = "/tmp/voxtrel-fuzz-XXXXXX";
-        if (mkdtemp(name) == nullptr)
+        // Memory-backed when possible: a busy disk can stall a file open for longer than the hang limit.
+        char inMemory[] = "/dev/shm/voxtrel-fuzz-XXXXXX";
+        char onDisk[] = "/tmp/voxtrel-fuzz-XXXXXX";
+        char* name = mkdtemp(inMemory);
+        if (name == nullptr)
+            name = mkdtemp(onDisk);
+        if (name == nullptr)
             std::abort();
         static std::string path = name;
         std::atexit(
