@@ -79,7 +79,6 @@ public:
     size_t GetCrescendoCount() const { return crescendos_.size(); }
     size_t GetDiminuendoCount() const { return diminuendos_.size(); }
     uint64_t GetSyllableCount() const { return syllables_; }
-    double GetTempo() const { return tempo_; }
 
 private:
     ScoreLabelMeasure* GetLastMeasure() const;
