@@ -4,6 +4,7 @@
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/StringIdMap.h"
 #include "engine/foundation/StringIdTree.h"
+#include "engine/foundation/tests/ImageBytes.h"
 #include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ namespace hvsinger2
 {
 namespace
 {
+
+using test::Le;
 
 const char* const kLexicon = ";; lexicon\n"
                              "(\"the\" ((dt -0.01)) ())\n"
@@ -177,12 +180,6 @@ TEST_F(PosFixture, LoadingFailures)
     EnglishPosInfo info(words_);
     info.Build(text_, tags_, classes_, wordClasses_);
     EXPECT_FALSE(analyzer_.Analyze(info));
-}
-
-template <typename T>
-std::string Le(T value)
-{
-    return std::string(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
 TEST_F(PosFixture, ImageRoundTripsAndRefusesForgedIds)

@@ -1,5 +1,7 @@
 #include "engine/english/StructuredText.h"
 
+#include "engine/foundation/tests/ExceptionMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,21 +14,8 @@ namespace hvsinger2
 namespace
 {
 
+using test::MessageOf;
 using PhraseList = StructuredText::PhraseList;
-
-template <typename Exception, typename F>
-std::string MessageOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const Exception& e)
-    {
-        return e.what();
-    }
-    return "no exception";
-}
 
 std::vector<uint64_t> Counts(const PhraseList& list)
 {

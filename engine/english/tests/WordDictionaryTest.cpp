@@ -2,6 +2,7 @@
 
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/StringIdTree.h"
+#include "engine/foundation/tests/ImageBytes.h"
 #include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@ namespace hvsinger2
 namespace
 {
 
+using test::ImageOf;
+using test::Le;
+
 bool Load(WordDictionary& dictionary, StringIdTree& vocabulary, const std::string& text)
 {
     ConverterFromStringToInputStream input(text);
@@ -33,19 +37,6 @@ std::vector<std::string> Pronunciations(const WordDictionary& dictionary, const 
     for (uint64_t i = 0; i < list.GetCount(); ++i)
         result.push_back(list.GetCandidate(i).GetPronunciation());
     return result;
-}
-
-template <typename T>
-std::string Le(T value)
-{
-    return std::string(reinterpret_cast<const char*>(&value), sizeof(T));
-}
-
-std::string ImageOf(const IStreamWritable& writable)
-{
-    test::StringOutputStream out;
-    out << writable;
-    return out.bytes;
 }
 
 TEST(WordDictionary, HeaderNamesTheDictionary)

@@ -7,6 +7,7 @@
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/StreamDictionary.h"
 #include "engine/foundation/tests/CrfModelWriter.h"
+#include "engine/foundation/tests/TestStreams.h"
 #include "engine/lyric/ILyricConverter.h"
 
 #include <cstdint>
@@ -127,16 +128,7 @@ private:
 inline std::string MakeDictionaryImage(const std::map<std::string, std::string>& settings,
                                        const std::vector<std::string>& sections, uint16_t major = 1, uint16_t minor = 0)
 {
-    class Collector : public IOutputStream
-    {
-    public:
-        uint64_t Write(const void* data, uint64_t count) override
-        {
-            bytes.append(static_cast<const char*>(data), count);
-            return count;
-        }
-        std::string bytes;
-    } out;
+    StringOutputStream out;
     out << major << minor;
     Configuration configuration;
     for (const auto& [key, value] : settings)
