@@ -7,12 +7,12 @@
 #include "engine/english/WordBoundaryEstimator.h"
 #include "engine/foundation/BufferedInputStream.h"
 #include "engine/foundation/FileStream.h"
+#include "engine/foundation/ReplaceFile.h"
 #include "engine/foundation/StreamDictionary.h"
 #include "engine/foundation/StringUtil.h"
 
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -449,36 +449,8 @@ void EnglishTextAnalyzer::SaveCompiledDictToStream(IOutputStream& output) const
 bool EnglishTextAnalyzer::SaveCompiledDict(const std::string& folder)
 {
     const std::string target = folder + "/" + kDataFolder + "/dict.bin";
-    const std::string temporary = target + ".tmp" + std::to_string(::getpid());
-    std::error_code ignored;
-    {
-        OutputFile output(temporary);
-        if (!output.IsOpen())
-            return false;
-        try
-        {
-            SaveCompiledDictToStream(output);
-        }
-        catch (const std::exception&)
-        {
-            output.Close();
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-        if (!output.Close())
-        {
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error)
-    {
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return ReplaceFile(target, target + ".tmp" + std::to_string(::getpid()),
+                       [this](IOutputStream& output) { SaveCompiledDictToStream(output); });
 }
 
 bool EnglishTextAnalyzer::LoadSource(const std::string& folder, const std::string& userDictionaryPath)

@@ -1,14 +1,13 @@
 #include "engine/lyric/FrenchTextAnalyzer.h"
 
 #include "engine/foundation/FileStream.h"
+#include "engine/foundation/ReplaceFile.h"
 #include "engine/foundation/StreamDictionary.h"
 #include "engine/foundation/StringTokenizer.h"
 #include "engine/foundation/StringUtil.h"
 #include "engine/lyric/FrenchWordSeparator.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace hvsinger2
 {
@@ -148,35 +147,7 @@ void FrenchTextAnalyzer::SaveCompiledDictToStream(IOutputStream& output) const
 bool FrenchTextAnalyzer::SaveCompiledDict(const std::string& folder)
 {
     const std::string path = folder + "/" + kLanguageFolder + kCompiledName;
-    const std::string temporary = path + ".tmp";
-    std::error_code ignored;
-    {
-        OutputFile file(temporary);
-        if (!file.IsOpen())
-            return false;
-        bool written = true;
-        try
-        {
-            SaveCompiledDictToStream(file);
-        }
-        catch (const std::exception&)
-        {
-            written = false;
-        }
-        if (!file.Close() || !written)
-        {
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-    {
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return ReplaceFile(path, path + ".tmp", [this](IOutputStream& output) { SaveCompiledDictToStream(output); });
 }
 
 void FrenchTextAnalyzer::Clear()
