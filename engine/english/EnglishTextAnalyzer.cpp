@@ -6,14 +6,13 @@
 #include "engine/english/Flapping.h"
 #include "engine/english/WordBoundaryEstimator.h"
 #include "engine/foundation/BufferedInputStream.h"
-#include "engine/foundation/FileStream.h"
+#include "engine/foundation/InputFileSet.h"
 #include "engine/foundation/ReplaceFile.h"
 #include "engine/foundation/StreamDictionary.h"
 #include "engine/foundation/StringUtil.h"
 
 #include <cctype>
 #include <charconv>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -352,26 +351,13 @@ bool EnglishTextAnalyzer::LoadCompiled(const std::string& folder, const std::str
     // Every file is opened before anything is cleared, so a missing one leaves the data as it was.
     const std::string base = folder + "/" + kDataFolder;
     StreamDictionary streams;
-    InputFile dict(base + "/dict.bin");
-    if (!dict.IsOpen())
-        return false;
-    streams.Add(true, base + "/dict.bin", dict);
-    InputFile tobi(base + "/tobi.bin");
-    if (!tobi.IsOpen())
-        return false;
-    streams.Add(true, base + "/tobi.bin", tobi);
-    InputFile ssep(base + "/ssep.bin");
-    if (!ssep.IsOpen())
-        return false;
-    streams.Add(true, base + "/ssep.bin", ssep);
-    std::unique_ptr<InputFile> user;
-    if (!userDictionaryPath.empty())
-    {
-        user = std::make_unique<InputFile>(userDictionaryPath, std::ios_base::in);
-        if (!user->IsOpen())
+    InputFileSet files(streams);
+    for (const char* name : {"/dict.bin", "/tobi.bin", "/ssep.bin"})
+        if (!files.Open(base + name))
             return false;
-        streams.Add(true, std::string(kDataFolder) + "/user.dict", *user);
-    }
+    if (!userDictionaryPath.empty() &&
+        !files.Open(userDictionaryPath, std::string(kDataFolder) + "/user.dict", std::ios_base::in))
+        return false;
     return LoadFromStreamDictionary(streams);
 }
 

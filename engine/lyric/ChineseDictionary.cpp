@@ -1,9 +1,6 @@
 #include "engine/lyric/ChineseDictionary.h"
 
-#include "engine/foundation/FileStream.h"
-
-#include <memory>
-#include <vector>
+#include "engine/foundation/InputFileSet.h"
 
 namespace hvsinger2
 {
@@ -12,15 +9,10 @@ bool LoadChineseFolder(const std::string& folder, const std::string& subFolder,
                        const std::function<bool(StreamDictionary&)>& load)
 {
     StreamDictionary dictionary;
-    std::vector<std::unique_ptr<InputFile>> files;
+    InputFileSet files(dictionary);
     for (const char* name : {"/dict.bin", "/chinese.initial.bin", "/chinese.final.bin"})
-    {
-        const std::string path = folder + "/" + subFolder + name;
-        files.push_back(std::make_unique<InputFile>(path));
-        if (!files.back()->IsOpen())
+        if (!files.Open(folder + "/" + subFolder + name))
             return false;
-        dictionary.Add(true, path, *files.back());
-    }
     return load(dictionary);
 }
 

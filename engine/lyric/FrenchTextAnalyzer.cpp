@@ -1,13 +1,11 @@
 #include "engine/lyric/FrenchTextAnalyzer.h"
 
-#include "engine/foundation/FileStream.h"
+#include "engine/foundation/InputFileSet.h"
 #include "engine/foundation/ReplaceFile.h"
 #include "engine/foundation/StreamDictionary.h"
 #include "engine/foundation/StringTokenizer.h"
 #include "engine/foundation/StringUtil.h"
 #include "engine/lyric/FrenchWordSeparator.h"
-
-#include <memory>
 
 namespace hvsinger2
 {
@@ -48,32 +46,22 @@ bool FrenchTextAnalyzer::Load(const std::string& folder, const std::string& user
 {
     const std::string languageFolder = folder + "/" + kLanguageFolder;
     StreamDictionary streams;
-    std::vector<std::unique_ptr<InputFile>> files;
-    const auto open = [&](const std::string& path, const std::string& key, std::ios_base::openmode mode)
-    {
-        auto file = std::make_unique<InputFile>(path, mode);
-        if (!file->IsOpen())
-            return false;
-        streams.Add(true, key, *file);
-        files.push_back(std::move(file));
-        return true;
-    };
+    InputFileSet files(streams);
     const std::ios_base::openmode text = std::ios_base::in;
-    const std::ios_base::openmode binary = std::ios_base::in | std::ios_base::binary;
     if (compiled)
     {
-        if (!open(languageFolder + kCompiledName, languageFolder + kCompiledName, binary))
+        if (!files.Open(languageFolder + kCompiledName))
             return false;
     }
     else
     {
         for (const char* name : {kConfigurationName, kSystemDictionaryName, kTransducerName})
-            if (!open(languageFolder + name, languageFolder + name, text))
+            if (!files.Open(languageFolder + name, languageFolder + name, text))
                 return false;
     }
     // The user dictionary may lie anywhere; it is always read under its standard name.
     if (!userDictionaryPath.empty() &&
-        !open(userDictionaryPath, std::string(kLanguageFolder) + kUserDictionaryName, text))
+        !files.Open(userDictionaryPath, std::string(kLanguageFolder) + kUserDictionaryName, text))
         return false;
     return LoadFromStreams(streams, compiled);
 }

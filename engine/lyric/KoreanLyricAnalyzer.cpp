@@ -1,7 +1,7 @@
 #include "engine/lyric/KoreanLyricAnalyzer.h"
 
 #include "engine/foundation/BufferedInputStream.h"
-#include "engine/foundation/FileStream.h"
+#include "engine/foundation/InputFileSet.h"
 #include "engine/foundation/SizeRestrictedInputStream.h"
 #include "engine/foundation/StringTokenizer.h"
 #include "engine/foundation/StringUtil.h"
@@ -34,12 +34,10 @@ std::unique_ptr<KoreanLyricAnalyzer> CreateKoreanLyricAnalyzer()
 
 bool KoreanLyricAnalyzer::Load(const std::string& folder)
 {
-    const std::string path = folder + "/" + "ko_KR" + "/dict.bin";
-    InputFile file(path);
-    if (!file.IsOpen())
-        return false;
     StreamDictionary dictionary;
-    dictionary.Add(true, path, file);
+    InputFileSet files(dictionary);
+    if (!files.Open(folder + "/" + "ko_KR" + "/dict.bin"))
+        return false;
     return LoadFromStreamDictionary(dictionary);
 }
 
