@@ -2,6 +2,7 @@
 #include "engine/english/EnglishDependentFlagAnalyzer.h"
 
 #include "engine/english/tests/LetterToSoundFixture.h"
+#include "engine/english/tests/TextBuilder.h"
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/StringIdTree.h"
 
@@ -15,7 +16,7 @@ namespace hvsinger2
 namespace
 {
 
-using test::SyllablesOf;
+using test::PhonemesOf;
 
 const char* const kSystem = ";;; system\n"
                             "hello [hh,ah0|l,ow1]\n"
@@ -76,7 +77,7 @@ TEST_F(PronunciationFixture, GivenPronunciationWins)
     auto& word = AddWord("hello");
     word.SetAttribute("pronunciation", "h,ah0|l,ow1");
     ASSERT_TRUE(Analyze());
-    EXPECT_EQ(SyllablesOf(word), "h ah | l ow");
+    EXPECT_EQ(PhonemesOf(word), "h ah | l ow");
     std::vector<std::string> kinds;
     for (const auto& syllable : word.syllables)
         for (const auto& phoneme : syllable.phonemes)
@@ -112,7 +113,7 @@ TEST_F(PronunciationFixture, CandidateChoice)
         text_.dataManager.Clear();
         auto& word = AddWord(c.word, c.pos);
         ASSERT_TRUE(Analyze());
-        EXPECT_EQ(SyllablesOf(word), c.expected) << c.word << " " << c.pos;
+        EXPECT_EQ(PhonemesOf(word), c.expected) << c.word << " " << c.pos;
     }
     EXPECT_EQ(text_.GetWord(0)->syllables[0].phonemes[0].kind, "v");
 }
@@ -151,7 +152,7 @@ TEST_F(PronunciationFixture, UnknownWordsGoSubwordBySubword)
     // An unbuildable given pronunciation is ignored.
     word.SetAttribute("pronunciation", "h, ,ah0");
     ASSERT_TRUE(Analyze());
-    EXPECT_EQ(SyllablesOf(word), "hh ah | l ow | b ae | n ae | n ae");
+    EXPECT_EQ(PhonemesOf(word), "hh ah | l ow | b ae | n ae | n ae");
     EXPECT_EQ(word.syllables[2].GetAttribute("_stress_accent"), "3");
     EXPECT_EQ(word.syllables[3].GetAttribute("_stress_accent"), "0");
 
@@ -200,7 +201,7 @@ TEST(BuildSyllables, PronunciationTexts)
         EXPECT_EQ(BuildSyllables(c.pronunciation, word), c.built) << c.pronunciation;
         word.RemoveSyllable(0);
         if (c.built)
-            EXPECT_EQ(SyllablesOf(word), c.expected) << c.pronunciation;
+            EXPECT_EQ(PhonemesOf(word), c.expected) << c.pronunciation;
         else
             EXPECT_TRUE(word.syllables.empty()) << c.pronunciation;
         for (const auto& syllable : word.syllables)

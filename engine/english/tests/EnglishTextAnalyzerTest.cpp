@@ -22,6 +22,7 @@ namespace
 
 using test::AcousticPhrasesOf;
 using test::EnglishDataFixture;
+using test::Split;
 
 std::string ReadFile(const std::string& path)
 {
@@ -29,15 +30,6 @@ std::string ReadFile(const std::string& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-std::vector<std::string> Split(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
 }
 
 std::string Attributes(const StructuredText::AttributeData& data)

@@ -1,6 +1,7 @@
 #include "engine/english/EnglishUnknownWordAnalyzer.h"
 
 #include "engine/english/tests/LetterToSoundFixture.h"
+#include "engine/english/tests/TextBuilder.h"
 #include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace hvsinger2
 namespace
 {
 
-using test::SyllablesOf;
+using test::PhonemesOf;
 
 class UnknownWordFixture : public ::testing::Test
 {
@@ -31,8 +32,8 @@ protected:
         StructuredText text;
         text.InsertWord(0, written, false, false);
         if (!analyzer.AnalyzeWord(written, *text.GetWord(0)))
-            return "(false) " + SyllablesOf(*text.GetWord(0));
-        return SyllablesOf(*text.GetWord(0));
+            return "(false) " + PhonemesOf(*text.GetWord(0));
+        return PhonemesOf(*text.GetWord(0));
     }
     std::string Analyze(const std::string& written) { return Analyze(written, analyzer_); }
 
@@ -69,7 +70,7 @@ TEST_F(UnknownWordFixture, SyllablesAreAppendedAfterExistingOnes)
     word.syllables.resize(1);
     word.syllables[0].AddPhoneme({"k", "c"});
     ASSERT_TRUE(analyzer_.AnalyzeWord("ba", word));
-    EXPECT_EQ(SyllablesOf(word), "k | b ae1");
+    EXPECT_EQ(PhonemesOf(word), "k | b ae1");
     EXPECT_EQ(word.syllables[1].phonemes[1].kind, "v");
     EXPECT_EQ(word.syllables[1].phonemes[0].kind, "c");
 }

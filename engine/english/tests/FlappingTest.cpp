@@ -14,15 +14,7 @@ namespace
 using test::AddMark;
 using test::AddWord;
 using test::PhonemesOf;
-
-std::vector<std::string> Split(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
+using test::Split;
 
 std::string FlapOne(const std::string& pronunciation)
 {

@@ -101,18 +101,4 @@ private:
     std::filesystem::path path_;
 };
 
-// "b ae1 | n ae0" for the syllables of a word.
-inline std::string SyllablesOf(const StructuredText::Word& word)
-{
-    std::string out;
-    for (size_t s = 0; s < word.syllables.size(); ++s)
-    {
-        if (s > 0)
-            out += " |";
-        for (const auto& phoneme : word.syllables[s].phonemes)
-            out += (out.empty() ? "" : " ") + phoneme.symbol;
-    }
-    return out;
-}
-
 } // namespace hvsinger2::test

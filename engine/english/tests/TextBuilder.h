@@ -5,11 +5,22 @@
 
 #include "engine/english/StructuredText.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace hvsinger2::test
 {
+
+// "x y pau z" as its blank-separated symbols.
+inline std::vector<std::string> Split(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> symbols;
+    for (std::string symbol; in >> symbol;)
+        symbols.push_back(symbol);
+    return symbols;
+}
 
 // Appends a word; a vowel is a symbol with a stress digit, which is removed as the analysis does.
 inline StructuredText::Word& AddWord(StructuredText& text, const std::string& spelling,

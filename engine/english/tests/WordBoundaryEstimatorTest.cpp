@@ -15,16 +15,8 @@ namespace
 using test::AcousticPhrasesOf;
 using test::AddMark;
 using test::AddWord;
+using test::Split;
 using Phonemes = std::vector<std::string>;
-
-std::vector<std::string> Split(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
 
 // "[x y]+ [z]": each list, "+" after a list followed by a pause.
 std::string Describe(const WordBoundaryEstimator::Result& result)
