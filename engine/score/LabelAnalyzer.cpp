@@ -2,6 +2,8 @@
 
 #include "engine/foundation/StringTokenizer.h"
 
+#include <algorithm>
+
 namespace hvsinger2
 {
 
@@ -22,12 +24,16 @@ void LabelAnalyzer::SetFormat(const std::string& format)
     for (const std::string& separator : separators_)
         for (unsigned char c : separator)
             ++byteTable_[c];
+    for (size_t j = 1; j + 1 < separators_.size(); ++j)
+        interiorByFirstByte_[static_cast<unsigned char>(separators_[j].front())].push_back(static_cast<uint32_t>(j));
 }
 
 void LabelAnalyzer::Clear()
 {
     separators_.clear();
     byteTable_.fill(0);
+    for (std::vector<uint32_t>& list : interiorByFirstByte_)
+        list.clear();
 }
 
 bool LabelAnalyzer::Analyze(const std::string& label, IResult& receiver) const
@@ -63,11 +69,20 @@ bool LabelAnalyzer::Analyze(const std::string& label, IResult& receiver) const
         receiver.SetField(0, std::string(text));
         return true;
     }
-    return MatchFields(text, 1, 0, receiver);
+    // A plain label never backtracks; only patterns (asterisks) need the record of failed states.
+    if (text.find('*') == std::string_view::npos)
+        return MatchFields(text, 1, 0, receiver, nullptr);
+    FailedStates failed;
+    failed.plain.resize((text.size() + 1) * separators_.size());
+    failed.wildcardFrom.assign(text.size() + 1, separators_.size());
+    return MatchFields(text, 1, 0, receiver, &failed);
 }
 
 // `separator` is the index of the next interior separator; `offset` the index of the next field.
-bool LabelAnalyzer::MatchFields(std::string_view text, size_t separator, uint64_t offset, IResult& receiver) const
+// Fields are only reported once everything behind them matched, so a state that failed once fails
+// again without side effects and may be skipped.
+bool LabelAnalyzer::MatchFields(std::string_view text, size_t separator, uint64_t offset, IResult& receiver,
+                                FailedStates* failed) const
 {
     if (text.empty())
         return false;
@@ -82,17 +97,28 @@ bool LabelAnalyzer::MatchFields(std::string_view text, size_t separator, uint64_
 
     if (text.front() == '*')
     {
+        // The asterisk tries separators [separator, last); one that failed from s on fails from any
+        // later separator too, so only the ones before s are left to try.
+        const size_t stop = failed != nullptr ? std::min(last, failed->wildcardFrom[text.size()]) : last;
         const std::string_view rest = text.substr(1);
-        for (size_t j = separator; j < last; ++j)
+        const std::vector<uint32_t>& candidates = interiorByFirstByte_[static_cast<unsigned char>(rest.front())];
+        for (auto it = std::lower_bound(candidates.begin(), candidates.end(), separator);
+             it != candidates.end() && *it < stop; ++it)
         {
+            const size_t j = *it;
             const std::string& s = separators_[j];
             if (text.size() > s.size() + 1 && rest.starts_with(s) &&
-                MatchFields(rest.substr(s.size()), j + 1, offset + (j - separator) + 1, receiver))
+                MatchFields(rest.substr(s.size()), j + 1, offset + (j - separator) + 1, receiver, failed))
                 return true;
         }
+        if (failed != nullptr)
+            failed->wildcardFrom[text.size()] = std::min(failed->wildcardFrom[text.size()], separator);
         return false;
     }
 
+    const size_t state = text.size() * separators_.size() + separator;
+    if (failed != nullptr && failed->plain[state])
+        return false;
     const std::string& s = separators_[separator];
     const unsigned char first = static_cast<unsigned char>(s.front());
     for (size_t position = 1; position + s.size() < text.size(); ++position)
@@ -100,11 +126,13 @@ bool LabelAnalyzer::MatchFields(std::string_view text, size_t separator, uint64_
         const unsigned char c = static_cast<unsigned char>(text[position]);
         if (byteTable_[c] == 0 || c != first || text.compare(position, s.size(), s) != 0)
             continue;
-        if (!MatchFields(text.substr(position + s.size()), separator + 1, offset + 1, receiver))
-            return false;
+        if (!MatchFields(text.substr(position + s.size()), separator + 1, offset + 1, receiver, failed))
+            break;
         receiver.SetField(offset, std::string(text.substr(0, position)));
         return true;
     }
+    if (failed != nullptr)
+        failed->plain[state] = true;
     return false;
 }
 

@@ -37,10 +37,20 @@ public:
     const std::vector<std::string>& GetSeparators() const { return separators_; }
 
 private:
-    bool MatchFields(std::string_view text, size_t separator, uint64_t offset, IResult& receiver) const;
+    // What a pattern match has learnt about the states it met, so that patterns with many asterisks
+    // do not try the same states again and again. States are keyed by the remaining text length.
+    struct FailedStates
+    {
+        std::vector<bool> plain;          // (length, separator) of plain fields known not to match
+        std::vector<size_t> wildcardFrom; // per length: the first separator from which "*..." fails
+    };
+    bool MatchFields(std::string_view text, size_t separator, uint64_t offset, IResult& receiver,
+                     FailedStates* failed) const;
 
     std::vector<std::string> separators_;
     std::array<uint64_t, 256> byteTable_{};
+    // Interior separators by their first byte, in separator order: an asterisk only tries those.
+    std::array<std::vector<uint32_t>, 256> interiorByFirstByte_;
 };
 
 } // namespace hvsinger2

@@ -120,6 +120,18 @@ TEST(LabelAnalyzer, SingingLabelsAndPatterns)
     EXPECT_EQ(two.Fields(), (std::map<uint64_t, std::string>{{3, "a"}, {25, "ka"}}));
     Recorder wrong;
     EXPECT_FALSE(analyzer.Analyze("*?a?*", wrong));
+
+    // Many asterisks over often repeated separators meet the same failing states again and again;
+    // remembering them must not change the answer.
+    std::string many;
+    for (int i = 0; i < 10; ++i)
+        many += "*^*~*|*$*&*-*+*!*#*%";
+    Recorder none;
+    EXPECT_FALSE(analyzer.Analyze(many + "*Z", none));
+    EXPECT_TRUE(none.reports.empty());
+    Recorder late;
+    EXPECT_TRUE(analyzer.Analyze("*^*~*|*$*&*-*+*!*#*%*_ka/I:*", late));
+    EXPECT_EQ(late.Fields(), (std::map<uint64_t, std::string>{{112, "ka"}}));
 }
 
 TEST(LabelContextExtractor, FindsFieldsBetweenSeparators)
