@@ -23,16 +23,7 @@ bool CrfClassifier::LoadFile(const std::string& path)
     try
     {
         const char* const arguments[] = {"dummy", "-m", path.c_str()};
-        model_ = CreateCrfModel(3, arguments);
-        if (!model_)
-            return false;
-        tagger_ = model_->CreateTagger();
-        if (!tagger_)
-        {
-            Unload();
-            return false;
-        }
-        return true;
+        return Adopt(CreateCrfModel(3, arguments));
     }
     catch (...)
     {
@@ -57,16 +48,7 @@ bool CrfClassifier::LoadFromStream(IInputStream& input)
             image.insert(image.end(), chunk, chunk + got);
         }
         const char* const arguments[] = {"dummy"};
-        model_ = CreateCrfModelFromImage(1, arguments, image.data(), image.size());
-        if (!model_)
-            return false;
-        tagger_ = model_->CreateTagger();
-        if (!tagger_)
-        {
-            Unload();
-            return false;
-        }
-        return true;
+        return Adopt(CreateCrfModelFromImage(1, arguments, image.data(), image.size()));
     }
     catch (const StreamException&)
     {
@@ -78,6 +60,20 @@ bool CrfClassifier::LoadFromStream(IInputStream& input)
         Unload();
         throw;
     }
+}
+
+bool CrfClassifier::Adopt(std::unique_ptr<CrfModel> model)
+{
+    model_ = std::move(model);
+    if (!model_)
+        return false;
+    tagger_ = model_->CreateTagger();
+    if (!tagger_)
+    {
+        Unload();
+        return false;
+    }
+    return true;
 }
 
 bool CrfClassifier::estimate(const TokenSequence& tokens, std::vector<std::string>& result)

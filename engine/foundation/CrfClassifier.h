@@ -34,6 +34,9 @@ public:
     bool estimate(const TokenSequence& tokens, std::vector<std::string>& result);
 
 private:
+    // Keeps the model and a tagger for it; false, with nothing loaded, when either is missing.
+    bool Adopt(std::unique_ptr<CrfModel> model);
+
     // The tagger refers to the model, so it is declared after it and released before it.
     std::unique_ptr<CrfModel> model_;
     std::unique_ptr<CrfTagger> tagger_;
