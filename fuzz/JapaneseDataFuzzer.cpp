@@ -1,7 +1,7 @@
 // The Japanese data folder: the first byte picks the file that the rest of the input replaces (kana
 // table, settings, macron table or the check file itself); the other files are the installed ones.
 // Unless bit 0x80 is set the check file is rewritten to match, so the bytes reach the parsers behind
-// the check. A folder that loads converts a few lyrics.
+// the check. A folder that loads converts a few lyrics; one that does not keeps no table.
 #include "engine/lyric/JapaneseLyricAnalyzer.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/LyricUnits.h"
@@ -74,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     JapaneseLyricAnalyzer analyzer("utf_8, utf8, utf-8");
     bool loaded = false;
     fuzz::ExpectOnlyCleanFailures([&] { loaded = analyzer.Load(fuzz::ScratchFolder()); });
+    // A folder that fails to load leaves nothing behind.
+    if (!loaded && analyzer.GetPhonemeTable().GetSize() != 0)
+        std::abort();
     if (loaded)
         fuzz::ConvertLyrics(analyzer, {"\xe3\x81\x8b", "\xe3\x83\xbc", "a", "[k a]", "\xe3\x81\xa3\xe3\x81\xa8", ""},
                             &analyzer.GetCharRange());
