@@ -7,6 +7,8 @@
 #include "engine/foundation/StringIdMap.h"
 #include "engine/foundation/StringIdTree.h"
 
+#include "engine/foundation/tests/ExceptionMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -15,6 +17,8 @@ namespace hvsinger2
 {
 namespace
 {
+
+using test::MessageOf;
 
 using test::AcousticPhrasesOf;
 using test::AddMark;
@@ -92,14 +96,8 @@ TEST_F(EnglishPhraseAnalyzerTest, ScaleZeroLeavesTheTextAlone)
 
     EXPECT_THROW(analyzer_.SetBreakScale(-0.5), std::range_error);
     EXPECT_EQ(analyzer_.GetBreakScale(), 0.0);
-    try
-    {
-        analyzer_.SetBreakScale(-0.5);
-    }
-    catch (const std::range_error& error)
-    {
-        EXPECT_STREQ(error.what(), "EnglishPhraseAnalyzer::SetBreakScale() Scale is out of range.");
-    }
+    EXPECT_EQ(MessageOf<std::range_error>([&] { analyzer_.SetBreakScale(-0.5); }),
+              "EnglishPhraseAnalyzer::SetBreakScale() Scale is out of range.");
 }
 
 TEST_F(EnglishPhraseAnalyzerTest, FixedBoundariesDecide)
@@ -180,15 +178,7 @@ TEST_F(EnglishPhraseAnalyzerTest, ImagesWithInvalidIdsAreRefused)
             image << (field == c.field ? std::numeric_limits<uint64_t>::max() : uint64_t{1});
         image.Rewind();
         EnglishPhraseAnalyzer copy;
-        try
-        {
-            copy.FromStream(image);
-            ADD_FAILURE() << c.field;
-        }
-        catch (const StreamException& error)
-        {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(MessageOf<StreamException>([&] { copy.FromStream(image); }), c.message) << c.field;
         EXPECT_EQ(copy.GetBreakModel().GetOrder(), 0u);
         EXPECT_EQ(copy.GetStartSymbolId(), 0u);
     }

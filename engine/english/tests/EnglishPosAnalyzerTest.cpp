@@ -7,6 +7,8 @@
 #include "engine/foundation/tests/ImageBytes.h"
 #include "engine/foundation/tests/TestStreams.h"
 
+#include "engine/foundation/tests/ExceptionMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +23,8 @@ namespace hvsinger2
 {
 namespace
 {
+
+using test::MessageOf;
 
 using test::Le;
 
@@ -209,15 +213,7 @@ TEST_F(PosFixture, ImageRoundTripsAndRefusesForgedIds)
     for (const auto& [bytes, message] : forged)
     {
         ConverterFromStringToInputStream forgedInput(bytes);
-        try
-        {
-            copy.FromStream(forgedInput);
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const StreamException& e)
-        {
-            EXPECT_EQ(e.what(), message);
-        }
+        EXPECT_EQ(MessageOf<StreamException>([&] { copy.FromStream(forgedInput); }), message);
         EXPECT_FALSE(copy.Analyze(info));
     }
 }

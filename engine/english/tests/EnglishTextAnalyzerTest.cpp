@@ -6,6 +6,8 @@
 #include "engine/foundation/IdConverter.h"
 #include "engine/foundation/StringIdMap.h"
 
+#include "engine/foundation/tests/ExceptionMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -19,6 +21,8 @@ namespace hvsinger2
 {
 namespace
 {
+
+using test::MessageOf;
 
 using test::AcousticPhrasesOf;
 using test::EnglishDataFixture;
@@ -403,15 +407,8 @@ TEST_F(EnglishTextAnalyzerTest, BadCompiledFilesFailTheLoad)
     EnglishTextAnalyzer reader;
     test::WriteTextFile(DataPath("dict.bin"), std::string("\x02\x00\x00\x00", 4));
     InputFile major(DataPath("dict.bin"));
-    try
-    {
-        reader.LoadCompiledDictFromStream(major);
-        ADD_FAILURE();
-    }
-    catch (const StreamException& error)
-    {
-        EXPECT_STREQ(error.what(), "EnglishTextAnalyzer::LoadCompiledDictFromStream() Major version is different.");
-    }
+    EXPECT_EQ(MessageOf<StreamException>([&] { reader.LoadCompiledDictFromStream(major); }),
+              "EnglishTextAnalyzer::LoadCompiledDictFromStream() Major version is different.");
     test::WriteTextFile(DataPath("dict.bin"), good);
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/foundation/tests/TestStreams.h"
 
+#include "engine/foundation/tests/ExceptionMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +19,8 @@ namespace hvsinger2
 {
 namespace
 {
+
+using test::MessageOf;
 
 // A number network in text form accepting exactly the given strings, each on its own path; the
 // output words sit on the path's first arcs (extra words on empty-input arcs at its end).
@@ -152,14 +156,7 @@ TEST(EnglishTextNormalizer, LoadingAndImage)
 {
     EnglishTextNormalizer normalizer;
     EXPECT_THROW(normalizer.Load(nullptr), std::logic_error);
-    try
-    {
-        normalizer.Load(nullptr);
-    }
-    catch (const std::logic_error& e)
-    {
-        EXPECT_STREQ(e.what(), "EnglishTextNormalizer::Load() nullptr");
-    }
+    EXPECT_EQ(MessageOf<std::logic_error>([&] { normalizer.Load(nullptr); }), "EnglishTextNormalizer::Load() nullptr");
     EXPECT_FALSE(normalizer.Load("/nonexistent/number.fst"));
 
     auto readings = SingleDigits();

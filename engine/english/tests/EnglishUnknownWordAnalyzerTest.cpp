@@ -4,6 +4,8 @@
 #include "engine/english/tests/TextBuilder.h"
 #include "engine/foundation/tests/TestStreams.h"
 
+#include "engine/foundation/tests/ExceptionMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -14,6 +16,8 @@ namespace hvsinger2
 {
 namespace
 {
+
+using test::MessageOf;
 
 using test::PhonemesOf;
 
@@ -136,15 +140,8 @@ TEST_F(UnknownWordFixture, ClassifierFailures)
     ASSERT_TRUE(unloaded.Load(folder_.Path()));
     StructuredText text;
     text.InsertWord(0, "x", false, false);
-    try
-    {
-        unloaded.AnalyzeWord("word", *text.GetWord(0));
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const std::logic_error& e)
-    {
-        EXPECT_STREQ(e.what(), "CrfClassifier::estimate() CRF is not loaded");
-    }
+    EXPECT_EQ(MessageOf<std::logic_error>([&] { unloaded.AnalyzeWord("word", *text.GetWord(0)); }),
+              "CrfClassifier::estimate() CRF is not loaded");
     // Nothing to classify: no model needed.
     EXPECT_TRUE(unloaded.AnalyzeWord("42", *text.GetWord(0)));
 
@@ -164,16 +161,8 @@ TEST_F(UnknownWordFixture, ClassifierFailures)
     };
     ShortLabels shortLabels(&classifier_);
     ASSERT_TRUE(shortLabels.Load(folder_.Path()));
-    try
-    {
-        shortLabels.AnalyzeWord("word", *text.GetWord(0));
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const std::logic_error& e)
-    {
-        EXPECT_STREQ(e.what(),
-                     "EnglishUnknownWordAnalyzer::AnalyzeWord() Crf classifier returned vector of invalid size.");
-    }
+    EXPECT_EQ(MessageOf<std::logic_error>([&] { shortLabels.AnalyzeWord("word", *text.GetWord(0)); }),
+              "EnglishUnknownWordAnalyzer::AnalyzeWord() Crf classifier returned vector of invalid size.");
     EXPECT_TRUE(text.GetWord(0)->syllables.empty());
 }
 
@@ -207,15 +196,8 @@ TEST(SyllableInfo, PositionMustLieBelowTheNumber)
     info.SetSyllablePosition(1, 2);
     EXPECT_EQ(info.index, 1u);
     EXPECT_EQ(info.number, 2u);
-    try
-    {
-        info.SetSyllablePosition(2, 2);
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const std::logic_error& e)
-    {
-        EXPECT_STREQ(e.what(), "SyllableInfo::SetSyllablePosition() Index is larger than number.");
-    }
+    EXPECT_EQ(MessageOf<std::logic_error>([&] { info.SetSyllablePosition(2, 2); }),
+              "SyllableInfo::SetSyllablePosition() Index is larger than number.");
 }
 
 } // namespace

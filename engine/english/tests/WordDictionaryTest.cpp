@@ -5,6 +5,8 @@
 #include "engine/foundation/tests/ImageBytes.h"
 #include "engine/foundation/tests/TestStreams.h"
 
+#include "engine/foundation/tests/ExceptionMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +21,8 @@ namespace hvsinger2
 {
 namespace
 {
+
+using test::MessageOf;
 
 using test::ImageOf;
 using test::Le;
@@ -78,15 +82,8 @@ TEST(WordDictionary, CandidatesKeepFileOrderPerWord)
     EXPECT_EQ(dictionary.GetCandidates(0).GetCount(), 0u);
     EXPECT_EQ(dictionary.GetCandidates(vocabulary.GetId("unrelated")).GetCount(), 0u);
     EXPECT_EQ(dictionary.GetCandidates(1000).GetCount(), 0u);
-    try
-    {
-        read.GetCandidate(2);
-        FAIL() << "no exception";
-    }
-    catch (const std::out_of_range& e)
-    {
-        EXPECT_STREQ(e.what(), "IdTable::ResultList::GetResult() Index is out of range.");
-    }
+    EXPECT_EQ(MessageOf<std::out_of_range>([&] { read.GetCandidate(2); }),
+              "IdTable::ResultList::GetResult() Index is out of range.");
 }
 
 TEST(WordDictionary, AttributeTexts)

@@ -3,6 +3,8 @@
 #include "engine/foundation/MemoryStream.h"
 #include "engine/foundation/tests/CrfModelWriter.h"
 
+#include "engine/foundation/tests/ExceptionMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +17,8 @@ namespace hvsinger2
 {
 namespace
 {
+
+using test::MessageOf;
 
 using test::CrfModelWriter;
 using Tokens = CrfClassifier::TokenSequence;
@@ -123,15 +127,8 @@ TEST(CrfClassifierTest, EstimateEdgesAndRefusals)
 {
     CrfClassifier classifier;
     std::vector<std::string> result{"stale"};
-    try
-    {
-        classifier.estimate({{"x"}}, result);
-        FAIL() << "no exception";
-    }
-    catch (const std::logic_error& error)
-    {
-        EXPECT_STREQ(error.what(), "CrfClassifier::estimate() CRF is not loaded");
-    }
+    EXPECT_EQ(MessageOf<std::logic_error>([&] { classifier.estimate({{"x"}}, result); }),
+              "CrfClassifier::estimate() CRF is not loaded");
 
     ASSERT_TRUE(LoadImage(classifier, PaddingModel().ToBinary()));
     EXPECT_TRUE(classifier.estimate({}, result));

@@ -8,6 +8,8 @@
 #include "engine/lyric/FrenchInfo.h"
 #include "engine/lyric/LyricAnalyzer.h"
 
+#include "engine/foundation/tests/ExceptionMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +22,8 @@ namespace hvsinger2
 {
 namespace
 {
+
+using test::MessageOf;
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
@@ -168,15 +172,8 @@ TEST_F(FrenchTextAnalyzerTest, RefusesAnotherMajorVersion)
     EXPECT_FALSE(analyzer_.LoadCompiledDict(folder_.string()));
 
     ConverterFromStringToInputStream input(image);
-    try
-    {
-        analyzer_.LoadCompiledDictFromStream(input);
-        FAIL();
-    }
-    catch (const StreamException& error)
-    {
-        EXPECT_STREQ(error.what(), "FrenchTextInfoAnalyzer::LoadCompiledDictFromStream() Major version is different.");
-    }
+    EXPECT_EQ(MessageOf<StreamException>([&] { analyzer_.LoadCompiledDictFromStream(input); }),
+              "FrenchTextInfoAnalyzer::LoadCompiledDictFromStream() Major version is different.");
 
     // A short image is refused as well.
     WriteFile(CompiledPath(), image.substr(0, image.size() / 2).replace(0, 1, 1, '\x01'));

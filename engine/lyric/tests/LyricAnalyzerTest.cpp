@@ -8,6 +8,8 @@
 #include "engine/lyric/EnglishInfo.h"
 #include "engine/lyric/ScoreSentence.h"
 
+#include "engine/foundation/tests/ExceptionMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,6 +20,8 @@ namespace hvsinger2
 {
 namespace
 {
+
+using test::MessageOf;
 
 using Strings = std::vector<std::string>;
 
@@ -229,15 +233,7 @@ TEST_F(LyricAnalyzerTest, DistributesSyllablesByTextWeight)
 TEST(ScoreSentenceTest, WordIndexOutOfRange)
 {
     ScoreSentence sentence;
-    try
-    {
-        sentence.Word(0);
-        FAIL();
-    }
-    catch (const std::out_of_range& error)
-    {
-        EXPECT_STREQ(error.what(), "ScoreSentence::Word() idx is out of range.");
-    }
+    EXPECT_EQ(MessageOf<std::out_of_range>([&] { sentence.Word(0); }), "ScoreSentence::Word() idx is out of range.");
 }
 
 } // namespace
