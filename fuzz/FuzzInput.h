@@ -5,14 +5,17 @@
 #include "engine/foundation/Stream.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <system_error>
+#include <typeinfo>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +48,8 @@ private:
 
 // Runs `body` and swallows the engine's documented failures: anything derived from std::exception.
 // Crashes, sanitizer reports, hangs and other throws are what the fuzzer is after.
+// With VOXTREL_FUZZ_LIST_FAILURES set, each distinct failure other than a StreamException is printed
+// once (type and text), so that a corpus run shows which failures the readers really produce.
 template <typename Body>
 void ExpectOnlyCleanFailures(Body&& body)
 {
@@ -52,8 +57,15 @@ void ExpectOnlyCleanFailures(Body&& body)
     {
         body();
     }
-    catch (const std::exception&)
+    catch (const StreamException&)
     {
+    }
+    catch (const std::exception& e)
+    {
+        static const bool list = std::getenv("VOXTREL_FUZZ_LIST_FAILURES") != nullptr;
+        static std::set<std::string> seen;
+        if (list && seen.insert(std::string(typeid(e).name()) + " " + e.what()).second)
+            std::fprintf(stderr, "failure: %s: %s\n", typeid(e).name(), e.what());
     }
 }
 
