@@ -1,5 +1,6 @@
 #include "engine/foundation/Configuration.h"
 #include "engine/foundation/ConverterFromStringToInputStream.h"
+#include "engine/foundation/tests/TempPath.h"
 #include "engine/foundation/tests/TestStreams.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ TEST(ConfigurationImage, RoundTripThroughMapImage)
 
 TEST(ConfigurationFile, LoadFromDiskAndMissingFile)
 {
-    const auto path = std::filesystem::temp_directory_path() / "voxtrel-config-test.txt";
+    const std::filesystem::path path = test::TempPathForTest("config.txt");
     {
         std::ofstream file(path);
         file << "SYNTHESIZER_NUM_THREADS = 4\r\nLIBRARY_NAME = \"lib voice\"\n";
