@@ -363,6 +363,15 @@ bool EnglishTextAnalyzer::LoadCompiled(const std::string& folder, const std::str
 
 bool EnglishTextAnalyzer::LoadFromStreamDictionary(StreamDictionary& streams)
 {
+    // A failure part-way must not leave the data read before it in use.
+    if (ReadFromStreamDictionary(streams))
+        return true;
+    Clear();
+    return false;
+}
+
+bool EnglishTextAnalyzer::ReadFromStreamDictionary(StreamDictionary& streams)
+{
     Clear();
     try
     {

@@ -58,6 +58,7 @@ public:
 
     // Loads <folder>/en_US in source form or, with `compiled`, from dict.bin, tobi.bin and ssep.bin.
     bool Load(const std::string& folder, const std::string& userDictionaryPath, bool compiled);
+    // False, with nothing loaded, when any part fails.
     bool LoadFromStreamDictionary(StreamDictionary& streams);
     // Raises StreamException for another major version or a damaged image.
     void LoadCompiledDictFromStream(IInputStream& input);
@@ -89,6 +90,7 @@ public:
     bool IsFlappingEnabled() const { return flapping_; }
 
 private:
+    bool ReadFromStreamDictionary(StreamDictionary& streams);
     bool LoadSource(const std::string& folder, const std::string& userDictionaryPath);
     bool LoadCompiled(const std::string& folder, const std::string& userDictionaryPath);
     void SetPosClasses(EnglishPosInfo& info) const;

@@ -68,6 +68,15 @@ bool FrenchTextAnalyzer::Load(const std::string& folder, const std::string& user
 
 bool FrenchTextAnalyzer::LoadFromStreams(StreamDictionary& streams, bool compiled)
 {
+    // A failure part-way must not leave the data read before it in use.
+    if (ReadFromStreams(streams, compiled))
+        return true;
+    Clear();
+    return false;
+}
+
+bool FrenchTextAnalyzer::ReadFromStreams(StreamDictionary& streams, bool compiled)
+{
     Clear();
     try
     {

@@ -47,6 +47,7 @@ public:
 
     bool Load(const std::string& folder, const std::string& userDictionaryPath, bool compiled);
     void Clear();
+    // False, with nothing loaded, when any part fails.
     bool LoadFromStreams(StreamDictionary& streams, bool compiled);
     // Raises StreamException on a version mismatch or a bad image.
     void LoadCompiledDictFromStream(IInputStream& input);
@@ -58,6 +59,7 @@ public:
     const FrenchUnknownWordAnalyzer& GetUnknownWordAnalyzer() const { return unknownWordAnalyzer_; }
 
 private:
+    bool ReadFromStreams(StreamDictionary& streams, bool compiled);
     Configuration configuration_;
     StringIdTree wordIds_;
     FrenchTextNormalizer normalizer_;

@@ -429,6 +429,19 @@ TEST_F(EnglishTextAnalyzerTest, AMissingFileLeavesTheLoadedDataInPlace)
     EXPECT_EQ(Analyze(compiled, "get it, the apple"), before);
 }
 
+TEST_F(EnglishTextAnalyzerTest, ADamagedCompiledFileLeavesNothingLoaded)
+{
+    ASSERT_TRUE(analyzer_.SaveCompiledDict(Folder()));
+    const std::string good = ReadFile(DataPath("dict.bin"));
+    // Cut inside the images that follow the settings.
+    test::WriteTextFile(DataPath("dict.bin"), good.substr(0, good.size() / 2));
+    EnglishTextAnalyzer compiled;
+    EXPECT_FALSE(compiled.Load(Folder(), "", true));
+    EXPECT_TRUE(compiled.GetConfiguration().GetValues().empty());
+    EXPECT_EQ(compiled.GetVocabulary().GetSize(), 0u);
+    test::WriteTextFile(DataPath("dict.bin"), good);
+}
+
 TEST_F(EnglishTextAnalyzerTest, AFailedSaveKeepsTheOldFile)
 {
     ASSERT_TRUE(analyzer_.SaveCompiledDict(Folder()));

@@ -178,6 +178,9 @@ TEST_F(FrenchTextAnalyzerTest, RefusesAnotherMajorVersion)
     // A short image is refused as well.
     WriteFile(CompiledPath(), image.substr(0, image.size() / 2).replace(0, 1, 1, '\x01'));
     EXPECT_FALSE(analyzer_.LoadCompiledDict(folder_.string()));
+    // and leaves nothing of what it read before the cut.
+    EXPECT_TRUE(analyzer_.GetConfiguration().GetValues().empty());
+    EXPECT_EQ(analyzer_.GetWordIds().GetId("aujourd'hui"), 0u);
 }
 
 TEST_F(FrenchTextAnalyzerTest, MissingFilesFailTheLoad)
