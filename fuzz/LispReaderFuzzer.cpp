@@ -19,10 +19,10 @@ uint64_t CountNodes(const LispData* first)
     {
         const LispData* node = pending.back();
         pending.pop_back();
+        (void)node->Last();
         for (; node != nullptr; node = node->next.get())
         {
             ++count;
-            (void)node->Last();
             if (node->child)
                 pending.push_back(node->child.get());
         }

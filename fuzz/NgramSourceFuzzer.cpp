@@ -7,6 +7,7 @@
 #include "engine/foundation/StringIdTree.h"
 #include "fuzz/FuzzInput.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -15,14 +16,19 @@ namespace
 
 using namespace hvsinger2;
 
+// Every n-gram of orders 1, 2 and N over the read vocabularies, within a fixed amount of work: an
+// order of tens of thousands is a valid model when its widths are 1.
 void Ask(const FullNgrammar& model, const std::vector<uint64_t>& contextIds, const std::vector<uint64_t>& predictedIds)
 {
     std::vector<uint64_t> ids(model.GetOrder(), 0);
-    uint64_t asked = 0;
-    for (uint64_t order = 1; order <= model.GetOrder(); ++order)
-        for (size_t c = 0; c < contextIds.size() && asked < 4096; ++c)
-            for (size_t p = 0; p < predictedIds.size() && asked < 4096; ++p, ++asked)
+    uint64_t budget = uint64_t{1} << 18;
+    for (const uint64_t order : {uint64_t{1}, std::min<uint64_t>(2, model.GetOrder()), model.GetOrder()})
+        for (size_t c = 0; c < contextIds.size(); ++c)
+            for (size_t p = 0; p < predictedIds.size(); ++p)
             {
+                if (budget < order)
+                    return;
+                budget -= order;
                 for (uint64_t k = 0; k + 1 < order; ++k)
                     ids[k] = contextIds[(c + k) % contextIds.size()];
                 ids[order - 1] = predictedIds[p];

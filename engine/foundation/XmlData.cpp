@@ -1,6 +1,7 @@
 #include "engine/foundation/XmlData.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace hvsinger2
 {
@@ -16,16 +17,6 @@ public:
     {
         output_ << ' ' << attribute.first << "=\"" << EscapeXmlText(attribute.second) << '"';
     }
-
-private:
-    std::ostream& output_;
-};
-
-class StringOutputter
-{
-public:
-    explicit StringOutputter(std::ostream& output) : output_(output) {}
-    void operator()(const std::unique_ptr<XmlData>& child) const { child->Write(output_); }
 
 private:
     std::ostream& output_;
@@ -101,24 +92,42 @@ const std::string& XmlData::getAttribute(const std::string& name) const
 
 std::ostream& XmlData::Write(std::ostream& output) const
 {
-    output << '<' << name_;
+    // Depth first on an explicit stack: a parsed document may nest deeper than the call stack allows.
+    struct Frame
+    {
+        const XmlData* element;
+        size_t nextChild;
+    };
+    std::vector<Frame> pending{{this, 0}};
     const AttributeOutputter printAttribute(output);
-    for (const auto& attribute : attributes_)
-        printAttribute(attribute);
-    if (text_.empty() && children_.empty())
+    while (!pending.empty())
     {
-        output << " />\n";
-        return output;
+        Frame& frame = pending.back();
+        const XmlData& element = *frame.element;
+        if (frame.nextChild == 0)
+        {
+            output << '<' << element.name_;
+            for (const auto& attribute : element.attributes_)
+                printAttribute(attribute);
+            if (element.text_.empty() && element.children_.empty())
+            {
+                output << " />\n";
+                pending.pop_back();
+                continue;
+            }
+            output << '>' << EscapeXmlText(element.text_);
+            if (!element.children_.empty())
+                output << '\n';
+        }
+        if (frame.nextChild < element.children_.size())
+        {
+            const XmlData* child = element.children_[frame.nextChild++].get();
+            pending.push_back({child, 0});
+            continue;
+        }
+        output << "</" << element.name_ << ">\n";
+        pending.pop_back();
     }
-    output << '>' << EscapeXmlText(text_);
-    if (!children_.empty())
-    {
-        output << '\n';
-        const StringOutputter printChild(output);
-        for (const auto& child : children_)
-            printChild(child);
-    }
-    output << "</" << name_ << ">\n";
     return output;
 }
 

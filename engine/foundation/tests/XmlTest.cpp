@@ -105,7 +105,7 @@ TEST(XmlData, EscapesTextAndAttributeValuesAndParsesThemBack)
     EXPECT_EQ(parsed->getAttribute("title"), lyric);
 }
 
-TEST(XmlData, DeepTreeIsDestroyedWithoutExhaustingTheStack)
+TEST(XmlData, DeepTreeIsPrintedAndDestroyedWithoutExhaustingTheStack)
 {
     std::string text;
     constexpr int kDepth = 100000;
@@ -115,6 +115,10 @@ TEST(XmlData, DeepTreeIsDestroyedWithoutExhaustingTheStack)
         text += "</a>";
     auto root = ParseText(text);
     ASSERT_NE(root, nullptr);
+    const std::string printed = Print(*root);
+    EXPECT_EQ(printed.size(), (kDepth - 1) * std::string("<a>\n</a>\n").size() + std::string("<a />\n").size());
+    // Every opening tag, the innermost element closed in place, then every closing tag.
+    EXPECT_EQ(printed.find("<a />\n"), (kDepth - 1) * std::string("<a>\n").size());
     root.reset();
 }
 
