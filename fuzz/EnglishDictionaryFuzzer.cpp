@@ -22,7 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool loaded = false;
     fuzz::ExpectOnlyCleanFailures([&] { loaded = analyzer.LoadFromStreamDictionary(streams); });
     if (!loaded)
+    {
+        // A dictionary that fails part-way leaves nothing loaded.
+        if (analyzer.GetVocabulary().GetSize() != 0 || !analyzer.GetConfiguration().GetValues().empty())
+            std::abort();
         return 0;
+    }
     fuzz::ExpectOnlyCleanFailures(
         [&]
         {

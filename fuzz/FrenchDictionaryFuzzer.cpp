@@ -3,6 +3,8 @@
 #include "engine/foundation/StreamDictionary.h"
 #include "fuzz/TextDictionaries.h"
 
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace hvsinger2;
@@ -13,7 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool loaded = false;
     fuzz::ExpectOnlyCleanFailures([&] { loaded = analyzer.LoadFromStreams(streams, true); });
     if (!loaded)
+    {
+        // A dictionary that fails part-way leaves nothing loaded.
+        if (analyzer.GetWordIds().GetSize() != 0 || !analyzer.GetConfiguration().GetValues().empty())
+            std::abort();
         return 0;
+    }
     fuzz::ExpectOnlyCleanFailures(
         [&]
         {
