@@ -298,7 +298,8 @@ bool CrfModel::ReadBinary(const uint8_t* data, size_t size)
     if (reader.Remaining() != weightBytes)
         return Fail("model file is broken.");
     units_.resize(arrayBytes / sizeof(Unit));
-    std::memcpy(units_.data(), array, units_.size() * sizeof(Unit));
+    if (!units_.empty())
+        std::memcpy(units_.data(), array, units_.size() * sizeof(Unit));
     const uint8_t* weights = reader.Take(weightBytes);
     weights_.resize(maxId);
     for (uint32_t i = 0; i < maxId; ++i)

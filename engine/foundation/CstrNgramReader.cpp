@@ -63,7 +63,9 @@ IInputStream& CstrNgramReader::FromStream(IInputStream& input)
             throw StreamException(kInvalidFormat);
         NextToken(tokenizer);
         const int32_t order = StringToInt(tokenizer.token);
-        if (order <= 0)
+        // Each order is one table: a few bytes must not ask for hundreds of thousands of them.
+        constexpr int32_t kMaxOrder = 32;
+        if (order <= 0 || order > kMaxOrder)
             throw StreamException(kInvalidFormat);
 
         // The vocabulary lines follow the character that ended the order.

@@ -168,6 +168,7 @@ TEST_F(NgramSource, MalformedSourcesRaiseAndClearTheModel)
         {"Ngram_3 2\na\nb\n", "Invalid file format (n-gram)."},
         {"Ngram_2 0\na\nb\n", "Invalid file format (n-gram)."},
         {"Ngram_2 x\na\nb\n", "Invalid file format (n-gram)."},
+        {"Ngram_2 400000\n\nb\n", "Invalid file format (n-gram)."},
         {"Ngram_2 2\na\n", "Failed to get next token."},
         {"Ngram_2 2\na\nb\na b - 1\n", "Failed to read n-gram from ascii stream. (invalid format)"},
         {"Ngram_2 2\na\nb\na b :: 1\n", "Failed to read n-gram from ascii stream. (invalid format)"},
