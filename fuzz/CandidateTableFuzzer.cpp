@@ -46,14 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ReadEvery(table, words.GetSize() + 1);
         return 0;
     }
-    bool loaded = false;
-    fuzz::ExpectOnlyCleanFailures(
-        [&]
-        {
-            ConverterFromStringToInputStream input(bytes);
-            table.FromStream(input);
-            loaded = true;
-        });
+    const bool loaded = fuzz::ReadsImage(table, bytes);
     if (loaded)
         ReadEvery(table, 4096);
     else if (table.GetCandidateCount(0) != 0 || table.GetCandidateCount(1) != 0)

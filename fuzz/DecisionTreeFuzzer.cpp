@@ -61,14 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    bool loaded = false;
-    fuzz::ExpectOnlyCleanFailures(
-        [&]
-        {
-            ConverterFromStringToInputStream input(bytes);
-            tree.FromStream(input);
-            loaded = true;
-        });
+    const bool loaded = fuzz::ReadsImage(tree, bytes);
     if (loaded)
         Use(tree);
     else if (tree.GetNodeCount() != 0)

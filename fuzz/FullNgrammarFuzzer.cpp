@@ -11,14 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace hvsinger2;
     FullNgrammar model;
-    bool loaded = false;
-    fuzz::ExpectOnlyCleanFailures(
-        [&]
-        {
-            ConverterFromStringToInputStream input(fuzz::AsString(data, size));
-            model.FromStream(input);
-            loaded = true;
-        });
+    const bool loaded = fuzz::ReadsImage(model, fuzz::AsString(data, size));
     if (!loaded && (model.GetOrder() != 0 || model.GetTotal() != 0))
         std::abort();
     for (uint64_t order = 1; order <= model.GetOrder(); ++order)

@@ -69,6 +69,21 @@ void ExpectOnlyCleanFailures(Body&& body)
     }
 }
 
+// Reads `readable` from `bytes` as an image; true when the read finished without a failure.
+template <typename Readable>
+bool ReadsImage(Readable& readable, const std::string& bytes)
+{
+    bool finished = false;
+    ExpectOnlyCleanFailures(
+        [&]
+        {
+            ConverterFromStringToInputStream input(bytes);
+            readable.FromStream(input);
+            finished = true;
+        });
+    return finished;
+}
+
 // Inputs that feed several files hold them one after another, each ended by this line; the last
 // part needs no end. Seeds are joined with JoinParts.
 inline constexpr char kPartSeparator[] = "\n=====\n";

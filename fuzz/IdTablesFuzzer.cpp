@@ -28,14 +28,7 @@ template <typename Table, typename Check>
 void LoadImage(const uint8_t* data, size_t size, Check&& check)
 {
     Table table;
-    bool loaded = false;
-    fuzz::ExpectOnlyCleanFailures(
-        [&]
-        {
-            ConverterFromStringToInputStream input(fuzz::AsString(data, size));
-            table.FromStream(input);
-            loaded = true;
-        });
+    const bool loaded = fuzz::ReadsImage(table, fuzz::AsString(data, size));
     check(table);
     if (loaded)
         Reload(table);

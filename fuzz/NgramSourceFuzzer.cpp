@@ -48,14 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StringIdTree contextWords;
     StringIdTree predictedWords;
     CstrNgramReader reader(model, contextWords, shared ? contextWords : predictedWords);
-    bool loaded = false;
-    fuzz::ExpectOnlyCleanFailures(
-        [&]
-        {
-            ConverterFromStringToInputStream input(bytes);
-            reader.FromStream(input);
-            loaded = true;
-        });
+    const bool loaded = fuzz::ReadsImage(reader, bytes);
     if (!loaded)
     {
         // A malformed source leaves the model cleared.

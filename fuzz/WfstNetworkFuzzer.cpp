@@ -9,14 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     WfstNetwork network;
-    bool loaded = false;
-    fuzz::ExpectOnlyCleanFailures(
-        [&]
-        {
-            ConverterFromStringToInputStream input(fuzz::AsString(data + 1, size - 1));
-            network.FromStream(input);
-            loaded = true;
-        });
+    const bool loaded = fuzz::ReadsImage(network, fuzz::AsString(data + 1, size - 1));
     if (!loaded && (network.GetStateCount() != 0 || network.GetArcCount() != 0))
         std::abort();
     if (loaded)

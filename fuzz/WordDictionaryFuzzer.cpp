@@ -57,14 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ReadEvery(dictionary, vocabulary.GetSize() + 1);
         return 0;
     }
-    bool loaded = false;
-    fuzz::ExpectOnlyCleanFailures(
-        [&]
-        {
-            ConverterFromStringToInputStream input(bytes);
-            dictionary.FromStream(input);
-            loaded = true;
-        });
+    const bool loaded = fuzz::ReadsImage(dictionary, bytes);
     if (loaded)
         ReadEvery(dictionary, 4096);
     else if (dictionary.GetCandidates(1).GetCount() != 0 || !dictionary.GetName().empty())
