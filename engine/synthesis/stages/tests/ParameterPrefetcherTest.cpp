@@ -77,13 +77,15 @@ TEST(ParameterPrefetcher, FillsTheWindowAheadInPassesAndServesReadsFromIt)
     for (const ReadRecord& read : f.source.TakeNonEmptyReads())
         EXPECT_GE(read.begin, 201u) << "frames 1 to 10 came from the cache";
 
-    // Back to 0: the cached frames go, and frame 0 is read again.
+    // Back to 0: the cached frames go, and frame 0 is read again, by the background task the seek
+    // starts or by the read itself, whichever comes first.
     EXPECT_EQ(f.prefetcher.Seek(0, FROM_BEGIN), 0);
-    f.prefetcher.CancelTask();
-    f.source.TakeReads();
     EXPECT_EQ(f.prefetcher.Read(1, out), 1u);
     f.prefetcher.CancelTask();
-    EXPECT_EQ(f.source.TakeNonEmptyReads().front(), (ReadRecord{0, 1}));
+    EXPECT_EQ(Rows(out, 1), SourceRows(0, 1, 1));
+    const Reads again = f.source.TakeNonEmptyReads();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.front().begin, 0u);
 }
 
 TEST(ParameterPrefetcher, DisabledReadsReturnWhatIsCachedWithoutWaiting)
