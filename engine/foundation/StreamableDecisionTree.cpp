@@ -260,6 +260,14 @@ IInputStream& StreamableDecisionTree::FromStream(IInputStream& input)
         ReadElementsChecked(input, nodeCount, questions_, kEndOfStream);
         ReadElementsChecked(input, nodeCount, values_, kEndOfStream);
         ReadElementsChecked(input, valueCount, thresholds_, kEndOfStream);
+        // What Decide reads must be there: a leaf's answer, and a known question type on every other
+        // node whose children follow it.
+        for (uint32_t node = 0; node < nodeCount; ++node)
+        {
+            if (types_[node] == kLeaf ? values_[node] > answers_.GetSize()
+                                      : yesChild_[node] > node && (types_[node] < kIs || types_[node] > kGreater))
+                throw StreamException("StreamableDecisionTree::FromStream() Invalid node.");
+        }
     }
     catch (...)
     {

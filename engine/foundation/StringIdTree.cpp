@@ -217,6 +217,8 @@ void StringIdTree::CheckTable() const
     const uint64_t count = strings_.GetCount();
     if (size < 4 || size % 3 != 1 || table_[0] != 0)
         throw StreamException("StringIdTree::FromStream() Invalid node table.");
+    // Children come after their parent and have no other: the nodes form a tree, as adding builds it.
+    std::vector<uint8_t> parents(size / 3 + 1, 0);
     for (size_t node = 1; node < size; node += 3)
     {
         const int32_t id = table_[node];
@@ -225,7 +227,10 @@ void StringIdTree::CheckTable() const
         for (int slot = 1; slot <= 2; ++slot)
         {
             const int32_t child = table_[node + slot];
-            if (child != 0 && (child < 0 || static_cast<size_t>(child) >= size || child % 3 != 1))
+            if (child == 0)
+                continue;
+            if (child < 0 || static_cast<size_t>(child) >= size || child % 3 != 1 ||
+                static_cast<size_t>(child) <= node || parents[static_cast<size_t>(child) / 3]++ != 0)
                 throw StreamException("StringIdTree::FromStream() Invalid node table.");
         }
     }
@@ -243,11 +248,18 @@ IInputStream& StringIdTree::FromStream(IInputStream& input)
     {
         ReadElementsChecked(input, count, table_, "ByteArrayReader::FromStream() end of stream");
         CheckTable();
-        // Every string must be found under its own ID, or adding to the tree later would meet a
-        // string the lookup missed.
+        // Every string must be stored in exactly one node, the one its own lookup reaches; otherwise
+        // adding to the tree later could meet a string that the lookup missed.
+        std::vector<uint8_t> stored(strings_.GetCount(), 0);
+        for (size_t node = 1; node < table_.size(); node += 3)
+        {
+            const int32_t id = table_[node];
+            if (id != 0 && stored[static_cast<size_t>(id)]++ != 0)
+                throw StreamException("StringIdTree::FromStream() Invalid node table.");
+        }
         for (uint64_t id = 1; id < strings_.GetCount(); ++id)
         {
-            if (GetId(strings_.Get(id)) != id)
+            if (stored[id] == 0 || GetId(strings_.Get(id)) != id)
                 throw StreamException("StringIdTree::FromStream() Invalid node table.");
         }
     }
