@@ -284,6 +284,12 @@ bool ScoreLabelMaker::SplitLongRest(const ScoreLabelMeasure& front)
     auto piece = std::make_unique<ScoreNoteLabeler>(rest.GetBeat(), rest.GetDynamics(), rest.GetKey());
     piece->JoinMeasure(*target);
     rest.SplitNoteData(*piece, offset);
+    // The piece now starts its measure, so its whole length fills the measure as a note's would; the
+    // part that runs on is carried from there. Without this the notes after it would stand at the
+    // start of their measures.
+    ScoreLabelPosition length = piece->GetLength();
+    length.SetCount(0);
+    target->AddFill(length);
     ScoreNoteLabeler& added = *piece;
     labelers_.push_back(std::move(piece));
     JoinOpenWedges(added);
