@@ -53,11 +53,11 @@ std::string_view PitchDifference(int32_t semitones, char (&buffer)[kMaxDecimalDi
 void CheckPosition(const char* operation, const ScoreLabelPosition& position, const ScoreLabelPosition& rest)
 {
     if (position.GetCount() < 0 || rest.GetCount() < 0)
-        throw std::out_of_range(std::string(operation) + "() count is out of range");
+        throw std::range_error(std::string(operation) + "() count is out of range");
     if (position.GetTime() < 0.0)
-        throw std::out_of_range(std::string(operation) + "() time is out of range");
+        throw std::range_error(std::string(operation) + "() time is out of range");
     if (position.GetPoint() < 0 || rest.GetPoint() < 0)
-        throw std::out_of_range(std::string(operation) + "() point is out of range");
+        throw std::range_error(std::string(operation) + "() point is out of range");
 }
 
 struct FamilyLimits
@@ -141,7 +141,7 @@ void NoteLabelBase::SetBeat(const ScoreBeat& beat)
 void NoteLabelBase::SetTempo(double tempo)
 {
     if (!(tempo > 0.0))
-        throw std::out_of_range("_NoteLabel::SetTempo()");
+        throw std::range_error("_NoteLabel::SetTempo()");
     data_.SetNumber(kNoteTempo.In(category_), TruncateClamped(tempo + 0.5, 199));
 }
 
@@ -153,7 +153,7 @@ void NoteLabelBase::SetSyllableCount(uint64_t count)
 void NoteLabelBase::SetLength(const ScoreLabelPosition& length)
 {
     if (length.GetPoint() < 0)
-        throw std::out_of_range("SetLength() point is out of range");
+        throw std::range_error("SetLength() point is out of range");
     data_.SetNumber(kNoteLength10ms.In(category_), TruncateClamped(length.GetTime() * 100.0, 499));
     data_.SetNumber(kNoteLength96ths.In(category_), Clamped(length.GetPoint(), 199));
 }

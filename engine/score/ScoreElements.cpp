@@ -186,14 +186,14 @@ ScoreBeat::ScoreBeat(uint64_t beats, uint64_t beatType)
 void ScoreBeat::SetBeats(uint64_t beats)
 {
     if (beats == 0 || beats > kMaxBeats)
-        throw std::out_of_range("ScoreBeat::SetBeats() invalid value");
+        throw std::range_error("ScoreBeat::SetBeats() invalid value");
     beats_ = beats;
 }
 
 void ScoreBeat::SetBeatType(uint64_t beatType)
 {
     if (beatType == 0 || beatType > kMaxBeatType)
-        throw std::out_of_range("ScoreBeat::SetBeatType() invalid value");
+        throw std::range_error("ScoreBeat::SetBeatType() invalid value");
     beatType_ = beatType;
 }
 

@@ -78,7 +78,7 @@ public:
     ScoreBeat(uint64_t beats, uint64_t beatType);
     virtual ~ScoreBeat() = default;
 
-    // Raise std::out_of_range for 0 and for values above the maxima, keeping the old value.
+    // Raise std::range_error for 0 and for values above the maxima, keeping the old value.
     void SetBeats(uint64_t beats);
     void SetBeatType(uint64_t beatType);
     uint64_t GetBeats() const { return beats_; }

@@ -114,7 +114,7 @@ TEST(LabelComposition, ANoteThatCannotBeWrittenStopsAtTheFirstLabelShowingIt)
     score.AddTempoMark(0);
     score.AddNote(Note(64, 960, "[i]"));
     LabelRun run;
-    EXPECT_THROW(run.Make(score), std::out_of_range);
+    EXPECT_THROW(run.Make(score), std::range_error);
     // The leading rest and the first note; the second note shows the third as its next note.
     EXPECT_EQ(run.labels.GetSize(), 2u);
 }

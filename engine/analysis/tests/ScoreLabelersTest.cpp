@@ -2,6 +2,7 @@
 #include "engine/analysis/ScoreNoteLabeler.h"
 #include "engine/analysis/ScoreSyllableLabeler.h"
 #include "engine/analysis/tests/LabelTestSupport.h"
+#include "engine/testing/ExceptionMessage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -74,10 +75,38 @@ TEST(ScoreNoteLabelerTest, TempoIsTheTickWeightedHarmonicMeanRoundedAndClamped)
             });
         FAIL() << "a tempo of 0 was written";
     }
-    catch (const std::out_of_range& error)
+    catch (const std::range_error& error)
     {
         EXPECT_STREQ(error.what(), "_NoteLabel::SetTempo()");
     }
+}
+
+// Positions that went negative are range errors named after the writer that met them.
+TEST(ScoreLabelAdaptersTest, NegativePositionsAreRangeErrors)
+{
+    const ScoreLabelPosition zero;
+    ScoreLabelPosition noCount;
+    noCount.SetCount(-1);
+    const ScoreLabelPosition negativeTime = ScoreLabelPosition(0, 120) - ScoreLabelPosition(960, 120);
+    const ScoreLabelPosition negativePoint = ScoreLabelPosition(960, 30) - ScoreLabelPosition(1920, 120);
+    ScoreLabelData data;
+    label_adapters::NoteLabel note(data);
+    const struct
+    {
+        std::function<void()> write;
+        const char* message;
+    } cases[] = {
+        {[&] { note.SetPositionInMeasure(noCount, zero); }, "SetPositionInMeasure() count is out of range"},
+        {[&] { note.SetPositionInPhrase(negativeTime, negativeTime); }, "SetPositionInPhrase() time is out of range"},
+        {[&] { note.SetPositionInCrescendo(negativePoint, negativePoint); },
+         "SetPositionInCrescendo() point is out of range"},
+        {[&] { note.SetLengthToNextAccent(noCount); }, "SetLengthToNextAccent() count is out of range"},
+        {[&] { note.SetLengthFromPrevStaccato(negativePoint); }, "SetLengthFromPrevStaccato() point is out of range"},
+        {[&] { note.SetLength(negativePoint); }, "SetLength() point is out of range"},
+        {[&] { note.SetTempo(0.0); }, "_NoteLabel::SetTempo()"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::MessageOf<std::range_error>(c.write), c.message);
 }
 
 TEST(ScoreNoteLabelerTest, LengthsAreTruncatedAndClamped)

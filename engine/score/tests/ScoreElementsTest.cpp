@@ -94,8 +94,9 @@ TEST(ScoreBeat, MeasureLengthsZerosAndOverflows)
     ScoreBeat beat(3, 4);
     ExpectMessage([&] { beat.SetBeats(0); }, "ScoreBeat::SetBeats() invalid value");
     ExpectMessage([&] { beat.SetBeatType(0); }, "ScoreBeat::SetBeatType() invalid value");
-    EXPECT_THROW(ScoreBeat(4, 0), std::out_of_range);
-    EXPECT_THROW(ScoreBeat(0, 4), std::out_of_range);
+    EXPECT_THROW(ScoreBeat(4, 0), std::range_error);
+    EXPECT_THROW(ScoreBeat(0, 4), std::range_error);
+    EXPECT_THROW(beat.SetBeats(ScoreBeat::kMaxBeats + 1), std::range_error);
     // Beats whose measure would not fit, refused before they reach any measure arithmetic.
     ExpectMessage([&] { beat.SetBeats(ScoreBeat::kMaxBeats + 1); }, "ScoreBeat::SetBeats() invalid value");
     ExpectMessage([&] { beat.SetBeats(UINT64_MAX / kTicksPerWholeNote + 1); }, "ScoreBeat::SetBeats() invalid value");
