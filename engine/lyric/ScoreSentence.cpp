@@ -6,21 +6,27 @@
 #include "engine/score/LyricNotation.h"
 #include "engine/score/ScoreElements.h"
 
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace hvsinger2
 {
+
+std::string FormatFlag(uint64_t value)
+{
+    char text[20];
+    std::snprintf(text, sizeof text, "%02llx", static_cast<unsigned long long>(value));
+    return text;
+}
 
 void ScoreSyllable::FromTextSyllable(const StructuredText::Syllable& syllable)
 {
     phonemes.clear();
     for (const StructuredText::Phoneme& phoneme : syllable.phonemes)
         phonemes.push_back(phoneme.symbol);
-    flags = 0;
     const std::string& value = syllable.GetAttribute("_lang_dependent_flag");
-    std::from_chars(value.data(), value.data() + value.size(), flags);
+    flags = static_cast<uint64_t>(std::strtoll(value.c_str(), nullptr, 10));
 }
 
 void ScoreSyllable::SetResultTo(const ILanguageInfo& information, IConvertable& unit, uint8_t markFlags) const
@@ -29,9 +35,7 @@ void ScoreSyllable::SetResultTo(const ILanguageInfo& information, IConvertable& 
     ScorePhonemeInfoAdder adder(records);
     for (const std::string& phoneme : phonemes)
         information.AddPhonemes(phoneme, markFlags, adder);
-    char text[20];
-    std::snprintf(text, sizeof text, "%02llx", static_cast<unsigned long long>(flags));
-    unit.SetResult(records, information.GetLanguage(), text);
+    unit.SetResult(records, information.GetLanguage(), FormatFlag(flags));
 }
 
 bool ScoreWord::ScoreNote::Prepare(const ILanguageInfo& information)

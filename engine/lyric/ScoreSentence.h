@@ -15,6 +15,9 @@ namespace hvsinger2
 class IConvertable;
 class ILanguageInfo;
 
+// The flags as a unit's result text: lowercase hexadecimal, at least two digits ("00", "0a", "12c").
+std::string FormatFlag(uint64_t value);
+
 class ScoreSyllable
 {
 public:
@@ -24,8 +27,11 @@ public:
     virtual ~ScoreSyllable() = default;
 
     void Assign(const ScoreSyllable& other) { *this = other; }
+    // The first text of each phoneme; the flags from the "_lang_dependent_flag" attribute read as a
+    // decimal integer after leading blanks, with an optional sign (0 without digits).
     void FromTextSyllable(const StructuredText::Syllable& syllable);
-    // Hands the phonemes to `unit` as one result, with the flags as hexadecimal text.
+    // Hands the phonemes to `unit` as one result (also when there are none), with the flags as
+    // FormatFlag text.
     void SetResultTo(const ILanguageInfo& information, IConvertable& unit, uint8_t markFlags) const;
 
     std::vector<std::string> phonemes;

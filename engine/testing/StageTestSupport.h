@@ -1,9 +1,13 @@
 #pragma once
-// Small stages and labels for tests of synthesis stages: a label sequence of phoneme texts, and a
-// source stage whose frame f, column c holds f * 100 + c (or values from a table), which logs every
-// read it serves, can end early, land short on seeks, fail, or hold its readers at a gate.
+// Small stages and labels for tests of synthesis stages: a label sequence of phoneme texts (bare, or
+// in the "previous-current+next" format), and a source stage whose frame f, column c holds
+// f * 100 + c (or values from a table), which logs every read it serves, can end early, land short on
+// seeks, fail, or hold its readers at a gate.
 
+#include "engine/analysis/AnalyzedLabel.h"
 #include "engine/analysis/ILabel.h"
+#include "engine/score/LabelAnalyzer.h"
+#include "engine/score/LabelContextExtractor.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
 #include "engine/synthesis/stages/ITimingInfoGetter.h"
@@ -46,6 +50,34 @@ public:
 
 private:
     std::vector<AnalyzedContext> contexts_;
+};
+
+// Labels "previous-current+next" of the given phonemes ("x" at both ends), with the extractor of the
+// current phoneme.
+class PhonemeUtterance
+{
+public:
+    explicit PhonemeUtterance(const std::vector<std::string>& phonemes) : analyzer_("*-*+*")
+    {
+        for (size_t i = 0; i < phonemes.size(); ++i)
+        {
+            const std::string text = (i > 0 ? phonemes[i - 1] : "x") + "-" + phonemes[i] + "+" +
+                                     (i + 1 < phonemes.size() ? phonemes[i + 1] : "x");
+            AnalyzedContext context;
+            analyzer_.Analyze(text, context);
+            labels_.Add(context, 1, LabelTime{});
+        }
+    }
+    PhonemeUtterance(const PhonemeUtterance&) = delete;
+    PhonemeUtterance& operator=(const PhonemeUtterance&) = delete;
+
+    const ILabel& Labels() const { return labels_; }
+    const LabelAnalyzer& Analyzer() const { return analyzer_; }
+    LabelContextExtractor CurrentPhoneme() const { return LabelContextExtractor(analyzer_, "-", "+"); }
+
+private:
+    LabelAnalyzer analyzer_;
+    AnalyzedLabel labels_;
 };
 
 struct ReadRecord

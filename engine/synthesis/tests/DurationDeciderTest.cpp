@@ -22,28 +22,7 @@ using Frames = std::vector<uint64_t>;
 
 constexpr uint64_t kFree = IDurationDecider::kFreeLength;
 
-// Labels "previous-current+next" of the given phonemes.
-class Utterance
-{
-public:
-    explicit Utterance(const std::vector<std::string>& phonemes) : analyzer_("*-*+*")
-    {
-        for (size_t i = 0; i < phonemes.size(); ++i)
-        {
-            const std::string text = (i > 0 ? phonemes[i - 1] : "x") + "-" + phonemes[i] + "+" +
-                                     (i + 1 < phonemes.size() ? phonemes[i + 1] : "x");
-            AnalyzedContext context;
-            analyzer_.Analyze(text, context);
-            labels_.Add(context, 1, LabelTime{});
-        }
-    }
-    const ILabel& Labels() const { return labels_; }
-    LabelContextExtractor CurrentPhoneme() const { return LabelContextExtractor(analyzer_, "-", "+"); }
-
-private:
-    LabelAnalyzer analyzer_;
-    AnalyzedLabel labels_;
-};
+using Utterance = test::PhonemeUtterance;
 
 struct Decision
 {
