@@ -825,12 +825,12 @@ IRandomAccessParameter<double>* DnnSynthesizer::FindStage(const std::string& nam
     return found == namedStages_.end() ? nullptr : found->second;
 }
 
-bool DnnSynthesizer::RegisterFullCache(const std::string& name, ExclusiveFullParameterCache<double>* cache)
+bool DnnSynthesizer::RegisterFullCache(const std::string& name, IParameterCache<double>* cache)
 {
     return fullCaches_.emplace(name, cache).second;
 }
 
-ExclusiveFullParameterCache<double>* DnnSynthesizer::FindFullCache(const std::string& name) const
+IParameterCache<double>* DnnSynthesizer::FindFullCache(const std::string& name) const
 {
     auto found = fullCaches_.find(name);
     return found == fullCaches_.end() ? nullptr : found->second;

@@ -38,7 +38,32 @@
 namespace hvsinger2
 {
 
+class DnnLabelCompiler;
+class DnnLabelConverter;
+class FirstHarmonicSuppressor;
 class HmmVoiceSet;
+class LabelContextExtractor;
+class LanguageSelector;
+class ParameterInterpolator;
+class ParameterNegativePositiveScaleChanger;
+template <typename T>
+class ExclusivePartialParameterCache;
+template <typename T>
+class ParameterAccessController;
+template <typename T>
+class ParameterCacheReader;
+template <typename T>
+class ParameterConcatenator;
+template <typename T>
+class ParameterOverwriter;
+template <typename T>
+class ParameterSlicer;
+template <typename T>
+class PdfParameterAligner;
+template <typename T>
+class PositionController;
+template <typename T>
+class SequenceInverseInterpolator;
 
 class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, public ISynthesizer
 {
@@ -138,8 +163,9 @@ public:
     // False when the name is taken (the entry stays).
     bool RegisterStage(const std::string& name, IRandomAccessParameter<double>* stage);
     IRandomAccessParameter<double>* FindStage(const std::string& name) const;
-    bool RegisterFullCache(const std::string& name, ExclusiveFullParameterCache<double>* cache);
-    ExclusiveFullParameterCache<double>* FindFullCache(const std::string& name) const;
+    // Named caches (full or partial) whose frames GetFrameParameters reads.
+    bool RegisterFullCache(const std::string& name, IParameterCache<double>* cache);
+    IParameterCache<double>* FindFullCache(const std::string& name) const;
     bool RegisterOverwriter(const std::string& name, IParameterOverwriter<double>* overwriter);
     IParameterOverwriter<double>* FindOverwriter(const std::string& name) const;
     ParameterChangerTable& GetGlobalParameters() { return globalParameters_; }
@@ -190,6 +216,81 @@ public:
     void SetBlockAligned(bool aligned) { blockAligned_ = aligned; }
     void SetUsesGivenExcitation(bool uses) { usesGivenExcitation_ = uses; }
 
+    // Factories of the graph. Each returns null for a null input stage (or cache, or timing),
+    // otherwise creates its stage, enters it in the owned list and the lists that release or run
+    // it, and returns it; those that may "pass" return their input when the voice does not need
+    // the stage. Everything lives until Reset.
+    using Stage = IRandomAccessParameter<double>;
+    // Null, creating nothing, when the name (if not empty) is taken in the full-cache table.
+    ExclusiveFullParameterCache<double>* CreateFullCache(Stage* stage, uint64_t width, int level,
+                                                         const std::string& name);
+    ExclusivePartialParameterCache<double>* CreatePartialCache(Stage* stage, uint64_t width, int level,
+                                                               const std::string& name);
+    // Passes for a prefetch length of 0; otherwise becomes the synthesizer's prefetcher.
+    Stage* CreatePrefetcher(Stage* stage, uint64_t width, uint64_t prefetchFrames, int level, const std::string& name);
+    // The source (may be null) is opened and closed with the reader.
+    ParameterCacheReader<double>* CreateCacheReader(IParameterCache<double>* cache, Stage* source = nullptr);
+    PositionController<double>* CreatePositionController(ITimingInfoGetter* timing);
+    ParameterAccessController<double>* CreateAccessController(Stage* stage, uint64_t beginColumn);
+    PdfParameterAligner<double>* CreatePdfAligner(Stage* stage, ITimingInfoGetter* timing, uint64_t statesPerPhoneme);
+    // Compiles the frame context columns [0, FRAME_CONTEXT_DIMENSIONS).
+    DnnLabelConverter* CreateFrameLabelConverter(Stage* stage, ITimingInfoGetter* timing,
+                                                 const DnnLabelCompiler* compiler);
+    // Compiles the state and the phoneme context columns that follow the frame context.
+    DnnLabelConverter* CreateStateLabelConverter(Stage* stage, ITimingInfoGetter* timing,
+                                                 const DnnLabelCompiler* compiler);
+    // Null when a list is empty, the lengths differ or a language is refused.
+    LanguageSelector* CreateLanguageSelector(ITimingInfoGetter* timing, const std::vector<int32_t>& languages,
+                                             const std::vector<Stage*>& converters);
+    // Null when the lists are empty or their lengths differ; std::invalid_argument for a null stage.
+    ParameterConcatenator<double>* CreateConcatenator(const std::vector<Stage*>& stages,
+                                                      const std::vector<uint64_t>& widths);
+    // Null when the list is empty or not one stage per style of the ratio.
+    ParameterInterpolator* CreateInterpolator(IInterpolationRatio* ratio, const std::vector<Stage*>& stages);
+    ParameterNegativePositiveScaleChanger* CreateNegativePositiveScaleChanger(Stage* reader, double negativeScale,
+                                                                              double positiveScale);
+    // SynthesizerException when begin + length exceeds the width.
+    ParameterSlicer<double>* CreateSlicer(Stage* reader, uint64_t width, uint64_t begin, uint64_t length);
+    // Passes for factor 1.0; otherwise columns [first, end) are scaled by it.
+    Stage* CreateScaleConverter(Stage* stage, double factor, uint64_t firstColumn, uint64_t endColumn);
+    // Passes without LF0 context, null for an LF0 context wider than 1.
+    Stage* CreateLabelLogF0Generator(Stage* stage, ITimingInfoGetter* timing, const LabelContextExtractor& toneExtractor);
+    // Frames of valueColumns + 1 values (the values and the voicing flag).
+    SequenceInverseInterpolator<double>* CreateSequenceInverseInterpolator(Stage* stage, uint64_t valueColumns);
+    // The code generators pass when their context width is 0 and give null for a code they refuse.
+    Stage* CreateSpeakerCodeGenerator(Stage* stage);
+    Stage* CreateEmotionCodeGenerator(Stage* stage, ITimingInfoGetter* timing);
+    Stage* CreateTimbreCodeGenerator(Stage* stage, ITimingInfoGetter* timing);
+    // Passes for an empty table.
+    Stage* CreateStyleShifter(Stage* stage, IInterpolationRatio* ratio, const std::vector<std::vector<double>>& table,
+                              uint64_t firstColumn);
+    // By MLSA_TIME_INTERPOLATION_TYPE: 0 passes, 1 reads one frame ahead, any other value null.
+    Stage* CreateTimeShifter(Stage* stage);
+    // Passes for mode 0, no values or an empty column range.
+    Stage* CreateStyleChanger(Stage* stage, IInterpolationRatio* ratio, int mode, const std::vector<double>& values,
+                              uint64_t firstColumn, uint64_t endColumn);
+    // Passes unless the voice gates C0; the gate's cache is released at `level`.
+    Stage* CreateNoiseGate(Stage* stage, ITimingInfoGetter* timing, int level);
+    // Set from the voice's first-harmonic suppression settings; null when any input is null.
+    FirstHarmonicSuppressor* CreateFirstHarmonicSuppressor(Stage* stage, Stage* logF0, Stage* alpha);
+    // The voice's skipping patterns, else the configuration's; passes when both are empty and gives
+    // null when the patterns do not parse.
+    Stage* CreateGenerationSkipper(Stage* stage, ITimingInfoGetter* timing, const LabelAnalyzer& analyzer,
+                                   const SynthesisConfiguration& configuration, double skipValue);
+    // Sources of one value 0.0 shifted by the global parameters ALPHA, HUSKY and PITCH_TUNE.
+    Stage* CreateGlobalAlphaSource();
+    Stage* CreateGlobalHuskySource();
+    Stage* CreateGlobalPitchTuneSource();
+    // C0, LF0 and HUSKY are shifted, VIB is scaled, by the global parameter of that name; any other
+    // name returns the stage itself.
+    Stage* AttachGlobalParameter(Stage* stage, const std::string& name);
+    // The user curve of a name, with the limits of that name; null when the name is taken.
+    ParameterOverwriter<double>* CreateOverwriter(Stage* reader, const std::string& name);
+    // Limits by column; kUnsetValue entries set none.
+    ParameterOverwriter<double>* CreateOverwriterWithLimits(Stage* reader, const std::string& name,
+                                                            const std::vector<double>& lower,
+                                                            const std::vector<double>& upper);
+
     // Sum of the widths of name0, name1, ... (until one is absent) plus the width of name itself.
     uint64_t GetTotalFeatureDimension(const std::string& name) const;
     // The aperiodicity columns the excitation stage receives.
@@ -209,6 +310,11 @@ public:
     IParameterCache<double>* spectrumCache = nullptr;
 
 private:
+    Stage* CreateGlobalSource(const std::string& name, double lower, double upper);
+    Stage* CreateCodeGenerator(Stage* stage, IInterpolationRatio* ratio, uint64_t offset, uint64_t width,
+                               const std::vector<std::vector<double>>& codes);
+    ParameterOverwriter<double>* EnterOverwriter(std::unique_ptr<ParameterOverwriter<double>> overwriter,
+                                                 const std::string& name);
     void ReleaseOnly(int level);
     // The ratio procedure of the timing and per-frame style overrides.
     bool SetRatioOverrides(InterpolationRatio* ratio, int level, const std::vector<double>* values);
@@ -248,7 +354,7 @@ private:
     IRandomAccessParameter<double>* head_ = nullptr;
     Vocoder* vocoder_ = nullptr;
     ParameterPrefetcher<double>* prefetcher_ = nullptr;
-    std::map<std::string, ExclusiveFullParameterCache<double>*> fullCaches_;
+    std::map<std::string, IParameterCache<double>*> fullCaches_;
     std::map<std::string, IParameterOverwriter<double>*> overwriters_;
     std::map<std::string, IRandomAccessParameter<double>*> namedStages_;
     ParameterChangerTable globalParameters_;
