@@ -14,9 +14,10 @@ public:
     virtual ~INeuralVocoderModule() = default;
     // Releases the network; nothing runs afterwards.
     virtual void Finalize() = 0;
-    // The continuation flag is 0 on a stage's first segment and 1 on every later one.
+    // The continuation flag is 0 on a stage's first segment and 1 on every later one; the network
+    // reads the recurrent state and leaves its new state there for the next segment.
     virtual bool Run(int32_t continuation, std::span<const float> frameFeatures, std::span<const float> sampleFeatures,
-                     std::span<const float> recurrentFeatures, std::span<float> output) = 0;
+                     std::span<float> recurrentFeatures, std::span<float> output) = 0;
 };
 
 } // namespace hvsinger2

@@ -28,7 +28,7 @@ void NeuralVocoderModel::Clear()
 }
 
 StatusCode NeuralVocoderModel::Run(int32_t continuation, std::span<const float> frameFeatures,
-                                   std::span<const float> sampleFeatures, std::span<const float> recurrentFeatures,
+                                   std::span<const float> sampleFeatures, std::span<float> recurrentFeatures,
                                    std::span<float> output) const
 {
     if (module_ == nullptr)

@@ -28,11 +28,12 @@ public:
 
     // One segment: segment length x frame feature dimension frame features, segment length x frame
     // period x sample feature dimension sample features, recurrent feature dimension recurrent
-    // features and room for (segment length - both margins) x frame period samples. 0; 2 when the
-    // module fails; 5 for arrays of other sizes (nothing runs). std::logic_error
-    // "NeuralVocoderModel::Run() Not set." without a module. Callable from any thread.
+    // features (read and updated: the state the next segment continues from) and room for
+    // (segment length - both margins) x frame period samples. 0; 2 when the module fails; 5 for
+    // arrays of other sizes (nothing runs). std::logic_error "NeuralVocoderModel::Run() Not set."
+    // without a module. Callable from any thread.
     StatusCode Run(int32_t continuation, std::span<const float> frameFeatures, std::span<const float> sampleFeatures,
-                   std::span<const float> recurrentFeatures, std::span<float> output) const;
+                   std::span<float> recurrentFeatures, std::span<float> output) const;
 
     INeuralVocoderModule* GetModule() const { return module_; }
     uint64_t GetFrameFeatureDimension() const { return frameFeatureDimension_; }

@@ -54,7 +54,7 @@ void NeuralVocoderModule::Finalize()
 }
 
 bool NeuralVocoderModule::Run(int32_t continuation, std::span<const float> frameFeatures,
-                              std::span<const float> sampleFeatures, std::span<const float> recurrentFeatures,
+                              std::span<const float> sampleFeatures, std::span<float> recurrentFeatures,
                               std::span<float> output)
 {
     if (run_ == nullptr || frameFeatures.empty() || output.empty())

@@ -20,7 +20,7 @@ public:
     using InitializeFunction = int32_t (*)(int32_t threads, int32_t segmentLength, int32_t framePeriod,
                                            char* handleBuffer);
     using RunFunction = int32_t (*)(uint64_t handle, int32_t continuation, const float* frameFeatures,
-                                    const float* sampleFeatures, const float* recurrentFeatures, float* output);
+                                    const float* sampleFeatures, float* recurrentFeatures, float* output);
     using FinalizeFunction = int32_t (*)(uint64_t handle);
 
     NeuralVocoderModule() = default;
@@ -36,7 +36,7 @@ public:
     void Finalize() override;
     // False for empty frame features or output, or when the library reports failure.
     bool Run(int32_t continuation, std::span<const float> frameFeatures, std::span<const float> sampleFeatures,
-             std::span<const float> recurrentFeatures, std::span<float> output) override;
+             std::span<float> recurrentFeatures, std::span<float> output) override;
 
 private:
     void* GetFunction(const char* name, const char* fallback) const;

@@ -31,7 +31,7 @@ void NeuralVocoderOnnxRuntimeModule::Finalize()
 
 bool NeuralVocoderOnnxRuntimeModule::Run(int32_t, std::span<const float> frameFeatures,
                                          std::span<const float> sampleFeatures,
-                                         std::span<const float> recurrentFeatures, std::span<float> output)
+                                         std::span<float> recurrentFeatures, std::span<float> output)
 {
     if (frameFeatures.empty() || output.empty() || !recurrentFeatures.empty())
         return false;

@@ -25,7 +25,7 @@ public:
     // False for empty frame features or output, for recurrent features, and for arrays whose sizes
     // differ from the model's tensors.
     bool Run(int32_t continuation, std::span<const float> frameFeatures, std::span<const float> sampleFeatures,
-             std::span<const float> recurrentFeatures, std::span<float> output) override;
+             std::span<float> recurrentFeatures, std::span<float> output) override;
 
 private:
     OnnxRuntimeModelSet modelSet_;

@@ -180,7 +180,8 @@ TEST_F(NeuralVocoderTest, LibraryRunsGetNullForEmptyFeatureArrays)
         settings_.Set("SAMPLE_FEATURE_DIMENSION", "1");
         settings_.Set("RECURRENT_FEATURE_DIMENSION", "3");
         ASSERT_EQ(Load().GetCode(), StatusCode::kSuccess) << library;
-        const std::vector<float> samples(4), recurrent(3);
+        const std::vector<float> samples(4);
+        std::vector<float> recurrent(3);
         ASSERT_EQ(model.Run(1, frames, samples, recurrent, output).GetCode(), StatusCode::kSuccess);
         // Arrays of other sizes never reach the library.
         EXPECT_EQ(model.Run(1, frames, samples, {}, output).GetCode(), StatusCode::kArgumentError);
@@ -211,7 +212,7 @@ TEST_F(NeuralVocoderTest, OnnxRuntimeNetworkRunsTheSectionsModel)
     // The module keeps no recurrent state: a voice that declares some cannot run.
     settings_.Set("RECURRENT_FEATURE_DIMENSION", "2");
     ASSERT_EQ(Load({"vocoder_4_2_3_1_1_1"}).GetCode(), StatusCode::kSuccess);
-    const std::vector<float> recurrent(2);
+    std::vector<float> recurrent(2);
     EXPECT_EQ(model.Run(0, frames, samples, recurrent, output).GetCode(), StatusCode::kStreamError);
     EXPECT_TRUE(Calls().empty());
 }
@@ -234,7 +235,8 @@ TEST(NeuralVocoderOnnxRuntimeModule, RecurrentFeaturesAreRefusedWithoutRunning)
     section.Rewind();
     NeuralVocoderOnnxRuntimeModule module;
     ASSERT_TRUE(module.Load(section).IsSuccess());
-    const std::vector<float> frames(12), samples(8), recurrent(1);
+    const std::vector<float> frames(12), samples(8);
+    std::vector<float> recurrent(1);
     std::vector<float> output(4);
     EXPECT_TRUE(module.Run(0, frames, samples, {}, output));
     EXPECT_FALSE(module.Run(0, frames, samples, recurrent, output));

@@ -23,7 +23,7 @@ int VOCODER_EXPORT(Initialize, InitializeVocoder)(int threads, int segmentLength
 }
 
 int VOCODER_EXPORT(Run, RunNV)(uint64_t handle, int continuation, const float* frames, const float* samples,
-                               const float* recurrent, float* output)
+                               float* recurrent, float* output)
 {
     Log("Run %llu %d %s %s", static_cast<unsigned long long>(handle), continuation, samples ? "samples" : "null",
         recurrent ? "recurrent" : "null");

@@ -1,0 +1,202 @@
+#include "engine/signal/NeuralVocoderRunner.h"
+
+#include "engine/synthesis/stages/StageSeek.h"
+#include "engine/synthesis/stages/VectorParameterWrapper.h"
+#include "engine/voice/base/SeekPosition.h"
+#include "engine/voice/base/SynthesizerException.h"
+
+#include <algorithm>
+#include <span>
+
+namespace hvsinger2
+{
+namespace
+{
+
+// Both stages report generator seeks under one name, as the voices' logs have always shown them.
+constexpr const char* kFrameSeekFailed = "ExcitationPrenet::Read() Failed to seek frame feature generator.";
+constexpr const char* kSampleSeekFailed = "ExcitationPrenet::Read() Failed to seek sample feature generator.";
+
+void ToFloats(const std::vector<double>& from, std::vector<float>& to)
+{
+    std::transform(from.begin(), from.end(), to.begin(), [](double v) { return static_cast<float>(v); });
+}
+
+} // namespace
+
+NeuralVocoderRunner::NeuralVocoderRunner(const NeuralVocoderModel& model, const char* className,
+                                         IRandomAccessParameter<double>& frameFeatures,
+                                         IRandomAccessParameter<double>& sampleFeatures,
+                                         IParameterCacheReleaser& sampleFeatureCache)
+    : model_(model), frameFeatures_(frameFeatures), sampleFeatures_(sampleFeatures),
+      sampleFeatureCache_(sampleFeatureCache), notOpenedRead_(std::string(className) + "::Read() Not opened."),
+      wrongDimension_(std::string(className) + "::Read() Dimension of parameters is wrong."),
+      failedRun_(std::string(className) + "::Read() Failed to run DNN."),
+      notOpenedSeek_(std::string(className) + "::Seek() Not opened."),
+      notOpenedPosition_(std::string(className) + "::GetPosition() Not opened.")
+{
+}
+
+bool NeuralVocoderRunner::Open(const ILabel& labels)
+{
+    labels_ = &labels;
+    position_ = 0;
+    return frameFeatures_.Open(labels) && sampleFeatures_.Open(labels);
+}
+
+void NeuralVocoderRunner::Close()
+{
+    sampleFeatures_.Close();
+    frameFeatures_.Close();
+    position_ = 0;
+    labels_ = nullptr;
+}
+
+int64_t NeuralVocoderRunner::Seek(int32_t offset, int32_t origin)
+{
+    if (labels_ == nullptr)
+        throw SynthesizerException(notOpenedSeek_);
+    const uint64_t target = ComputeSeekPosition(position_, offset, origin);
+    if (target == position_)
+        return static_cast<int64_t>(position_);
+    const uint64_t cacheStart = position_ - cacheIndex_;
+    // Landing right after the cache keeps the recurrent state: the next run continues this one.
+    if (target < cacheStart || target > cacheStart + cacheFrames_)
+        ReleaseCache();
+    else
+        cacheIndex_ = target - cacheStart;
+    position_ = target;
+    return static_cast<int64_t>(position_);
+}
+
+int64_t NeuralVocoderRunner::GetPosition()
+{
+    if (labels_ == nullptr)
+        throw SynthesizerException(notOpenedPosition_);
+    return static_cast<int64_t>(position_);
+}
+
+void NeuralVocoderRunner::ReleaseCache()
+{
+    sampleFeatureCache_.ReleaseCache();
+    cacheIndex_ = 0;
+    cacheFrames_ = 0;
+    continuation_ = false;
+    // Capacity is kept; the next read makes the state zeros again.
+    recurrent_.clear();
+}
+
+uint64_t NeuralVocoderRunner::Read(uint64_t count, IParameters<double>& out)
+{
+    if (labels_ == nullptr)
+        throw SynthesizerException(notOpenedRead_);
+    if (count == 0)
+        return 0;
+    const uint64_t period = model_.GetFramePeriod();
+    if (out.GetVectorLength() != period)
+        throw SynthesizerException(wrongDimension_);
+
+    frameBuffer_.resize(model_.GetFrameFeatureCount());
+    frameFloats_.resize(frameBuffer_.size());
+    sampleBuffer_.resize(model_.GetSampleFeatureCount());
+    sampleFloats_.resize(sampleBuffer_.size());
+    recurrent_.resize(model_.GetRecurrentFeatureDimension(), 0.0f);
+    output_.resize(model_.GetOutputCount());
+    cache_.resize(output_.size());
+
+    const uint64_t start = position_;
+    uint64_t delivered = 0;
+    try
+    {
+        while (delivered < count)
+        {
+            if (cacheIndex_ < cacheFrames_)
+            {
+                const double* frame = cache_.data() + cacheIndex_ * period;
+                std::copy(frame, frame + period, out.GetVector(delivered));
+                ++delivered;
+                ++position_;
+                ++cacheIndex_;
+                continue;
+            }
+            if (!RunSegment())
+                break;
+        }
+    }
+    catch (...)
+    {
+        // A failed read leaves the position where it was; what was cached is no longer in step with it.
+        position_ = start;
+        ReleaseCache();
+        throw;
+    }
+    return delivered;
+}
+
+void NeuralVocoderRunner::SeekGenerators(uint64_t frame)
+{
+    if (!SeekToFrame(frameFeatures_, frame))
+        throw SynthesizerException(kFrameSeekFailed);
+    if (!SeekToFrame(sampleFeatures_, frame))
+        throw SynthesizerException(kSampleSeekFailed);
+}
+
+bool NeuralVocoderRunner::RunSegment()
+{
+    const uint64_t segment = model_.GetSegmentLength();
+    const uint64_t left = model_.GetLeftMarginLength();
+    const uint64_t right = model_.GetRightMarginLength();
+    const uint64_t frameWidth = model_.GetFrameFeatureDimension();
+    const uint64_t sampleWidth = model_.GetFramePeriod() * model_.GetSampleFeatureDimension();
+
+    // At the start of the material the left context is short by padLeft frames.
+    const uint64_t context = std::min(position_, left);
+    const uint64_t padLeft = left - context;
+    const uint64_t wanted = segment - padLeft;
+
+    if (!SeekToFrame(frameFeatures_, position_ - context))
+        throw SynthesizerException(kFrameSeekFailed);
+    VectorParameterWrapper<double> frames(frameBuffer_.data() + padLeft * frameWidth, frameWidth);
+    uint64_t got = frameFeatures_.Read(wanted, frames);
+    if (got <= context)
+        return false;
+    auto frameRow = [this, frameWidth](uint64_t row) { return frameBuffer_.begin() + static_cast<std::ptrdiff_t>(row * frameWidth); };
+    for (uint64_t row = 0; row < padLeft; ++row)
+        std::copy(frameRow(padLeft), frameRow(padLeft + 1), frameRow(row));
+    for (uint64_t row = padLeft + got; row < segment; ++row)
+        std::copy(frameRow(padLeft + got - 1), frameRow(padLeft + got), frameRow(row));
+    ToFloats(frameBuffer_, frameFloats_);
+
+    if (model_.GetSampleFeatureDimension() != 0)
+    {
+        if (!SeekToFrame(sampleFeatures_, position_ - context))
+            throw SynthesizerException(kSampleSeekFailed);
+        VectorParameterWrapper<double> samples(sampleBuffer_.data() + padLeft * sampleWidth, sampleWidth);
+        const uint64_t gotSamples = sampleFeatures_.Read(wanted, samples);
+        if (gotSamples <= context)
+            return false;
+        std::fill(sampleBuffer_.begin(), sampleBuffer_.begin() + static_cast<std::ptrdiff_t>(padLeft * sampleWidth), 0.0);
+        std::fill(sampleBuffer_.begin() + static_cast<std::ptrdiff_t>((padLeft + gotSamples) * sampleWidth),
+                  sampleBuffer_.end(), 0.0);
+        ToFloats(sampleBuffer_, sampleFloats_);
+        got = std::min(got, gotSamples);
+    }
+
+    // Frames past the real material are not produced, even where the right margin was filled up.
+    const uint64_t padEnd = segment - got - padLeft;
+    const uint64_t produced = got - (right - std::min(padEnd, right)) - context;
+    SeekGenerators(position_ + produced);
+
+    cacheIndex_ = 0;
+    cacheFrames_ = 0;
+    const StatusCode status = model_.Run(continuation_ ? 1 : 0, frameFloats_, sampleFloats_, recurrent_, output_);
+    if (!status.IsSuccess())
+        throw SynthesizerException(failedRun_);
+    const uint64_t samples = produced * model_.GetFramePeriod();
+    std::copy(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(samples), cache_.begin());
+    cacheFrames_ = produced;
+    continuation_ = true;
+    return true;
+}
+
+} // namespace hvsinger2
