@@ -24,3 +24,23 @@ function(voxtrel_add_onnx_test_models target)
     add_dependencies(${target} ${target}_onnx_models)
     target_compile_definitions(${target} PRIVATE VOXTREL_ONNX_TEST_MODELS="${folder}")
 endfunction()
+
+# The networks of the synthetic test voice (engine/testing/SyntheticVoice.cpp names the same models):
+# a test target that builds the voice passes these to voxtrel_add_onnx_test_models, with its own.
+set(VOXTREL_SYNTHETIC_VOICE_MODELS
+    linear_1_3_3_0i0_1i1_2i2
+    linear_1_5_3_0i0_1i1_2i2
+    linear_1_6_3_0i0_1i1_2i2
+    linear_256_6_6_0i0_1n1_1b1_3b6_4n1_4b1_5b4
+    linear_256_12_31_7b1_8b1_9b1_10b1_11b1_12b1_13b1_14b1_15b1_16b1_17b1
+    linear_1_5_2_0i3_1i4
+    linear_1_5_1_0i2
+    linear_1_2_8_0b4_1b4_2b4_0i0w10_1i0w10_2i0w10_3b1_4b1_5b1_6b12_6i0w30_7b4
+    vocoder_8_240_35_3_2_1
+    vocoder_8_240_2_1_2_1)
+# The large synthetic voice of the benchmarks: networks of about 5 M weights.
+set(VOXTREL_LARGE_SYNTHETIC_VOICE_MODELS
+    linearmlp_1_3_1024_1_3_0i0_1i1_2i2
+    linearmlp_256_6_1024_3_6_0i0_1n1_1b1_3b6_4n1_4b1_5b4
+    linearmlp_256_12_1024_3_83_59b1_60b1_61b1_62b1_63b1_64b1_65b1_66b1_67b1_68b1_69b1
+    linear_1_2_8_0b4_1b4_2b4_0i0w10_1i0w10_2i0w10_3b1_4b1_5b1_6b12_6i0w30_7b4)

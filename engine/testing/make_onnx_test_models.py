@@ -19,9 +19,17 @@ the input, Y the output, shapes are row-major and one row is one frame.
                           sample feature dimension D >= 1, margins L and R)
   mlp_S_I_H_N_O           X[S,I] -> N hidden ReLU layers of H, then O outputs; weights drawn
                           from a fixed seed (for benchmarks, not exact checks)
+  linear_S_I_O_TERM...    X[S,I] -> Y[t,o] = sum_i W[i,o] X[t,i] + B[o], all zero but the terms:
+                          <o>i<i> W[i,o] = 1, <o>n<i> W[i,o] = -1, <o>i<i>w<v> W[i,o] = v,
+                          <o>b<v> B[o] = v; a value v is digits with p for the point and a leading
+                          m for minus (m2p5 is -2.5). A network of the synthetic test voice.
+  linearmlp_S_I_H_N_O_TERM...
+                          an mlp_S_I_H_N_O whose outputs are added to those of linear_S_I_O_TERM...
+                          scaled by 1/1000: the linear part's values with the cost of a large network
 """
 
 import os
+import re
 import sys
 
 import numpy as np
@@ -137,6 +145,53 @@ def mlp(frames, inputs, hidden, layers, outputs):
     return model("mlp", nodes, [value("X", [frames, inputs])], [value("Y", [frames, outputs])], initializers)
 
 
+LINEAR_TERM = re.compile(r"^(\d+)(?:([in])(\d+)(?:w(m?\d+(?:p\d+)?))?|b(m?\d+(?:p\d+)?))$")
+
+
+def term_value(text):
+    return float(text.replace("m", "-").replace("p", "."))
+
+
+def linear_weights(inputs, outputs, terms):
+    weights = np.zeros((inputs, outputs), dtype=np.float32)
+    bias = np.zeros(outputs, dtype=np.float32)
+    for term in terms:
+        match = LINEAR_TERM.match(term)
+        if match is None:
+            raise SystemExit(f"bad linear term {term!r}")
+        out, sign, column, weight, constant_value = match.groups()
+        out = int(out)
+        if out >= outputs or (column is not None and int(column) >= inputs):
+            raise SystemExit(f"linear term {term!r} lies outside {inputs} inputs and {outputs} outputs")
+        if constant_value is not None:
+            bias[out] = term_value(constant_value)
+        else:
+            value = term_value(weight) if weight is not None else 1.0
+            weights[int(column), out] = -value if sign == "n" else value
+    return weights, bias
+
+
+def linear(frames, inputs, outputs, *terms):
+    weights, bias = linear_weights(inputs, outputs, terms)
+    nodes = [helper.make_node("MatMul", ["X", "W"], ["XW"]), helper.make_node("Add", ["XW", "B"], ["Y"])]
+    return model("linear", nodes, [value("X", [frames, inputs])], [value("Y", [frames, outputs])],
+                 [constant("W", weights), constant("B", bias)])
+
+
+def linearmlp(frames, inputs, hidden, layers, outputs, *terms):
+    network = mlp(frames, inputs, hidden, layers, outputs).graph
+    weights, bias = linear_weights(inputs, outputs, terms)
+    nodes = list(network.node)
+    nodes[-1].output[0] = "MLP"
+    nodes += [helper.make_node("Mul", ["MLP", "thousandth"], ["SMALL"]),
+              helper.make_node("MatMul", ["X", "LW"], ["LXW"]),
+              helper.make_node("Add", ["LXW", "LB"], ["LIN"]),
+              helper.make_node("Add", ["LIN", "SMALL"], ["Y"])]
+    initializers = list(network.initializer) + [constant("thousandth", 0.001), constant("LW", weights),
+                                                constant("LB", bias)]
+    return model("linearmlp", nodes, [value("X", [frames, inputs])], [value("Y", [frames, outputs])], initializers)
+
+
 FAMILIES = {
     "double": (double, 2),
     "scalar": (scalar, 0),
@@ -146,6 +201,8 @@ FAMILIES = {
     "conv": (conv, 3),
     "vocoder": (vocoder, 6),
     "mlp": (mlp, 5),
+    "linear": (linear, 3),
+    "linearmlp": (linearmlp, 5),
 }
 
 
@@ -154,9 +211,12 @@ def build(name):
     if family not in FAMILIES:
         raise SystemExit(f"unknown test model family in {name!r}")
     function, count = FAMILIES[family]
+    # The linear families take terms after their numbers.
+    terms = numbers[count:] if family in ("linear", "linearmlp") else []
+    numbers = numbers[:count] if terms else numbers
     if len(numbers) != count or not all(n.isdigit() for n in numbers):
         raise SystemExit(f"{name!r} needs {count} numbers after {family!r}")
-    return function(*map(int, numbers))
+    return function(*map(int, numbers), *terms)
 
 
 def main():
