@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace hvsinger2
 {
@@ -21,10 +22,12 @@ public:
     // With `lower` set, tag names, attribute names and values are lower-cased (texts are not).
     // Every failure raises StreamException and returns no tree.
     std::unique_ptr<XmlData> Parse(IInputStream& input, std::string& encoding, bool lower) const;
+    // The same over a document already in memory, which is read in place.
+    std::unique_ptr<XmlData> Parse(const char* data, uint64_t size, std::string& encoding, bool lower) const;
 };
 
 // Decodes &amp; &lt; &gt; &quot; &apos; and &#N; / &#xH; references; anything else stays as written.
-std::string DecodeXmlEntities(const std::string& text);
+std::string DecodeXmlEntities(std::string_view text);
 
 // UTF-16 bytes (an odd last byte ignored) to UTF-8. False on an unpaired high surrogate; `output`
 // then holds what was converted before it.

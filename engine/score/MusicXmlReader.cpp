@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -15,6 +16,13 @@ namespace hvsinger2
 
 namespace
 {
+
+// Whether an element name is the given literal: sizes first, so most names are told apart at once.
+template <size_t N>
+bool Is(const std::string& name, const char (&literal)[N])
+{
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
 
 // MusicXML numbers wedges and other spanners from 1 to 16.
 constexpr uint64_t kMaxWedgeNumber = 16;
@@ -26,39 +34,103 @@ bool Differs(double a, double b)
 }
 
 // The store of one measure: marks and notes in document order, so that the notes can be fitted to
-// the measure before anything is sent.
-class MeasureScore : public TemporalScore
+// the measure before anything is sent. Its storage is kept from one measure to the next.
+class MeasureScore
 {
 public:
-    class XmlNoteAdder : public TemporalScore::ITempData
-    {
-    public:
-        explicit XmlNoteAdder(const ScoreNote& note) : note(note) {}
-        void Write(IScoreWritable& sink) override
-        {
-            if (note.duration != 0)
-                sink.AddNote(note);
-        }
-        ScoreNote note;
-    };
+    void AddTempoMark(double tempo) { Add(Kind::kTempo, tempos_, tempo); }
+    void AddBeatMark(const ScoreBeat& beat) { Add(Kind::kBeat, beats_, beat); }
+    void AddKeyMark(const ScoreKey& key) { Add(Kind::kKey, keys_, key); }
+    void AddDynamicsMark(const ScoreDynamics& dynamics) { Add(Kind::kDynamics, dynamics_, dynamics); }
+    void StartCrescendo() { events_.push_back({Kind::kStartCrescendo, 0}); }
+    void StartDiminuendo() { events_.push_back({Kind::kStartDiminuendo, 0}); }
+    void StopCrescendo() { events_.push_back({Kind::kStopCrescendo, 0}); }
+    void StopDiminuendo() { events_.push_back({Kind::kStopDiminuendo, 0}); }
+    void AddNote(ScoreNote note) { Add(Kind::kNote, notes_, std::move(note)); }
 
-    void AddNote(const ScoreNote& note) override
+    // The events in order; a note of no length is not sent.
+    void Write(IScoreWritable& sink) const
     {
-        auto event = std::make_unique<XmlNoteAdder>(note);
-        notes_.push_back(event.get());
-        Append(std::move(event));
+        for (const Event& event : events_)
+        {
+            switch (event.kind)
+            {
+            case Kind::kTempo:
+                sink.AddTempoMark(tempos_[event.index]);
+                break;
+            case Kind::kBeat:
+                sink.AddBeatMark(beats_[event.index]);
+                break;
+            case Kind::kKey:
+                sink.AddKeyMark(keys_[event.index]);
+                break;
+            case Kind::kDynamics:
+                sink.AddDynamicsMark(dynamics_[event.index]);
+                break;
+            case Kind::kStartCrescendo:
+                sink.StartCrescendo();
+                break;
+            case Kind::kStartDiminuendo:
+                sink.StartDiminuendo();
+                break;
+            case Kind::kStopCrescendo:
+                sink.StopCrescendo();
+                break;
+            case Kind::kStopDiminuendo:
+                sink.StopDiminuendo();
+                break;
+            case Kind::kNote:
+                if (notes_[event.index].duration != 0)
+                    sink.AddNote(notes_[event.index]);
+                break;
+            }
+        }
     }
 
-    void Clear() override
+    void Clear()
     {
-        TemporalScore::Clear();
+        events_.clear();
+        tempos_.clear();
+        beats_.clear();
+        keys_.clear();
+        dynamics_.clear();
         notes_.clear();
     }
 
-    const std::vector<XmlNoteAdder*>& GetNotes() const { return notes_; }
+    std::vector<ScoreNote>& GetNotes() { return notes_; }
 
 private:
-    std::vector<XmlNoteAdder*> notes_;
+    enum class Kind : uint8_t
+    {
+        kTempo,
+        kBeat,
+        kKey,
+        kDynamics,
+        kStartCrescendo,
+        kStartDiminuendo,
+        kStopCrescendo,
+        kStopDiminuendo,
+        kNote,
+    };
+    struct Event
+    {
+        Kind kind;
+        size_t index;
+    };
+
+    template <typename T, typename V>
+    void Add(Kind kind, std::vector<T>& values, V&& value)
+    {
+        events_.push_back({kind, values.size()});
+        values.push_back(std::forward<V>(value));
+    }
+
+    std::vector<Event> events_;
+    std::vector<double> tempos_;
+    std::vector<ScoreBeat> beats_;
+    std::vector<ScoreKey> keys_;
+    std::vector<ScoreDynamics> dynamics_;
+    std::vector<ScoreNote> notes_;
 };
 
 enum WedgeState : int64_t
@@ -78,15 +150,26 @@ struct LineFilter
     std::string staff = "1";
 };
 
-std::string ChildTextOr(const XmlData& element, const char* name, const char* fallback)
+std::string_view TrimmedView(const std::string& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsWhitespaceCharacter(text[begin]))
+        ++begin;
+    while (end > begin && IsWhitespaceCharacter(text[end - 1]))
+        --end;
+    return std::string_view(text).substr(begin, end - begin);
+}
+
+// The trimmed text of the first child of that name, or the fallback when there is none or it is empty.
+std::string_view ChildTextOr(const XmlData& element, const char* name, const char* fallback)
 {
     for (const auto& child : element.getChildren())
     {
         if (child->getName() == name)
         {
-            std::string text = child->getText();
-            Trim(text);
-            return text.empty() ? std::string(fallback) : text;
+            const std::string_view text = TrimmedView(child->getText());
+            return text.empty() ? std::string_view(fallback) : text;
         }
     }
     return fallback;
@@ -106,24 +189,38 @@ bool HasChild(const XmlData& element, const char* name)
 // is a note of the sung line.
 bool IsLineNote(const XmlData& note, const LineFilter& line)
 {
-    if (HasChild(note, "grace") || HasChild(note, "chord"))
-        return false;
-    return ChildTextOr(note, "voice", "1") == line.voice && ChildTextOr(note, "staff", "1") == line.staff;
+    // One look at each child: a note is read for every note of the song.
+    const XmlData* voice = nullptr;
+    const XmlData* staff = nullptr;
+    for (const auto& child : note.getChildren())
+    {
+        const std::string& name = child->getName();
+        if (Is(name, "grace") || Is(name, "chord"))
+            return false;
+        if (voice == nullptr && Is(name, "voice"))
+            voice = child.get();
+        else if (staff == nullptr && Is(name, "staff"))
+            staff = child.get();
+    }
+    const auto textOr = [](const XmlData* element) -> std::string_view
+    {
+        const std::string_view text = element != nullptr ? TrimmedView(element->getText()) : std::string_view();
+        return text.empty() ? std::string_view("1") : text;
+    };
+    return textOr(voice) == line.voice && textOr(staff) == line.staff;
 }
 
 bool HasLyricText(const XmlData& note)
 {
     for (const auto& child : note.getChildren())
     {
-        if (child->getName() != "lyric")
+        if (!Is(child->getName(), "lyric"))
             continue;
         for (const auto& part : child->getChildren())
         {
-            if (part->getName() != "text")
+            if (!Is(part->getName(), "text"))
                 continue;
-            std::string text = part->getText();
-            Trim(text);
-            if (!text.empty())
+            if (!TrimmedView(part->getText()).empty())
                 return true;
         }
     }
@@ -136,11 +233,11 @@ bool AnyNote(const XmlData& part, F&& f)
 {
     for (const auto& measure : part.getChildren())
     {
-        if (measure->getName() != "measure")
+        if (!Is(measure->getName(), "measure"))
             continue;
         for (const auto& child : measure->getChildren())
         {
-            if (child->getName() == "note" && f(*child))
+            if (Is(child->getName(), "note") && f(*child))
                 return true;
         }
     }
@@ -154,7 +251,7 @@ const XmlData* SelectPart(const XmlData& root)
     const XmlData* first = nullptr;
     for (const auto& child : root.getChildren())
     {
-        if (child->getName() != "part")
+        if (!Is(child->getName(), "part"))
             continue;
         if (first == nullptr)
             first = child.get();
@@ -172,8 +269,8 @@ LineFilter SelectLine(const XmlData& part)
             {
                 if (HasChild(note, "grace") || HasChild(note, "chord"))
                     return false;
-                line.voice = ChildTextOr(note, "voice", "1");
-                line.staff = ChildTextOr(note, "staff", "1");
+                line.voice = std::string(ChildTextOr(note, "voice", "1"));
+                line.staff = std::string(ChildTextOr(note, "staff", "1"));
                 return true;
             });
     return line;
@@ -230,28 +327,28 @@ void XmlContainer::ReadMeasure(const XmlData& measure)
     for (const auto& child : measure.getChildren())
     {
         const std::string& name = child->getName();
-        if (name == "note")
+        if (Is(name, "note"))
         {
             if (IsLineNote(*child, line_))
                 ReadNote(*child);
         }
-        else if (name == "attributes")
+        else if (Is(name, "attributes"))
         {
             for (const auto& attribute : child->getChildren())
                 ReadAttribute(*attribute);
         }
-        else if (name == "sound")
+        else if (Is(name, "sound"))
             ReadSound(*child);
-        else if (name == "direction")
+        else if (Is(name, "direction"))
         {
             for (const auto& part : child->getChildren())
             {
-                if (part->getName() == "direction-type")
+                if (Is(part->getName(), "direction-type"))
                 {
                     for (const auto& type : part->getChildren())
                         ReadDirectionType(*type);
                 }
-                else if (part->getName() == "sound")
+                else if (Is(part->getName(), "sound"))
                     ReadSound(*part);
             }
         }
@@ -260,11 +357,11 @@ void XmlContainer::ReadMeasure(const XmlData& measure)
     if (!metered_)
     {
         uint64_t contents = 0;
-        for (const MeasureScore::XmlNoteAdder* event : measure_.GetNotes())
+        for (const ScoreNote& note : measure_.GetNotes())
         {
-            if (event->note.duration > std::numeric_limits<uint64_t>::max() - contents)
+            if (note.duration > std::numeric_limits<uint64_t>::max() - contents)
                 throw std::runtime_error("MusicXmlReader::Write() Duration is too long.");
-            contents += event->note.duration;
+            contents += note.duration;
         }
         if (contents > 0)
         {
@@ -293,9 +390,8 @@ void XmlContainer::ReadMeasure(const XmlData& measure)
     }
 
     uint64_t position = 0;
-    for (MeasureScore::XmlNoteAdder* event : measure_.GetNotes())
+    for (ScoreNote& note : measure_.GetNotes())
     {
-        ScoreNote& note = event->note;
         if (position == length)
             note.duration = 0;
         else if (note.duration > length - position)
@@ -310,7 +406,7 @@ void XmlContainer::ReadMeasure(const XmlData& measure)
     {
         if (measure_.GetNotes().empty())
             measure_.AddNote(ScoreNote());
-        measure_.GetNotes().back()->note.duration += length - position;
+        measure_.GetNotes().back().duration += length - position;
     }
 
     measure_.Write(sink_);
@@ -320,24 +416,24 @@ void XmlContainer::ReadMeasure(const XmlData& measure)
 void XmlContainer::ReadAttribute(const XmlData& element)
 {
     const std::string& name = element.getName();
-    if (name == "divisions")
+    if (Is(name, "divisions"))
     {
         const uint64_t divisions = FormattedInputToUInt64(element.getText());
         if (divisions == 0)
             throw std::runtime_error("MusicXmlReader::Write() Divisions must not be 0.");
         divisions_ = divisions;
     }
-    else if (name == "key")
+    else if (Is(name, "key"))
     {
         bool seen = false;
         for (const auto& child : element.getChildren())
         {
-            if (child->getName() == "fifths")
+            if (Is(child->getName(), "fifths"))
             {
                 key_.SetFifths(FormattedInputToInt32(child->getText()));
                 seen = true;
             }
-            else if (child->getName() == "mode")
+            else if (Is(child->getName(), "mode"))
             {
                 key_.SetMode(ScoreMode(child->getText()));
                 seen = true;
@@ -346,17 +442,17 @@ void XmlContainer::ReadAttribute(const XmlData& element)
         if (seen)
             measure_.AddKeyMark(key_);
     }
-    else if (name == "time")
+    else if (Is(name, "time"))
     {
         bool seen = false;
         for (const auto& child : element.getChildren())
         {
-            if (child->getName() == "beats")
+            if (Is(child->getName(), "beats"))
             {
                 beat_.SetBeats(FormattedInputToUInt64(child->getText()));
                 seen = true;
             }
-            else if (child->getName() == "beat-type")
+            else if (Is(child->getName(), "beat-type"))
             {
                 beat_.SetBeatType(FormattedInputToUInt64(child->getText()));
                 seen = true;
@@ -368,13 +464,13 @@ void XmlContainer::ReadAttribute(const XmlData& element)
             measure_.AddBeatMark(beat_);
         }
     }
-    else if (name == "sound")
+    else if (Is(name, "sound"))
         ReadSound(element);
-    else if (name == "measure-style")
+    else if (Is(name, "measure-style"))
     {
         for (const auto& child : element.getChildren())
         {
-            if (child->getName() == "multiple-rest")
+            if (Is(child->getName(), "multiple-rest"))
                 multipleRests_ = FormattedInputToUInt64(child->getText());
         }
     }
@@ -399,9 +495,9 @@ void XmlContainer::ReadSound(const XmlData& element)
 void XmlContainer::ReadDirectionType(const XmlData& element)
 {
     const std::string& name = element.getName();
-    if (name == "wedge")
+    if (Is(name, "wedge"))
         ReadWedge(element);
-    else if (name == "dynamics")
+    else if (Is(name, "dynamics"))
     {
         // Accents such as sf, sfz or fp are valid marks without a dynamics level: they are skipped.
         for (const auto& child : element.getChildren())
@@ -410,7 +506,7 @@ void XmlContainer::ReadDirectionType(const XmlData& element)
                 measure_.AddDynamicsMark(ScoreDynamics(child->getName()));
         }
     }
-    else if (name == "metronome")
+    else if (Is(name, "metronome"))
         ReadMetronome(element);
 }
 
@@ -436,7 +532,7 @@ void XmlContainer::ReadMetronome(const XmlData& element)
         ToLower(text);
         if (text.empty())
             continue;
-        if (child->getName() == "beat-unit")
+        if (Is(child->getName(), "beat-unit"))
         {
             for (const auto& entry : kBeatUnits)
             {
@@ -444,7 +540,7 @@ void XmlContainer::ReadMetronome(const XmlData& element)
                     unit = entry.fraction;
             }
         }
-        else if (child->getName() == "per-minute")
+        else if (Is(child->getName(), "per-minute"))
         {
             const double value = FormattedInputToDouble(text);
             if (value > 0.0)
@@ -565,9 +661,9 @@ void XmlContainer::ReadNote(const XmlData& element)
     for (const auto& child : element.getChildren())
     {
         const std::string& name = child->getName();
-        if (name == "duration")
+        if (Is(name, "duration"))
             note.duration = FormattedInputToUInt64(child->getText());
-        else if (name == "pitch")
+        else if (Is(name, "pitch"))
         {
             note.rest = false;
             std::string step = "C";
@@ -576,24 +672,24 @@ void XmlContainer::ReadNote(const XmlData& element)
             for (const auto& part : child->getChildren())
             {
                 const std::string& text = part->getText();
-                if (part->getName() == "step")
+                if (Is(part->getName(), "step"))
                     step = text;
-                else if (part->getName() == "alter" && !text.empty())
+                else if (Is(part->getName(), "alter") && !text.empty())
                     alter = FormattedInputToInt32(text);
-                else if (part->getName() == "octave" && !text.empty())
+                else if (Is(part->getName(), "octave") && !text.empty())
                     octave = FormattedInputToInt32(text);
             }
             note.pitch.Set(step, octave, alter);
         }
-        else if (name == "rest")
+        else if (Is(name, "rest"))
             note.rest = true;
-        else if (name == "lyric")
+        else if (Is(name, "lyric"))
         {
             for (const auto& part : child->getChildren())
             {
-                if (part->getName() == "syllabic")
+                if (Is(part->getName(), "syllabic"))
                     note.syllabic.Set(part->getText());
-                else if (part->getName() == "text")
+                else if (Is(part->getName(), "text"))
                 {
                     note.lyric = part->getText();
                     const uint32_t language = LanguageCodeFromString(part->getAttribute("xml:lang"));
@@ -602,36 +698,36 @@ void XmlContainer::ReadNote(const XmlData& element)
                 }
             }
         }
-        else if (name == "tie")
+        else if (Is(name, "tie"))
             ReadTie(*child, note);
-        else if (name == "slur")
+        else if (Is(name, "slur"))
             ReadSlur(*child, note);
-        else if (name == "notations")
+        else if (Is(name, "notations"))
         {
             for (const auto& notation : child->getChildren())
             {
                 const std::string& kind = notation->getName();
-                if (kind == "tie" || kind == "tied")
+                if (Is(kind, "tie") || Is(kind, "tied"))
                     ReadTie(*notation, note);
-                else if (kind == "slur")
+                else if (Is(kind, "slur"))
                     ReadSlur(*notation, note);
-                else if (kind == "articulations")
+                else if (Is(kind, "articulations"))
                 {
                     for (const auto& mark : notation->getChildren())
                     {
-                        if (mark->getName() == "breath-mark")
+                        if (Is(mark->getName(), "breath-mark"))
                             note.breath = true;
-                        else if (mark->getName() == "accent")
+                        else if (Is(mark->getName(), "accent"))
                             note.accent = true;
-                        else if (mark->getName() == "staccato")
+                        else if (Is(mark->getName(), "staccato"))
                             note.staccato = true;
                     }
                 }
-                else if (kind == "technical")
+                else if (Is(kind, "technical"))
                 {
                     for (const auto& mark : notation->getChildren())
                     {
-                        if (mark->getName() == "up-bow")
+                        if (Is(mark->getName(), "up-bow"))
                             note.breath = true;
                     }
                 }
@@ -643,7 +739,7 @@ void XmlContainer::ReadNote(const XmlData& element)
     if (note.duration > std::numeric_limits<uint64_t>::max() / kTicksPerQuarterNote)
         throw std::runtime_error("MusicXmlReader::Write() Duration is too long.");
     note.duration = note.duration * kTicksPerQuarterNote / divisions_;
-    measure_.AddNote(note);
+    measure_.AddNote(std::move(note));
 }
 
 } // namespace
@@ -677,7 +773,7 @@ bool MusicXmlReader::Read(IInputStream& input)
         }
         // A document that fails half-way leaves the encoding of the last good one.
         std::string encoding = encoding_;
-        document_ = parser_.Parse(whole, encoding, true);
+        document_ = parser_.Parse(reinterpret_cast<const char*>(whole.GetData()), whole.GetSize(), encoding, true);
         encoding_ = encoding;
         return true;
     }
@@ -694,7 +790,7 @@ void MusicXmlReader::Write(IScoreWritable& sink)
     sink.SetEncoding(encoding_);
     if (!document_)
         return;
-    if (document_->getName() != "score-partwise")
+    if (!Is(document_->getName(), "score-partwise"))
         throw std::runtime_error("First tag of XML file is not equal to <score_partwise>");
     const XmlData* part = SelectPart(*document_);
     if (part == nullptr)
@@ -702,7 +798,7 @@ void MusicXmlReader::Write(IScoreWritable& sink)
     XmlContainer container(sink, SelectLine(*part));
     for (const auto& measure : part->getChildren())
     {
-        if (measure->getName() == "measure")
+        if (Is(measure->getName(), "measure"))
             container.ReadMeasure(*measure);
     }
 }

@@ -100,6 +100,9 @@ uint32_t LanguageCodeFromString(const std::string& text)
         {"zh-TW", 4}, {"zh-tw", 4}, {"zh_TW", 4}, {"zh_tw", 4}, {"ko-KR", 5}, {"ko-kr", 5}, {"ko_KR", 5},
         {"ko_kr", 5}, {"ko", 5},    {"fr-FR", 6}, {"fr-fr", 6}, {"fr_FR", 6}, {"fr_fr", 6}, {"fr", 6},
     }};
+    // Every spelling is two or five characters long; most texts (none at all) are neither.
+    if (text.size() != 2 && text.size() != 5)
+        return kLanguageNone;
     for (const auto& [spelling, language] : kSpellings)
         if (text == spelling)
             return language;

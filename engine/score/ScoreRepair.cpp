@@ -74,11 +74,12 @@ void ScoreDoctor::AddNote(const ScoreNote& note)
         lastTiedNote_ = nullptr;
     }
 
-    auto event = std::make_unique<RepairableNoteAdder>(copy);
+    const bool tieStart = copy.tieStart;
+    auto event = std::make_unique<RepairableNoteAdder>(std::move(copy));
     RepairableNoteAdder* stored = event.get();
     Append(std::move(event));
 
-    if (copy.tieStart)
+    if (tieStart)
         tieOpen_ = true;
     if (tieOpen_)
         lastTiedNote_ = stored;

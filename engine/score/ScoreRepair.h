@@ -26,7 +26,7 @@ private:
     class RepairableNoteAdder : public TemporalScore::ITempData
     {
     public:
-        explicit RepairableNoteAdder(const ScoreNote& note) : note(note) {}
+        explicit RepairableNoteAdder(ScoreNote note) : note(std::move(note)) {}
         void Write(IScoreWritable& sink) override { sink.AddNote(note); }
         ScoreNote note;
     };

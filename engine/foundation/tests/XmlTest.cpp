@@ -306,5 +306,56 @@ TEST(XmlParser, FirstBytesThatOnlyLookLikeUtf16AreEightBitText)
     EXPECT_EQ(ParseText(std::string("\xef\xbb\xbf<a>t</a>"))->getName(), "a");
 }
 
+// Tags of a bare name are read by a short cut; spelled with spaces, capitals or odd characters they
+// take the long way. Both ways must give the same tree.
+TEST(XmlParser, PlainAndSpelledOutTagsReadAlike)
+{
+    const struct
+    {
+        const char* plain;
+        const char* spelled;
+        bool lower;
+    } cases[] = {
+        {"<r><a/></r>", "<r><a/ ></r>", false},
+        {"<r><a/></r>", "<r><a />\n</r>", false},
+        {"<r><a>x</a></r>", "<r>< a\n>x</a ></r>", false},
+        {"<r><a>x</a></r>", "<R><A>x</a></r>", true},
+        {"<r><a>x</a></r>", "<r><!-- a > b --><a><?pi?>x</a></r>", false},
+        {"<r><a/b>x</a/b></r>", "<r>< a/b >x</ a/b></r>", false},
+        {"<r><\xe9\x9f\xb3>x</\xe9\x9f\xb3></r>", "<r>< \xe9\x9f\xb3>x</\xe9\x9f\xb3 ></r>", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.spelled);
+        EXPECT_EQ(Print(*ParseText(c.spelled, c.lower)), Print(*ParseText(c.plain, c.lower)));
+    }
+}
+
+// A parsed tree keeps its elements in an arena; long names and texts, attributes, texts set later
+// and children added in code all go with it (the sanitizer's leak check watches this test).
+TEST(XmlData, ParsedTreesFreeEverythingTheyHold)
+{
+    const std::string longName(40, 'n');
+    const std::string longText(300, 't');
+    auto root = ParseText("<root k=\"v\"><" + longName + " a=\"" + longText + "\">" + longText + "</" + longName +
+                          "><" + longName + "/></root>");
+    ASSERT_EQ(root->getChildren().size(), 2u);
+    EXPECT_EQ(root->getChildren()[0]->getName(), longName);
+    EXPECT_EQ(root->getChildren()[1]->getName(), longName);
+    EXPECT_EQ(root->getChildren()[0]->getText(), longText);
+    EXPECT_EQ(root->getChildren()[0]->getAttribute("a"), longText);
+
+    XmlData& parsed = *root->getChildren()[1];
+    parsed.setText(longText + "later");
+    parsed.addAttribute("added", longText);
+    XmlData* added = parsed.addChild(std::make_unique<XmlData>(longName, longText));
+    added->addChild(std::make_unique<XmlData>("leaf", longText));
+    root->setText(longText);
+    EXPECT_NE(Print(*root).find("<leaf>" + longText + "</leaf>"), std::string::npos);
+    EXPECT_EQ(parsed.getText(), longText + "later");
+    EXPECT_EQ(added->getChildren()[0]->getText(), longText);
+    root.reset();
+}
+
 } // namespace
 } // namespace hvsinger2

@@ -1,0 +1,91 @@
+// Reading a 10,000-note MusicXML song from memory into the score store (the song generator of the
+// analysis benchmark), measured side by side with a plain DOM parse of the same bytes by pugixml, the
+// parsed document freed in both (the comparison only; the engine never uses pugixml).
+
+#include "SongGenerator.h"
+
+#include "engine/foundation/ConverterFromStringToInputStream.h"
+#include "engine/score/MusicXmlReader.h"
+#include "engine/score/ScoreRepair.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+
+using namespace hvsinger2;
+using Clock = std::chrono::steady_clock;
+
+uint64_t MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<uint64_t>(usage.ru_minflt);
+}
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// One iteration reads the song both ways, in turn, so that both see the same machine.
+void ReadSongAgainstDomParse(benchmark::State& state)
+{
+    const std::string song = bench::MakeSong(static_cast<int>(state.range(0)));
+    double engine = 0.0;
+    double dom = 0.0;
+    uint64_t engineFaults = 0;
+    uint64_t domFaults = 0;
+    uint64_t notes = 0;
+    for (auto _ : state)
+    {
+        // The score store outlives the timing: reading ends with the document freed and the song
+        // in the store.
+        auto score = std::make_unique<SingerScore>();
+        const uint64_t faults = MinorFaults();
+        const Clock::time_point start = Clock::now();
+        {
+            ConverterFromStringToInputStream input(song);
+            MusicXmlReader reader;
+            if (!reader.Read(input))
+                throw std::runtime_error("the generated song is not MusicXML");
+            reader.Write(*score);
+        }
+        const Clock::time_point middle = Clock::now();
+        const uint64_t middleFaults = MinorFaults();
+        notes = score->GetDoctor().GetEventCount();
+        score.reset();
+        const uint64_t domStartFaults = MinorFaults();
+        {
+            pugi::xml_document document;
+            if (!document.load_buffer(song.data(), song.size()))
+                throw std::runtime_error("pugixml refused the generated song");
+            benchmark::DoNotOptimize(document.first_child());
+        }
+        const Clock::time_point end = Clock::now();
+        engine += Seconds(start, middle);
+        dom += Seconds(middle, end);
+        engineFaults += middleFaults - faults;
+        domFaults += MinorFaults() - domStartFaults;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["engine_ms"] = engine / iterations * 1e3;
+    state.counters["pugixml_ms"] = dom / iterations * 1e3;
+    state.counters["ratio"] = engine / dom;
+    state.counters["engine_faults"] = static_cast<double>(engineFaults) / iterations;
+    state.counters["pugixml_faults"] = static_cast<double>(domFaults) / iterations;
+    state.counters["bytes"] = static_cast<double>(song.size());
+    state.counters["events"] = static_cast<double>(notes);
+}
+
+BENCHMARK(ReadSongAgainstDomParse)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
