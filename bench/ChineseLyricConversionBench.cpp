@@ -1,7 +1,9 @@
-// Mandarin lyric conversion over the installed zh_CN data: loading, hanzi lyrics, typed pinyin, and
-// spellings the table lacks (two CRF taggings of one row each).
+// Mandarin lyric conversion over the installed zh_CN data: loading (and loading the zh_TW data of
+// Taiwanese Mandarin), hanzi lyrics, typed pinyin, and spellings the table lacks (two CRF taggings of
+// one row each).
 
 #include "engine/lyric/MandarinLyricAnalyzer.h"
+#include "engine/lyric/TaiwaneseLyricAnalyzer.h"
 #include "engine/testing/DataFolders.h"
 
 #include <benchmark/benchmark.h>
@@ -75,6 +77,16 @@ void BM_LoadMandarin(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadMandarin)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTaiwanese(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        TaiwaneseLyricAnalyzer analyzer;
+        benchmark::DoNotOptimize(analyzer.Load(test::InstalledDictionaryFolder()));
+    }
+}
+BENCHMARK(BM_LoadTaiwanese)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertHanzi(benchmark::State& state)
 {

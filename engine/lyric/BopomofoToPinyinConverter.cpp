@@ -43,7 +43,7 @@ GraphemeToPinyinConverter::Result BopomofoToPinyinConverter::Lookup(const std::s
             }
         }
     }
-    result.pinyin = found.GetValue() + std::to_string(tone);
+    result.pinyin = std::string(found.GetValue()) + std::to_string(tone);
     result.consumed = consumed;
     return result;
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace hvsinger2
 {
 namespace
@@ -69,6 +72,36 @@ TEST(PinyinTableTest, FindsTheLongestKeyThatStartsTheText)
         EXPECT_EQ(result.length, c.length) << c.text;
     }
     EXPECT_FALSE(PinyinTable().Find("你").Found());
+}
+
+// Thousands of keys sharing their beginnings, as a real table has: every key is found as itself and as
+// the longest key a longer text starts with, and a key repeated late stops the load there.
+TEST(PinyinTableTest, LargeTablesAnswerEveryKey)
+{
+    std::string text;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 5000; ++i)
+    {
+        keys.push_back("k" + std::to_string(i));
+        text += keys.back() + " v" + std::to_string(i) + (i % 7 == 0 ? " extra # note\r\n" : "\n");
+    }
+    PinyinTable table;
+    ASSERT_TRUE(LoadTable(table, text));
+    ASSERT_EQ(table.GetSize(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        EXPECT_EQ(table.Find(keys[i]).GetValue(), "v" + std::to_string(i)) << keys[i];
+        // "k12" followed by "x" finds k12, not k1.
+        const PinyinTable::Result longer = table.Find(keys[i] + "x");
+        EXPECT_EQ(longer.length, keys[i].size()) << keys[i];
+    }
+    EXPECT_FALSE(table.Find("x1").Found());
+
+    PinyinTable repeated;
+    EXPECT_FALSE(LoadTable(repeated, text + "k17 again\nlast one\n"));
+    EXPECT_EQ(repeated.GetSize(), keys.size());
+    EXPECT_EQ(repeated.Find("k17").GetValue(), "v17");
+    EXPECT_FALSE(repeated.Find("last").Found());
 }
 
 } // namespace
