@@ -99,44 +99,51 @@ WfstDecoder::Hypothesis* WfstDecoder::Relax(const Hypothesis& from, const WfstAr
 bool WfstDecoder::CloseOverEpsilon()
 {
     // Depth first from every state touched so far, with an explicit stack. Epsilon arcs come first
-    // among a state's arcs. A path deeper than the state count must revisit a state, which only an
-    // epsilon cycle that keeps improving the score can do; it would never end, and such a network
-    // cannot be decoded.
+    // among a state's arcs. The stack is one path, each hypothesis on it made from the one below, so
+    // improving a state that is still on the stack closes an epsilon cycle that improves the score;
+    // it would never end, and such a network cannot be decoded. Seen at once, not only once the path
+    // has grown past the state count, whose copies would cost the square of it.
     struct Frame
     {
         Hypothesis* hypothesis;
         uint64_t next; // index of the next arc to try
     };
     std::vector<Frame> stack;
+    // Every flag is clear between closures, so only a new size needs filling.
+    if (onStack_.size() != table_.slots.size())
+        onStack_.assign(table_.slots.size(), 0);
+    const auto push = [&](Hypothesis* hypothesis)
+    {
+        stack.push_back({hypothesis, 0});
+        onStack_[hypothesis->states.back()] = 1;
+    };
     const uint64_t touchedAtStart = table_.touched.size();
     for (uint64_t t = 0; t < touchedAtStart; ++t)
     {
-        stack.push_back({table_.slots[table_.touched[t]].get(), 0});
+        push(table_.slots[table_.touched[t]].get());
         while (!stack.empty())
         {
             Frame& frame = stack.back();
             const WfstArcList arcs = network_.GetArcList(frame.hypothesis->states.back());
-            if (frame.next >= arcs.GetCount())
+            if (frame.next >= arcs.GetCount() || arcs.GetArc(frame.next).GetInputLabel() != 0)
             {
+                onStack_[frame.hypothesis->states.back()] = 0;
                 stack.pop_back();
                 continue;
             }
             const WfstArc arc = arcs.GetArc(frame.next++);
-            if (arc.GetInputLabel() != 0)
-            {
-                stack.pop_back();
-                continue;
-            }
             if (Hypothesis* changed = Relax(*frame.hypothesis, arc))
             {
-                if (stack.size() > network_.GetStateCount())
+                if (onStack_[changed->states.back()] != 0)
                 {
+                    for (const Frame& open : stack)
+                        onStack_[open.hypothesis->states.back()] = 0;
                     std::vector<HypothesisPtr> dropped;
                     Collect(dropped);
                     ReturnAll(dropped);
                     return false;
                 }
-                stack.push_back({changed, 0});
+                push(changed);
             }
         }
     }

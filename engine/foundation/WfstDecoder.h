@@ -83,6 +83,7 @@ private:
     std::vector<HypothesisPtr> finishing_;
     HypothesisPool pool_;
     StateTable table_;
+    std::vector<uint8_t> onStack_; // per state, during the epsilon closure
     uint8_t policy_ = kHighScoreFirst;
     uint64_t bandWidth_ = std::numeric_limits<uint64_t>::max();
 };

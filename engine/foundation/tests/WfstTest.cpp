@@ -179,6 +179,13 @@ TEST_F(Wfst, ImprovingEpsilonCycleFailsTheInputInsteadOfHanging)
     WfstDecoder low(network);
     low.SetPolicy(1);
     EXPECT_EQ(Transduce(low, {"a"}), "x");
+    // The cycle is seen as soon as it closes, however many states the network has: going round it
+    // until the path outgrew a million states would copy that path at every step. (The blank line
+    // buys the text its allowance of state numbers.)
+    ASSERT_TRUE(Load(std::string(62500, ' ') + "\n0 1 a x\n1 2 <eps> <eps> 1\n2 1 <eps> <eps> 1\n3 999999 b y\n2\n"));
+    ASSERT_EQ(network.GetStateCount(), 1000000u);
+    WfstDecoder large(network);
+    EXPECT_FALSE(large.Input(inputs.GetId("a")));
 }
 
 TEST_F(Wfst, ImagesRoundTrip)
