@@ -13,7 +13,8 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,7 +23,6 @@ namespace
 {
 
 using namespace hvsinger2;
-using Clock = std::chrono::steady_clock;
 
 uint64_t MinorFaults()
 {
@@ -31,9 +31,13 @@ uint64_t MinorFaults()
     return static_cast<uint64_t>(usage.ru_minflt);
 }
 
-double Seconds(Clock::time_point from, Clock::time_point to)
+// The processor time of this thread, kernel time (page faults) included: on a shared machine the
+// time the thread waits for a core would otherwise fall on whichever side it happens to.
+double ThreadSeconds()
 {
-    return std::chrono::duration<double>(to - from).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // One iteration reads the song both ways, in turn, so that both see the same machine.
@@ -51,7 +55,7 @@ void ReadSongAgainstDomParse(benchmark::State& state)
         // in the store.
         auto score = std::make_unique<SingerScore>();
         const uint64_t faults = MinorFaults();
-        const Clock::time_point start = Clock::now();
+        const double start = ThreadSeconds();
         {
             ConverterFromStringToInputStream input(song);
             MusicXmlReader reader;
@@ -59,20 +63,21 @@ void ReadSongAgainstDomParse(benchmark::State& state)
                 throw std::runtime_error("the generated song is not MusicXML");
             reader.Write(*score);
         }
-        const Clock::time_point middle = Clock::now();
+        const double middle = ThreadSeconds();
         const uint64_t middleFaults = MinorFaults();
         notes = score->GetDoctor().GetEventCount();
         score.reset();
         const uint64_t domStartFaults = MinorFaults();
+        const double domStart = ThreadSeconds();
         {
             pugi::xml_document document;
             if (!document.load_buffer(song.data(), song.size()))
                 throw std::runtime_error("pugixml refused the generated song");
             benchmark::DoNotOptimize(document.first_child());
         }
-        const Clock::time_point end = Clock::now();
-        engine += Seconds(start, middle);
-        dom += Seconds(middle, end);
+        const double end = ThreadSeconds();
+        engine += middle - start;
+        dom += end - domStart;
         engineFaults += middleFaults - faults;
         domFaults += MinorFaults() - domStartFaults;
     }

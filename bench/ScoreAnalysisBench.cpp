@@ -9,11 +9,11 @@
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/score/MusicXmlReader.h"
 #include "engine/score/ScoreRepair.h"
-#include "engine/testing/AllocationCounting.h"
 #include "engine/testing/DataFolders.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <memory>
@@ -38,6 +38,14 @@ SingerAnalyzer& Analyzer()
         loaded = true;
     }
     return analyzer;
+}
+
+// Bytes of every heap block in use, read from the allocator itself: replacing operator new to count
+// them would slow down the very analysis being timed.
+int64_t HeapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 
 // Pages the process touched for the first time: memory given back to the system and taken again.
@@ -70,10 +78,10 @@ void ReanalyzeSong(benchmark::State& state)
     ReadSong(notes, score);
 
     // What a first analysis leaves in a new result is what the result holds.
-    const int64_t before = test::GetLiveHeapBytes();
+    const int64_t before = HeapBytesInUse();
     auto result = std::make_unique<SingerAnalyzedScore>();
     Analyze(score, *result);
-    const int64_t held = test::GetLiveHeapBytes() - before;
+    const int64_t held = HeapBytesInUse() - before;
 
     const uint64_t faults = MinorFaults();
     for (auto _ : state)

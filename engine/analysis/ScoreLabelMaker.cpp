@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -496,9 +497,35 @@ void ScoreLabelMaker::Fix()
 class FieldRun
 {
 public:
+    // A record keeps the texts of fields set one after the other back to back, so most of a run is
+    // copied in a few pieces rather than field by field.
     void Render(const ScoreLabelData& record, uint64_t first, uint64_t count)
     {
-        RenderFields([&record, first](uint64_t i) { return record.GetField(first + i); }, count);
+        uint64_t size = 0;
+        for (uint64_t i = 0; i < count; ++i)
+            size += record.GetField(first + i).size();
+        text_.resize(size);
+        ends_.resize(count);
+        char* out = text_.data();
+        uint32_t end = 0;
+        const char* pieceBegin = nullptr;
+        const char* pieceEnd = nullptr;
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            const std::string_view field = record.GetField(first + i);
+            if (field.data() != pieceEnd)
+            {
+                if (pieceEnd != pieceBegin)
+                    std::memcpy(out, pieceBegin, static_cast<size_t>(pieceEnd - pieceBegin));
+                out += pieceEnd - pieceBegin;
+                pieceBegin = field.data();
+            }
+            pieceEnd = field.data() + field.size();
+            end += static_cast<uint32_t>(field.size());
+            ends_[i] = end;
+        }
+        if (pieceEnd != pieceBegin)
+            std::memcpy(out, pieceBegin, static_cast<size_t>(pieceEnd - pieceBegin));
     }
     void Render(const std::string_view* fields, uint64_t count)
     {
@@ -547,8 +574,10 @@ class ScoreLabelMaker::LabelComposer
 public:
     explicit LabelComposer(const ScoreLabelMaker& maker);
 
-    // Works out every field of one label; the parts stay until the next call.
-    void Compose(size_t note, size_t syllable, size_t phoneme, int32_t phonemeFlagMode);
+    // Works out every field of one label; the parts stay until the next call. The neighbouring
+    // sounding notes (SIZE_MAX for none) are the caller's to find.
+    void Compose(size_t note, size_t previousNote, size_t nextNote, size_t syllable, size_t phoneme,
+                 int32_t phonemeFlagMode);
     // Writes the fields the composed label sets into the record, leaving its other fields alone.
     void CopyTo(ScoreLabelData& record) const;
     // Writes the whole composed label.
@@ -707,27 +736,37 @@ const ScoreLabelMaker::LabelComposer::NoteFields& ScoreLabelMaker::LabelComposer
         return *slot;
     slot->used = 0;
     const ScoreNoteLabeler& note = *maker_.labelers_[labeler];
+    bool whole = true;
     if (found)
     {
         // The fields a neighbour shows are there already.
         RestOfNoteLabel label(slot->record);
         note.SetLabel(label);
     }
-    else if (complete)
-    {
-        slot->record.Reset();
-        label_adapters::NoteLabel label(slot->record);
-        note.SetLabel(label);
-    }
     else
     {
-        slot->record.Reset();
-        label_adapters::NoteLabelBase label(slot->record, 'e');
-        note.SetLabel(label);
+        // All fields at once, even for a neighbour: the note is then described once. A note whose
+        // other fields cannot be written is described as a neighbour only, so that the analysis
+        // stops at its own label.
+        try
+        {
+            slot->record.Reset();
+            label_adapters::NoteLabel label(slot->record);
+            note.SetLabel(label);
+        }
+        catch (const std::exception&)
+        {
+            if (complete)
+                throw;
+            slot->record.Reset();
+            label_adapters::NoteLabelBase label(slot->record, 'e');
+            note.SetLabel(label);
+            whole = false;
+        }
     }
-    slot->note.Render(slot->record, kNoteFields, complete ? kNoteFieldCount : kNeighbourFieldCount);
-    slot->phrases.Render(slot->record, kPhraseFields, complete ? kPhraseFieldCount : 0);
-    slot->complete = complete;
+    slot->note.Render(slot->record, kNoteFields, whole ? kNoteFieldCount : kNeighbourFieldCount);
+    slot->phrases.Render(slot->record, kPhraseFields, whole ? kPhraseFieldCount : 0);
+    slot->complete = whole;
     Fill(*slot, labeler);
     return *slot;
 }
@@ -782,15 +821,13 @@ void ScoreLabelMaker::LabelComposer::ShowPhoneme(const PhonemeFields& fields, in
         show(ScoreLabelData::FieldIndex('p', number), ScoreLabelData::FieldIndex('p', number));
 }
 
-void ScoreLabelMaker::LabelComposer::Compose(size_t note, size_t syllable, size_t phoneme, int32_t phonemeFlagMode)
+void ScoreLabelMaker::LabelComposer::Compose(size_t note, size_t previousNote, size_t nextNote, size_t syllable,
+                                             size_t phoneme, int32_t phonemeFlagMode)
 {
     const auto& labelers = maker_.labelers_;
     const ScoreNoteLabeler& current = *labelers.at(note);
     if (syllable >= current.GetSyllableCount() || phoneme >= current.GetSyllable(syllable).GetPhonemeCount())
         throw std::out_of_range("ScoreLabelMaker::ComposeLabel() index is out of range");
-
-    const size_t previousNote = maker_.FindSounding(note, -1);
-    const size_t nextNote = maker_.FindSounding(note, 1);
     const ScoreSyllableLabeler* previousSyllable = nullptr;
     if (syllable > 0)
         previousSyllable = &current.GetSyllable(syllable - 1);
@@ -938,9 +975,13 @@ void ScoreLabelMaker::WriteLabels(AnalyzedLabel& labels, const LabelOutputOption
 {
     LabelComposer composer(*this);
     double start = 0.0;
+    size_t previousNote = SIZE_MAX;
+    size_t nextNote = FindSounding(SIZE_MAX, 1);
     for (size_t n = 0; n < labelers_.size(); ++n)
     {
         const ScoreNoteLabeler& labeler = *labelers_[n];
+        if (n == nextNote)
+            nextNote = FindSounding(n, 1);
         const double begin = start;
         start += labeler.GetLength().GetTime();
         const double end = start;
@@ -950,7 +991,7 @@ void ScoreLabelMaker::WriteLabels(AnalyzedLabel& labels, const LabelOutputOption
             const size_t phonemeCount = labeler.GetSyllable(s).GetPhonemeCount();
             for (size_t p = 0; p < phonemeCount; ++p)
             {
-                composer.Compose(n, s, p, options.phonemeFlagMode);
+                composer.Compose(n, previousNote, nextNote, s, p, options.phonemeFlagMode);
                 AnalyzedLabel::Entry& entry = labels.Append(static_cast<int32_t>(labeler.GetLanguage()));
                 composer.Write(entry.context, options.monophone != 0);
                 // Time mode 0 writes no times; 2 gives a note's first phoneme its begin and its last
@@ -964,6 +1005,8 @@ void ScoreLabelMaker::WriteLabels(AnalyzedLabel& labels, const LabelOutputOption
                 }
             }
         }
+        if (!labeler.IsRest())
+            previousNote = n;
     }
 }
 
@@ -979,7 +1022,7 @@ void ScoreLabelMaker::ComposeLabel(ScoreLabelData& record, size_t note, size_t s
                                    int32_t phonemeFlagMode) const
 {
     LabelComposer composer(*this);
-    composer.Compose(note, syllable, phoneme, phonemeFlagMode);
+    composer.Compose(note, FindSounding(note, -1), FindSounding(note, 1), syllable, phoneme, phonemeFlagMode);
     composer.CopyTo(record);
 }
 

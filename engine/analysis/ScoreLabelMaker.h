@@ -89,7 +89,7 @@ private:
     void RelateNotes();
     void ApplyBreathAndClosureRules();
     // The index of the nearest labeler before (step -1) or after (+1) `index` that is not a rest,
-    // or SIZE_MAX.
+    // or SIZE_MAX; after SIZE_MAX is from the first labeler on.
     size_t FindSounding(size_t index, int step) const;
 
     class LabelComposer;

@@ -1,5 +1,7 @@
 #include "engine/score/ScoreLabelData.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace hvsinger2
@@ -13,7 +15,7 @@ ScoreLabelData::ScoreLabelData() : text_(kUnset)
 
 void ScoreLabelData::Reset()
 {
-    text_.resize(kUnset.size());
+    used_ = static_cast<uint32_t>(kUnset.size());
     overwritten_ = 0;
     for (uint64_t i = 0; i < setCount_; ++i)
         fields_[setFields_[i]] = Field{0, static_cast<uint32_t>(kUnset.size())};
@@ -45,6 +47,8 @@ void ScoreLabelData::Compact()
         packed.append(text_, field.begin, field.length);
         field.begin = static_cast<uint32_t>(begin);
     }
+    used_ = static_cast<uint32_t>(packed.size());
+    packed.resize(std::max(packed.size(), text_.size()));
     text_ = std::move(packed);
     overwritten_ = 0;
 }
@@ -66,10 +70,14 @@ void ScoreLabelData::SetFieldSlowly(Field& field, std::string_view text)
     }
     if (overwritten_ > kSlack)
         Compact();
-    const uint64_t begin = text_.size();
+    const uint64_t begin = used_;
     if (begin + text.size() > UINT32_MAX)
         throw std::length_error("ScoreLabelData::Set() text is too long");
-    text_.append(text);
+    if (begin + text.size() > text_.size())
+        text_.resize(std::max<uint64_t>({begin + text.size(), 2 * text_.size(), kMinimumRoom}));
+    if (!text.empty())
+        std::memcpy(text_.data() + begin, text.data(), text.size());
+    used_ = static_cast<uint32_t>(begin + text.size());
     field = Field{static_cast<uint32_t>(begin), static_cast<uint32_t>(text.size())};
 }
 

@@ -143,13 +143,17 @@ public:
             overwritten_ += field.length;
         else
             setFields_[setCount_++] = static_cast<uint8_t>(index);
-        if (IsOwnText(text) || overwritten_ > kSlack || text.size() > kShortText)
+        if (IsOwnText(text) || overwritten_ > kSlack || text.size() > kShortText || used_ + text.size() > text_.size())
         {
             SetFieldSlowly(field, text);
             return;
         }
-        field = Field{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text.size())};
-        text_.append(text.data(), text.size());
+        field = Field{used_, static_cast<uint32_t>(text.size())};
+        // Most texts are a few characters: a call to memcpy would cost more than the copy.
+        char* out = text_.data() + used_;
+        for (const char c : text)
+            *out++ = c;
+        used_ += static_cast<uint32_t>(text.size());
     }
     void SetFieldNumber(uint64_t index, uint64_t value)
     {
@@ -195,13 +199,15 @@ private:
     static constexpr uint64_t kSlack = 1024;
     // Longer texts take the checked way in.
     static constexpr uint64_t kShortText = 256;
+    // What the text buffer grows to at least: a whole label's texts.
+    static constexpr uint64_t kMinimumRoom = 512;
 
     [[noreturn]] static void UnknownCategory();
     [[noreturn]] static void NumberOutOfRange();
     bool IsOwnText(std::string_view text) const
     {
         const std::less<const char*> before;
-        return !text.empty() && !before(text.data(), text_.data()) && before(text.data(), text_.data() + text_.size());
+        return !text.empty() && !before(text.data(), text_.data()) && before(text.data(), text_.data() + used_);
     }
     void SetFieldSlowly(Field& field, std::string_view text);
     // Drops the texts no field refers to any more.
@@ -211,6 +217,8 @@ private:
     // "xx" first, which every unset field refers to, then the texts in the order they were set (a
     // set field never refers to the first one, even when its text is "xx").
     std::string text_;
+    // The bytes of `text_` in use; the rest is room for texts to come.
+    uint32_t used_ = static_cast<uint32_t>(kUnset.size());
     // Bytes of texts that fields referred to before they were set again.
     uint64_t overwritten_ = 0;
     // The fields set since the last reset, each once, so that a reset touches only those.
