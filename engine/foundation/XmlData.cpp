@@ -131,6 +131,26 @@ XmlData::Arena::~Arena()
 
 const std::string* XmlData::Arena::Intern(std::string_view name)
 {
+    // A document repeats a few names over and over: the name last seen in the same recent slot is
+    // tried before the table.
+    const std::string*& recent = recent_[RecentSlot(name)];
+    if (recent != nullptr && *recent == name)
+        return recent;
+    recent = InternInTable(name);
+    return recent;
+}
+
+size_t XmlData::Arena::RecentSlot(std::string_view name)
+{
+    if (name.empty())
+        return 0;
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    return (first * 31u + last * 7u + name.size()) % kRecentSlots;
+}
+
+const std::string* XmlData::Arena::InternInTable(std::string_view name)
+{
     size_t mask = names_.size() - 1;
     size_t slot = HashName(name) & mask;
     for (; names_[slot] != nullptr; slot = (slot + 1) & mask)

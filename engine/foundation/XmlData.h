@@ -4,6 +4,7 @@
 // A parsed tree keeps all its elements, their texts and one copy of each element name in an arena
 // that its root owns, so reading and freeing a document costs no allocation per element.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -81,9 +82,14 @@ public:
 
         Memory memory_;
         std::vector<Block> blocks_;
+        static size_t RecentSlot(std::string_view name);
+        const std::string* InternInTable(std::string_view name);
+
         // Open addressing over the names, half full at most.
         std::vector<std::string*> names_ = std::vector<std::string*>(64, nullptr);
         size_t nameCount_ = 0;
+        static constexpr size_t kRecentSlots = 64;
+        std::array<const std::string*, kRecentSlots> recent_{};
     };
 
     explicit XmlData(std::string name = std::string(), std::string text = std::string());

@@ -371,14 +371,20 @@ std::unique_ptr<XmlData> XmlParser::Parse(const char* data, uint64_t size, std::
     // Closes the open element with the text before its end tag.
     const auto close = [&open, &children](std::string_view text)
     {
+        // Most elements hold either a text or children, and a new element has neither.
         XmlData& closed = *open.back().element;
-        if (text.find('&') == std::string_view::npos)
+        if (text.empty())
+            ;
+        else if (text.find('&') == std::string_view::npos)
             closed.setText(text);
         else
             closed.setText(DecodeXmlEntities(text));
         const size_t first = open.back().firstChild;
-        closed.AdoptChildren(children.data() + first, children.size() - first);
-        children.resize(first);
+        if (children.size() > first)
+        {
+            closed.AdoptChildren(children.data() + first, children.size() - first);
+            children.resize(first);
+        }
         open.pop_back();
     };
     const auto start = [&](std::string_view name) -> XmlData*

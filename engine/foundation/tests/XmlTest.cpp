@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace hvsinger2
 {
@@ -329,6 +330,18 @@ TEST(XmlParser, PlainAndSpelledOutTagsReadAlike)
         SCOPED_TRACE(c.spelled);
         EXPECT_EQ(Print(*ParseText(c.spelled, c.lower)), Print(*ParseText(c.plain, c.lower)));
     }
+}
+
+// Names of one length that begin and end alike are looked up in the same place first: each element
+// must still get its own name.
+TEST(XmlParser, NamesThatBeginAndEndAlikeStayApart)
+{
+    const auto root = ParseText("<r><abc/><axc/><abc>t</abc><axc/><ac/><abbc/></r>");
+    std::vector<std::string> names;
+    for (const auto& child : root->getChildren())
+        names.push_back(child->getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"abc", "axc", "abc", "axc", "ac", "abbc"}));
+    EXPECT_EQ(root->getChildren()[2]->getText(), "t");
 }
 
 // A parsed tree keeps its elements in an arena; long names and texts, attributes, texts set later
