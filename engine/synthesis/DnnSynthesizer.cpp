@@ -99,8 +99,8 @@ DnnEngine* DnnSynthesizer::EngineManager::Add(int32_t kind, int32_t index, std::
     return raw;
 }
 
-DnnSynthesizer::DnnSynthesizer(const DnnVoice& voice, const HmmVoiceSet* hmmVoices, const NeuralVocoder& neuralVocoder,
-                               const LabelAnalyzer& analyzer)
+DnnSynthesizer::DnnSynthesizer(const DnnVoice& voice, const HmmVoiceSetManager* hmmVoices,
+                               const NeuralVocoder& neuralVocoder, const LabelAnalyzer& analyzer)
     : voice_(voice), hmmVoices_(hmmVoices), neuralVocoder_(neuralVocoder), analyzer_(analyzer),
       pdfSequenceInfo_(voice.numStates)
 {

@@ -41,7 +41,7 @@ namespace hvsinger2
 class DnnLabelCompiler;
 class DnnLabelConverter;
 class FirstHarmonicSuppressor;
-class HmmVoiceSet;
+class HmmVoiceSetManager;
 class LabelContextExtractor;
 class LanguageSelector;
 class ParameterInterpolator;
@@ -94,10 +94,10 @@ public:
         uint64_t rowLimit = 0;
     };
 
-    // All four are borrowed from the loaded voice and outlive the synthesizer; the HMM voice set may be
-    // null for a voice without one.
-    DnnSynthesizer(const DnnVoice& voice, const HmmVoiceSet* hmmVoices, const NeuralVocoder& neuralVocoder,
-                   const LabelAnalyzer& analyzer);
+    // All four are borrowed from the loaded voice and outlive the synthesizer; the HMM voice sets (one
+    // per language) may be null for a voice without any.
+    DnnSynthesizer(const DnnVoice& voice, const HmmVoiceSetManager* hmmVoices,
+                   const NeuralVocoder& neuralVocoder, const LabelAnalyzer& analyzer);
     ~DnnSynthesizer() override;
     DnnSynthesizer(const DnnSynthesizer&) = delete;
     DnnSynthesizer& operator=(const DnnSynthesizer&) = delete;
@@ -297,7 +297,7 @@ public:
     uint64_t GetExcitationBapDimension() const;
 
     const DnnVoice& GetVoice() const { return voice_; }
-    const HmmVoiceSet* GetHmmVoiceSet() const { return hmmVoices_; }
+    const HmmVoiceSetManager* GetHmmVoiceSet() const { return hmmVoices_; }
     const NeuralVocoder& GetNeuralVocoder() const { return neuralVocoder_; }
     const LabelAnalyzer& GetLabelAnalyzer() const { return analyzer_; }
 
@@ -327,7 +327,7 @@ private:
     double FrameRate() const;
 
     const DnnVoice& voice_;
-    const HmmVoiceSet* hmmVoices_;
+    const HmmVoiceSetManager* hmmVoices_;
     const NeuralVocoder& neuralVocoder_;
     const LabelAnalyzer& analyzer_;
 

@@ -1,0 +1,223 @@
+#include "engine/synthesis/DnnTimingGenerator.h"
+
+#include "engine/synthesis/TimingCoreFinder.h"
+#include "engine/synthesis/TimingManager.h"
+#include "engine/synthesis/stages/InterpolationRatio.h"
+#include "engine/testing/ExceptionMessage.h"
+#include "engine/testing/OnnxTestModels.h"
+#include "engine/testing/SingingLabels.h"
+#include "engine/testing/SyntheticVoice.h"
+#include "engine/voice/base/ModelName.h"
+#include "engine/voice/base/SynthesizerException.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace hvsinger2
+{
+namespace
+{
+
+using test::MessageOf;
+using test::SyntheticVoice;
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+constexpr uint64_t kUnfixed = ITimingDecider::kUnfixed;
+
+// The synthetic voice's DURNN gives every state of a consonant 4 frames (phoneme 12) and of a vowel
+// 14 (phoneme 42), each state variance 1 and phoneme variance 4; "k" and "a" last 12 and 42 frames.
+class DnnTimingGeneratorTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<DnnTimingGenerator> Build(const Settings& voiceSettings = {}, const Settings& synthesis = {},
+                                              uint8_t expected = 0)
+    {
+        test::SyntheticVoiceOptions options;
+        options.settings = voiceSettings;
+        voice_ = std::make_unique<SyntheticVoice>(test::OnnxTestModelFolder(), options);
+        auto generator = std::make_unique<DnnTimingGenerator>(voice_->GetVoice(), voice_->GetAnalyzer(), &ratio_);
+        EXPECT_EQ(generator->Construct(voice_->MakeConfiguration(synthesis)).GetCode(), expected);
+        return generator;
+    }
+
+    static std::vector<uint64_t> Ends(DnnTimingGenerator& generator)
+    {
+        std::vector<uint64_t> ends;
+        EXPECT_TRUE(generator.GetTimingParameters(ends));
+        return ends;
+    }
+
+    uint64_t DurnnRuns() const { return voice_->GetRunCount(kDnnModelDurnn); }
+
+    std::unique_ptr<SyntheticVoice> voice_;
+    GlobalInterpolationRatio ratio_;
+    AnalyzedLabel labels_ = test::SingingLabels({{"k", "C4"}, {"a", "C4"}});
+};
+
+TEST_F(DnnTimingGeneratorTest, ConstructionStatuses)
+{
+    LabelAnalyzer analyzer(kSingingLabelFormat);
+    SynthesisConfiguration configuration;
+    {
+        // A voice without states, then one without models.
+        DnnVoice empty(&analyzer);
+        empty.numStates = 0;
+        DnnTimingGenerator generator(empty, analyzer, &ratio_);
+        EXPECT_EQ(generator.Construct(configuration).GetCode(), 5);
+        empty.numStates = 3;
+        EXPECT_EQ(generator.Construct(configuration).GetCode(), 5);
+    }
+    {
+        test::SyntheticVoiceOptions options;
+        options.durationModel = false;
+        SyntheticVoice voice(test::OnnxTestModelFolder(), options);
+        DnnTimingGenerator generator(voice.GetVoice(), voice.GetAnalyzer(), &ratio_);
+        EXPECT_EQ(generator.Construct(configuration).GetCode(), 5);
+    }
+
+    const struct
+    {
+        const char* what;
+        Settings voice;
+        Settings synthesis;
+        uint8_t status;
+    } cases[] = {
+        {"plain", {}, {}, 0},
+        // The network has no input for a duration speaker code.
+        {"inputs the network lacks", {{"DUR_SPEAKER_CODE", "1"}}, {}, 5},
+        {"maximum variance refused", {}, {{"SYNTHESIZER_MAX_DURATION_VARIANCE", "-1"}}, 6},
+        {"maximum duration rate refused", {}, {{"SYNTHESIZER_MAX_DURATION_RATE", "-1"}}, 6},
+        {"core phoneme refused", {{"RAL_CORE_PHONEMES", "no pattern"}}, {{"SYNTHESIZER_REALIGN_TIMING", "1"}}, 2},
+        {"core phoneme without realignment", {{"RAL_CORE_PHONEMES", "no pattern"}}, {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Build(c.voice, c.synthesis, c.status);
+    }
+}
+
+TEST_F(DnnTimingGeneratorTest, NothingAnswersBeforeConstruction)
+{
+    LabelAnalyzer analyzer(kSingingLabelFormat);
+    DnnVoice empty(&analyzer);
+    DnnTimingGenerator generator(empty, analyzer, &ratio_);
+    generator.Close();
+    generator.ReleaseCache();
+    EXPECT_FALSE(generator.SetExtensionType(1));
+    EXPECT_FALSE(generator.SetTimingParameters({1}));
+    const std::pair<std::function<void()>, const char*> calls[] = {
+        {[&] { generator.Open(labels_); }, "DnnTimingGenerator::Open() Not constructed."},
+        {[&] { generator.GetTimingInfo(0); }, "DnnTimingGenerator::GetTimingInfo() Not constructed."},
+        {[&] { generator.GetPdfDuration(0, 0); }, "DnnTimingGenerator::GetPdfDuration() Not constructed."},
+        {[&] { generator.GetSpeed(); }, "DnnTimingGenerator::GetSpeed() Not constructed."},
+        {[&] { generator.SetTimingTune(0.0); }, "DnnTimingGenerator::SetTimingTune() Not constructed."},
+        {[&] { generator.GetTimingTune(); }, "DnnTimingGenerator::GetTimingTune() Not constructed."},
+        {[&]
+         {
+             std::vector<uint64_t> out;
+             generator.GetTimingParameters(out);
+         },
+         "DnnTimingGenerator::GetTimingParameters() Not constructed."},
+    };
+    for (const auto& [call, message] : calls)
+        EXPECT_EQ(MessageOf<SynthesizerException>(call), message);
+}
+
+TEST_F(DnnTimingGeneratorTest, RunsTheNetworkOncePerPhonemeAndDecidesFromItsOutputs)
+{
+    auto generator = Build();
+    EXPECT_NE(dynamic_cast<TimingManager*>(generator->GetTopGenerator()), nullptr);
+    ASSERT_TRUE(generator->Open(labels_));
+    EXPECT_EQ(Ends(*generator), (std::vector<uint64_t>{4, 8, 12, 26, 40, 54}));
+    EXPECT_EQ(DurnnRuns(), 2u);
+    const TimingInfo* info = generator->GetTimingInfo(20);
+    EXPECT_EQ(info->phonemeIndex, 1);
+    EXPECT_EQ(info->stateIndex, 0);
+    EXPECT_EQ(generator->GetPdfDuration(1, 2), 14u);
+
+    // Speed re-decides from the kept outputs once the timing caches are released.
+    generator->SetSpeed(2.0);
+    EXPECT_EQ(generator->GetSpeed(), 2.0);
+    generator->GetTimingCacheReleaser()->ReleaseCache();
+    EXPECT_EQ(Ends(*generator), (std::vector<uint64_t>{2, 4, 6, 13, 20, 27}));
+    EXPECT_EQ(DurnnRuns(), 2u);
+    generator->SetSpeed(1.0);
+
+    // User timings too; the network's outputs are forgotten only with the model caches.
+    EXPECT_TRUE(generator->SetTimingParameters({kUnfixed, kUnfixed, 24}));
+    EXPECT_EQ(Ends(*generator), (std::vector<uint64_t>{8, 16, 24, 38, 52, 66}));
+    EXPECT_TRUE(generator->SetTimingParameters({}));
+    EXPECT_EQ(Ends(*generator), (std::vector<uint64_t>{4, 8, 12, 26, 40, 54}));
+    EXPECT_EQ(DurnnRuns(), 2u);
+    generator->GetModelCacheReleaser()->ReleaseCache();
+    generator->GetTimingCacheReleaser()->ReleaseCache();
+    Ends(*generator);
+    EXPECT_EQ(DurnnRuns(), 4u);
+
+    // Closing forgets everything; the next labels run the network again.
+    generator->Close();
+    ASSERT_TRUE(generator->Open(labels_));
+    Ends(*generator);
+    EXPECT_EQ(DurnnRuns(), 6u);
+
+    // Anchored labels (times in frames) keep their ends.
+    AnalyzedLabel anchored = test::SingingLabels({{"k", "C4", 0, 0, -1}, {"a", "C4", 0, -1, 100}});
+    ASSERT_TRUE(generator->Open(anchored));
+    EXPECT_EQ(Ends(*generator).back(), 100u);
+}
+
+TEST_F(DnnTimingGeneratorTest, DurationRulesAndExtensionTypes)
+{
+    // Doubling the state means of "a": its states (28 each, variance 1) and its length (42,
+    // variance 4) meet at 66 frames.
+    auto generator = Build({{"DUR_MODIFICATION", "[0-2][MEAN][MULTIPLY]:*-a+*,2"}});
+    ASSERT_TRUE(generator->Open(labels_));
+    EXPECT_EQ(Ends(*generator), (std::vector<uint64_t>{4, 8, 12, 34, 56, 78}));
+    for (const int type : {0, 1, 2})
+    {
+        EXPECT_TRUE(generator->SetExtensionType(type)) << type;
+        EXPECT_EQ(generator->GetDurationDecider()->GetExtensionType(), type);
+    }
+
+    // Without parameter modification the rules are not applied.
+    generator =
+        Build({{"DUR_MODIFICATION", "[0-2][MEAN][MULTIPLY]:*-a+*,2"}}, {{"SYNTHESIZER_PARAMETER_MODIFICATION", "0"}});
+    ASSERT_TRUE(generator->Open(labels_));
+    EXPECT_EQ(Ends(*generator), (std::vector<uint64_t>{4, 8, 12, 26, 40, 54}));
+}
+
+TEST_F(DnnTimingGeneratorTest, RealignedTiming)
+{
+    auto generator = Build({{"RAL_CORE_PHONEMES", "*-a+*"}}, {{"SYNTHESIZER_REALIGN_TIMING", "1"}});
+    EXPECT_NE(dynamic_cast<TimingCoreFinder*>(generator->GetTopGenerator()), nullptr);
+    ASSERT_NE(generator->GetTimingTuner(), nullptr);
+    EXPECT_TRUE(generator->SetTimingTune(0.5));
+    EXPECT_FALSE(generator->SetTimingTune(2.0));
+    EXPECT_EQ(generator->GetTimingTune(), 0.5);
+    // The last two outputs are the note gap here: no phoneme statistics to lengthen through.
+    EXPECT_FALSE(generator->GetDurationDecider()->HasPhonemeSource());
+    EXPECT_FALSE(generator->SetExtensionType(2));
+    EXPECT_TRUE(generator->SetExtensionType(1));
+
+    AnalyzedLabel sung =
+        test::SingingLabels({{"sil", nullptr, 0, 0, 100}, {"k", "C4", 0, 100, -1}, {"a", "C4", 0, -1, 200}});
+    ASSERT_TRUE(generator->Open(sung));
+    const std::vector<uint64_t> ends = Ends(*generator);
+    ASSERT_EQ(ends.size(), 9u);
+    EXPECT_EQ(ends.back(), 200u);
+    // The core "a" takes the note's start, moved by its gap of 42 frames tuned halfway to the basic
+    // gap 0.
+    EXPECT_EQ(ends[5], 100u + 21u);
+
+    // A basic gap without ":" leaves the voice without a tuner.
+    generator = Build({{"BASIC_TIMING_GAPS", "*-a+*"}}, {{"SYNTHESIZER_REALIGN_TIMING", "1"}});
+    EXPECT_EQ(generator->GetTimingTuner(), nullptr);
+    EXPECT_EQ(MessageOf<SynthesizerException>([&] { generator->GetTimingTune(); }),
+              "DnnTimingGenerator::GetTimingTune() Not constructed.");
+}
+
+} // namespace
+} // namespace hvsinger2
