@@ -1,5 +1,6 @@
 #include "engine/synthesis/DnnTimingGenerator.h"
 
+#include "engine/foundation/MemoryStream.h"
 #include "engine/synthesis/TimingCoreFinder.h"
 #include "engine/synthesis/TimingManager.h"
 #include "engine/synthesis/stages/InterpolationRatio.h"
@@ -128,6 +129,9 @@ TEST_F(DnnTimingGeneratorTest, NothingAnswersBeforeConstruction)
 
 TEST_F(DnnTimingGeneratorTest, RunsTheNetworkOncePerPhonemeAndDecidesFromItsOutputs)
 {
+    // Worker threads ask the timing too when the synthesizer has any.
+    EXPECT_NE(dynamic_cast<ExclusiveTimingManager*>(Build({}, {{"SYNTHESIZER_NUM_THREADS", "1"}})->GetTopGenerator()),
+              nullptr);
     auto generator = Build();
     EXPECT_NE(dynamic_cast<TimingManager*>(generator->GetTopGenerator()), nullptr);
     ASSERT_TRUE(generator->Open(labels_));
@@ -187,6 +191,57 @@ TEST_F(DnnTimingGeneratorTest, DurationRulesAndExtensionTypes)
         Build({{"DUR_MODIFICATION", "[0-2][MEAN][MULTIPLY]:*-a+*,2"}}, {{"SYNTHESIZER_PARAMETER_MODIFICATION", "0"}});
     ASSERT_TRUE(generator->Open(labels_));
     EXPECT_EQ(Ends(*generator), (std::vector<uint64_t>{4, 8, 12, 26, 40, 54}));
+}
+
+// A voice whose duration network reads only the mixed style code (2 values) and the speaker code:
+// every state lasts 4 + 10 x style value 0 + 2 x speaker code frames, its phoneme three times that.
+TEST_F(DnnTimingGeneratorTest, TheNetworkReadsTheMixedStyleAndSpeakerCodes)
+{
+    const struct
+    {
+        const char* speakerCode;
+        std::vector<double> styles;
+        std::vector<uint64_t> ends;
+    } cases[] = {
+        {"1", {1, 0}, {16, 32, 48}},
+        {"1", {0, 1}, {6, 12, 18}},
+        {"1", {0.5, 0.5}, {11, 22, 33}},
+        {"0", {1, 0}, {14, 28, 42}},
+    };
+    LabelAnalyzer analyzer(kSingingLabelFormat);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.speakerCode);
+        Configuration settings;
+        const std::pair<const char*, const char*> values[] = {
+            {"RUNTIME_TYPE", "onnxruntime"},     {"NUM_STATES", "3"},
+            {"DUR_EMOTION_CODE", "1,0;0,1"},     {"DUR_SPEAKER_CODE", c.speakerCode},
+            {"DURNN_NUM_INPUT_DIMENSIONS", "3"}, {"DURNN_NUM_OUTPUT_DIMENSIONS", "8"},
+            {"DURNN_SEGMENT_LENGTH", "1"},
+        };
+        for (const auto& [key, value] : values)
+            settings.Set(key, value);
+        MemoryStream stream;
+        stream << settings;
+        // No questions, no context, FFNN, CNN1 or CNN2 networks; the duration network.
+        stream << uint64_t{0};
+        for (int set = 0; set < 3; ++set)
+            test::WriteOnnxModelSet(stream, test::OneThreadSettings(), {});
+        test::WriteOnnxModelSet(
+            stream, test::OneThreadSettings(),
+            {"linear_1_3_8_0b4_0i0w10_0i2w2_1b4_1i0w10_1i2w2_2b4_2i0w10_2i2w2_3b1_4b1_5b1_6b12_6i0w30_6i2w6_7b4"});
+        stream.Rewind();
+        DnnVoice voice(&analyzer);
+        ASSERT_TRUE(voice.Load(stream, {}).IsSuccess());
+
+        GlobalInterpolationRatio styles;
+        ASSERT_TRUE(styles.SetRatios(c.styles));
+        DnnTimingGenerator generator(voice, analyzer, &styles);
+        ASSERT_TRUE(generator.Construct(SynthesisConfiguration()).IsSuccess());
+        AnalyzedLabel one = test::SingingLabels({{"a", "C4"}});
+        ASSERT_TRUE(generator.Open(one));
+        EXPECT_EQ(Ends(generator), c.ends);
+    }
 }
 
 TEST_F(DnnTimingGeneratorTest, RealignedTiming)
