@@ -5,21 +5,11 @@
 #include "engine/foundation/MemoryStream.h"
 #include "engine/score/ScoreLabelData.h"
 #include "engine/signal/hmm/HmmVoice.h"
-#include "fuzz/FuzzInput.h"
-#include "fuzz/SingingLabels.h"
+#include "fuzz/HmmVoiceUse.h"
 
 #include <cstdlib>
 
-const std::vector<hvsinger2::fuzz::DocumentedFailure> hvsinger2::fuzz::kDocumentedFailures = {
-    // A leading comma leaves an empty pattern in a pattern list.
-    {typeid(std::invalid_argument), "LabelPattern::AddPattern() Pattern string is empty."},
-    // A walk that reaches a node never defined.
-    {typeid(std::logic_error), "HmmTree::SearchNode() Question is invalid."},
-    // Images name patterns and questions apart from the tables that hold them.
-    {typeid(std::overflow_error), "HmmQuestionTable::Match() Invalid question index."},
-    {typeid(std::overflow_error), "HmmQuestionTable::Match() Invalid pattern index."},
-    {typeid(std::overflow_error), "LabelPatternList::Match() Invalid pattern index."},
-};
+const std::vector<hvsinger2::fuzz::DocumentedFailure> hvsinger2::fuzz::kDocumentedFailures = HmmVoiceFailures();
 
 namespace
 {
@@ -31,47 +21,6 @@ std::string ImageOf(const HmmVoice& voice)
     MemoryStream image;
     voice.ToStream(image);
     return std::string(reinterpret_cast<const char*>(image.GetData()), image.GetSize());
-}
-
-void Ask(const HmmModel& model, uint64_t states)
-{
-    for (const AnalyzedContext& label : fuzz::SampleLabels())
-        for (uint64_t state = 0; state < states; ++state)
-            fuzz::ExpectOnlyCleanFailures(
-                [&]
-                {
-                    const float* record = model.GetPdfIndex(label, state);
-                    // A record handed out lies wholly inside the table.
-                    if (record != nullptr &&
-                        (record < model.GetPdfValues().data() ||
-                         record + model.GetRecordLength() > model.GetPdfValues().data() + model.GetPdfValues().size()))
-                        std::abort();
-                });
-}
-
-void Use(const HmmVoice& voice)
-{
-    const uint64_t states = std::min<uint64_t>(voice.GetStatesPerPhoneme(), 8) + 1;
-    for (const HmmModel* model : {&voice.GetStateDurationModel(), &voice.GetPhonemeDurationModel(),
-                                  &voice.GetRealignmentCoreModel(), &voice.GetRealignmentShiftModel()})
-        Ask(*model, states);
-    for (const auto& stream : voice.GetStreams())
-    {
-        Ask(stream->GetPdfModel(), states);
-        Ask(stream->GetAvailableRangeModel(), states);
-    }
-    // Rules write only into records of the size they were loaded for.
-    if (voice.GetStatesPerPhoneme() <= 64)
-    {
-        std::vector<double> record(2 * voice.GetStatesPerPhoneme(), 1.0);
-        for (const auto& rule : voice.GetStateDurationRules())
-            for (const AnalyzedContext& label : fuzz::SampleLabels())
-                fuzz::ExpectOnlyCleanFailures([&] { rule->Modify(label, 0, 0, record.data(), record.size()); });
-    }
-    std::vector<double> phoneme(2, 1.0);
-    for (const auto& rule : voice.GetPhonemeDurationRules())
-        for (const AnalyzedContext& label : fuzz::SampleLabels())
-            fuzz::ExpectOnlyCleanFailures([&] { rule->Modify(label, 0, 0, phoneme.data(), phoneme.size()); });
 }
 
 // What a voice writes, it reads back. Image strings end at an embedded NUL (the engine's string
@@ -126,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         });
     if (loaded)
     {
-        Use(voice);
+        fuzz::UseHmmVoice(voice);
         RoundTrip(voice);
     }
     return 0;

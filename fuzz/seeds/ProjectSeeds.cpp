@@ -2,6 +2,7 @@
 // project as the data manager writes it back.
 #include "data/HVSynthesisDataManager.h"
 #include "fuzz/seeds/SeedWriter.h"
+#include "fuzz/seeds/TalkMetadataSeed.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +12,6 @@ namespace hvsinger2::fuzz
 {
 namespace
 {
-
-// One talk phrase "hi" (ten fields) and a pause, packed as the metadata blocks are.
-const char* const kMetadata =
-    "eAFoaQFoLWkBaCBpAWYxAWYyATABSAEwATAAeAFwYXUBZgFnATABMAEw;eAFobwFobwFoIG8BNAE1ATEBSAEwATA=";
 
 const std::string kProject =
     std::string(
@@ -34,7 +31,7 @@ const std::string kProject =
         "</Song></Unit>"
         "<Unit Group=\"a\" Category=\"OuterAudio\" StartTime=\"00:01:5.25\" FilePath=\"a &amp; b.wav\"/>"
         "<Unit Group=\"t\" StartTime=\"0:0:1.5\" Text=\"hi\"><Metadata>") +
-    kMetadata +
+    kTalkMetadata +
     "</Metadata><Direction Volume=\"3\" Tone=\"1\" Alpha=\"0.5\"><Component Name=\"c_NORMAL\" Value=\"1\"/>"
     "</Direction><Phonemes><Phoneme Data=\"h\" Volume=\"1\"/><Phoneme/></Phonemes></Unit>"
     "<Unit Group=\"e\"><Metadata_EN/><Base><word>x</word></Base><Edited><word>y</word></Edited></Unit></Units>"
