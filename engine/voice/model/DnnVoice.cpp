@@ -22,6 +22,8 @@ const StatusCode kRefused(StatusCode::kStreamError);
 // Codes are built with this many values (the timbre identity with its square), so a count read from
 // the file is bounded before anything is sized by it.
 constexpr uint64_t kMaxContextDimensions = 4096;
+// Timing records carry a state index and the state count in 8 bits.
+constexpr uint64_t kMaxStates = 255;
 
 std::vector<std::string> List(const Configuration& settings, const std::string& key, char separator)
 {
@@ -335,6 +337,9 @@ StatusCode DnnVoice::ReadSettings(const Configuration& settings)
     if (std::max({frameContextDimensions, stateContextDimensions, phonemeContextDimensions}) > kMaxContextDimensions)
         return kRefused;
     UnsignedWhenPresent(settings, "NUM_STATES", numStates);
+    // Buffers are sized by states times phonemes, and frames are shared out among the states.
+    if (numStates == 0 || numStates > kMaxStates)
+        return kRefused;
 
     for (std::string item : List(settings, "LANGUAGE", ','))
     {

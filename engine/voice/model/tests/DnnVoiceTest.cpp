@@ -218,6 +218,10 @@ TEST_F(DnnVoiceLoad, RefusedSettings)
         {{"TIMBRE_CONTEXT_DIMENSIONS", "-1"}},
         {{"SPEAKER_CONTEXT_DIMENSIONS", "4097"}},
         {{"PHONEME_CONTEXT_DIMENSIONS", "5000"}},
+        // State counts a timing record cannot hold.
+        {{"NUM_STATES", "0"}},
+        {{"NUM_STATES", "256"}},
+        {{"NUM_STATES", "-1"}},
         {{"RUNTIME_TYPE", "ONNXRUNTIME"}},
         {{"RUNTIME_TYPE", "tensorflow"}},
         {{"RUNTIME_TYPE", ""}},
