@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 namespace hvsinger2
 {
@@ -34,7 +35,12 @@ void ReadImage(IInputStream& input, uint64_t length, std::vector<uint8_t>& image
 int32_t OnnxRuntimeModelSet::GetThreadCount(const Configuration& settings)
 {
     const std::string value = settings.GetValue("NUM_THREADS");
-    return value.empty() ? -1 : FormattedInputToInt32(value);
+    if (value.empty())
+        return -1;
+    // More threads than the machine runs buy nothing, and a voice file must not make the runtime
+    // start thousands of them.
+    const auto cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::min(FormattedInputToInt32(value), cores);
 }
 
 IInputStream& OnnxRuntimeModelSet::FromStream(IInputStream& input)

@@ -36,7 +36,8 @@ public:
     StatusCode Run(uint64_t index, std::span<const float* const> inputs, std::span<float* const> outputs);
     void Clear();
 
-    // `NUM_THREADS` of a set's settings: -1 when absent or empty, 0 when it does not parse.
+    // `NUM_THREADS` of a set's settings: -1 when absent or empty, 0 when it does not parse, at most
+    // the machine's hardware threads.
     static int32_t GetThreadCount(const Configuration& settings);
 
 private:

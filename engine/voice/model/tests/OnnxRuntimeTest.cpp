@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace hvsinger2
@@ -152,13 +156,22 @@ TEST(OnnxRuntimeModelSet, ThreadCountFromSettings)
     {
         const char* value; // null: key absent
         int32_t threads;
-    } cases[] = {{nullptr, -1}, {"", -1}, {"0", 0}, {"1", 1}, {" 4", 4}, {"-1", -1}, {"-2", -2}, {"many", 0}};
+    } cases[] = {{nullptr, -1}, {"", -1}, {"0", 0}, {"1", 1}, {"-1", -1}, {"-2", -2}, {"many", 0}};
     for (const auto& c : cases)
     {
         Configuration settings;
         if (c.value != nullptr)
             settings.Set("NUM_THREADS", c.value);
         EXPECT_EQ(OnnxRuntimeModelSet::GetThreadCount(settings), c.threads) << (c.value ? c.value : "(absent)");
+    }
+    // No more than the machine's hardware threads, however many the voice asks for.
+    const auto cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    for (const auto& [value, threads] : std::vector<std::pair<std::string, int32_t>>{
+             {" 2", std::min(2, cores)}, {std::to_string(cores), cores}, {"100000", cores}, {"2147483647", cores}})
+    {
+        Configuration settings;
+        settings.Set("NUM_THREADS", value);
+        EXPECT_EQ(OnnxRuntimeModelSet::GetThreadCount(settings), threads) << value;
     }
 }
 
