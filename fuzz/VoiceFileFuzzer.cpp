@@ -7,6 +7,7 @@
 #include "engine/voice/NeuralVoice.h"
 #include "engine/voice/base/ModelName.h"
 #include "engine/voice/model/DnnModel.h"
+#include "engine/voice/model/OnnxRuntimeWrapper.h"
 #include "fuzz/HmmVoiceUse.h"
 
 #include <cstdlib>
@@ -115,6 +116,14 @@ void UseVocoder(const NeuralVocoder& vocoder)
 }
 
 } // namespace
+
+// The runtime's environment is shared by every session and torn down with the last one; held here,
+// it is set up once instead of for every input.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static const OnnxRuntimeWrapper runtime;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
