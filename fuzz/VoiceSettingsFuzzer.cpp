@@ -1,10 +1,13 @@
 // Voice settings texts as a voice file carries them: the neural voice's settings (bounds, styles,
 // codes, duration rules, runtime choice) and the synthesizer settings read from the same text over
 // the singing label format. The model section is left empty, so no model runtime is started. Every
-// duration rule line that parses is applied to sample labels and its image read back.
+// duration rule line that parses is applied to sample labels and its image read back; the skipping
+// patterns of both mark states of sample labels as the synthesizer's skipper does.
 #include "engine/foundation/Configuration.h"
 #include "engine/foundation/MemoryStream.h"
 #include "engine/score/ScoreLabelData.h"
+#include "engine/synthesis/GenerationSkipper.h"
+#include "engine/testing/StageTestSupport.h"
 #include "engine/voice/base/SynthesisConfiguration.h"
 #include "engine/voice/model/DnnVoice.h"
 #include "fuzz/FuzzInput.h"
@@ -60,6 +63,31 @@ void ApplyRules(const Configuration& settings, const char* key, uint32_t states)
     }
 }
 
+class SampleLabelList : public ILabel
+{
+public:
+    uint64_t GetSize() const override { return fuzz::SampleLabels().size(); }
+    const AnalyzedContext& GetContext(uint64_t index) const override { return fuzz::SampleLabels().at(index); }
+    int32_t GetLanguage(uint64_t) const override { return 0; }
+};
+
+void MarkSkipped(const std::string& patterns)
+{
+    constexpr uint64_t kStates = 5;
+    test::FrameSource upper(kStates, 1);
+    test::FixedTiming timing({{1, 1, 1, 1, 1}});
+    GenerationSkipper<double> skipper(&upper, &timing, &Analyzer(), 0.0, kStates);
+    if (!skipper.SetSkippingPatterns(patterns))
+        return;
+    const SampleLabelList labels;
+    if (!skipper.Open(labels))
+        std::abort();
+    // Nothing is skipped outside the labels and their states.
+    if (skipper.IsSkipped(labels.GetSize(), 0) || skipper.IsSkipped(0, kStates))
+        std::abort();
+    skipper.Close();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -89,5 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         });
     fuzz::ExpectOnlyCleanFailures([&] { ApplyRules(settings, "DUR_MODIFICATION", 5); });
     fuzz::ExpectOnlyCleanFailures([&] { ApplyRules(settings, "PDUR_MODIFICATION", 1); });
+    fuzz::ExpectOnlyCleanFailures([&] { MarkSkipped(settings.GetValue("SKIPPING_PATTERNS")); });
+    fuzz::ExpectOnlyCleanFailures([&] { MarkSkipped(settings.GetValue("SYNTHESIZER_GENERATION_SKIPPING_PATTERNS")); });
     return 0;
 }
