@@ -70,4 +70,8 @@ std::string VoiceFileBytes(const VoiceFileImage& voice);
 // Writes the whole file to `path`; returns the path.
 std::string WriteVoiceFile(const std::string& path, const VoiceFileImage& voice);
 
+// Gives the voice a neural vocoder over `model` (the bytes of the vocoder_4_2_3_1_1_1 test model)
+// that fits it: the voice's 60 MGC columns are MGC0 and MGC1, the vocoder's MGC is 60 wide.
+void AddSmallVocoder(VoiceFileImage& voice, const std::string& model);
+
 } // namespace hvsinger2::test

@@ -39,21 +39,7 @@ test::VoiceFileImage HmmAndVocoderVoice()
 {
     test::VoiceFileImage image;
     image.hmmVoiceSets = {{test::SmallVoice().Build()}};
-    Configuration vocoder;
-    Set(vocoder, {{"NEURAL_VOCODER_TYPE", "1"},
-                  {"RUNTIME_TYPE", "onnxruntime"},
-                  {"SEGMENT_LENGTH", "4"},
-                  {"LEFT_MARGIN_LENGTH", "1"},
-                  {"RIGHT_MARGIN_LENGTH", "1"},
-                  {"FRAME_PERIOD", "2"},
-                  {"FRAME_FEATURE_DIMENSION", "3"},
-                  {"SAMPLE_FEATURE_DIMENSION", "1"},
-                  {"GAMMA", "0"},
-                  {"ACOUSTIC_FEATURES", "MGC"},
-                  {"ACOUSTIC_FEATURE_DIMENSIONS", "60"}});
-    image.vocoderSettings = vocoder;
-    image.vocoderModels = test::OnnxModelSetImage({test::ReadOnnxTestModel("vocoder_4_2_3_1_1_1")});
-    Set(image.settings, {{"ACOUSTIC_FEATURES", "MGC0,MGC1"}, {"ACOUSTIC_FEATURE_DIMENSIONS", "1,59"}});
+    test::AddSmallVocoder(image, test::ReadOnnxTestModel("vocoder_4_2_3_1_1_1"));
     return image;
 }
 

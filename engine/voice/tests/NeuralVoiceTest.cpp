@@ -29,27 +29,9 @@ protected:
         return voice.Load(folder.Write("voice.bin", bytes), {}).GetCode();
     }
 
-    // A neural vocoder over vocoder_4_2_3_1_1_1 that fits `voice` as the tests below set it up.
     static void AddVocoder(test::VoiceFileImage& image)
     {
-        Configuration vocoder;
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"NEURAL_VOCODER_TYPE", "1"},
-                 {"RUNTIME_TYPE", "onnxruntime"},
-                 {"SEGMENT_LENGTH", "4"},
-                 {"LEFT_MARGIN_LENGTH", "1"},
-                 {"RIGHT_MARGIN_LENGTH", "1"},
-                 {"FRAME_PERIOD", "2"},
-                 {"FRAME_FEATURE_DIMENSION", "3"},
-                 {"SAMPLE_FEATURE_DIMENSION", "1"},
-                 {"GAMMA", "0"},
-                 {"ACOUSTIC_FEATURES", "MGC"},
-                 {"ACOUSTIC_FEATURE_DIMENSIONS", "60"}})
-            vocoder.Set(key, value);
-        image.vocoderSettings = vocoder;
-        image.vocoderModels = test::OnnxModelSetImage({test::ReadOnnxTestModel("vocoder_4_2_3_1_1_1")});
-        image.settings.Set("ACOUSTIC_FEATURES", "MGC0,MGC1");
-        image.settings.Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,59");
+        test::AddSmallVocoder(image, test::ReadOnnxTestModel("vocoder_4_2_3_1_1_1"));
     }
 
     test::TempFolder folder{"voice-file"};
