@@ -109,7 +109,7 @@ void UseVocoder(const NeuralVocoder& vocoder)
         return;
     const std::vector<float> frameFeatures(frames, 0.25f);
     const std::vector<float> sampleFeatures(samples, 0.5f);
-    const std::vector<float> recurrentFeatures(recurrent, 0.0f);
+    std::vector<float> recurrentFeatures(recurrent, 0.0f);
     std::vector<float> output(outputs);
     fuzz::ExpectOnlyCleanFailures([&]
                                   { (void)model.Run(0, frameFeatures, sampleFeatures, recurrentFeatures, output); });
