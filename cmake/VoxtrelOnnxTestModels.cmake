@@ -11,12 +11,15 @@ set(VOXTREL_ONNX_TEST_MODEL_SCRIPT "${PROJECT_SOURCE_DIR}/engine/testing/make_on
 
 function(voxtrel_add_onnx_test_models target)
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}-onnx-models")
+    # Lists of models may overlap; each is generated once.
+    set(names ${ARGN})
+    list(REMOVE_DUPLICATES names)
     set(models)
-    foreach(name ${ARGN})
+    foreach(name ${names})
         list(APPEND models "${folder}/${name}.onnx")
     endforeach()
     add_custom_command(OUTPUT ${models}
-        COMMAND "${VOXTREL_PYTHON}" "${VOXTREL_ONNX_TEST_MODEL_SCRIPT}" "${folder}" ${ARGN}
+        COMMAND "${VOXTREL_PYTHON}" "${VOXTREL_ONNX_TEST_MODEL_SCRIPT}" "${folder}" ${names}
         DEPENDS "${VOXTREL_ONNX_TEST_MODEL_SCRIPT}"
         COMMENT "Generating ONNX test models for ${target}"
         VERBATIM)

@@ -5,7 +5,9 @@
 #include "engine/testing/TestStreams.h"
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 
 namespace hvsinger2::test
@@ -30,6 +32,17 @@ inline std::string Le32(uint32_t value)
 inline std::string Le64(uint64_t value)
 {
     return Le(value);
+}
+
+// The number that Le wrote at `offset` of `bytes`; std::out_of_range past the end.
+template <typename T>
+T LeAt(const std::string& bytes, size_t offset)
+{
+    if (offset > bytes.size() || bytes.size() - offset < sizeof(T))
+        throw std::out_of_range("LeAt: past the end of the bytes");
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
 }
 
 template <typename T>

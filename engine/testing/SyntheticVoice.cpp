@@ -3,11 +3,13 @@
 #include "engine/foundation/MemoryStream.h"
 #include "engine/score/ScoreElements.h"
 #include "engine/score/ScoreLabelData.h"
+#include "engine/testing/ImageBytes.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/voice/base/ModelName.h"
 #include "engine/voice/model/DnnModel.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -67,18 +69,6 @@ constexpr char kDurationModel[] = "linear_1_2_8_0b4_1b4_2b4_0i0w10_1i0w10_2i0w10
 constexpr char kNeuralVocoder[] = "vocoder_8_240_35_3_2_1";
 constexpr char kExcitationPrenet[] = "vocoder_8_240_2_1_2_1";
 
-std::vector<std::string> Names(const std::string& name)
-{
-    return name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name};
-}
-
-void WriteQuestions(IOutputStream& output)
-{
-    const std::string text = kQuestions;
-    output << static_cast<uint64_t>(text.size());
-    WriteExactly(output, text.data(), text.size());
-}
-
 void SetSizes(Configuration& settings, uint32_t kind, uint32_t language, uint64_t inputs, uint64_t outputs,
               uint64_t segment)
 {
@@ -107,20 +97,20 @@ private:
     IDnnManager::IProcessor* inner_;
 };
 
-SyntheticVoice::SyntheticVoice(const std::string& modelFolder, const SyntheticVoiceOptions& options)
-    : analyzer_(kSingingLabelFormat), voice_(&analyzer_)
+VoiceFileImage SyntheticVoiceImage(const std::string& modelFolder, const SyntheticVoiceOptions& options)
 {
     const Networks& networks = options.large ? kLarge : kSmall;
     const uint64_t bands = 22;
     const uint64_t latents = 2;
-    Configuration settings;
+    VoiceFileImage image;
+    Configuration& settings = image.settings;
     const std::pair<const char*, std::string> defaults[] = {
         {"RUNTIME_TYPE", "onnxruntime"},
         {"MAJOR_VERSION", "1"},
         {"MINOR_VERSION", "1"},
-        {"SAMPLING_FREQUENCY", std::to_string(kSamplingFrequency)},
-        {"FRAME_PERIOD", std::to_string(kFramePeriod)},
-        {"NUM_STATES", std::to_string(kStates)},
+        {"SAMPLING_FREQUENCY", std::to_string(SyntheticVoice::kSamplingFrequency)},
+        {"FRAME_PERIOD", std::to_string(SyntheticVoice::kFramePeriod)},
+        {"NUM_STATES", std::to_string(SyntheticVoice::kStates)},
         {"ACOUSTIC_FEATURES", "LF0,VIB,MGC,BAP,LAT"},
         {"ACOUSTIC_FEATURE_DIMENSIONS", "2,3," + std::to_string(networks.mgc) + ",22,2"},
         {"LF0_CONTEXT_DIMENSIONS", "1"},
@@ -131,9 +121,6 @@ SyntheticVoice::SyntheticVoice(const std::string& modelFolder, const SyntheticVo
     for (const auto& [key, value] : defaults)
         settings.Set(key, value);
 
-    std::vector<uint32_t> languages;
-    for (const std::string& code : options.languages)
-        languages.push_back(LanguageCodeFromString(code));
     std::string languageList;
     for (const std::string& code : options.languages)
         languageList += (languageList.empty() ? "" : ",") + code;
@@ -141,41 +128,36 @@ SyntheticVoice::SyntheticVoice(const std::string& modelFolder, const SyntheticVo
 
     const uint64_t cnn1Outputs = 6;
     const uint64_t cnn1Inputs = 1 + 2 + 3;
-    const uint64_t ffnnInputs = 3 + (languages.empty() ? 0 : 2 + (options.commonContext ? 1 : 0));
+    const uint64_t ffnnInputs = 3 + (options.languages.empty() ? 0 : 2 + (options.commonContext ? 1 : 0));
     SetSizes(settings, kDnnModelFfnn, 0, ffnnInputs, 3, 1);
     SetSizes(settings, kDnnModelCnn1, 0, cnn1Inputs, cnn1Outputs, 256);
     SetSizes(settings, kDnnModelCnn2, 0, cnn1Inputs + cnn1Outputs, networks.mgc - 1 + bands + latents, 256);
-    SetSizes(settings, kDnnModelDurnn, 0, 2, 2 * kStates + 2, 1);
-    for (const uint32_t language : languages)
-        SetSizes(settings, kDnnModelUniqueContext, language, 5, 2, 1);
+    SetSizes(settings, kDnnModelDurnn, 0, 2, 2 * SyntheticVoice::kStates + 2, 1);
+    for (const std::string& code : options.languages)
+        SetSizes(settings, kDnnModelUniqueContext, LanguageCodeFromString(code), 5, 2, 1);
     SetSizes(settings, kDnnModelCommonContext, 0, 5, 1, 1);
     for (const auto& [key, value] : options.settings)
         settings.Set(key, value);
 
-    MemoryStream stream;
-    stream << settings;
-    const Configuration oneThread = OneThreadSettings();
-    WriteQuestions(stream);
-    if (!languages.empty())
+    const auto models = [&modelFolder](const std::string& name) {
+        OnnxModelSetImage set;
+        if (!name.empty())
+            set.models.push_back(ReadOnnxTestModel(modelFolder, name));
+        return set;
+    };
+    image.commonQuestions = kQuestions;
+    if (!options.languages.empty())
     {
-        for (size_t i = 0; i < languages.size(); ++i)
-        {
-            WriteQuestions(stream);
-            WriteOnnxModelSet(modelFolder, stream, oneThread, {kUniqueContext});
-        }
-        WriteQuestions(stream);
-        WriteOnnxModelSet(modelFolder, stream, oneThread, Names(options.commonContext ? kCommonContext : ""));
+        for (size_t i = 0; i < options.languages.size(); ++i)
+            image.uniqueContext.push_back({kQuestions, models(kUniqueContext)});
+        image.commonContext = {kQuestions, models(options.commonContext ? kCommonContext : "")};
     }
-    WriteOnnxModelSet(modelFolder, stream, oneThread,
-                      {networks.ffnnBefore + std::to_string(ffnnInputs) + networks.ffnnAfter});
-    WriteOnnxModelSet(modelFolder, stream, oneThread, {networks.cnn1});
-    WriteOnnxModelSet(modelFolder, stream, oneThread, {networks.cnn2});
-    WriteOnnxModelSet(modelFolder, stream, oneThread, Names(options.durationModel ? kDurationModel : ""));
-    stream.Rewind();
-    const StatusCode loaded = voice_.Load(stream, {});
-    if (!loaded.IsSuccess())
-        throw std::runtime_error("SyntheticVoice: the voice does not load (" + std::to_string(loaded.GetCode()) + ")");
-    CountRuns(settings);
+    image.ffnn = models(networks.ffnnBefore + std::to_string(ffnnInputs) + networks.ffnnAfter);
+    image.cnn1 = models(networks.cnn1);
+    image.cnn2 = models(networks.cnn2);
+    image.durnn = models(options.durationModel ? kDurationModel : "");
+    // No HMM voices: one empty set per language.
+    image.hmmVoiceSets.assign(std::max<size_t>(1, options.languages.size()), {});
 
     if (options.neuralVocoderType != 0)
     {
@@ -189,17 +171,44 @@ SyntheticVoice::SyntheticVoice(const std::string& modelFolder, const SyntheticVo
             // Voicing, log F0, MGC, BAP, LAT, alpha; the pre-network takes the latents only.
             {"FRAME_FEATURE_DIMENSION", prenet ? "2" : std::to_string(3 + networks.mgc + bands + latents)},
             {"SAMPLE_FEATURE_DIMENSION", prenet ? "1" : "3"},
-            {"SAMPLING_FREQUENCY", std::to_string(kSamplingFrequency)},
-            {"FRAME_PERIOD", std::to_string(kFramePeriod)},
+            {"SAMPLING_FREQUENCY", std::to_string(SyntheticVoice::kSamplingFrequency)},
+            {"FRAME_PERIOD", std::to_string(SyntheticVoice::kFramePeriod)},
             {"SEGMENT_LENGTH", "8"},
             {"LEFT_MARGIN_LENGTH", "2"},
             {"RIGHT_MARGIN_LENGTH", "1"},
         };
         for (const auto& [key, value] : vocoderSettings)
             vocoder.Set(key, value);
+        image.vocoderSettings = vocoder;
+        image.vocoderModels = models(prenet ? kExcitationPrenet : kNeuralVocoder);
+    }
+    return image;
+}
+
+std::string WriteSyntheticVoiceFile(const std::string& path, const std::string& modelFolder,
+                                    const SyntheticVoiceOptions& options)
+{
+    return WriteVoiceFile(path, SyntheticVoiceImage(modelFolder, options));
+}
+
+SyntheticVoice::SyntheticVoice(const std::string& modelFolder, const SyntheticVoiceOptions& options)
+    : analyzer_(kSingingLabelFormat), voice_(&analyzer_)
+{
+    const VoiceFileImage image = SyntheticVoiceImage(modelFolder, options);
+    const std::string acoustic = ImageOf(image.settings) + AcousticModelSection(image);
+    MemoryStream stream;
+    WriteExactly(stream, acoustic.data(), acoustic.size());
+    stream.Rewind();
+    const StatusCode loaded = voice_.Load(stream, {});
+    if (!loaded.IsSuccess())
+        throw std::runtime_error("SyntheticVoice: the voice does not load (" + std::to_string(loaded.GetCode()) + ")");
+    CountRuns(image.settings);
+
+    if (image.vocoderSettings)
+    {
+        const std::string vocoder = ImageOf(*image.vocoderSettings) + ModelSetImage(*image.vocoderModels);
         MemoryStream section;
-        section << vocoder;
-        WriteOnnxModelSet(modelFolder, section, oneThread, {prenet ? kExcitationPrenet : kNeuralVocoder});
+        WriteExactly(section, vocoder.data(), vocoder.size());
         section.Rewind();
         if (!neuralVocoder_.Load(section, {}).IsSuccess())
             throw std::runtime_error("SyntheticVoice: the neural vocoder does not load");

@@ -17,6 +17,7 @@
 #include "engine/analysis/AnalyzedLabel.h"
 #include "engine/foundation/Configuration.h"
 #include "engine/score/LabelAnalyzer.h"
+#include "engine/testing/VoiceFileWriter.h"
 #include "engine/voice/base/SynthesisConfiguration.h"
 #include "engine/voice/model/DnnVoice.h"
 #include "engine/voice/model/HmmVoiceSet.h"
@@ -88,6 +89,14 @@ private:
     NeuralVocoder neuralVocoder_;
     std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<CountingProcessor>> counters_;
 };
+
+// The voice as a voice file (the analyzer of its label format comes from the file's kind, "SINGER"),
+// for the tests that load voices from files; it counts no runs. std::runtime_error when a network
+// is not in `modelFolder`.
+VoiceFileImage SyntheticVoiceImage(const std::string& modelFolder, const SyntheticVoiceOptions& options = {});
+// Writes it to `path`; returns the path.
+std::string WriteSyntheticVoiceFile(const std::string& path, const std::string& modelFolder,
+                                    const SyntheticVoiceOptions& options = {});
 
 // A phrase of six labels, 1.4 s: a rest, "k" and "a" on C4 from 0.2 s, "i" on E4 from 0.6 s, "o"
 // on G4 from 0.9 s to 1.2 s, and a rest.

@@ -3,11 +3,14 @@
 
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SyntheticVoice.h"
+#include "engine/testing/TempFolder.h"
+#include "engine/voice/NeuralVoice.h"
 #include "engine/voice/base/ModelName.h"
 #include "engine/voice/model/DnnEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +31,7 @@ TEST(SyntheticVoice, LoadsInEachForm)
     forms[3].durationModel = false;
     forms[4].neuralVocoderType = 1;
     forms[5].neuralVocoderType = 2;
+    test::TempFolder folder("synthetic-voice");
     for (const SyntheticVoiceOptions& options : forms)
     {
         SyntheticVoice voice(test::OnnxTestModelFolder(), options);
@@ -38,6 +42,15 @@ TEST(SyntheticVoice, LoadsInEachForm)
                   !options.languages.empty() && options.commonContext);
         EXPECT_EQ(voice.GetNeuralVocoder().GetType(), options.neuralVocoderType);
         EXPECT_EQ(voice.GetVoice().GetFeatureRange("BAP"), (std::pair<uint64_t, uint64_t>{13, 35}));
+
+        // The same voice as a voice file: an HMM voice set per language, the vocoder fitting.
+        NeuralVoice fromFile;
+        ASSERT_EQ(fromFile.Load(test::WriteSyntheticVoiceFile(folder.File("voice.bin"), test::OnnxTestModelFolder(), options), {})
+                      .GetCode(),
+                  0);
+        EXPECT_EQ(fromFile.GetDnnVoice().languages, voice.GetVoice().languages);
+        EXPECT_EQ(fromFile.GetHmmVoiceSets().GetModuleCount(), std::max<size_t>(1, options.languages.size()));
+        EXPECT_EQ(fromFile.GetNeuralVocoder().GetType(), options.neuralVocoderType);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "engine/foundation/Stream.h"
 #include "engine/testing/ExceptionMessage.h"
+#include "engine/testing/ImageBytes.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/voice/SavingNotifiers.h"
 #include "engine/voice/SynthesisCondition.h"
@@ -43,16 +43,12 @@ public:
 
 uint32_t U32(const std::string& bytes, size_t offset)
 {
-    uint32_t value;
-    std::memcpy(&value, bytes.data() + offset, 4);
-    return value;
+    return test::LeAt<uint32_t>(bytes, offset);
 }
 
 uint16_t U16(const std::string& bytes, size_t offset)
 {
-    uint16_t value;
-    std::memcpy(&value, bytes.data() + offset, 2);
-    return value;
+    return test::LeAt<uint16_t>(bytes, offset);
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder)
