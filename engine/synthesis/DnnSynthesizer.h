@@ -10,6 +10,7 @@
 
 #include "engine/analysis/AnalyzedLabel.h"
 #include "engine/score/LabelAnalyzer.h"
+#include "engine/score/StatusCode.h"
 #include "engine/signal/IVocoderFilter.h"
 #include "engine/signal/Vocoder.h"
 #include "engine/synthesis/IAdvancedTimingGenerator.h"
@@ -284,6 +285,16 @@ public:
     // C0, LF0 and HUSKY are shifted, VIB is scaled, by the global parameter of that name; any other
     // name returns the stage itself.
     Stage* AttachGlobalParameter(Stage* stage, const std::string& name);
+    // As AttachGlobalParameter, but the changer joins the vocoder parameter table: values applied
+    // just before the vocoder, which release no acoustic cache.
+    Stage* AttachVocoderParameter(Stage* source, const std::string& name);
+    // The end of the graph, each replacing the head with its last stage. The classic chain runs the
+    // MLSA vocoder over the head as its excitation; the neural chain runs the voice's vocoder network
+    // over the named features. Then fade-out, equalizer, the volume per style, prefetching and
+    // skipping. 6 without "MGC"; 2 for a feature or setting the chain cannot build with; 5 without a
+    // timing generator.
+    StatusCode BuildClassicVocoderChain(const SynthesisConfiguration& configuration);
+    StatusCode BuildNeuralVocoderChain(const SynthesisConfiguration& configuration);
     // The user curve of a name, with the limits of that name; null when the name is taken.
     ParameterOverwriter<double>* CreateOverwriter(Stage* reader, const std::string& name);
     // Limits by column; kUnsetValue entries set none.
@@ -311,6 +322,13 @@ public:
 
 private:
     Stage* CreateGlobalSource(const std::string& name, double lower, double upper);
+    Stage* AttachParameterChanger(ParameterChangerTable& table, Stage* stage, const std::string& name);
+    // The output treatment both vocoder chains share: fade-out and equalizer, then volume per
+    // style, the prefetcher (rows `rowWidth` samples wide) and the skippers around it.
+    Stage* FadeAndEqualize(Stage* head, const SynthesisConfiguration& configuration);
+    Stage* FinishOutput(Stage* head, const SynthesisConfiguration& configuration, uint64_t rowWidth);
+    // The chain's last stage becomes the head; 2 when there is none.
+    StatusCode SetOutput(Stage* head);
     Stage* CreateCodeGenerator(Stage* stage, IInterpolationRatio* ratio, uint64_t offset, uint64_t width,
                                const std::vector<std::vector<double>>& codes);
     ParameterOverwriter<double>* EnterOverwriter(std::unique_ptr<ParameterOverwriter<double>> overwriter,

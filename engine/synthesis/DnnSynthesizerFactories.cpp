@@ -404,6 +404,12 @@ DnnSynthesizer::Stage* DnnSynthesizer::CreateGlobalPitchTuneSource()
 
 DnnSynthesizer::Stage* DnnSynthesizer::AttachGlobalParameter(Stage* stage, const std::string& name)
 {
+    return AttachParameterChanger(globalParameters_, stage, name);
+}
+
+DnnSynthesizer::Stage* DnnSynthesizer::AttachParameterChanger(ParameterChangerTable& table, Stage* stage,
+                                                              const std::string& name)
+{
     if (stage == nullptr)
         return nullptr;
     double lower = 0.0;
@@ -430,7 +436,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::AttachGlobalParameter(Stage* stage, const
         converter->SetUpperLimit(0, 400.0);
         converter->SetLowerLimit(1, 2.0);
         converter->SetUpperLimit(1, 10.0);
-        RegisterParameterChanger(globalParameters_, name, converter);
+        RegisterParameterChanger(table, name, converter);
         return converter;
     }
     else
@@ -440,7 +446,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::AttachGlobalParameter(Stage* stage, const
     auto* shifter = OwnStage(std::make_unique<ParameterShifter<double>>(stage));
     shifter->SetLowerLimit(0, lower);
     shifter->SetUpperLimit(0, upper);
-    RegisterParameterChanger(globalParameters_, name, shifter);
+    RegisterParameterChanger(table, name, shifter);
     return shifter;
 }
 
