@@ -1,77 +1,47 @@
 #pragma once
-// Writes voice files for the tests, section by section in the order the voice loader reads them:
-// the 9-byte header, the voice settings image, the acoustic-model section of an ONNX Runtime voice
-// (label compilers and model sets), one HMM voice set per language, and the vocoder section. The
-// defaults give the smallest voice that loads: "SINGER", no models, one empty HMM voice set, no
-// neural vocoder.
+// The voice-file writer under the names the tests know it by.
 
-#include "engine/foundation/Configuration.h"
+#include "engine/voice/model/VoiceFileWriter.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hvsinger2::test
 {
 
-// One model set: its settings (one runtime thread, so that tests meet no runtime workers) and its
-// serialised ONNX models.
-struct OnnxModelSetImage
-{
-    OnnxModelSetImage();
-    explicit OnnxModelSetImage(std::vector<std::string> models);
-
-    Configuration settings;
-    std::vector<std::string> models;
-};
-
-// A label compiler's question text with the model set it feeds.
-struct ContextModelImage
-{
-    std::string questions;
-    OnnxModelSetImage models;
-};
-
-struct VoiceFileImage
-{
-    VoiceFileImage();
-
-    // The two header words the loader reads past.
-    uint32_t header[2] = {0, 0};
-    // 0 "SINGER", 1 "TALKER", 2 "TALKER_ja_JP".
-    uint8_t kind = 0;
-    // RUNTIME_TYPE "onnxruntime" unless changed.
-    Configuration settings;
-    // Acoustic-model section: the common label compiler; with LANGUAGE set, one unique-context group
-    // per language and the common-context group; then the FFNN, CNN1, CNN2 and DURNN model sets.
-    std::string commonQuestions;
-    std::vector<ContextModelImage> uniqueContext;
-    ContextModelImage commonContext;
-    OnnxModelSetImage ffnn, cnn1, cnn2, durnn;
-    // One set per language of LANGUAGE (one when it is empty), each a list of HMM voice images.
-    std::vector<std::vector<std::string>> hmmVoiceSets{{}};
-    // Vocoder section: absent (the file ends after the HMM sets), or a settings image followed, for
-    // RUNTIME_TYPE "onnxruntime", by the vocoder's model set.
-    std::optional<Configuration> vocoderSettings;
-    std::optional<OnnxModelSetImage> vocoderModels;
-};
-
-// The question-text image a label compiler reads.
-std::string LabelCompilerImage(const std::string& questions);
-// A model set: settings image, model count, then each model's length and bytes.
-std::string ModelSetImage(const OnnxModelSetImage& set);
-// An HMM voice set: the voice count, then each voice's length and image.
-std::string HmmVoiceSetImage(const std::vector<std::string>& voices);
-// The acoustic-model section alone.
-std::string AcousticModelSection(const VoiceFileImage& voice);
-// The whole file.
-std::string VoiceFileBytes(const VoiceFileImage& voice);
-// Writes the whole file to `path`; returns the path.
-std::string WriteVoiceFile(const std::string& path, const VoiceFileImage& voice);
+using hvsinger2::AcousticModelSection;
+using hvsinger2::ContextModelImage;
+using hvsinger2::HmmVoiceSetImage;
+using hvsinger2::LabelCompilerImage;
+using hvsinger2::ModelSetImage;
+using hvsinger2::OnnxModelSetImage;
+using hvsinger2::VoiceFileBytes;
+using hvsinger2::VoiceFileImage;
+using hvsinger2::WriteVoiceFile;
 
 // Gives the voice a neural vocoder over `model` (the bytes of the vocoder_4_2_3_1_1_1 test model)
 // that fits it: the voice's 60 MGC columns are MGC0 and MGC1, the vocoder's MGC is 60 wide.
-void AddSmallVocoder(VoiceFileImage& voice, const std::string& model);
+inline void AddSmallVocoder(VoiceFileImage& voice, const std::string& model)
+{
+    Configuration vocoder;
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"NEURAL_VOCODER_TYPE", "1"},
+             {"RUNTIME_TYPE", "onnxruntime"},
+             {"SEGMENT_LENGTH", "4"},
+             {"LEFT_MARGIN_LENGTH", "1"},
+             {"RIGHT_MARGIN_LENGTH", "1"},
+             {"FRAME_PERIOD", "2"},
+             {"FRAME_FEATURE_DIMENSION", "3"},
+             {"SAMPLE_FEATURE_DIMENSION", "1"},
+             {"GAMMA", "0"},
+             {"ACOUSTIC_FEATURES", "MGC"},
+             {"ACOUSTIC_FEATURE_DIMENSIONS", "60"}})
+        vocoder.Set(key, value);
+    voice.vocoderSettings = vocoder;
+    voice.vocoderModels = OnnxModelSetImage({model});
+    voice.settings.Set("ACOUSTIC_FEATURES", "MGC0,MGC1");
+    voice.settings.Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,59");
+}
 
 } // namespace hvsinger2::test

@@ -1,15 +1,16 @@
-#include "engine/testing/VoiceFileWriter.h"
+#include "engine/voice/model/VoiceFileWriter.h"
 
 #include "engine/foundation/MemoryStream.h"
 #include "engine/foundation/Stream.h"
-#include "engine/testing/TempFolder.h"
 
+#include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace hvsinger2::test
+namespace hvsinger2
 {
 namespace
 {
@@ -116,30 +117,24 @@ std::string VoiceFileBytes(const VoiceFileImage& voice)
 
 std::string WriteVoiceFile(const std::string& path, const VoiceFileImage& voice)
 {
-    WriteFile(path, VoiceFileBytes(voice));
+    const std::string bytes = VoiceFileBytes(voice);
+    const std::string part = path + ".part";
+    {
+        std::ofstream file(part, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (!file)
+        {
+            std::remove(part.c_str());
+            throw std::runtime_error("cannot write the voice file " + path);
+        }
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0)
+    {
+        std::remove(part.c_str());
+        throw std::runtime_error("cannot write the voice file " + path);
+    }
     return path;
 }
 
-void AddSmallVocoder(VoiceFileImage& voice, const std::string& model)
-{
-    Configuration vocoder;
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"NEURAL_VOCODER_TYPE", "1"},
-             {"RUNTIME_TYPE", "onnxruntime"},
-             {"SEGMENT_LENGTH", "4"},
-             {"LEFT_MARGIN_LENGTH", "1"},
-             {"RIGHT_MARGIN_LENGTH", "1"},
-             {"FRAME_PERIOD", "2"},
-             {"FRAME_FEATURE_DIMENSION", "3"},
-             {"SAMPLE_FEATURE_DIMENSION", "1"},
-             {"GAMMA", "0"},
-             {"ACOUSTIC_FEATURES", "MGC"},
-             {"ACOUSTIC_FEATURE_DIMENSIONS", "60"}})
-        vocoder.Set(key, value);
-    voice.vocoderSettings = vocoder;
-    voice.vocoderModels = OnnxModelSetImage({model});
-    voice.settings.Set("ACOUSTIC_FEATURES", "MGC0,MGC1");
-    voice.settings.Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,59");
-}
-
-} // namespace hvsinger2::test
+} // namespace hvsinger2

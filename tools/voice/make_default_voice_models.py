@@ -1,0 +1,261 @@
+#!/usr/bin/python3
+"""Computes the networks of the default voice from its phoneme table.
+
+Usage: make_default_voice_models.py RECIPE TABLE OUTPUT_FOLDER
+
+TABLE is what `voxtrel-voice analyse` wrote: one line per phoneme with its language, name, class,
+voicing and mel-cepstrum c0 ... cM. Writes into OUTPUT_FOLDER the ONNX networks, the question set
+(questions.txt), the voice settings (settings.conf) and the list of networks with their sizes
+(models.txt) that `voxtrel-voice assemble` puts into the voice file. Nothing is trained: every
+weight is set so that the network computes the following exactly.
+
+Inputs per frame (columns of the question set, in this order):
+  frame context   one-hot current phoneme (P), previous phoneme (P), next phoneme (P); the ramps
+                  min(frames since the phoneme began, T) / T and min(frames until it ends, T) / T
+  state context   the state in the phoneme
+  phoneme context the phoneme's class, one-hot (vowel, rest, stop, ...)
+  log F0 context  the score's log F0 of the note (given by the graph, one column)
+
+CNN1 (log F0, voicing; vibrato depth, rate, voicing; c0) and CNN2 (c1 ... cM; 22 band values) give
+each phoneme's own table row, blended at each end with the neighbour's row: within T frames of a
+boundary the weight of the neighbour rises to one half at the boundary, so that the parameters run
+through every phoneme change without a step. Log F0 is the score's note pitch itself (a copy of the
+log F0 column, an exact linear map). The duration network gives per-class means and variances in
+frames: consonants 50-100 ms with little spread, vowels long with a wide spread, so that fitting a
+note's length stretches the vowel. The context networks and FFNN give one constant column each (the
+graph needs them; the phoneme identity reaches the frame networks through the frame context).
+"""
+
+import os
+import sys
+
+import numpy as np
+import onnx
+from onnx import TensorProto, helper, numpy_helper
+
+OPSET = 13
+# Frames over which a phoneme's parameters blend into its neighbour's.
+TRANSITION = 6
+STATES = 3
+SEGMENT = 256
+CLASSES = ["vowel", "rest", "stop", "fricative", "affricate", "nasal", "approximant", "closure"]
+# Mean length in frames of 5 ms per class, and the variances of a state and of a whole phoneme.
+DURATION = {"vowel": 60, "rest": 40, "stop": 12, "fricative": 20, "affricate": 18, "nasal": 14,
+            "approximant": 10, "closure": 16}
+LONG_CLASSES = {"vowel", "rest"}
+# Band values of the 11-band mixed excitation (1 pulse, 0 noise): a voiced sound is periodic up to
+# the formant region and breathier above; a voiced obstruent only in its lowest bands.
+SONORANT_BANDS = [1, 1, 1, 1, 1, 1, 1, 0.9, 0.7, 0.5, 0.3]
+OBSTRUENT_BANDS = [1, 1, 1, 0.6, 0.4, 0.3, 0.2, 0.1, 0.1, 0.1, 0.1]
+SONORANTS = {"vowel", "nasal", "approximant"}
+VIBRATO_RATE = 6.0
+
+
+def read_recipe(path):
+    parameters = {}
+    with open(path, encoding="utf-8") as file:
+        for line in file:
+            fields = line.split("#", 1)[0].split()
+            if len(fields) == 3 and fields[0] == "parameter":
+                parameters[fields[1]] = fields[2]
+    return parameters
+
+
+def read_table(path):
+    phonemes, seen = [], set()
+    languages = []
+    with open(path, encoding="utf-8") as file:
+        for line in file:
+            fields = line.split()
+            if not fields:
+                continue
+            language, name, kind, voicing = fields[:4]
+            if language not in languages:
+                languages.append(language)
+            if name in seen:
+                continue
+            seen.add(name)
+            phonemes.append({"name": name, "kind": kind, "voiced": voicing == "voiced" and kind not in ("rest", "closure"),
+                             "mc": [float(v) for v in fields[4:]]})
+    return phonemes, languages
+
+
+def constant(name, values):
+    return numpy_helper.from_array(np.asarray(values, dtype=np.float32), name)
+
+
+def value(name, shape):
+    return helper.make_tensor_value_info(name, TensorProto.FLOAT, shape)
+
+
+def save(folder, file_name, name, nodes, inputs, outputs, initializers):
+    graph = helper.make_graph(nodes, name, [value("X", [SEGMENT if name.startswith("CNN") else 1, inputs])],
+                              [value("Y", [SEGMENT if name.startswith("CNN") else 1, outputs])], initializers)
+    model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)], producer_name="voxtrel-voice")
+    model.ir_version = 7
+    onnx.checker.check_model(model)
+    with open(os.path.join(folder, file_name), "wb") as file:
+        file.write(model.SerializeToString())
+
+
+def linear(folder, file_name, name, weights, bias):
+    nodes = [helper.make_node("MatMul", ["X", "W"], ["XW"]), helper.make_node("Add", ["XW", "B"], ["Y"])]
+    save(folder, file_name, name, nodes, weights.shape[0], weights.shape[1],
+         [constant("W", weights), constant("B", bias)])
+
+
+def blended(folder, file_name, name, inputs, offset, table, copy, bias):
+    """Y = own row, blended towards the neighbours' rows near the ends, plus X copy + bias.
+
+    table: P x K rows per phoneme; the frame context starts at column `offset` of X."""
+    count, outputs = table.shape
+    own, previous, following = (np.zeros((inputs, outputs), dtype=np.float32) for _ in range(3))
+    own[offset:offset + count] = table
+    previous[offset + count:offset + 2 * count] = table
+    following[offset + 2 * count:offset + 3 * count] = table
+    ramp_in = np.zeros((inputs, 1), dtype=np.float32)
+    ramp_out = np.zeros((inputs, 1), dtype=np.float32)
+    ramp_in[offset + 3 * count, 0] = -0.5
+    ramp_out[offset + 3 * count + 1, 0] = -0.5
+    nodes = [
+        helper.make_node("MatMul", ["X", "OWN"], ["S"]),
+        helper.make_node("MatMul", ["X", "PREVIOUS"], ["SP"]),
+        helper.make_node("MatMul", ["X", "FOLLOWING"], ["SN"]),
+        # The neighbour's weight: one half at the boundary, none T frames inside.
+        helper.make_node("MatMul", ["X", "RAMP_IN"], ["RI"]),
+        helper.make_node("Add", ["RI", "HALF"], ["WP"]),
+        helper.make_node("MatMul", ["X", "RAMP_OUT"], ["RO"]),
+        helper.make_node("Add", ["RO", "HALF"], ["WN"]),
+        helper.make_node("Sub", ["SP", "S"], ["DP"]),
+        helper.make_node("Sub", ["SN", "S"], ["DN"]),
+        helper.make_node("Mul", ["DP", "WP"], ["BP"]),
+        helper.make_node("Mul", ["DN", "WN"], ["BN"]),
+        helper.make_node("Add", ["S", "BP"], ["S1"]),
+        helper.make_node("Add", ["S1", "BN"], ["S2"]),
+        helper.make_node("MatMul", ["X", "COPY"], ["C"]),
+        helper.make_node("Add", ["C", "BIAS"], ["CB"]),
+        helper.make_node("Add", ["S2", "CB"], ["Y"]),
+    ]
+    initializers = [constant("OWN", own), constant("PREVIOUS", previous), constant("FOLLOWING", following),
+                    constant("RAMP_IN", ramp_in), constant("RAMP_OUT", ramp_out), constant("HALF", [0.5]),
+                    constant("COPY", copy), constant("BIAS", bias)]
+    save(folder, file_name, name, nodes, inputs, outputs, initializers)
+
+
+def questions(phonemes, classes):
+    lines = []
+    for prefix, pattern in (("C", "*-{}+*"), ("L", "*^{}-*"), ("R", "*+{}=*")):
+        lines += ["{}-Phone_{} {{{}}}".format(prefix, p["name"], pattern.format(p["name"])) for p in phonemes]
+    lines.append("Pos_C-Frame_in_Phone(Fw) MIN=0 MAX={}".format(TRANSITION))
+    lines.append("Pos_C-Frame_in_Phone(Bw) MIN=0 MAX={}".format(TRANSITION))
+    lines.append("Pos_C-State_in_Phone(Fw) MIN=2 MAX={}".format(STATES + 1))
+    for kind in classes:
+        members = ",".join("*-{}+*".format(p["name"]) for p in phonemes if p["kind"] == kind)
+        lines.append("C-Class_{} {{{}}}".format(kind, members))
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    if len(sys.argv) != 4:
+        raise SystemExit(__doc__)
+    recipe, table_path, folder = sys.argv[1:]
+    parameters = read_recipe(recipe)
+    phonemes, languages = read_table(table_path)
+    os.makedirs(folder, exist_ok=True)
+    order = int(parameters["MGC_ORDER"])
+    count = len(phonemes)
+    classes = [kind for kind in CLASSES if any(p["kind"] == kind for p in phonemes)]
+    frame_context = 3 * count + 2
+    state_context = 1
+    phoneme_context = len(classes)
+    label_width = frame_context + state_context + phoneme_context
+    bands = 22
+
+    # Context networks and FFNN: one column of zeros each.
+    context_out = 1
+    ffnn_in = phoneme_context + state_context + 2 * context_out
+    ffnn_out = 1
+    models = []
+    for language in languages:
+        file_name = "unique_{}.onnx".format(language)
+        linear(folder, file_name, "UNIQUE_CTXNN", np.zeros((label_width, context_out), np.float32),
+               np.zeros(context_out, np.float32))
+        models.append(("UNIQUE_CTXNN", language, file_name, label_width, context_out, 1))
+    linear(folder, "common.onnx", "COMMON_CTXNN", np.zeros((label_width, context_out), np.float32),
+           np.zeros(context_out, np.float32))
+    models.append(("COMMON_CTXNN", "-", "common.onnx", label_width, context_out, 1))
+    linear(folder, "ffnn.onnx", "FFNN", np.zeros((ffnn_in, ffnn_out), np.float32), np.zeros(ffnn_out, np.float32))
+    models.append(("FFNN", "-", "ffnn.onnx", ffnn_in, ffnn_out, 1))
+
+    # CNN1 input: log F0 context, frame context, FFNN output.
+    cnn1_in = 1 + frame_context + ffnn_out
+    cnn1_out = 6
+    table = np.zeros((count, cnn1_out), np.float32)
+    for i, p in enumerate(phonemes):
+        table[i, 1] = table[i, 4] = 1.0 if p["voiced"] else 0.0
+        table[i, 5] = p["mc"][0]
+    copy = np.zeros((cnn1_in, cnn1_out), np.float32)
+    copy[0, 0] = 1.0
+    bias = np.zeros(cnn1_out, np.float32)
+    bias[3] = VIBRATO_RATE
+    blended(folder, "cnn1.onnx", "CNN1", cnn1_in, 1, table, copy, bias)
+    models.append(("CNN1", "-", "cnn1.onnx", cnn1_in, cnn1_out, SEGMENT))
+
+    # CNN2 input: CNN1 output, then the label side of CNN1's input.
+    cnn2_in = cnn1_out + cnn1_in
+    cnn2_out = order + bands
+    table = np.zeros((count, cnn2_out), np.float32)
+    for i, p in enumerate(phonemes):
+        table[i, :order] = p["mc"][1:order + 1]
+        if p["voiced"]:
+            table[i, order:order + 11] = SONORANT_BANDS if p["kind"] in SONORANTS else OBSTRUENT_BANDS
+    blended(folder, "cnn2.onnx", "CNN2", cnn2_in, cnn1_out + 1, table, np.zeros((cnn2_in, cnn2_out), np.float32),
+            np.zeros(cnn2_out, np.float32))
+    models.append(("CNN2", "-", "cnn2.onnx", cnn2_in, cnn2_out, SEGMENT))
+
+    # DURNN: per state means, per state variances, the phoneme's mean and variance. A phoneme of
+    # no class still gets one frame per state.
+    durnn_out = 2 * STATES + 2
+    weights = np.zeros((phoneme_context, durnn_out), np.float32)
+    for c, kind in enumerate(classes):
+        frames = DURATION[kind]
+        spread = 20.0 if kind in LONG_CLASSES else 1.0
+        weights[c, :STATES] = frames / STATES - 1
+        weights[c, STATES:2 * STATES] = spread * spread / STATES - 1
+        weights[c, 2 * STATES] = frames - 1
+        weights[c, 2 * STATES + 1] = spread * spread - 1
+    linear(folder, "durnn.onnx", "DURNN", weights, np.ones(durnn_out, np.float32))
+    models.append(("DURNN", "-", "durnn.onnx", phoneme_context, durnn_out, 1))
+
+    with open(os.path.join(folder, "questions.txt"), "w", encoding="utf-8") as file:
+        file.write(questions(phonemes, classes))
+    settings = [
+        ("RUNTIME_TYPE", "onnxruntime"),
+        ("MAJOR_VERSION", "1"),
+        ("MINOR_VERSION", "1"),
+        ("SAMPLING_FREQUENCY", parameters["SAMPLING_FREQUENCY"]),
+        ("FRAME_PERIOD", parameters["FRAME_PERIOD"]),
+        ("NUM_STATES", str(STATES)),
+        ("GAMMA", "0"),
+        ("LANGUAGE", ",".join(languages)),
+        ("ACOUSTIC_FEATURES", "LF0,VIB,MGC,BAP"),
+        ("ACOUSTIC_FEATURE_DIMENSIONS", "2,3,{},{}".format(order + 1, bands)),
+        ("LF0_CONTEXT_DIMENSIONS", "1"),
+        ("FRAME_CONTEXT_DIMENSIONS", str(frame_context)),
+        ("STATE_CONTEXT_DIMENSIONS", str(state_context)),
+        ("PHONEME_CONTEXT_DIMENSIONS", str(phoneme_context)),
+        ("ALPHA", parameters["ALPHA"]),
+        ("EXCITATION_TYPE", "mixed"),
+        ("NOISE_GATE_TYPE", "none"),
+        ("BAP_THRESHOLD", ",".join(["0.5"] * 11)),
+        ("BAP_SIGMOID_GAIN", ",".join(["10"] * 11)),
+        ("MLSA_TIME_INTERPOLATION_TYPE", "0"),
+    ]
+    with open(os.path.join(folder, "settings.conf"), "w", encoding="utf-8") as file:
+        file.writelines("{}={}\n".format(key, value) for key, value in settings)
+    with open(os.path.join(folder, "models.txt"), "w", encoding="utf-8") as file:
+        file.writelines(" ".join(str(field) for field in model) + "\n" for model in models)
+
+
+if __name__ == "__main__":
+    main()
