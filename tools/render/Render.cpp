@@ -146,7 +146,7 @@ void CheckOutput(const std::string& output)
 class Progress : public hvsinger2::IHVNotifier
 {
 public:
-    explicit Progress(double seconds) : seconds_(seconds) {}
+    explicit Progress(double seconds) : seconds_(seconds), terminal_(isatty(STDERR_FILENO) != 0) {}
 
     void NotifyBegin(uint64_t samplingFrequency) override
     {
@@ -170,7 +170,8 @@ public:
             shown_ = -1;
             Show(true);
         }
-        std::fputc('\n', stderr);
+        if (terminal_)
+            std::fputc('\n', stderr);
     }
 
 private:
@@ -179,14 +180,18 @@ private:
         const double rendered = rate_ == 0 ? 0.0 : static_cast<double>(samples_) / static_cast<double>(rate_);
         int percent = seconds_ > 0.0 ? static_cast<int>(100.0 * rendered / seconds_) : 0;
         percent = done ? 100 : std::min(percent, 99);
-        if (percent == shown_)
+        // A terminal gets every percent; a log file every tenth.
+        if (percent == shown_ || (!terminal_ && percent % 10 != 0 && !done))
             return;
         shown_ = percent;
-        std::fprintf(stderr, "\rvoxtrel-render: rendering %3d%% (%.1f s of %.1f s)", percent, rendered, seconds_);
+        std::fprintf(stderr, terminal_ ? "\rvoxtrel-render: rendering %3d%% (%.1f s of %.1f s)"
+                                       : "voxtrel-render: rendering %3d%% (%.1f s of %.1f s)\n",
+                     percent, rendered, seconds_);
         std::fflush(stderr);
     }
 
     double seconds_;
+    bool terminal_;
     uint64_t rate_ = 0;
     uint64_t samples_ = 0;
     int shown_ = -1;

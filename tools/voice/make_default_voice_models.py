@@ -21,7 +21,7 @@ each phoneme's own table row, blended at each end with the neighbour's row: with
 boundary the weight of the neighbour rises to one half at the boundary, so that the parameters run
 through every phoneme change without a step. Log F0 is the score's note pitch itself (a copy of the
 log F0 column, an exact linear map). The duration network gives per-class means and variances in
-frames: consonants 50-100 ms with little spread, vowels long with a wide spread, so that fitting a
+frames: consonants 50-100 ms with little spread, vowels short with a wide spread, so that fitting a
 note's length stretches the vowel. The context networks and FFNN give one constant column each (the
 graph needs them; the phoneme identity reaches the frame networks through the frame context).
 """
@@ -39,8 +39,9 @@ TRANSITION = 6
 STATES = 3
 SEGMENT = 256
 CLASSES = ["vowel", "rest", "stop", "fricative", "affricate", "nasal", "approximant", "closure"]
-# Mean length in frames of 5 ms per class, and the variances of a state and of a whole phoneme.
-DURATION = {"vowel": 60, "rest": 40, "stop": 12, "fricative": 20, "affricate": 18, "nasal": 14,
+# Mean length in frames of 5 ms per class. A vowel is stretched to fill its note (its spread is
+# wide), so its mean only says where a vowel that follows another vowel begins: keep it short.
+DURATION = {"vowel": 12, "rest": 40, "stop": 12, "fricative": 20, "affricate": 18, "nasal": 14,
             "approximant": 10, "closure": 16}
 LONG_CLASSES = {"vowel", "rest"}
 # Band values of the 11-band mixed excitation (1 pulse, 0 noise): a voiced sound is periodic up to
