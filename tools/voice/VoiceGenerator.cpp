@@ -103,6 +103,8 @@ Recipe ReadRecipe(const std::string& path)
         const std::string where = path + ":" + std::to_string(number);
         if (fields[0] == "parameter" && fields.size() == 3)
             recipe.parameters[fields[1]] = fields[2];
+        else if (fields[0] == "alias" && fields.size() == 3)
+            continue; // read by the network step
         else if (fields[0] == "espeak" && fields.size() == 2)
             recipe.espeakVersion = fields[1];
         else if (fields.size() == 4 || fields.size() == 6 || fields.size() == 7)
@@ -378,7 +380,10 @@ void Analyse(const std::string& recipePath, const std::string& tablePath, const 
                 throw std::runtime_error("espeak-ng failed on " + entry.text);
             uint32_t wavRate = 0;
             const std::vector<double> samples = ReadWav(wav, wavRate);
-            const auto frames = analyser.Periodograms(Resample(samples, wavRate, rate));
+            auto frames = analyser.Periodograms(Resample(samples, wavRate, rate));
+            // A syllable-final consonant follows its vowel: read the rendering backwards.
+            if (entry.vowel.starts_with('^'))
+                std::reverse(frames.begin(), frames.end());
             double loudest = 0.0;
             for (const auto& frame : frames)
                 loudest = std::max(loudest, Energy(frame));
@@ -401,7 +406,8 @@ void Analyse(const std::string& recipePath, const std::string& tablePath, const 
             else
             {
                 // The vowel is the tail; the consonant ends where the spectrum first comes
-                // halfway from its start towards the vowel's shape.
+                // halfway from its start towards the vowel's shape (a final consonant is read
+                // backwards, so the same holds).
                 const size_t tail = last - length * 2 / 5;
                 const double floor = loudest * 1e-9;
                 std::vector<double> vowel(Shape(frames[tail], floor).size(), 0.0);

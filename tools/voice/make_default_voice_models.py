@@ -10,7 +10,8 @@ voicing and mel-cepstrum c0 ... cM. Writes into OUTPUT_FOLDER the ONNX networks,
 weight is set so that the network computes the following exactly.
 
 Inputs per frame (columns of the question set, in this order):
-  frame context   one-hot current phoneme (P), previous phoneme (P), next phoneme (P); the ramps
+  frame context   one-hot current phoneme (P), previous phoneme (P), next phoneme (P), each a name
+                  within the language of the frame's syllable (rests in any language); the ramps
                   min(frames since the phoneme began, T) / T and min(frames until it ends, T) / T
   state context   the state in the phoneme
   phoneme context the phoneme's class, one-hot (vowel, rest, stop, ...)
@@ -62,7 +63,13 @@ def read_recipe(path):
     return parameters
 
 
+# The language code of a label's syllable fields ("/B:...@JPN|"), by language folder code.
+LABEL_CODES = {"ja_JP": "JPN", "en_US": "ENG", "zh_CN": "CHI", "zh_TW": "CHI", "ko_KR": "KOR", "fr_FR": "FRA"}
+
+
 def read_table(path):
+    """Phonemes in table order: one per language and name, and one rest or closure per name (they
+    belong to no language)."""
     phonemes, seen = [], set()
     languages = []
     with open(path, encoding="utf-8") as file:
@@ -73,12 +80,26 @@ def read_table(path):
             language, name, kind, voicing = fields[:4]
             if language not in languages:
                 languages.append(language)
-            if name in seen:
+            shared = kind == "rest"
+            key = name if shared else (language, name)
+            if key in seen:
                 continue
-            seen.add(name)
-            phonemes.append({"name": name, "kind": kind, "voiced": voicing == "voiced" and kind not in ("rest", "closure"),
+            seen.add(key)
+            phonemes.append({"name": name, "language": None if shared else language, "kind": kind,
+                             "voiced": voicing == "voiced" and kind not in ("rest", "closure"),
                              "mc": [float(v) for v in fields[4:]]})
     return phonemes, languages
+
+
+def read_aliases(path):
+    """Languages that sing with another language's phonemes (their labels name the same language)."""
+    aliases = []
+    with open(path, encoding="utf-8") as file:
+        for line in file:
+            fields = line.split("#", 1)[0].split()
+            if len(fields) == 3 and fields[0] == "alias":
+                aliases.append((fields[1], fields[2]))
+    return aliases
 
 
 def constant(name, values):
@@ -143,15 +164,27 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias):
     save(folder, file_name, name, nodes, inputs, outputs, initializers)
 
 
+def pattern(phoneme, before, after):
+    """A question pattern for the phoneme between the separators, within its own language."""
+    text = "*{}{}{}*".format(before, phoneme["name"], after)
+    if phoneme["language"] is not None:
+        text += "@{}|*".format(LABEL_CODES[phoneme["language"]])
+    return text
+
+
+def question_name(prefix, phoneme):
+    return "{}-Phone_{}{}".format(prefix, phoneme["language"] + "_" if phoneme["language"] else "", phoneme["name"])
+
+
 def questions(phonemes, classes):
     lines = []
-    for prefix, pattern in (("C", "*-{}+*"), ("L", "*^{}-*"), ("R", "*+{}=*")):
-        lines += ["{}-Phone_{} {{{}}}".format(prefix, p["name"], pattern.format(p["name"])) for p in phonemes]
+    for prefix, before, after in (("C", "-", "+"), ("L", "^", "-"), ("R", "+", "=")):
+        lines += ["{} {{{}}}".format(question_name(prefix, p), pattern(p, before, after)) for p in phonemes]
     lines.append("Pos_C-Frame_in_Phone(Fw) MIN=0 MAX={}".format(TRANSITION))
     lines.append("Pos_C-Frame_in_Phone(Bw) MIN=0 MAX={}".format(TRANSITION))
     lines.append("Pos_C-State_in_Phone(Fw) MIN=2 MAX={}".format(STATES + 1))
     for kind in classes:
-        members = ",".join("*-{}+*".format(p["name"]) for p in phonemes if p["kind"] == kind)
+        members = ",".join(pattern(p, "-", "+") for p in phonemes if p["kind"] == kind)
         lines.append("C-Class_{} {{{}}}".format(kind, members))
     return "\n".join(lines) + "\n"
 
@@ -162,6 +195,9 @@ def main():
     recipe, table_path, folder = sys.argv[1:]
     parameters = read_recipe(recipe)
     phonemes, languages = read_table(table_path)
+    for alias, language in read_aliases(recipe):
+        if language in languages and alias not in languages:
+            languages.append(alias)
     os.makedirs(folder, exist_ok=True)
     order = int(parameters["MGC_ORDER"])
     count = len(phonemes)
