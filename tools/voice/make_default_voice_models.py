@@ -38,7 +38,8 @@ OPSET = 13
 # Frames over which a phoneme's parameters blend into its neighbour's.
 TRANSITION = 6
 STATES = 3
-SEGMENT = 256
+# Frames per run of the frame networks; the graph cross-fades 200 of them between runs.
+SEGMENT = 512
 CLASSES = ["vowel", "rest", "stop", "fricative", "affricate", "nasal", "approximant", "closure"]
 # Mean length in frames of 5 ms per class. A vowel is stretched to fill its note (its spread is
 # wide), so its mean only says where a vowel that follows another vowel begins: keep it short.
@@ -126,41 +127,47 @@ def linear(folder, file_name, name, weights, bias):
          [constant("W", weights), constant("B", bias)])
 
 
+def int64s(name, values):
+    return numpy_helper.from_array(np.asarray(values, dtype=np.int64), name)
+
+
 def blended(folder, file_name, name, inputs, offset, table, copy, bias):
     """Y = own row, blended towards the neighbours' rows near the ends, plus X copy + bias.
 
-    table: P x K rows per phoneme; the frame context starts at column `offset` of X."""
+    table: P x K rows per phoneme; the frame context starts at column `offset` of X. Each one-hot
+    block is sliced out before its product, so a frame costs 3 P K multiplications, not 3 I K."""
     count, outputs = table.shape
-    own, previous, following = (np.zeros((inputs, outputs), dtype=np.float32) for _ in range(3))
-    own[offset:offset + count] = table
-    previous[offset + count:offset + 2 * count] = table
-    following[offset + 2 * count:offset + 3 * count] = table
-    ramp_in = np.zeros((inputs, 1), dtype=np.float32)
-    ramp_out = np.zeros((inputs, 1), dtype=np.float32)
-    ramp_in[offset + 3 * count, 0] = -0.5
-    ramp_out[offset + 3 * count + 1, 0] = -0.5
-    nodes = [
-        helper.make_node("MatMul", ["X", "OWN"], ["S"]),
-        helper.make_node("MatMul", ["X", "PREVIOUS"], ["SP"]),
-        helper.make_node("MatMul", ["X", "FOLLOWING"], ["SN"]),
+    ramps = offset + 3 * count
+    nodes = []
+    for block, begin in (("OWN", offset), ("PREVIOUS", offset + count), ("FOLLOWING", offset + 2 * count)):
+        nodes.append(helper.make_node("Slice", ["X", block + "_BEGIN", block + "_END", "AXIS"], [block + "_X"]))
+        nodes.append(helper.make_node("MatMul", [block + "_X", "TABLE"], [block + "_S"]))
+    nodes += [
         # The neighbour's weight: one half at the boundary, none T frames inside.
-        helper.make_node("MatMul", ["X", "RAMP_IN"], ["RI"]),
-        helper.make_node("Add", ["RI", "HALF"], ["WP"]),
-        helper.make_node("MatMul", ["X", "RAMP_OUT"], ["RO"]),
-        helper.make_node("Add", ["RO", "HALF"], ["WN"]),
-        helper.make_node("Sub", ["SP", "S"], ["DP"]),
-        helper.make_node("Sub", ["SN", "S"], ["DN"]),
+        helper.make_node("Slice", ["X", "RAMPS_BEGIN", "RAMPS_END", "AXIS"], ["R"]),
+        helper.make_node("Mul", ["R", "MINUS_HALF"], ["RH"]),
+        helper.make_node("Add", ["RH", "HALF"], ["W"]),
+        helper.make_node("Slice", ["W", "FIRST_BEGIN", "FIRST_END", "AXIS"], ["WP"]),
+        helper.make_node("Slice", ["W", "SECOND_BEGIN", "SECOND_END", "AXIS"], ["WN"]),
+        helper.make_node("Sub", ["PREVIOUS_S", "OWN_S"], ["DP"]),
+        helper.make_node("Sub", ["FOLLOWING_S", "OWN_S"], ["DN"]),
         helper.make_node("Mul", ["DP", "WP"], ["BP"]),
         helper.make_node("Mul", ["DN", "WN"], ["BN"]),
-        helper.make_node("Add", ["S", "BP"], ["S1"]),
+        helper.make_node("Add", ["OWN_S", "BP"], ["S1"]),
         helper.make_node("Add", ["S1", "BN"], ["S2"]),
-        helper.make_node("MatMul", ["X", "COPY"], ["C"]),
-        helper.make_node("Add", ["C", "BIAS"], ["CB"]),
-        helper.make_node("Add", ["S2", "CB"], ["Y"]),
     ]
-    initializers = [constant("OWN", own), constant("PREVIOUS", previous), constant("FOLLOWING", following),
-                    constant("RAMP_IN", ramp_in), constant("RAMP_OUT", ramp_out), constant("HALF", [0.5]),
-                    constant("COPY", copy), constant("BIAS", bias)]
+    initializers = [constant("TABLE", table), int64s("AXIS", [1]), constant("HALF", [0.5]),
+                    constant("MINUS_HALF", [-0.5]), int64s("RAMPS_BEGIN", [ramps]), int64s("RAMPS_END", [ramps + 2]),
+                    int64s("FIRST_BEGIN", [0]), int64s("FIRST_END", [1]), int64s("SECOND_BEGIN", [1]),
+                    int64s("SECOND_END", [2])]
+    for block, begin in (("OWN", offset), ("PREVIOUS", offset + count), ("FOLLOWING", offset + 2 * count)):
+        initializers += [int64s(block + "_BEGIN", [begin]), int64s(block + "_END", [begin + count])]
+    if np.any(copy) or np.any(bias):
+        nodes += [helper.make_node("MatMul", ["X", "COPY"], ["C"]), helper.make_node("Add", ["C", "BIAS"], ["CB"]),
+                  helper.make_node("Add", ["S2", "CB"], ["Y"])]
+        initializers += [constant("COPY", copy), constant("BIAS", bias)]
+    else:
+        nodes.append(helper.make_node("Identity", ["S2"], ["Y"]))
     save(folder, file_name, name, nodes, inputs, outputs, initializers)
 
 
