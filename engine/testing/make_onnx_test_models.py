@@ -17,6 +17,8 @@ the input, Y the output, shapes are row-major and one row is one frame.
                           Y[k] = SAMPLES[(L*P + k)*D] + 10 FRAMES[L + k/P, 0]
                           (segment S frames, P samples per frame, frame feature dimension F,
                           sample feature dimension D >= 1, margins L and R)
+  reshape_C_O             X[C] -> Y[O], X reshaped to O elements: it loads, and every run fails
+                          unless O = C
   mlp_S_I_H_N_O           X[S,I] -> N hidden ReLU layers of H, then O outputs; weights drawn
                           from a fixed seed (for benchmarks, not exact checks)
   linear_S_I_O_TERM...    X[S,I] -> Y[t,o] = sum_i W[i,o] X[t,i] + B[o], all zero but the terms:
@@ -128,6 +130,11 @@ def vocoder(frames, period, frame_dim, sample_dim, left, right):
                  [value("Y", [kept * period])], initializers)
 
 
+def reshape(inputs, outputs):
+    return model("reshape", [helper.make_node("Reshape", ["X", "shape"], ["Y"])],
+                 [value("X", [inputs])], [value("Y", [outputs])], [int64s("shape", [outputs])])
+
+
 def mlp(frames, inputs, hidden, layers, outputs):
     generator = np.random.default_rng(20)
     widths = [inputs] + [hidden] * layers + [outputs]
@@ -200,6 +207,7 @@ FAMILIES = {
     "affine": (affine, 3),
     "conv": (conv, 3),
     "vocoder": (vocoder, 6),
+    "reshape": (reshape, 2),
     "mlp": (mlp, 5),
     "linear": (linear, 3),
     "linearmlp": (linearmlp, 5),

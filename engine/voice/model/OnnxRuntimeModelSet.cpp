@@ -69,7 +69,16 @@ StatusCode OnnxRuntimeModelSet::Run(uint64_t index, std::span<const float* const
 {
     if (index >= wrappers_.size())
         throw std::out_of_range("OnnxRuntimeModelSet::Run() Index is out of range");
-    return StatusCode(wrappers_[index]->Run(inputs, outputs) ? StatusCode::kSuccess : StatusCode::kLogicError);
+    // A model can load and still fail when it runs (a shape only its nodes contradict); the processors
+    // above report failures as results, so the runtime's exception stops here.
+    try
+    {
+        return StatusCode(wrappers_[index]->Run(inputs, outputs) ? StatusCode::kSuccess : StatusCode::kLogicError);
+    }
+    catch (const Ort::Exception&)
+    {
+        return StatusCode(StatusCode::kStreamError);
+    }
 }
 
 void OnnxRuntimeModelSet::Clear()

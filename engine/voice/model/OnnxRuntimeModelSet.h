@@ -32,7 +32,8 @@ public:
     const OnnxRuntimeWrapper& GetModel(uint64_t index) const { return *wrappers_.at(index); }
     const Configuration& GetSettings() const { return settings_; }
 
-    // Runs model `index`: 0, or 6 when it holds no session. std::out_of_range for a bad index.
+    // Runs model `index`: 0, 2 when the runtime fails the run, or 6 when it holds no session.
+    // std::out_of_range for a bad index.
     StatusCode Run(uint64_t index, std::span<const float* const> inputs, std::span<float* const> outputs);
     void Clear();
 

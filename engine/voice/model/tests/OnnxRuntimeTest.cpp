@@ -209,6 +209,19 @@ TEST_F(OnnxRuntimeModelSetTest, ReadsEveryModelAndRunsByIndex)
               "OnnxRuntimeModelSet::Run() Index is out of range");
 }
 
+TEST_F(OnnxRuntimeModelSetTest, ARunTheRuntimeFailsIsAResult)
+{
+    // The reshape to four elements loads but cannot run on three.
+    Write(OneThreadSettings(), {"reshape_3_4"});
+    set_.FromStream(section_);
+    ASSERT_EQ(set_.GetSize(), 1u);
+    const float x[3] = {1.0f, 2.0f, 3.0f};
+    float y[4] = {};
+    const float* inputs[] = {x};
+    float* outputs[] = {y};
+    EXPECT_EQ(set_.Run(0, inputs, outputs).GetCode(), StatusCode::kStreamError);
+}
+
 TEST_F(OnnxRuntimeModelSetTest, EmptySectionHoldsNoModel)
 {
     Write(Configuration(), {});
