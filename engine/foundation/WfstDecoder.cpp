@@ -118,6 +118,11 @@ bool WfstDecoder::CloseOverEpsilon()
         onStack_[hypothesis->states.back()] = 1;
     };
     const uint64_t touchedAtStart = table_.touched.size();
+    // Depth first goes over a state again each time a later path improves it; weights made for it
+    // can make that exponential in the number of states. Real networks improve each state a few
+    // times; past this many improvements the input fails rather than hanging.
+    const uint64_t allowance = 64 * (touchedAtStart + network_.GetArcCount());
+    uint64_t improvements = 0;
     for (uint64_t t = 0; t < touchedAtStart; ++t)
     {
         push(table_.slots[table_.touched[t]].get());
@@ -134,7 +139,7 @@ bool WfstDecoder::CloseOverEpsilon()
             const WfstArc arc = arcs.GetArc(frame.next++);
             if (Hypothesis* changed = Relax(*frame.hypothesis, arc))
             {
-                if (onStack_[changed->states.back()] != 0)
+                if (onStack_[changed->states.back()] != 0 || ++improvements > allowance)
                 {
                     for (const Frame& open : stack)
                         onStack_[open.hypothesis->states.back()] = 0;

@@ -59,8 +59,10 @@ public:
     // Raises std::logic_error for 0.
     void SetSearchBandWidth(uint64_t width);
 
-    // Consumes one symbol; false when it is 0, when no hypothesis survives, or when an epsilon cycle of
-    // the network would improve the score without end (the next call then starts over).
+    // Consumes one symbol; false when it is 0, when no hypothesis survives, or when following the
+    // epsilon arcs would not end or would take far more steps than the network's size warrants (an
+    // epsilon cycle that improves the score, weights made to be explored exponentially often); the next
+    // call then starts over.
     bool Input(uint64_t symbol);
     // Keeps the hypotheses in final states, with their final weights added; true when any remain.
     bool Finish();
@@ -72,7 +74,7 @@ private:
     void ResetStateTable(uint8_t policy);
     // The slot's hypothesis when relaxing the arc improved it, else null.
     Hypothesis* Relax(const Hypothesis& from, const WfstArc& arc);
-    // False, with the touched states returned, when the closure would not end.
+    // False, with the touched states returned, when the closure would not end or would take too long.
     bool CloseOverEpsilon();
     void Collect(std::vector<HypothesisPtr>& list);
     void SortHypothesisList(std::vector<HypothesisPtr>& list) const;

@@ -188,6 +188,38 @@ TEST_F(Wfst, ImprovingEpsilonCycleFailsTheInputInsteadOfHanging)
     EXPECT_FALSE(large.Input(inputs.GetId("a")));
 }
 
+// A chain of gadgets: from each entry a cheap arc to a middle state that goes on dearly, and a dearer
+// arc straight on that is better overall by more than everything after it. Depth first then explores
+// the rest of the chain twice per gadget.
+std::string GadgetChain(int gadgets)
+{
+    std::string text;
+    for (int k = 0; k < gadgets; ++k)
+    {
+        const std::string entry = std::to_string(2 * k), middle = std::to_string(2 * k + 1),
+                          exit = std::to_string(2 * k + 2);
+        text += entry + " " + middle + " <eps> a 0\n" + entry + " " + exit + " <eps> b 1\n";
+        text += middle + " " + exit + " <eps> c " + std::to_string((uint64_t{1} << (gadgets - k)) + 1) + "\n";
+    }
+    const std::string last = std::to_string(2 * gadgets);
+    return text + last + " " + std::to_string(2 * gadgets + 1) + " z z\n" + std::to_string(2 * gadgets + 1) + "\n";
+}
+
+TEST_F(Wfst, EpsilonPathsExploredExponentiallyOftenFailTheInputInsteadOfHanging)
+{
+    ASSERT_TRUE(Load(GadgetChain(8)));
+    WfstDecoder small(network);
+    small.SetPolicy(WfstDecoder::kLowScoreFirst);
+    double score = 0;
+    EXPECT_EQ(Transduce(small, {"z"}, &score), "bbbbbbbbz");
+    EXPECT_EQ(score, 8.0);
+    // 2^48 rounds otherwise.
+    ASSERT_TRUE(Load(GadgetChain(48)));
+    WfstDecoder large(network);
+    large.SetPolicy(WfstDecoder::kLowScoreFirst);
+    EXPECT_EQ(Transduce(large, {"z"}), "fails at z");
+}
+
 TEST_F(Wfst, ImagesRoundTrip)
 {
     const auto roundTrip = [](const WfstNetwork& source)
