@@ -7,6 +7,8 @@
 #include "engine/synthesis/ParameterModifier.h"
 #include "engine/synthesis/TimingCoreFinder.h"
 
+#include <limits>
+
 namespace hvsinger2
 {
 
@@ -58,7 +60,8 @@ StatusCode HmmTimingGenerator::Construct(const SynthesisConfiguration& configura
         return StatusCode(StatusCode::kArgumentError);
     Clear();
     states_ = first->GetVoiceSet().GetVoice(0).GetStatesPerPhoneme();
-    if (states_ == 0)
+    // Timing records hold the state index and count in 8 bits.
+    if (states_ == 0 || states_ > std::numeric_limits<uint8_t>::max())
         return StatusCode(StatusCode::kArgumentError);
 
     IRandomAccessParameter<double>* states = BuildModelStage(ModelKind::kStateDuration, configuration);

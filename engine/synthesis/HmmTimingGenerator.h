@@ -38,7 +38,8 @@ public:
     HmmTimingGenerator(const HmmVoiceSetManager& voices, const LabelAnalyzer& analyzer, IInterpolationRatio* ratio);
     ~HmmTimingGenerator() override;
 
-    // 0; 5 without voices, states or state durations; 6 when the maximum variance or the maximum
+    // 0; 5 without voices, states or state durations, or with more states than a timing record
+    // holds (255); 6 when the maximum variance or the maximum
     // duration rate is refused.
     StatusCode Construct(const SynthesisConfiguration& configuration) override;
     void Clear() override;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace hvsinger2
@@ -106,6 +107,16 @@ TEST_F(HmmTimingGeneratorTest, ConstructionStatuses)
          },
          {},
          0},
+        {"more states than a timing record holds",
+         [](test::HmmVoiceFile& v)
+         {
+             std::replace(v.global.begin(), v.global.end(), std::string("NUM_STATES:3"), std::string("NUM_STATES:256"));
+             v.Drop("DURATION_PDF");
+             v.Put("DURATION_PDF",
+                   {test::PdfTable({std::vector<std::vector<float>>(3, std::vector<float>(512, 1.0f))})});
+         },
+         {},
+         5},
         {"maximum variance refused", {}, [](SynthesisConfiguration& c) { c.maxDurationVariance = -1.0; }, 6},
         {"maximum duration rate refused", {}, [](SynthesisConfiguration& c) { c.maxDurationRate = -1.0; }, 6},
         {"realigned without realignment models", {}, [](SynthesisConfiguration& c) { c.realignTiming = true; }, 0},
