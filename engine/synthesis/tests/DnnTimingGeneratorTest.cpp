@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace hvsinger2
 {
@@ -171,6 +172,36 @@ TEST_F(DnnTimingGeneratorTest, RunsTheNetworkOncePerPhonemeAndDecidesFromItsOutp
     AnalyzedLabel anchored = test::SingingLabels({{"k", "C4", 0, 0, -1}, {"a", "C4", 0, -1, 100}});
     ASSERT_TRUE(generator->Open(anchored));
     EXPECT_EQ(Ends(*generator).back(), 100u);
+}
+
+TEST_F(DnnTimingGeneratorTest, WorkerThreadsAskTheTimingAtOnce)
+{
+    // With worker threads the first questions run the network and decide the timing concurrently.
+    auto generator = Build({}, {{"SYNTHESIZER_NUM_THREADS", "2"}});
+    AnalyzedLabel phrase = test::SingingLabels({{"k", "C4"}, {"a", "C4"}, {"k", "C4"}, {"a", "C4"}});
+    ASSERT_TRUE(generator->Open(phrase));
+    std::vector<std::vector<uint64_t>> phonemes(4);
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < phonemes.size(); ++w)
+    {
+        workers.emplace_back(
+            [&, w]
+            {
+                for (uint64_t frame = 0; frame < 108; ++frame)
+                    phonemes[w].push_back(generator->GetTimingInfo((frame + 27 * w) % 108)->phonemeIndex);
+            });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    for (size_t w = 0; w < phonemes.size(); ++w)
+    {
+        for (uint64_t frame = 0; frame < 108; ++frame)
+        {
+            const uint64_t f = (frame + 27 * w) % 108;
+            EXPECT_EQ(phonemes[w][frame], f < 12 ? 0u : f < 54 ? 1u : f < 66 ? 2u : 3u) << f;
+        }
+    }
+    EXPECT_EQ(DurnnRuns(), 4u);
 }
 
 TEST_F(DnnTimingGeneratorTest, DurationRulesAndExtensionTypes)
