@@ -75,6 +75,13 @@ public:
     class EngineManager
     {
     public:
+        // Empties the table, then adds the engines of the voice's models: each language's context
+        // model and the common one (for a voice with languages), FFNN, CNN1 and CNN2, stopping at the
+        // first that fails.
+        StatusCode Build(const DnnVoice& voice);
+        // 5 when the voice has no such model or (kind, index) already has an engine; the model's
+        // own status when it does not attach.
+        StatusCode AddEngine(const DnnVoice& voice, int32_t kind, int32_t index);
         // The engine for (kind, index), else the one for (kind, 0), else null.
         DnnEngine* Find(int32_t kind, int32_t index) const;
         // Replaces an engine already there.
@@ -217,11 +224,37 @@ public:
     void SetBlockAligned(bool aligned) { blockAligned_ = aligned; }
     void SetUsesGivenExcitation(bool uses) { usesGivenExcitation_ = uses; }
 
+    using Stage = IRandomAccessParameter<double>;
+
+    // Graph assembly. Each build starts from Reset; 0 is a complete graph, otherwise 1 for refused
+    // style or timbre ratios, 2 for a missing or malformed feature or setting, 5 for a refused or
+    // missing model, 6 for a name already taken. A failed build is discarded by the owner.
+    StatusCode BuildGraph(const SynthesisConfiguration& configuration);
+    // Timing and the label side only: the reader face gives label vectors, no samples.
+    StatusCode BuildAlternativeGraph(const SynthesisConfiguration& configuration);
+    // The style ratios, the label ratio and the timing generator of the voice (DURNN, else HMM).
+    StatusCode BuildTiming(const SynthesisConfiguration& configuration);
+    // One chain per acoustic feature, each cut out of the CNN1 output, shifted by its global
+    // parameter, cached before and after the user's curve and published under its name; called in
+    // this order after the CNN1 cache exists.
+    StatusCode BuildVolumeChain();
+    StatusCode BuildVibratoChain();
+    StatusCode BuildPitchChain(const SynthesisConfiguration& configuration);
+    StatusCode BuildHuskinessChain(const SynthesisConfiguration& configuration);
+    // The feature columns CNN2 reads: the raw CNN1 output, or the edited features when the voice asks
+    // for them. `head` is opened with the result (it contributes no columns); null without a CNN1
+    // cache or features.
+    Stage* BuildSecondModelInput(Stage* head);
+    // The chains fed by the CNN2 output, in this order after the CNN2 cache exists.
+    StatusCode BuildAlphaChain(const SynthesisConfiguration& configuration);
+    StatusCode BuildSpectrumChain(const SynthesisConfiguration& configuration);
+    StatusCode BuildAperiodicityChain();
+    StatusCode BuildLatentChain();
+
     // Factories of the graph. Each returns null for a null input stage (or cache, or timing),
     // otherwise creates its stage, enters it in the owned list and the lists that release or run
     // it, and returns it; those that may "pass" return their input when the voice does not need
     // the stage. Everything lives until Reset.
-    using Stage = IRandomAccessParameter<double>;
     // Null, creating nothing, when the name (if not empty) is taken in the full-cache table.
     ExclusiveFullParameterCache<double>* CreateFullCache(Stage* stage, uint64_t width, int level,
                                                          const std::string& name);
@@ -302,6 +335,13 @@ public:
                                                             const std::vector<double>& lower,
                                                             const std::vector<double>& upper);
 
+    // The model stage of an engine (null when the source is null).
+    Stage* CreateModelStage(Stage* source, DnnEngine* engine, uint64_t inputOffset, uint64_t inputWidth,
+                            uint64_t outputWidth, uint64_t blockSize, const std::string& modelName);
+    // Cross-fades blocks of `hop` frames overlapping by `overlap`; released at `level`.
+    Stage* CreateCrossfader(Stage* source, ITimingInfoGetter* timing, uint64_t width, uint64_t hop,
+                            uint64_t overlap, int level);
+
     // Sum of the widths of name0, name1, ... (until one is absent) plus the width of name itself.
     uint64_t GetTotalFeatureDimension(const std::string& name) const;
     // The aperiodicity columns the excitation stage receives.
@@ -319,8 +359,26 @@ public:
     IParameterCache<double>* lf0WithVibratoCache = nullptr;
     IParameterCache<double>* originalLf0WithVuvCache = nullptr;
     IParameterCache<double>* spectrumCache = nullptr;
+    IParameterCache<double>* shiftedAlphaCache = nullptr;
 
 private:
+    // Chain steps: columns [begin, begin + length) of the CNN1 output (or of CNN2 through its own
+    // cache); a named full cache of the stage so far and the reader that continues the chain; the
+    // stage published under a name (false when the name is taken).
+    Stage* SliceOfModelOutput(IParameterCache<double>* cache, uint64_t width, uint64_t begin, uint64_t length,
+                              Stage* source = nullptr);
+    Stage* CacheAs(Stage* stage, uint64_t width, int level, const std::string& name,
+                   IParameterCache<double>** kept = nullptr);
+    // The voicing majority filter over `window` frames (none for 0) on frames whose last column is
+    // the voicing flag.
+    Stage* VoicingMajority(Stage* stage, uint64_t width, uint64_t window);
+    // The row width of a model output's cache (0 for none).
+    static uint64_t CacheWidth(IParameterCache<double>* cache);
+    StatusCode BuildLabelSide(const SynthesisConfiguration& configuration, uint64_t& ffnnInputOffset);
+    Stage* BuildFrameLabels(Stage* ffnnReader, const DnnLabelCompiler* compiler, bool withTimbre,
+                            const SynthesisConfiguration& configuration);
+    StatusCode BuildExcitation(const SynthesisConfiguration& configuration);
+
     Stage* CreateGlobalSource(const std::string& name, double lower, double upper);
     Stage* AttachParameterChanger(ParameterChangerTable& table, Stage* stage, const std::string& name);
     // The output treatment both vocoder chains share: fade-out and equalizer, then volume per

@@ -304,7 +304,7 @@ SequenceInverseInterpolator<double>* DnnSynthesizer::CreateSequenceInverseInterp
 {
     if (stage == nullptr)
         return nullptr;
-    return OwnStage(std::make_unique<SequenceInverseInterpolator<double>>(stage, valueColumns + 1));
+    return OwnStage(std::make_unique<SequenceInverseInterpolator<double>>(stage, valueColumns));
 }
 
 DnnSynthesizer::Stage* DnnSynthesizer::CreateStyleShifter(Stage* stage, IInterpolationRatio* ratio,

@@ -37,9 +37,9 @@ namespace hvsinger2::test
 struct SyntheticVoiceOptions
 {
     // Voice settings set after the defaults (an empty value leaves the key as good as absent).
-    std::vector<std::pair<std::string, std::string>> settings;
+    std::vector<std::pair<std::string, std::string>> settings{};
     // Language folder codes ("ja_JP"): a context network for each, then the common one.
-    std::vector<std::string> languages;
+    std::vector<std::string> languages{};
     bool commonContext = true;
     bool durationModel = true;
     // 0 classic vocoder, 1 neural vocoder, 2 excitation pre-network.

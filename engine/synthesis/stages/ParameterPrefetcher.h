@@ -49,6 +49,8 @@ public:
     void SetPrefetchEnabled(bool enabled) { enabled_ = enabled; }
     bool IsPrefetchEnabled() const { return enabled_; }
     const std::string& GetName() const { return name_; }
+    uint64_t GetPrefetchLength() const { return prefetchLength_; }
+    uint64_t GetVectorLength() const { return cache_.GetVectorLength(); }
 
     void Prefetch();
     void OnTaskFailure(std::exception_ptr failure);

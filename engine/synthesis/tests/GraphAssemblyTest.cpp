@@ -1,0 +1,266 @@
+#include "engine/synthesis/DnnSynthesizer.h"
+#include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/testing/ExceptionMessage.h"
+#include "engine/testing/OnnxTestModels.h"
+#include "engine/testing/SyntheticVoice.h"
+#include "engine/voice/base/ModelName.h"
+#include "engine/voice/base/SeekPosition.h"
+#include "engine/voice/base/SynthesizerException.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hvsinger2
+{
+namespace
+{
+
+using test::SyntheticVoice;
+using test::SyntheticVoiceOptions;
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+constexpr uint64_t kPeriod = SyntheticVoice::kFramePeriod;
+
+// A synthetic voice and a synthesizer over it.
+struct Graph
+{
+    explicit Graph(const SyntheticVoiceOptions& options = {})
+        : voice(test::OnnxTestModelFolder(), options),
+          synthesizer(voice.GetVoice(), nullptr, voice.GetNeuralVocoder(), voice.GetAnalyzer())
+    {
+    }
+
+    int Build(const Settings& settings = {})
+    {
+        return synthesizer.BuildGraph(voice.MakeConfiguration(settings)).GetCode();
+    }
+
+    // Every sample from the current position to the end, read a frame at a time.
+    std::vector<double> ReadAll()
+    {
+        std::vector<double> samples;
+        GeneratedParameters<double> row(1, kPeriod);
+        while (synthesizer.Read(1, row) == 1)
+            samples.insert(samples.end(), row.GetVector(0), row.GetVector(0) + kPeriod);
+        return samples;
+    }
+
+    uint64_t Runs(uint32_t kind) const { return voice.GetRunCount(kind); }
+
+    SyntheticVoice voice;
+    DnnSynthesizer synthesizer;
+};
+
+TEST(GraphAssembly, VoicesAndSettingsTheGraphCannotBeBuiltWithAreRefusedWithTheirStatus)
+{
+    struct Case
+    {
+        const char* what;
+        SyntheticVoiceOptions options;
+        Settings settings;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"version 1.1", {{{"MINOR_VERSION", "1"}}}, {}, 0},
+        {"version 1.2", {{{"MINOR_VERSION", "2"}}}, {}, 5},
+        {"version 2.0", {{{"MAJOR_VERSION", "2"}, {"MINOR_VERSION", "0"}}}, {}, 5},
+        {"no duration model and no HMM voices", {.durationModel = false}, {}, 5},
+        {"languages without the common context model", {.languages = {"ja_JP"}, .commonContext = false}, {}, 5},
+        {"two languages and the common context model", {.languages = {"ja_JP", "en_US"}}, {}, 0},
+        {"neural vocoder", {.neuralVocoderType = 1}, {}, 0},
+        {"excitation pre-network", {.neuralVocoderType = 2}, {}, 0},
+        {"given excitation", {}, {{"SYNTHESIZER_USE_GIVEN_EXCITATION", "1"}}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Graph graph(c.options);
+        EXPECT_EQ(graph.Build(c.settings), c.status);
+        // A refused build leaves nothing to open.
+        if (c.status != 0)
+        {
+            EXPECT_EQ(graph.synthesizer.GetHead(), nullptr);
+        }
+    }
+}
+
+TEST(GraphAssembly, TheVoicesFilterBasedExcitationStaysWhateverTheRequestAsks)
+{
+    struct Case
+    {
+        const char* voice;
+        const char* request;
+        int type;
+    };
+    for (const Case& c :
+         {Case{"mixed", "simple", 0}, Case{"mixed", "fast_mixed", 2}, Case{"mlsa_filter_based", "simple", 3}})
+    {
+        SCOPED_TRACE(std::string(c.voice) + " " + c.request);
+        Graph graph(SyntheticVoiceOptions{.settings = {{"EXCITATION_TYPE", c.voice}}});
+        ASSERT_EQ(graph.Build({{"SYNTHESIZER_EXCITATION_TYPE", c.request}}), 0);
+        EXPECT_EQ(graph.synthesizer.GetExcitationType(), c.type);
+    }
+}
+
+TEST(GraphAssembly, TheAlternativeGraphGivesLabelVectorsButNoSamples)
+{
+    Graph graph;
+    ASSERT_EQ(graph.synthesizer.BuildAlternativeGraph(graph.voice.MakeConfiguration()).GetCode(), 0);
+    ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
+    // The state and phoneme context columns behind the frame context: one row per state.
+    GeneratedParameters<double> rows(1, 5);
+    EXPECT_EQ(graph.synthesizer.Read(1, rows), 1u);
+    double samples[kPeriod];
+    EXPECT_EQ(test::MessageOf<SynthesizerException>([&] { graph.synthesizer.Read(0, 0, kPeriod, samples); }),
+              "DnnSynthesizer::Read() Not opened.");
+}
+
+TEST(GraphAssembly, AModelHasOneEngine)
+{
+    Graph graph;
+    DnnSynthesizer::EngineManager& engines = graph.synthesizer.GetEngineManager();
+    ASSERT_EQ(engines.Build(graph.voice.GetVoice()).GetCode(), 0);
+    EXPECT_NE(engines.Find(kDnnModelCnn2, 0), nullptr);
+    EXPECT_EQ(engines.AddEngine(graph.voice.GetVoice(), kDnnModelCnn2, 0).GetCode(), 5);
+    // A voice without languages has no context models.
+    EXPECT_EQ(engines.AddEngine(graph.voice.GetVoice(), kDnnModelCommonContext, 0).GetCode(), 5);
+    EXPECT_EQ(engines.Find(kDnnModelCommonContext, 0), nullptr);
+}
+
+TEST(GraphAssembly, TheExcitationIsPrefetchedForItsTimeInFrames)
+{
+    Graph graph;
+    ASSERT_EQ(graph.Build({{"SYNTHESIZER_NUM_THREADS", "1"}, {"SYNTHESIZER_EXCITATION_PREFETCHING_TIME", "0.5"}}), 0);
+    ParameterPrefetcher<double>* prefetcher = graph.synthesizer.GetPrefetcher();
+    ASSERT_NE(prefetcher, nullptr);
+    EXPECT_EQ(prefetcher->GetPrefetchLength(), 100u);
+    EXPECT_EQ(prefetcher->GetVectorLength(), kPeriod);
+}
+
+TEST(GraphAssembly, AWholePhraseIsReadToItsLastDecidedFrameAndAgainAlikeAfterASeek)
+{
+    Graph graph;
+    ASSERT_EQ(graph.Build(), 0);
+    const AnalyzedLabel phrase = test::SyntheticPhrase();
+    ASSERT_TRUE(graph.synthesizer.Open(phrase));
+    const std::vector<double> first = graph.ReadAll();
+    std::vector<uint64_t> ends;
+    ASSERT_TRUE(graph.synthesizer.GetTimingGenerator()->GetTimingParameters(ends));
+    ASSERT_EQ(ends.size(), phrase.GetSize() * SyntheticVoice::kStates);
+    EXPECT_EQ(first.size(), ends.back() * kPeriod);
+    double energy = 0.0;
+    for (double sample : first)
+        energy += sample * sample;
+    EXPECT_GT(energy, 0.0);
+
+    ASSERT_EQ(graph.synthesizer.Seek(0, FROM_BEGIN), 0);
+    EXPECT_EQ(graph.ReadAll(), first);
+}
+
+TEST(GraphAssembly, EditsRunOnlyTheModelsBehindWhatTheyChange)
+{
+    Graph graph;
+    ASSERT_EQ(graph.Build(), 0);
+    ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
+    const std::vector<double> original = graph.ReadAll();
+    const uint32_t kinds[] = {kDnnModelFfnn, kDnnModelCnn1, kDnnModelCnn2, kDnnModelDurnn};
+    for (uint32_t kind : kinds)
+        EXPECT_GT(graph.Runs(kind), 0u) << kind;
+    const auto counts = [&graph, &kinds]
+    {
+        std::vector<uint64_t> runs;
+        for (uint32_t kind : kinds)
+            runs.push_back(graph.Runs(kind));
+        return runs;
+    };
+    const auto reread = [&graph]
+    {
+        EXPECT_EQ(graph.synthesizer.Seek(0, FROM_BEGIN), 0);
+        return graph.ReadAll();
+    };
+
+    std::vector<uint64_t> before = counts();
+    ASSERT_TRUE(graph.synthesizer.SetGlobalParameter(6, 50.0));
+    reread();
+    EXPECT_EQ(counts(), before);
+
+    before = counts();
+    ASSERT_TRUE(graph.synthesizer.SetVocoderParameter(5, 0.1));
+    EXPECT_NE(reread(), original);
+    EXPECT_EQ(counts(), before);
+
+    before = counts();
+    graph.synthesizer.SetSpeed(2.0);
+    reread();
+    EXPECT_EQ(graph.Runs(kDnnModelDurnn), before[3]);
+    EXPECT_GT(graph.Runs(kDnnModelCnn1), before[1]);
+}
+
+// The pitch of a stretch of samples by normalised autocorrelation, refined between lags. The pulses
+// are first widened by a moving average, so that a period between two whole lags still lines them up.
+double PitchOf(const std::vector<double>& raw, uint64_t begin, uint64_t length)
+{
+    constexpr uint64_t kWidth = 24;
+    std::vector<double> samples(raw.size(), 0.0);
+    for (uint64_t i = kWidth; i < raw.size(); ++i)
+        samples[i] = samples[i - 1] + (raw[i] - raw[i - kWidth]) / static_cast<double>(kWidth);
+    const double rate = static_cast<double>(SyntheticVoice::kSamplingFrequency);
+    const auto correlation = [&](uint64_t lag)
+    {
+        double product = 0.0;
+        double first = 0.0;
+        double second = 0.0;
+        for (uint64_t i = begin; i < begin + length; ++i)
+        {
+            product += samples[i] * samples[i + lag];
+            first += samples[i] * samples[i];
+            second += samples[i + lag] * samples[i + lag];
+        }
+        return product / std::sqrt(first * second + 1e-300);
+    };
+    const auto shortest = static_cast<uint64_t>(rate / 1000.0);
+    const auto longest = static_cast<uint64_t>(rate / 60.0);
+    std::vector<double> r(longest + 2, 0.0);
+    for (uint64_t lag = shortest - 1; lag <= longest + 1; ++lag)
+        r[lag] = correlation(lag);
+    // Multiples of the period correlate about as well as the period: the shortest lag that comes
+    // close to the best one is the period.
+    double highest = 0.0;
+    for (uint64_t lag = shortest; lag <= longest; ++lag)
+        highest = std::max(highest, r[lag]);
+    uint64_t best = shortest;
+    while (best < longest && !(r[best] >= 0.9 * highest && r[best] >= r[best - 1] && r[best] >= r[best + 1]))
+        ++best;
+    const double curvature = r[best - 1] - 2.0 * r[best] + r[best + 1];
+    const double offset = curvature == 0.0 ? 0.0 : 0.5 * (r[best - 1] - r[best + 1]) / curvature;
+    return rate / (static_cast<double>(best) + offset);
+}
+
+TEST(GraphAssembly, TheClassicVocoderSingsTheScoresNotes)
+{
+    Graph graph;
+    ASSERT_EQ(graph.Build(), 0);
+    ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
+    const std::vector<double> samples = graph.ReadAll();
+    const double rate = static_cast<double>(SyntheticVoice::kSamplingFrequency);
+    for (const test::SyntheticNote& note : test::SyntheticPhraseNotes())
+    {
+        // 60 ms in the middle of the note, away from its onset and the next one.
+        const double middle = 0.5 * (note.begin + note.end);
+        const auto begin = static_cast<uint64_t>((middle - 0.03) * rate);
+        const auto length = static_cast<uint64_t>(0.06 * rate);
+        ASSERT_LT(begin + length + rate / 60.0 + 2, samples.size());
+        const double expected = 440.0 * std::pow(2.0, (note.number - 57) / 12.0);
+        const double cents = 1200.0 * std::log2(PitchOf(samples, begin, length) / expected);
+        EXPECT_LT(std::abs(cents), 10.0) << "note " << note.number << " at " << middle << " s";
+    }
+}
+
+} // namespace
+} // namespace hvsinger2
