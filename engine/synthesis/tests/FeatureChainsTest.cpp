@@ -1,4 +1,5 @@
 #include "engine/analysis/AnalyzedLabel.h"
+#include "engine/foundation/Configuration.h"
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/stages/ExclusivePartialParameterCache.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
@@ -330,6 +331,36 @@ TEST(FeatureChains, SpectrumJoinsTheVolumeToTheSecondModelsCoefficients)
     ASSERT_EQ(mgc.size(), 2u);
     for (size_t c = 0; c < expected.size(); ++c)
         EXPECT_NEAR(mgc[1][c], expected[c], 1e-12) << c;
+}
+
+TEST(FeatureChains, SpectrumCleanUpStagesJoinTheChainOnlyWhenAsked)
+{
+    ChainFixture plain;
+    ASSERT_EQ(plain.BuildChains().back(), 0);
+    const std::vector<std::vector<double>> base = plain.Read("MGC", kFrames, 4);
+    ASSERT_EQ(base.size(), kFrames);
+    struct Case
+    {
+        const char* what;
+        double suppression;
+        uint64_t changerSteps;
+        bool changes;
+    };
+    for (const Case& c : {Case{"nothing asked", 1.0, 0, false}, Case{"first-harmonic suppression", 0.5, 0, true},
+                          Case{"spectrum changer", 1.0, 4, true}})
+    {
+        SCOPED_TRACE(c.what);
+        ChainFixture fixture;
+        Configuration settings;
+        settings.Set("FIRST_HARMONIC_SUPPRESSION_FACTOR", std::to_string(c.suppression));
+        // Any first harmonic above the second is lowered.
+        settings.Set("FIRST_HARMONIC_SUPPRESSION_THRESHOLD", "0");
+        settings.Set("FIRST_HARMONIC_SUPPRESSION_MARGIN", "0");
+        fixture.voice.firstHarmonicSuppression.Load(settings);
+        fixture.configuration.spectrumChangerNumSteps = c.changerSteps;
+        ASSERT_EQ(fixture.BuildChains().back(), 0);
+        EXPECT_EQ(fixture.Read("MGC", kFrames, 4) != base, c.changes);
+    }
 }
 
 TEST(FeatureChains, HuskinessShiftsOnlyTheVoicesBandRangeWithinZeroToOne)

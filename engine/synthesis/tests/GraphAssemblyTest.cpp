@@ -146,7 +146,7 @@ TEST(GraphAssembly, TheExcitationIsPrefetchedForItsTimeInFrames)
 TEST(GraphAssembly, AWholePhraseIsReadToItsLastDecidedFrameAndAgainAlikeAfterASeek)
 {
     Graph graph;
-    ASSERT_EQ(graph.Build(), 0);
+    ASSERT_EQ(graph.Build({{"SYNTHESIZER_EXCITATION_TYPE", "fast_mixed"}}), 0);
     const AnalyzedLabel phrase = test::SyntheticPhrase();
     ASSERT_TRUE(graph.synthesizer.Open(phrase));
     const std::vector<double> first = graph.ReadAll();
@@ -161,12 +161,22 @@ TEST(GraphAssembly, AWholePhraseIsReadToItsLastDecidedFrameAndAgainAlikeAfterASe
 
     ASSERT_EQ(graph.synthesizer.Seek(0, FROM_BEGIN), 0);
     EXPECT_EQ(graph.ReadAll(), first);
+
+    // Workers that fill the caches and prefetch ahead change nothing of what is read.
+    Graph threaded;
+    ASSERT_EQ(threaded.Build({{"SYNTHESIZER_EXCITATION_TYPE", "fast_mixed"},
+                              {"SYNTHESIZER_NUM_THREADS", "2"},
+                              {"SYNTHESIZER_EXCITATION_PREFETCHING_TIME", "0.1"},
+                              {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "0.1"}}),
+              0);
+    ASSERT_TRUE(threaded.synthesizer.Open(phrase));
+    EXPECT_EQ(threaded.ReadAll(), first);
 }
 
 TEST(GraphAssembly, EditsRunOnlyTheModelsBehindWhatTheyChange)
 {
     Graph graph;
-    ASSERT_EQ(graph.Build(), 0);
+    ASSERT_EQ(graph.Build({{"SYNTHESIZER_EXCITATION_TYPE", "fast_mixed"}}), 0);
     ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
     const std::vector<double> original = graph.ReadAll();
     const uint32_t kinds[] = {kDnnModelFfnn, kDnnModelCnn1, kDnnModelCnn2, kDnnModelDurnn};
