@@ -1,11 +1,16 @@
+#include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/testing/ExceptionMessage.h"
+#include "engine/testing/HmmVoiceFixture.h"
 #include "engine/testing/OnnxTestModels.h"
+#include "engine/testing/SingingLabels.h"
 #include "engine/testing/SyntheticVoice.h"
+#include "engine/testing/VoiceFileWriter.h"
 #include "engine/voice/base/ModelName.h"
 #include "engine/voice/base/SeekPosition.h"
 #include "engine/voice/base/SynthesizerException.h"
+#include "engine/voice/model/HmmVoiceSet.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +35,9 @@ constexpr uint64_t kPeriod = SyntheticVoice::kFramePeriod;
 // A synthetic voice and a synthesizer over it.
 struct Graph
 {
-    explicit Graph(const SyntheticVoiceOptions& options = {})
+    explicit Graph(const SyntheticVoiceOptions& options = {}, const HmmVoiceSetManager* hmmVoices = nullptr)
         : voice(test::OnnxTestModelFolder(), options),
-          synthesizer(voice.GetVoice(), nullptr, voice.GetNeuralVocoder(), voice.GetAnalyzer())
+          synthesizer(voice.GetVoice(), hmmVoices, voice.GetNeuralVocoder(), voice.GetAnalyzer())
     {
     }
 
@@ -171,6 +176,21 @@ TEST(GraphAssembly, AWholePhraseIsReadToItsLastDecidedFrameAndAgainAlikeAfterASe
               0);
     ASSERT_TRUE(threaded.synthesizer.Open(phrase));
     EXPECT_EQ(threaded.ReadAll(), first);
+}
+
+TEST(GraphAssembly, WithoutADurationModelTheHmmVoicesTimeThePhrase)
+{
+    HmmVoiceSetManager hmmVoices;
+    ConverterFromStringToInputStream image(test::HmmVoiceSetImage({test::SmallVoice().Build()}));
+    ASSERT_TRUE(hmmVoices.AddLanguage(0, &test::SingingAnalyzer(), {{1.0}}, image));
+    Graph graph({.durationModel = false}, &hmmVoices);
+    ASSERT_EQ(graph.Build({{"SYNTHESIZER_EXCITATION_TYPE", "fast_mixed"}}), 0);
+    ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
+    const std::vector<double> samples = graph.ReadAll();
+    std::vector<uint64_t> ends;
+    ASSERT_TRUE(graph.synthesizer.GetTimingGenerator()->GetTimingParameters(ends));
+    EXPECT_EQ(samples.size(), ends.back() * kPeriod);
+    EXPECT_EQ(graph.Runs(kDnnModelDurnn), 0u);
 }
 
 TEST(GraphAssembly, EditsRunOnlyTheModelsBehindWhatTheyChange)
