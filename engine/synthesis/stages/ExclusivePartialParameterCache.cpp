@@ -151,8 +151,8 @@ uint64_t ExclusivePartialParameterCache<T>::CacheParameters(uint64_t begin, uint
     }
     for (uint64_t i = got; i < staging_.size(); ++i)
         pool_.Release(staging_[i]);
+    // The list keeps its room, so that the next fill allocates nothing.
     staging_.clear();
-    staging_.shrink_to_fit();
     return got;
 }
 

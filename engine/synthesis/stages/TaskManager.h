@@ -91,6 +91,10 @@ uint64_t TaskManager::AddTask(T* object, void (T::*function)())
 {
     if (function == nullptr)
         throw std::invalid_argument("TaskManager::AddTask() Function pointer is nullptr.");
+    // Without workers the caller does the work: no task is made, so a reader on the audio thread
+    // allocates nothing.
+    if (GetWorkerCount() == 0)
+        return 0;
     auto task = std::make_unique<ClassFunctionTaskWithoutArgument<T>>(object, function);
     const uint64_t id = AddTask(task.get());
     if (id != 0)
