@@ -178,6 +178,22 @@ TEST(GraphAssembly, AWholePhraseIsReadToItsLastDecidedFrameAndAgainAlikeAfterASe
     EXPECT_EQ(threaded.ReadAll(), first);
 }
 
+TEST(GraphAssembly, TheNeuralVocoderAndThePreNetworkSingThePhraseToItsEnd)
+{
+    for (uint8_t type : {1, 2})
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        Graph graph({.neuralVocoderType = type});
+        ASSERT_EQ(graph.Build({{"SYNTHESIZER_EXCITATION_TYPE", "fast_mixed"}}), 0);
+        ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
+        const std::vector<double> samples = graph.ReadAll();
+        std::vector<uint64_t> ends;
+        ASSERT_TRUE(graph.synthesizer.GetTimingGenerator()->GetTimingParameters(ends));
+        EXPECT_EQ(samples.size(), ends.back() * kPeriod);
+        EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](double sample) { return sample != 0.0; }));
+    }
+}
+
 TEST(GraphAssembly, WithoutADurationModelTheHmmVoicesTimeThePhrase)
 {
     HmmVoiceSetManager hmmVoices;
