@@ -374,9 +374,13 @@ private:
     Stage* VoicingMajority(Stage* stage, uint64_t width, uint64_t window);
     // The row width of a model output's cache (0 for none).
     static uint64_t CacheWidth(IParameterCache<double>* cache);
-    StatusCode BuildLabelSide(const SynthesisConfiguration& configuration, uint64_t& ffnnInputOffset);
+    // The state-level side before FFNN; the FFNN input offset of its rows.
+    StatusCode BuildLabelSide(uint64_t& ffnnInputOffset);
+    // The frame-level input of a CNN: the FFNN rows spread over each state's frames, the frame
+    // context, the codes and the score's log F0.
     Stage* BuildFrameLabels(Stage* ffnnReader, const DnnLabelCompiler* compiler, bool withTimbre,
                             const SynthesisConfiguration& configuration);
+    // The classic vocoder's excitation (or the caller's), with its pre-network and prefetcher.
     StatusCode BuildExcitation(const SynthesisConfiguration& configuration);
 
     Stage* CreateGlobalSource(const std::string& name, double lower, double upper);

@@ -101,9 +101,8 @@ Stage* DnnSynthesizer::CreateCrossfader(Stage* source, ITimingInfoGetter* timing
     return crossfader;
 }
 
-StatusCode DnnSynthesizer::BuildLabelSide(const SynthesisConfiguration& configuration, uint64_t& ffnnInputOffset)
+StatusCode DnnSynthesizer::BuildLabelSide(uint64_t& ffnnInputOffset)
 {
-    (void)configuration;
     ITimingInfoGetter* states = &pdfSequenceInfo_;
     if (voice_.languages.empty())
     {
@@ -249,7 +248,7 @@ StatusCode DnnSynthesizer::BuildGraph(const SynthesisConfiguration& configuratio
     }
 
     uint64_t ffnnInputOffset = 0;
-    if (const StatusCode status = BuildLabelSide(configuration, ffnnInputOffset); !status.IsSuccess())
+    if (const StatusCode status = BuildLabelSide(ffnnInputOffset); !status.IsSuccess())
         return status;
     head_ = CreateModelStage(head_, engineManager_.Find(kFfnn, 0), ffnnInputOffset, ffnn->GetNumInputDimensions(),
                              ffnn->GetNumOutputDimensions(), 1, "FFNN");
