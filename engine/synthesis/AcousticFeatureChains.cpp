@@ -38,13 +38,6 @@ constexpr uint64_t kInterpolationSearchFrames = 200;
 const std::vector<double> kDefaultLogF0{5.0};
 const std::vector<double> kDefaultVibrato{20.0, 6.0};
 
-// BAP, or BAP1 when the voice splits its aperiodicity.
-Range BandAperiodicityRange(const DnnVoice& voice)
-{
-    const Range bap = FeatureRange(voice, "BAP");
-    return bap.Empty() ? FeatureRange(voice, "BAP1") : bap;
-}
-
 } // namespace
 
 uint64_t DnnSynthesizer::CacheWidth(IParameterCache<double>* cache)

@@ -45,6 +45,13 @@ inline Range FeatureRange(const DnnVoice& voice, const std::string& name)
     return {first, last};
 }
 
+// BAP, or BAP1 when the voice splits its aperiodicity.
+inline Range BandAperiodicityRange(const DnnVoice& voice)
+{
+    const Range bap = FeatureRange(voice, "BAP");
+    return bap.Empty() ? FeatureRange(voice, "BAP1") : bap;
+}
+
 // Whole frames in `seconds` at the voice's rate.
 inline uint64_t FramesIn(const DnnVoice& voice, double seconds)
 {

@@ -118,9 +118,7 @@ StatusCode DnnSynthesizer::BuildSpectrumChain(const SynthesisConfiguration& conf
 
 StatusCode DnnSynthesizer::BuildAperiodicityChain()
 {
-    Range bap = FeatureRange(voice_, "BAP");
-    if (bap.Empty())
-        bap = FeatureRange(voice_, "BAP1");
+    const Range bap = BandAperiodicityRange(voice_);
     if (bap.Empty())
         return kMalformed;
     const uint64_t d1 = CacheWidth(cnn1Cache);

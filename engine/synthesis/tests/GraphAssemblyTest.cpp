@@ -56,6 +56,18 @@ struct Graph
         return samples;
     }
 
+    // The phrase opened and read to the end, which is the last decided state end.
+    std::vector<double> SingPhrase()
+    {
+        EXPECT_TRUE(synthesizer.Open(test::SyntheticPhrase()));
+        std::vector<double> samples = ReadAll();
+        std::vector<uint64_t> ends;
+        EXPECT_TRUE(synthesizer.GetTimingGenerator()->GetTimingParameters(ends));
+        EXPECT_EQ(ends.size(), test::SyntheticPhrase().GetSize() * SyntheticVoice::kStates);
+        EXPECT_EQ(samples.size(), ends.empty() ? 0 : ends.back() * kPeriod);
+        return samples;
+    }
+
     uint64_t Runs(uint32_t kind) const { return voice.GetRunCount(kind); }
 
     SyntheticVoice voice;
@@ -152,13 +164,7 @@ TEST(GraphAssembly, AWholePhraseIsReadToItsLastDecidedFrameAndAgainAlikeAfterASe
 {
     Graph graph;
     ASSERT_EQ(graph.Build({{"SYNTHESIZER_EXCITATION_TYPE", "fast_mixed"}}), 0);
-    const AnalyzedLabel phrase = test::SyntheticPhrase();
-    ASSERT_TRUE(graph.synthesizer.Open(phrase));
-    const std::vector<double> first = graph.ReadAll();
-    std::vector<uint64_t> ends;
-    ASSERT_TRUE(graph.synthesizer.GetTimingGenerator()->GetTimingParameters(ends));
-    ASSERT_EQ(ends.size(), phrase.GetSize() * SyntheticVoice::kStates);
-    EXPECT_EQ(first.size(), ends.back() * kPeriod);
+    const std::vector<double> first = graph.SingPhrase();
     double energy = 0.0;
     for (double sample : first)
         energy += sample * sample;
@@ -174,8 +180,7 @@ TEST(GraphAssembly, AWholePhraseIsReadToItsLastDecidedFrameAndAgainAlikeAfterASe
                               {"SYNTHESIZER_EXCITATION_PREFETCHING_TIME", "0.1"},
                               {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "0.1"}}),
               0);
-    ASSERT_TRUE(threaded.synthesizer.Open(phrase));
-    EXPECT_EQ(threaded.ReadAll(), first);
+    EXPECT_EQ(threaded.SingPhrase(), first);
 }
 
 TEST(GraphAssembly, TheNeuralVocoderAndThePreNetworkSingThePhraseToItsEnd)
@@ -185,11 +190,7 @@ TEST(GraphAssembly, TheNeuralVocoderAndThePreNetworkSingThePhraseToItsEnd)
         SCOPED_TRACE(static_cast<int>(type));
         Graph graph({.neuralVocoderType = type});
         ASSERT_EQ(graph.Build({{"SYNTHESIZER_EXCITATION_TYPE", "fast_mixed"}}), 0);
-        ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
-        const std::vector<double> samples = graph.ReadAll();
-        std::vector<uint64_t> ends;
-        ASSERT_TRUE(graph.synthesizer.GetTimingGenerator()->GetTimingParameters(ends));
-        EXPECT_EQ(samples.size(), ends.back() * kPeriod);
+        const std::vector<double> samples = graph.SingPhrase();
         EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](double sample) { return sample != 0.0; }));
     }
 }
@@ -201,11 +202,7 @@ TEST(GraphAssembly, WithoutADurationModelTheHmmVoicesTimeThePhrase)
     ASSERT_TRUE(hmmVoices.AddLanguage(0, &test::SingingAnalyzer(), {{1.0}}, image));
     Graph graph({.durationModel = false}, &hmmVoices);
     ASSERT_EQ(graph.Build({{"SYNTHESIZER_EXCITATION_TYPE", "fast_mixed"}}), 0);
-    ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
-    const std::vector<double> samples = graph.ReadAll();
-    std::vector<uint64_t> ends;
-    ASSERT_TRUE(graph.synthesizer.GetTimingGenerator()->GetTimingParameters(ends));
-    EXPECT_EQ(samples.size(), ends.back() * kPeriod);
+    EXPECT_FALSE(graph.SingPhrase().empty());
     EXPECT_EQ(graph.Runs(kDnnModelDurnn), 0u);
 }
 
