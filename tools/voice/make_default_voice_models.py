@@ -46,10 +46,13 @@ CLASSES = ["vowel", "rest", "stop", "fricative", "affricate", "nasal", "approxim
 DURATION = {"vowel": 12, "rest": 40, "stop": 12, "fricative": 20, "affricate": 18, "nasal": 14,
             "approximant": 10, "closure": 16}
 LONG_CLASSES = {"vowel", "rest"}
-# Band values of the 11-band mixed excitation (1 pulse, 0 noise): a voiced sound is periodic up to
-# the formant region and breathier above; a voiced obstruent only in its lowest bands.
-SONORANT_BANDS = [1, 1, 1, 1, 1, 1, 1, 0.9, 0.7, 0.5, 0.3]
-OBSTRUENT_BANDS = [1, 1, 1, 0.6, 0.4, 0.3, 0.2, 0.1, 0.1, 0.1, 0.1]
+# Band values of the 11-band mixed excitation (1 pulse, 0 noise): a voiced sound is periodic in every
+# band (the renderings hold nothing above 11 kHz to be breathy), a voiced obstruent only in its three
+# lowest bands. With the steep sigmoid below a band of 1 is pure pulse and a band of 0 pure noise, and
+# a pure-pulse band costs the excitation nothing between pulses.
+SONORANT_BANDS = [1] * 11
+OBSTRUENT_BANDS = [1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0]
+BAND_SIGMOID_GAIN = 100
 SONORANTS = {"vowel", "nasal", "approximant"}
 VIBRATO_RATE = 6.0
 
@@ -292,7 +295,7 @@ def main():
         ("EXCITATION_TYPE", "mixed"),
         ("NOISE_GATE_TYPE", "none"),
         ("BAP_THRESHOLD", ",".join(["0.5"] * 11)),
-        ("BAP_SIGMOID_GAIN", ",".join(["10"] * 11)),
+        ("BAP_SIGMOID_GAIN", ",".join([str(BAND_SIGMOID_GAIN)] * 11)),
         ("MLSA_TIME_INTERPOLATION_TYPE", "0"),
     ]
     with open(os.path.join(folder, "settings.conf"), "w", encoding="utf-8") as file:
