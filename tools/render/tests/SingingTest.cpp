@@ -1,0 +1,393 @@
+// The default voice sings through voxtrel-render: the example song comes out as long as its score
+// at the score's pitches, and the five Japanese vowels keep the formants of the espeak-ng
+// renderings they were analysed from.
+
+#include "engine/testing/RunProgram.h"
+#include "engine/testing/TempFolder.h"
+#include "engine/voice/Resampler.h"
+#include "engine/voice/base/HVAnalyzedScore.h"
+#include "engine/voice/base/HVAnalyzer.h"
+#include "engine/voice/base/HVScore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace hvsinger2
+{
+namespace
+{
+
+struct Wav
+{
+    uint32_t rate = 0;
+    uint16_t channels = 0;
+    uint16_t bits = 0;
+    std::vector<double> samples;
+};
+
+template <typename T>
+T Little(const std::string& bytes, size_t at)
+{
+    T value{};
+    if (at + sizeof(T) <= bytes.size())
+        std::memcpy(&value, bytes.data() + at, sizeof(T));
+    return value;
+}
+
+Wav ReadWav(const std::string& path)
+{
+    const std::string bytes = test::ReadFile(path);
+    Wav wav;
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        const std::string id = bytes.substr(at, 4);
+        const size_t size = std::min<size_t>(Little<uint32_t>(bytes, at + 4), bytes.size() - at - 8);
+        at += 8;
+        if (id == "fmt ")
+        {
+            wav.channels = Little<uint16_t>(bytes, at + 2);
+            wav.rate = Little<uint32_t>(bytes, at + 4);
+            wav.bits = Little<uint16_t>(bytes, at + 14);
+        }
+        else if (id == "data" && wav.bits == 16)
+        {
+            for (size_t i = 0; i + 1 < size; i += 2)
+                wav.samples.push_back(Little<int16_t>(bytes, at + i));
+        }
+        at += size + (size & 1);
+    }
+    return wav;
+}
+
+struct Note
+{
+    double begin;
+    double end;
+    int midi; // 0 for a rest
+};
+
+// The notes of a score written as ours are: one part, divisions 1, one tempo.
+std::vector<Note> ReadNotes(const std::string& path, double secondsPerDivision)
+{
+    const std::string text = test::ReadFile(path);
+    const std::regex note("<note>(.*?)</note>");
+    const std::regex pitch("<step>([A-G])</step>(?:<alter>(-?\\d)</alter>)?<octave>(\\d)</octave>");
+    const std::regex duration("<duration>(\\d+)</duration>");
+    const int steps[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    std::vector<Note> notes;
+    double time = 0.0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), note); it != std::sregex_iterator(); ++it)
+    {
+        const std::string body = (*it)[1];
+        std::smatch found;
+        std::regex_search(body, found, duration);
+        const double length = std::stoi(found[1]) * secondsPerDivision;
+        int midi = 0;
+        if (std::regex_search(body, found, pitch))
+            midi = 12 * (std::stoi(found[3]) + 1) + steps[found[1].str()[0] - 'A'] +
+                   (found[2].matched ? std::stoi(found[2]) : 0);
+        notes.push_back({time, time + length, midi});
+        time += length;
+    }
+    return notes;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::vector<double> Resample(const std::vector<double>& input, uint32_t from, uint32_t to)
+{
+    Resampler resampler;
+    EXPECT_TRUE(resampler.Initialize(from, to, Resampler::kQuality));
+    std::vector<float> in(input.begin(), input.end());
+    in.resize(in.size() + resampler.GetLatency(), 0.0f);
+    std::vector<float> out(in.size() * to / from + 64);
+    uint64_t done = 0;
+    uint64_t made = 0;
+    while (done < in.size())
+    {
+        uint64_t consumed = 0;
+        uint64_t produced = 0;
+        if (!resampler.Process(in.data() + done, in.size() - done, out.data() + made, out.size() - made, consumed,
+                               produced) ||
+            consumed + produced == 0)
+            break;
+        done += consumed;
+        made += produced;
+    }
+    return std::vector<double>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(made));
+}
+
+// The first two formants of a stretch of voiced sound: the two lowest peaks above 200 Hz of the
+// envelope of a 12th-order LPC (autocorrelation method, pre-emphasis, 25 ms Hamming windows) at
+// 11025 Hz, each the median over the frames.
+struct Formants
+{
+    double f1;
+    double f2;
+};
+
+Formants MeasureFormants(const std::vector<double>& signal, uint32_t rate, double begin, double end)
+{
+    constexpr uint32_t kRate = 11025;
+    constexpr size_t kOrder = 12;
+    const size_t first = static_cast<size_t>(begin * rate);
+    const size_t last = std::min(signal.size(), static_cast<size_t>(end * rate));
+    const std::vector<double> part(signal.begin() + static_cast<std::ptrdiff_t>(std::min(first, last)),
+                                   signal.begin() + static_cast<std::ptrdiff_t>(last));
+    const std::vector<double> x = Resample(part, rate, kRate);
+    const size_t window = kRate / 40;
+    std::vector<double> f1s;
+    std::vector<double> f2s;
+    for (size_t start = 0; start + window + 1 < x.size(); start += window / 2)
+    {
+        std::vector<double> frame(window);
+        for (size_t i = 0; i < window; ++i)
+            frame[i] = (x[start + i + 1] - 0.97 * x[start + i]) *
+                       (0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / (window - 1)));
+        std::vector<double> r(kOrder + 1, 0.0);
+        for (size_t lag = 0; lag <= kOrder; ++lag)
+            for (size_t i = lag; i < window; ++i)
+                r[lag] += frame[i] * frame[i - lag];
+        if (r[0] <= 0.0)
+            continue;
+        // Levinson-Durbin.
+        std::vector<double> a(kOrder + 1, 0.0);
+        a[0] = 1.0;
+        double error = r[0];
+        for (size_t i = 1; i <= kOrder; ++i)
+        {
+            double k = -r[i];
+            for (size_t j = 1; j < i; ++j)
+                k -= a[j] * r[i - j];
+            k /= error;
+            std::vector<double> next = a;
+            for (size_t j = 1; j < i; ++j)
+                next[j] = a[j] + k * a[i - j];
+            next[i] = k;
+            a = next;
+            error *= 1.0 - k * k;
+        }
+        constexpr size_t kBins = 1024;
+        std::vector<double> envelope(kBins);
+        for (size_t b = 0; b < kBins; ++b)
+        {
+            const double w = std::numbers::pi * static_cast<double>(b) / kBins;
+            double re = 0.0;
+            double im = 0.0;
+            for (size_t j = 0; j <= kOrder; ++j)
+            {
+                re += a[j] * std::cos(w * static_cast<double>(j));
+                im -= a[j] * std::sin(w * static_cast<double>(j));
+            }
+            envelope[b] = -std::log(re * re + im * im);
+        }
+        std::vector<double> peaks;
+        for (size_t b = 1; b + 1 < kBins && peaks.size() < 2; ++b)
+        {
+            const double hz = static_cast<double>(b) * kRate / 2.0 / kBins;
+            if (hz > 200.0 && envelope[b] > envelope[b - 1] && envelope[b] >= envelope[b + 1])
+                peaks.push_back(hz);
+        }
+        if (peaks.size() == 2)
+        {
+            f1s.push_back(peaks[0]);
+            f2s.push_back(peaks[1]);
+        }
+    }
+    return {Median(f1s), Median(f2s)};
+}
+
+// A one-part score of quarter notes at tempo 60 (one division per quarter), one lyric each.
+std::string Score(const std::vector<std::pair<std::string, std::string>>& notes, const std::string& language)
+{
+    std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+                       "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+                       "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+                       "<time><beats>" +
+                       std::to_string(notes.size() + 1) +
+                       "</beats><beat-type>4</beat-type></time></attributes>"
+                       "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>1</duration></note>";
+    for (const auto& [pitch, lyric] : notes)
+        song += "<note><pitch><step>" + pitch.substr(0, 1) + "</step><octave>" + pitch.substr(1) +
+                "</octave></pitch><duration>1</duration><type>quarter</type><lyric><text xml:lang=\"" + language +
+                "\">" + lyric + "</text></lyric></note>";
+    return song + "</measure></part></score-partwise>";
+}
+
+// The median pitch (MIDI) and the RMS level of each second from `first`, second by second.
+std::vector<std::pair<double, double>> NotesAsSung(const std::string& wav, const Wav& samples, size_t first,
+                                                   size_t count)
+{
+    const test::ProgramResult pitch = test::RunProgram({"/usr/bin/aubiopitch", "-i", wav, "-p", "yinfft", "-u", "midi"});
+    EXPECT_EQ(pitch.status, 0) << pitch.errors;
+    std::vector<std::pair<double, double>> track;
+    std::istringstream lines(pitch.output);
+    for (double time = 0.0, midi = 0.0; lines >> time >> midi;)
+        track.emplace_back(time, midi);
+    std::vector<std::pair<double, double>> notes;
+    for (size_t n = first; n < first + count; ++n)
+    {
+        std::vector<double> found;
+        for (const auto& [time, midi] : track)
+            if (midi > 0.0 && time >= n + 0.2 && time <= n + 0.8)
+                found.push_back(midi);
+        double energy = 0.0;
+        const size_t begin = static_cast<size_t>((n + 0.2) * samples.rate);
+        const size_t end = std::min(samples.samples.size(), static_cast<size_t>((n + 0.8) * samples.rate));
+        for (size_t i = begin; i < end; ++i)
+            energy += samples.samples[i] * samples.samples[i];
+        notes.emplace_back(Median(found), end > begin ? std::sqrt(energy / static_cast<double>(end - begin)) : 0.0);
+    }
+    return notes;
+}
+
+class SingingTest : public ::testing::Test
+{
+protected:
+    Wav Render(const std::string& song, const std::string& languages = "ja-JP")
+    {
+        const std::string out = folder_.File("out.wav");
+        const test::ProgramResult result =
+            test::RunProgram({VOXTREL_RENDER_TOOL, song, out, "--languages", languages});
+        EXPECT_EQ(result.status, 0) << result.errors;
+        return ReadWav(out);
+    }
+
+    test::TempFolder folder_{"singing"};
+};
+
+TEST_F(SingingTest, TheExampleSongLastsAsLongAsItsScoreAtTheScoresPitches)
+{
+    const Wav wav = Render(VOXTREL_EXAMPLE_SONG);
+    ASSERT_EQ(wav.rate, 48000u);
+    ASSERT_EQ(wav.bits, 16u);
+    ASSERT_EQ(wav.channels, 1u);
+    // The score ends where its analysis ends (after the closing silence the analysis adds).
+    HVScore score;
+    HVAnalyzer analyzer;
+    HVAnalyzedScore analyzed;
+    ASSERT_EQ(score.ReadMusicXml(VOXTREL_EXAMPLE_SONG), 0);
+    ASSERT_EQ(analyzer.Load("j", VOXTREL_DICTIONARY_FOLDER, ""), 0);
+    ASSERT_EQ(analyzer.Analyze(score, analyzed), 0);
+    const auto& labels = analyzed.GetAnalyzedScore().GetLabels();
+    ASSERT_GT(labels.GetSize(), 0u);
+    EXPECT_NEAR(static_cast<double>(wav.samples.size()), labels.GetEndTime(labels.GetSize() - 1) * 48000.0, 240.0);
+
+    // Tempo 120 with one division per quarter note.
+    const std::vector<Note> notes = ReadNotes(VOXTREL_EXAMPLE_SONG, 0.5);
+    ASSERT_GE(notes.size(), 25u);
+
+    const test::ProgramResult pitch =
+        test::RunProgram({"/usr/bin/aubiopitch", "-i", folder_.File("out.wav"), "-p", "yinfft", "-u", "midi"});
+    ASSERT_EQ(pitch.status, 0) << pitch.errors;
+    std::vector<std::pair<double, double>> track;
+    std::istringstream lines(pitch.output);
+    for (double time = 0.0, midi = 0.0; lines >> time >> midi;)
+        track.emplace_back(time, midi);
+    ASSERT_FALSE(track.empty());
+
+    std::vector<double> errors;
+    for (const Note& note : notes)
+    {
+        const double length = note.end - note.begin;
+        if (note.midi == 0 || length <= 0.25)
+            continue;
+        std::vector<double> found;
+        for (const auto& [time, midi] : track)
+            if (midi > 0.0 && time >= note.begin + 0.2 * length && time <= note.end - 0.2 * length)
+                found.push_back(midi);
+        const double cents = std::abs(Median(found) - note.midi) * 100.0;
+        EXPECT_LE(cents, 50.0) << "note " << note.midi << " at " << note.begin << " s";
+        errors.push_back(std::isnan(cents) ? 1e9 : cents);
+    }
+    EXPECT_LT(Median(errors), 20.0);
+}
+
+TEST_F(SingingTest, TheFiveVowelsKeepTheFormantsOfTheirRenderings)
+{
+    // One second per vowel on A2 after a second of rest (tempo 60, one division per quarter).
+    const char* const vowels[] = {"あ", "い", "う", "え", "お"};
+    const char* const names[] = {"a", "i", "u", "e", "o"};
+    std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+                       "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+                       "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+                       "<time><beats>6</beats><beat-type>4</beat-type></time></attributes>"
+                       "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>1</duration></note>";
+    for (const char* vowel : vowels)
+        song += std::string("<note><pitch><step>A</step><octave>2</octave></pitch><duration>1</duration>"
+                            "<type>quarter</type><lyric><text xml:lang=\"ja\">") +
+                vowel + "</text></lyric></note>";
+    song += "</measure></part></score-partwise>";
+    const Wav wav = Render(folder_.Write("vowels.musicxml", song));
+    ASSERT_FALSE(wav.samples.empty());
+
+    for (size_t v = 0; v < 5; ++v)
+    {
+        SCOPED_TRACE(names[v]);
+        const double begin = 1.0 + static_cast<double>(v);
+        const Formants sung = MeasureFormants(wav.samples, wav.rate, begin + 0.3, begin + 0.7);
+        const Wav source = ReadWav(std::string(VOXTREL_VOICE_RENDERINGS) + "/ja_JP_" + names[v] + ".wav");
+        // The steady middle of the rendering, where the voice's spectrum was taken.
+        size_t first = 0;
+        size_t last = source.samples.size();
+        while (first < last && std::abs(source.samples[first]) < 300.0)
+            ++first;
+        while (last > first && std::abs(source.samples[last - 1]) < 300.0)
+            --last;
+        const double seconds = static_cast<double>(last - first) / source.rate;
+        const double start = static_cast<double>(first) / source.rate;
+        const Formants spoken = MeasureFormants(source.samples, source.rate, start + 0.3 * seconds,
+                                                start + 0.7 * seconds);
+        EXPECT_NEAR(sung.f1, spoken.f1, 0.15 * spoken.f1);
+        EXPECT_NEAR(sung.f2, spoken.f2, 0.15 * spoken.f2);
+    }
+}
+
+TEST_F(SingingTest, EveryLanguageIsSungOnEveryNote)
+{
+    struct Phrase
+    {
+        const char* language;
+        std::vector<std::pair<std::string, std::string>> notes;
+    };
+    const Phrase phrases[] = {
+        {"en-US", {{"C4", "sing"}, {"E4", "a"}, {"G4", "song"}}},
+        {"ko-KR", {{"C4", "노"}, {"E4", "래"}, {"G4", "해"}}},
+        {"fr-FR", {{"C4", "bon"}, {"E4", "vin"}, {"G4", "blanc"}}},
+        {"zh-CN", {{"C4", "你"}, {"E4", "好"}, {"G4", "中"}}},
+        {"zh-TW", {{"C4", "你"}, {"E4", "好"}, {"G4", "中"}}},
+    };
+    const int midi[] = {60, 64, 67};
+    for (const Phrase& phrase : phrases)
+    {
+        SCOPED_TRACE(phrase.language);
+        const std::string language = phrase.language;
+        const Wav wav = Render(folder_.Write("phrase.musicxml", Score(phrase.notes, language)), language);
+        ASSERT_FALSE(wav.samples.empty());
+        // After the beat of rest, one note a second.
+        const auto sung = NotesAsSung(folder_.File("out.wav"), wav, 1, 3);
+        for (size_t n = 0; n < sung.size(); ++n)
+        {
+            EXPECT_NEAR(sung[n].first, midi[n], 0.5) << "note " << n;
+            EXPECT_GT(sung[n].second, 300.0) << "note " << n;
+        }
+    }
+}
+
+} // namespace
+} // namespace hvsinger2
