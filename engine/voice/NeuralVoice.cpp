@@ -3,6 +3,7 @@
 #include "engine/foundation/FileStream.h"
 #include "engine/foundation/MemoryStream.h"
 #include "engine/score/ScoreLabelData.h"
+#include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/voice/base/ResultCode.h"
 #include "engine/voice/base/SynthesisConfiguration.h"
 
@@ -170,8 +171,10 @@ std::unique_ptr<ISynthesizer> NeuralVoice::CreateSynthesizer(const Configuration
     if (!loaded_ || !configuration.Read(settings, labelAnalyzer_))
         return nullptr;
     std::lock_guard<std::mutex> lock(creationMutex_);
-    // There is no graph assembly yet to build a synthesizer's stages with.
-    return nullptr;
+    auto synthesizer = std::make_unique<DnnSynthesizer>(dnnVoice_, &hmmVoiceSets_, neuralVocoder_, labelAnalyzer_);
+    if (!synthesizer->BuildGraph(configuration).IsSuccess())
+        return nullptr;
+    return synthesizer;
 }
 
 } // namespace hvsinger2

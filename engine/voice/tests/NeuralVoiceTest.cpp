@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/testing/HmmVoiceFixture.h"
 #include "engine/testing/OnnxTestModels.h"
+#include "engine/testing/StageTestSupport.h"
+#include "engine/testing/SyntheticVoice.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/testing/VoiceFileWriter.h"
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/NeuralVoice.h"
+#include "engine/voice/base/SynthesisConfiguration.h"
 
 namespace hvsinger2
 {
@@ -155,6 +159,85 @@ TEST_F(NeuralVoiceLoad, TheNeuralVocoderMustFitTheAcousticModel)
     alpha.settings.Set("MAX_ALPHA", "0.58");
     EXPECT_EQ(Load(alpha), 2);
     EXPECT_FALSE(voice.IsLoaded());
+}
+
+// Synthesizers of the synthetic voice, with the engine's default settings over `changes`.
+class NeuralVoiceSynthesizers : public NeuralVoiceLoad
+{
+protected:
+    void LoadSyntheticVoice()
+    {
+        ASSERT_EQ(voice.Load(test::WriteSyntheticVoiceFile(folder.File("synthetic.bin"), test::OnnxTestModelFolder()), {})
+                      .GetCode(),
+                  0);
+    }
+    std::unique_ptr<ISynthesizer> Create(const std::vector<std::pair<std::string, std::string>>& changes = {})
+    {
+        Configuration settings;
+        SetDefaultSynthesizerSettings(settings);
+        for (const auto& [key, value] : changes)
+            settings.Set(key, value);
+        return voice.CreateSynthesizer(settings);
+    }
+    // The first 0.6 s of the synthetic phrase.
+    static std::vector<std::vector<double>> Sing(ISynthesizer& synthesizer)
+    {
+        const AnalyzedLabel phrase = test::SyntheticPhrase();
+        if (!synthesizer.Open(phrase))
+            return {};
+        const uint64_t frames = 120;
+        GeneratedParameters<double> samples(frames, synthesizer.GetFramePeriod());
+        const uint64_t got = synthesizer.Read(frames, samples);
+        synthesizer.Close();
+        return test::Rows(samples, got);
+    }
+};
+
+TEST_F(NeuralVoiceSynthesizers, OnlyALoadedVoiceThatBuildsItsGraphGivesOne)
+{
+    // Not loaded.
+    EXPECT_EQ(Create(), nullptr);
+    // Loaded, but without the networks the graph needs.
+    ASSERT_EQ(Load({}), 0);
+    EXPECT_EQ(Create(), nullptr);
+
+    LoadSyntheticVoice();
+    for (const auto& refused : std::vector<std::pair<std::string, std::string>>{
+             {"SYNTHESIZER_PITCH_ADAPTATION", "sometimes"}, {"SYNTHESIZER_LABEL_DELIMITERS_FOR_TONE", "/E:"}})
+        EXPECT_EQ(Create({refused}), nullptr) << refused.first;
+    const std::unique_ptr<ISynthesizer> synthesizer = Create();
+    ASSERT_NE(synthesizer, nullptr);
+    EXPECT_EQ(synthesizer->GetSamplingFrequency(), test::SyntheticVoice::kSamplingFrequency);
+    EXPECT_EQ(synthesizer->GetFramePeriod(), test::SyntheticVoice::kFramePeriod);
+    EXPECT_EQ(Sing(*synthesizer).size(), 120u);
+}
+
+// Two singers sharing a voice build their synthesizers at the same moment; the builds take turns,
+// and each synthesizer sings what one built alone sings (ThreadSanitizer watches the voice).
+TEST_F(NeuralVoiceSynthesizers, TwoThreadsOnOneVoiceBuildOneAfterTheOther)
+{
+    LoadSyntheticVoice();
+    std::unique_ptr<ISynthesizer> alone = Create();
+    ASSERT_NE(alone, nullptr);
+    const std::vector<std::vector<double>> expected = Sing(*alone);
+    ASSERT_EQ(expected.size(), 120u);
+
+    std::unique_ptr<ISynthesizer> built[2];
+    std::vector<std::vector<double>> sung[2];
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i)
+        threads[i] = std::thread([&, i] {
+            built[i] = Create();
+            if (built[i] != nullptr)
+                sung[i] = Sing(*built[i]);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(built[i], nullptr);
+        EXPECT_EQ(sung[i], expected);
+    }
 }
 
 TEST(HVNeuralVoice, ResultCodes)
