@@ -183,6 +183,32 @@ TEST(GraphAssembly, AWholePhraseIsReadToItsLastDecidedFrameAndAgainAlikeAfterASe
     EXPECT_EQ(threaded.SingPhrase(), first);
 }
 
+TEST(GraphAssembly, AGivenExcitationIsFilteredFrameByFrameThroughAStableFilter)
+{
+    Graph graph;
+    ASSERT_EQ(graph.Build({{"SYNTHESIZER_USE_GIVEN_EXCITATION", "1"},
+                           {"SYNTHESIZER_NUM_THREADS", "1"},
+                           {"SYNTHESIZER_EXCITATION_PREFETCHING_TIME", "0.1"}}),
+              0);
+    EXPECT_TRUE(graph.synthesizer.UsesGivenExcitation());
+    ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
+    // A pulse every 200 samples through the first 100 frames, a frame at a time.
+    std::vector<double> frame(kPeriod);
+    double energy = 0.0;
+    for (uint64_t f = 0; f < 100; ++f)
+    {
+        for (uint64_t i = 0; i < kPeriod; ++i)
+            frame[i] = (f * kPeriod + i) % 200 == 0 ? 1000.0 : 0.0;
+        ASSERT_EQ(graph.synthesizer.Read(f, 0, kPeriod, frame.data()), kPeriod) << f;
+        for (double sample : frame)
+        {
+            ASSERT_TRUE(std::isfinite(sample));
+            energy += sample * sample;
+        }
+    }
+    EXPECT_GT(energy, 0.0);
+}
+
 TEST(GraphAssembly, TheNeuralVocoderAndThePreNetworkSingThePhraseToItsEnd)
 {
     for (uint8_t type : {1, 2})
