@@ -2,11 +2,15 @@
 // codes, duration rules, runtime choice) and the synthesizer settings read from the same text over
 // the singing label format. The model section is left empty, so no model runtime is started. Every
 // duration rule line that parses is applied to sample labels and its image read back; the skipping
-// patterns of both mark states of sample labels as the synthesizer's skipper does.
+// patterns of both mark states of sample labels as the synthesizer's skipper does, and the timing
+// gaps and core phonemes are taken by the timing stages (which answer false, never raise).
 #include "engine/foundation/Configuration.h"
 #include "engine/foundation/MemoryStream.h"
 #include "engine/score/ScoreLabelData.h"
+#include "engine/foundation/StringUtil.h"
+#include "engine/synthesis/DnnRealignmentScore.h"
 #include "engine/synthesis/GenerationSkipper.h"
+#include "engine/synthesis/TimingTuner.h"
 #include "engine/testing/StageTestSupport.h"
 #include "engine/voice/base/SynthesisConfiguration.h"
 #include "engine/voice/model/DnnVoice.h"
@@ -88,6 +92,33 @@ void MarkSkipped(const std::string& patterns)
     skipper.Close();
 }
 
+std::vector<std::string> Items(const Configuration& settings, const char* key)
+{
+    std::vector<std::string> items;
+    Configuration::ListGetter getter(items, ',');
+    settings.GetList(key, getter);
+    return items;
+}
+
+// The voice's timing gaps and core phonemes as the timing stages of the synthesizer take them.
+void SetTimingPatterns(const Configuration& settings)
+{
+    test::FrameSource gaps(fuzz::SampleLabels().size(), 1);
+    test::FixedTiming timing({{1}, {1}, {1}});
+    TimingTuner tuner(&gaps, &timing, 0);
+    (void)tuner.SetGapTable(Items(settings, "BASIC_TIMING_GAPS"));
+    std::vector<std::string> cores = Items(settings, "RAL_CORE_PHONEMES");
+    for (std::string& core : cores)
+        Trim(core);
+    DnnRealignmentScore score(&timing, &Analyzer());
+    if (!score.SetCorePhonemes(cores))
+        return;
+    const SampleLabelList labels;
+    GeneratedParameters<double> out(labels.GetSize(), 2);
+    if (!score.Open(labels) || score.Read(labels.GetSize(), out) != labels.GetSize())
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -119,5 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::ExpectOnlyCleanFailures([&] { ApplyRules(settings, "PDUR_MODIFICATION", 1); });
     fuzz::ExpectOnlyCleanFailures([&] { MarkSkipped(settings.GetValue("SKIPPING_PATTERNS")); });
     fuzz::ExpectOnlyCleanFailures([&] { MarkSkipped(settings.GetValue("SYNTHESIZER_GENERATION_SKIPPING_PATTERNS")); });
+    // Outside the clean-failure check: these stages document no failure at all.
+    SetTimingPatterns(settings);
     return 0;
 }

@@ -14,7 +14,8 @@ bool DnnRealignmentScore::SetCorePhonemes(const std::vector<std::string>& patter
     pool_.Clear();
     for (const std::string& pattern : patterns)
     {
-        const uint32_t id = pool_.AddPattern(pattern);
+        // The pool raises on an empty pattern; settings text is refused instead.
+        const uint32_t id = pattern.empty() ? LabelPatternPool::kInvalidIndex : pool_.AddPattern(pattern);
         if (id == LabelPatternPool::kInvalidIndex)
         {
             cores_.clear();

@@ -20,7 +20,7 @@ public:
     // The timing and the analyzer must outlive this object.
     DnnRealignmentScore(ITimingInfoGetter* timing, const LabelAnalyzer* analyzer) : timing_(timing), pool_(analyzer) {}
 
-    // False, leaving no core pattern, when a pattern does not fit the label format.
+    // False, leaving no core pattern, when a pattern is empty or does not fit the label format.
     bool SetCorePhonemes(const std::vector<std::string>& patterns);
 
     bool Open(const ILabel& labels) override;

@@ -19,7 +19,8 @@ bool TimingTuner::SetGapTable(const std::vector<std::string>& texts)
     for (const std::string& text : texts)
     {
         const StringTokenizer parts(text, ":", false);
-        if (parts.GetSize() != 2)
+        // The pool raises on an empty pattern; settings text is refused instead.
+        if (parts.GetSize() != 2 || parts.GetToken(0).empty())
             return false;
         // A pattern the pool refuses keeps its invalid id; reading such an entry fails.
         gaps_.emplace_back(pool_.AddPattern(parts.GetToken(0)), FormattedInputToDouble(parts.GetToken(1)));

@@ -23,7 +23,7 @@ public:
     TimingTuner(IRandomAccessParameter<double>* input, ITimingInfoGetter* timing, uint64_t element);
 
     // Each text is a label pattern, ":" and a gap in frames; false at a text that does not split in
-    // two (the entries before it stay).
+    // two or has no pattern (the entries before it stay).
     bool SetGapTable(const std::vector<std::string>& texts);
     // r in [0, 1]; others are refused.
     bool SetReproducibility(double reproducibility);

@@ -205,6 +205,8 @@ TEST_F(TimingTunerTest, RefusedSettingsAndFailures)
     EXPECT_EQ(tuner.GetTimingTune(), 0.0);
     EXPECT_FALSE(tuner.SetGapTable({"*:1", "*-a+*"}));
     EXPECT_FALSE(tuner.SetGapTable({"*-a+*:1:2"}));
+    // An entry without its pattern.
+    EXPECT_FALSE(tuner.SetGapTable({":2"}));
 
     // A pattern that does not fit the label format fails when a read needs it.
     ASSERT_TRUE(tuner.SetGapTable({"nofit:3"}));
@@ -238,6 +240,7 @@ TEST(DnnRealignmentScore, CorePhonemesScoreOne)
 
     // A refused pattern leaves no core pattern at all.
     EXPECT_FALSE(score.SetCorePhonemes({"*-a+*", "nofit"}));
+    EXPECT_FALSE(score.SetCorePhonemes({"*-a+*", ""}));
     ASSERT_TRUE(score.Open(labels));
     EXPECT_EQ(score.Read(3, out), 3u);
     EXPECT_EQ(out.GetVector(0)[0], 0.0);
