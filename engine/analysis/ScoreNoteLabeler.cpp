@@ -11,7 +11,7 @@ bool ScoreNoteLabeler::IsRest() const
 {
     if (data_.empty())
         throw std::runtime_error("ScoreNoteLabeler::IsRest() data_list_ is NULL");
-    return data_.front().note.rest;
+    return rest_ != 0;
 }
 
 bool ScoreNoteLabeler::ParsePhonemeNotation(const ICharRange* range)
@@ -48,10 +48,7 @@ ScoreSyllabic ScoreNoteLabeler::GetSyllabic() const
 
 bool ScoreNoteLabeler::HasBreathMark() const
 {
-    for (const auto& data : data_)
-        if (data.note.breath)
-            return true;
-    return false;
+    return breath_ != 0;
 }
 
 void ScoreNoteLabeler::SetResult(const std::vector<ScorePhonemeInfo>& phonemes, uint32_t language,
@@ -119,6 +116,7 @@ void ScoreNoteLabeler::SetLabel(IScoreNoteLabel& label) const
 void ScoreNoteLabeler::AddNoteData(const ScoreNote& note, double tempo)
 {
     data_.emplace_back(note, tempo);
+    Summarize();
     RebuildLyric();
     if (language_ == kLanguageNone)
         language_ = note.language;
@@ -155,6 +153,8 @@ void ScoreNoteLabeler::SplitNoteData(ScoreNoteLabeler& other, int64_t ticks)
         start += duration;
     }
     data_ = std::move(kept);
+    Summarize();
+    other.Summarize();
     RebuildLyric();
     other.RebuildLyric();
     if (other.language_ == kLanguageNone && !other.data_.empty())
@@ -163,11 +163,23 @@ void ScoreNoteLabeler::SplitNoteData(ScoreNoteLabeler& other, int64_t ticks)
 
 ScoreLabelPosition ScoreNoteLabeler::GetLength() const
 {
+    return length_;
+}
+
+void ScoreNoteLabeler::Summarize()
+{
     ScoreLabelPosition length;
+    breath_ = accent_ = staccato_ = 0;
     for (const auto& data : data_)
+    {
         length += ScoreLabelPosition(static_cast<int64_t>(data.note.duration), data.tempo);
+        breath_ |= data.note.breath ? 1 : 0;
+        accent_ |= data.note.accent ? 1 : 0;
+        staccato_ |= data.note.staccato ? 1 : 0;
+    }
     length.SetCount(1);
-    return length;
+    length_ = length;
+    rest_ = !data_.empty() && data_.front().note.rest ? 1 : 0;
 }
 
 int64_t ScoreNoteLabeler::GetTicks() const
@@ -203,18 +215,12 @@ const ScorePitch& ScoreNoteLabeler::GetPitch() const
 
 bool ScoreNoteLabeler::HasAccent() const
 {
-    for (const auto& data : data_)
-        if (data.note.accent)
-            return true;
-    return false;
+    return accent_ != 0;
 }
 
 bool ScoreNoteLabeler::HasStaccato() const
 {
-    for (const auto& data : data_)
-        if (data.note.staccato)
-            return true;
-    return false;
+    return staccato_ != 0;
 }
 
 int ScoreNoteLabeler::GetLastSlurEvent() const

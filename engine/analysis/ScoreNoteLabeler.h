@@ -39,6 +39,7 @@ public:
     ScoreNoteLabeler(const ScoreBeat& beat, const ScoreDynamics& dynamics, const ScoreKey& key)
         : beat_(beat), dynamics_(dynamics), key_(key)
     {
+        Summarize();
     }
 
     // IConvertable
@@ -124,6 +125,8 @@ public:
 
 private:
     void RebuildLyric();
+    // Works out what the analysis asks of the notes again and again, after they change.
+    void Summarize();
     // The tick-weighted harmonic mean of the notes' tempi.
     double GetTempo() const;
 
@@ -154,6 +157,13 @@ private:
     ScoreLabelPosition inCrescendo_;
     ScoreLabelPosition inDiminuendo_;
     std::vector<NoteData> data_;
+    // Kept by Summarize: whether the first note is a rest, whether any note has a breath mark, an
+    // accent or a staccato, and their length counted as one note.
+    uint8_t rest_ = 0;
+    uint8_t breath_ = 0;
+    uint8_t accent_ = 0;
+    uint8_t staccato_ = 0;
+    ScoreLabelPosition length_;
     uint32_t language_ = kLanguageNone;
 };
 
