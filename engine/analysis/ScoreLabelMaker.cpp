@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -49,6 +50,32 @@ struct PhonemePlace
 };
 
 } // namespace
+
+ScoreLabelMaker::LabelerStore::~LabelerStore()
+{
+    std::allocator<ScoreNoteLabeler> allocator;
+    for (size_t b = 0; b < blocks_.size(); ++b)
+    {
+        const size_t made = b + 1 == blocks_.size() ? used_ : kBlockSize;
+        std::destroy_n(blocks_[b], made);
+        allocator.deallocate(blocks_[b], kBlockSize);
+    }
+}
+
+ScoreNoteLabeler& ScoreLabelMaker::LabelerStore::Make(const ScoreBeat& beat, const ScoreDynamics& dynamics,
+                                                      const ScoreKey& key)
+{
+    if (used_ == kBlockSize)
+    {
+        std::allocator<ScoreNoteLabeler> allocator;
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(allocator.allocate(kBlockSize));
+        used_ = 0;
+    }
+    ScoreNoteLabeler* labeler = std::construct_at(blocks_.back() + used_, beat, dynamics, key);
+    ++used_;
+    return *labeler;
+}
 
 ScoreLabelMaker::ScoreLabelMaker(ScoreConverter& converter, bool restSplitting)
     : converter_(converter), restSplitting_(restSplitting ? 1 : 0)
@@ -209,10 +236,10 @@ void ScoreLabelMaker::AddNote(const ScoreNote& note)
 
     if (continuation_ == 0)
     {
-        auto labeler = std::make_unique<ScoreNoteLabeler>(beat_, dynamics_, key_);
+        ScoreNoteLabeler& labeler = store_.Make(beat_, dynamics_, key_);
         if (!measures_.empty())
-            labeler->JoinMeasure(*measures_.back());
-        labelers_.push_back(std::move(labeler));
+            labeler.JoinMeasure(*measures_.back());
+        labelers_.push_back(&labeler);
     }
 
     if (note.rest)
@@ -282,7 +309,7 @@ bool ScoreLabelMaker::SplitLongRest(const ScoreLabelMeasure& front)
     if (target == nullptr || offset == 0)
         return false;
 
-    auto piece = std::make_unique<ScoreNoteLabeler>(rest.GetBeat(), rest.GetDynamics(), rest.GetKey());
+    ScoreNoteLabeler* piece = &store_.Make(rest.GetBeat(), rest.GetDynamics(), rest.GetKey());
     piece->JoinMeasure(*target);
     rest.SplitNoteData(*piece, offset);
     // The piece now starts its measure, so its whole length fills the measure as a note's would; the
@@ -291,9 +318,8 @@ bool ScoreLabelMaker::SplitLongRest(const ScoreLabelMeasure& front)
     ScoreLabelPosition length = piece->GetLength();
     length.SetCount(0);
     target->AddFill(length);
-    ScoreNoteLabeler& added = *piece;
-    labelers_.push_back(std::move(piece));
-    JoinOpenWedges(added);
+    labelers_.push_back(piece);
+    JoinOpenWedges(*piece);
     return true;
 }
 
@@ -476,8 +502,8 @@ void ScoreLabelMaker::Fix()
 
     std::vector<IConvertable*> units;
     units.reserve(labelers_.size());
-    for (auto& labeler : labelers_)
-        units.push_back(labeler.get());
+    for (ScoreNoteLabeler* labeler : labelers_)
+        units.push_back(labeler);
     converter_.Convert(encoding_, units.data(), units.data() + units.size());
 
     ApplyBreathAndClosureRules();

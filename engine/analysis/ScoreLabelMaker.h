@@ -94,6 +94,26 @@ private:
 
     class LabelComposer;
 
+    // Owns the labelers, made in song order in blocks of a few dozen: the passes over the whole song
+    // then read memory in order instead of wherever the allocator put each labeler.
+    class LabelerStore
+    {
+    public:
+        LabelerStore() = default;
+        LabelerStore(const LabelerStore&) = delete;
+        LabelerStore& operator=(const LabelerStore&) = delete;
+        ~LabelerStore();
+
+        ScoreNoteLabeler& Make(const ScoreBeat& beat, const ScoreDynamics& dynamics, const ScoreKey& key);
+
+    private:
+        static constexpr size_t kBlockSize = 64;
+
+        std::vector<ScoreNoteLabeler*> blocks_;
+        // Labelers made in the last block.
+        size_t used_ = kBlockSize;
+    };
+
     ScoreConverter& converter_;
     std::string encoding_ = "utf-8";
     uint8_t restSplitting_;
@@ -114,7 +134,8 @@ private:
     std::vector<std::unique_ptr<ScoreNoteGroup>> phrases_;
     std::vector<std::unique_ptr<ScoreNoteGroup>> crescendos_;
     std::vector<std::unique_ptr<ScoreNoteGroup>> diminuendos_;
-    std::vector<std::unique_ptr<ScoreNoteLabeler>> labelers_;
+    LabelerStore store_;
+    std::vector<ScoreNoteLabeler*> labelers_;
     uint8_t addClAtStaccato_ = 0;
     uint8_t removeClBeforeBreath_ = 0;
 };
