@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <time.h>
@@ -43,6 +44,11 @@ double ThreadSeconds()
 // One iteration reads the song both ways, in turn, so that both see the same machine.
 void ReadSongAgainstDomParse(benchmark::State& state)
 {
+    // Freed memory stays with the allocator. Otherwise whether the top of the heap is handed back to
+    // the system after an iteration, and faulted in again by the next, depends on where unrelated
+    // blocks happen to lie, and that would decide the figures of both sides. Faults are still counted.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     const std::string song = bench::MakeSong(static_cast<int>(state.range(0)));
     double engine = 0.0;
     double dom = 0.0;

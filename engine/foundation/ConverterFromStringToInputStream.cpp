@@ -17,6 +17,14 @@ uint64_t ConverterFromStringToInputStream::Read(void* buffer, uint64_t count)
     return n;
 }
 
+std::string_view ConverterFromStringToInputStream::ReadInPlace()
+{
+    const std::string_view rest =
+        position_ < text_.size() ? std::string_view(text_).substr(static_cast<size_t>(position_)) : std::string_view();
+    position_ = std::max<uint64_t>(position_, text_.size());
+    return rest;
+}
+
 int64_t ConverterFromStringToInputStream::Seek(int32_t offset, int32_t origin)
 {
     int64_t target = 0;

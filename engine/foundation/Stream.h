@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace hvsinger2
@@ -90,6 +91,17 @@ public:
 
 // What `input` can still deliver when it can tell, else UINT64_MAX.
 uint64_t GetRemainingBytes(IInputStream& input);
+
+// Implemented by input streams over bytes held in memory, so that a reader that needs the whole rest
+// of the stream at once can take it where it lies instead of copying it.
+class IStreamInPlaceReader
+{
+public:
+    virtual ~IStreamInPlaceReader() = default;
+    // The bytes left, which stay valid while the stream lives and is not moved; the stream is then at
+    // its end, as if they had been read.
+    virtual std::string_view ReadInPlace() = 0;
+};
 
 template <typename T>
 concept StreamScalar = (std::is_arithmetic_v<T> || std::is_enum_v<T>)&&(sizeof(T) == 1 || sizeof(T) == 2 ||

@@ -71,7 +71,8 @@ XmlData::Arena::Memory::~Memory()
 
 void* XmlData::Arena::Memory::do_allocate(size_t bytes, size_t alignment)
 {
-    const size_t skip = (alignment - reinterpret_cast<uintptr_t>(next_) % alignment) % alignment;
+    // Alignments are powers of two.
+    const size_t skip = (alignment - (reinterpret_cast<uintptr_t>(next_) & (alignment - 1))) & (alignment - 1);
     if (next_ == nullptr || skip + bytes > left_)
     {
         // A request too large for a chunk gets a chunk of its own.

@@ -762,10 +762,21 @@ bool MusicXmlReader::Read(IInputStream& input)
     error_.clear();
     try
     {
+        // The document is parsed from memory: where it lies, when the stream holds it in memory, else
+        // from a copy.
         MemoryStream whole;
-        whole.FromStream(input);
+        std::string_view bytes;
+        if (auto* inPlace = dynamic_cast<IStreamInPlaceReader*>(&input))
+        {
+            bytes = inPlace->ReadInPlace();
+        }
+        else
+        {
+            whole.FromStream(input);
+            bytes = std::string_view(reinterpret_cast<const char*>(whole.GetData()), whole.GetSize());
+        }
         // A compressed score is a zip archive: say so rather than report bad XML.
-        if (whole.GetSize() >= 4 && std::memcmp(whole.GetData(), "PK\x03\x04", 4) == 0)
+        if (bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0)
         {
             error_ = "MusicXmlReader::Read() The file is compressed MusicXML (.mxl), which cannot be read; "
                      "export it uncompressed (.musicxml) or extract the score from the archive first.";
@@ -773,7 +784,7 @@ bool MusicXmlReader::Read(IInputStream& input)
         }
         // A document that fails half-way leaves the encoding of the last good one.
         std::string encoding = encoding_;
-        document_ = parser_.Parse(reinterpret_cast<const char*>(whole.GetData()), whole.GetSize(), encoding, true);
+        document_ = parser_.Parse(bytes.data(), bytes.size(), encoding, true);
         encoding_ = encoding;
         return true;
     }

@@ -216,6 +216,22 @@ TEST(ConverterFromStringToInputStream, SeekAndRead)
     }
 }
 
+// Taking the rest in place reads exactly what Read would have delivered, and leaves nothing to read.
+TEST(ConverterFromStringToInputStream, ReadInPlaceTakesTheRestWhereItLies)
+{
+    ConverterFromStringToInputStream stream("abcdef");
+    char buffer[2] = {};
+    ASSERT_EQ(stream.Read(buffer, 2), 2u);
+    EXPECT_EQ(stream.ReadInPlace(), "cdef");
+    EXPECT_EQ(stream.GetRemainingBytes(), 0u);
+    EXPECT_EQ(stream.Read(buffer, 2), 0u);
+    EXPECT_EQ(stream.ReadInPlace(), "");
+    // Past the end (after a seek there) there is nothing, and the position stays where it was.
+    EXPECT_EQ(stream.Seek(9, 0), 9);
+    EXPECT_EQ(stream.ReadInPlace(), "");
+    EXPECT_EQ(stream.GetPosition(), 9);
+}
+
 TEST(SizeRestrictedInputStream, LimitsAndNeverCallsInnerAtLimit)
 {
     TrickleInputStream inner("abcdef", 10);
