@@ -3,9 +3,11 @@
 // A failed load leaves the voice empty. A loaded singing voice compiles sample labels with every
 // label compiler, runs every model and the vocoder over one segment of the sizes they declare, asks
 // its HMM voices and applies its duration rules; nothing is written past the arrays it is given.
+// Every loaded voice then builds a synthesizer's graph (without worker threads) or refuses to.
 #include "engine/score/DnnLabelCompiler.h"
 #include "engine/voice/NeuralVoice.h"
 #include "engine/voice/base/ModelName.h"
+#include "engine/voice/base/SynthesisConfiguration.h"
 #include "engine/voice/model/DnnModel.h"
 #include "engine/voice/model/OnnxRuntimeWrapper.h"
 #include "fuzz/HmmVoiceUse.h"
@@ -151,6 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     UseVocoder(voice.GetNeuralVocoder());
+    {
+        static const Configuration settings = []
+        {
+            Configuration defaults;
+            SetDefaultSynthesizerSettings(defaults);
+            defaults.Set("SYNTHESIZER_NUM_THREADS", "0");
+            return defaults;
+        }();
+        fuzz::ExpectOnlyCleanFailures([&] { (void)voice.CreateSynthesizer(settings); });
+    }
     voice.Clear();
     return 0;
 }
