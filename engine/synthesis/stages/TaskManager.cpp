@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <thread>
 
 namespace hvsinger2
@@ -61,8 +62,46 @@ bool TaskManager::RemoveTask(uint64_t id)
             return false;
         removed = std::move(*found);
         queue_.erase(found);
+        removed = Recycle(std::move(removed));
     }
     return true;
+}
+
+std::unique_ptr<TaskManager::RecycledFunctionTask> TaskManager::TakeSpare()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!spare_.empty())
+        {
+            std::unique_ptr<RecycledFunctionTask> task = std::move(spare_.back());
+            spare_.pop_back();
+            return task;
+        }
+    }
+    return std::make_unique<RecycledFunctionTask>();
+}
+
+std::unique_ptr<TaskManager::ITask> TaskManager::Recycle(std::unique_ptr<ITask> task)
+{
+    if (auto* recycled = dynamic_cast<RecycledFunctionTask*>(task.get()))
+    {
+        // Growing the spares happens only while the number of tasks in flight still grows.
+        if (spare_.size() == spare_.capacity())
+        {
+            try
+            {
+                spare_.reserve(std::max<size_t>(4, 2 * spare_.capacity()));
+            }
+            catch (const std::bad_alloc&)
+            {
+                return task;
+            }
+        }
+        task.release();
+        spare_.emplace_back(recycled);
+        return nullptr;
+    }
+    return task;
 }
 
 void TaskManager::Terminate()
@@ -113,8 +152,14 @@ void TaskManager::Work()
         {
             task->OnFailure(std::current_exception());
         }
-        task.reset();
         lock.lock();
+        task = Recycle(std::move(task));
+        if (task)
+        {
+            lock.unlock();
+            task.reset();
+            lock.lock();
+        }
     }
 }
 

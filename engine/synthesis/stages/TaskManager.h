@@ -9,7 +9,9 @@
 #include "engine/foundation/Thread.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -62,7 +64,7 @@ public:
     // from then on. 0 when the pool does not run or has no worker: the task stays with the caller,
     // which does the work itself, so nothing waits in a queue no worker serves.
     uint64_t AddTask(ITask* task);
-    // Raises std::invalid_argument for a null function; deletes a refused task.
+    // Raises std::invalid_argument for a null function. The task object comes from the pool's spares.
     template <typename T>
     uint64_t AddTask(T* object, void (T::*function)());
     // True when the task was still queued: it is deleted and never runs.
@@ -74,8 +76,44 @@ public:
     static uint64_t GetMaxWorkerCount();
 
 private:
+    // A member-function task that the pool keeps after it has run or been removed, for the next one:
+    // once as many tasks have been in flight as a reader ever queues at once, queueing allocates nothing.
+    class RecycledFunctionTask final : public ITask
+    {
+    public:
+        template <typename T>
+        void Set(T* object, void (T::*function)())
+        {
+            using Function = void (T::*)();
+            static_assert(sizeof(Function) <= sizeof(function_));
+            object_ = object;
+            std::memcpy(function_, &function, sizeof(Function));
+            run_ = [](void* o, const unsigned char* f) {
+                Function called;
+                std::memcpy(&called, f, sizeof(Function));
+                (static_cast<T*>(o)->*called)();
+            };
+            fail_ = [](void* o, std::exception_ptr failure) noexcept { static_cast<T*>(o)->OnTaskFailure(failure); };
+        }
+        void SetId(uint64_t id) override { id_ = id; }
+        uint64_t GetId() const override { return id_; }
+        void Run() override { run_(object_, function_); }
+        void OnFailure(std::exception_ptr failure) noexcept override { fail_(object_, failure); }
+
+    private:
+        void* object_ = nullptr;
+        alignas(std::max_align_t) unsigned char function_[2 * sizeof(void*)] = {};
+        void (*run_)(void*, const unsigned char*) = nullptr;
+        void (*fail_)(void*, std::exception_ptr) noexcept = nullptr;
+        uint64_t id_ = 0;
+    };
+
     static void ThradFunction(void* argument);
     void Work();
+    std::unique_ptr<RecycledFunctionTask> TakeSpare();
+    // With the lock held. Keeps a recycled task for the next AddTask; any other kind is handed back
+    // to be deleted outside the lock.
+    std::unique_ptr<ITask> Recycle(std::unique_ptr<ITask> task);
 
     std::vector<std::unique_ptr<Thread>> workers_;
     bool running_ = false;
@@ -84,6 +122,7 @@ private:
     std::condition_variable condition_;
     // Used as a stack: the back runs first.
     std::vector<std::unique_ptr<ITask>> queue_;
+    std::vector<std::unique_ptr<RecycledFunctionTask>> spare_;
 };
 
 template <typename T>
@@ -95,10 +134,18 @@ uint64_t TaskManager::AddTask(T* object, void (T::*function)())
     // allocates nothing.
     if (GetWorkerCount() == 0)
         return 0;
-    auto task = std::make_unique<ClassFunctionTaskWithoutArgument<T>>(object, function);
+    std::unique_ptr<RecycledFunctionTask> task = TakeSpare();
+    task->Set(object, function);
     const uint64_t id = AddTask(task.get());
     if (id != 0)
+    {
         task.release();
+    }
+    else
+    {
+        std::lock_guard lock(mutex_);
+        Recycle(std::move(task));
+    }
     return id;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/synthesis/stages/TaskManager.h"
+#include "engine/testing/AllocationCounting.h"
 #include "engine/testing/ExceptionMessage.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,41 @@ TEST(TaskManager, TerminateLeavesQueuedTasksForTheirOwnersToRemove)
     terminated.wait();
     EXPECT_EQ(owner.Ran(), (std::vector<std::string>{"Hold"}));
     EXPECT_TRUE(pool.RemoveTask(queued));
+}
+
+TEST(TaskManager, QueueingAgainAllocatesNothingOnceAsManyTasksHaveBeenInFlight)
+{
+    TaskManager pool;
+    uint64_t allocations[2] = {};
+    for (uint64_t& counted : allocations)
+    {
+        ASSERT_TRUE(pool.Initialize(1));
+        Owner owner;
+        uint64_t ids[4] = {};
+        {
+            test::CountedAllocations counter;
+            ids[0] = pool.AddTask(&owner, &Owner::Hold);
+            counted = counter.Count();
+        }
+        owner.WaitUntilHeld();
+        {
+            // The worker holds the first task, so these three wait in the queue together.
+            test::CountedAllocations counter;
+            ids[1] = pool.AddTask(&owner, &Owner::A);
+            ids[2] = pool.AddTask(&owner, &Owner::B);
+            ids[3] = pool.AddTask(&owner, &Owner::C);
+            counted += counter.Count();
+        }
+        for (uint64_t id : ids)
+            ASSERT_NE(id, 0u);
+        owner.Release();
+        owner.WaitForRuns(4);
+        // Joining the worker hands every finished task back to the spares.
+        pool.Terminate();
+        EXPECT_EQ(owner.Ran(), (std::vector<std::string>{"Hold", "C", "B", "A"}));
+    }
+    EXPECT_GT(allocations[0], 0u);
+    EXPECT_EQ(allocations[1], 0u);
 }
 
 } // namespace
