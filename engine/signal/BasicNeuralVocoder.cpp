@@ -153,92 +153,29 @@ uint64_t BasicNeuralVocoder::FrameFeatureGenerator::Read(uint64_t count, IParame
 
 BasicNeuralVocoder::SampleFeatureGenerator::SampleFeatureGenerator(IRandomAccessParameter<double>* logF0,
                                                                    uint64_t framePeriod, uint64_t samplingFrequency)
-    : logF0_(logF0), framePeriod_(framePeriod),
+    : CachedSampleFeatures(logF0, "BasicNeuralVocoder::SampleFeatureGenerator", framePeriod * kFeatures),
+      framePeriod_(framePeriod),
       phaseStep_(samplingFrequency != 0 ? 2.0 * std::numbers::pi / static_cast<double>(samplingFrequency) : 0.0)
 {
     if (logF0 == nullptr)
         throw std::invalid_argument("BasicNeuralVocoder::SampleFeatureGenerator() Null pointer.");
 }
 
-bool BasicNeuralVocoder::SampleFeatureGenerator::Open(const ILabel& labels)
+void BasicNeuralVocoder::SampleFeatureGenerator::OnReleaseCache()
 {
-    position_ = 0;
-    labels_ = &labels;
-    return logF0_->Open(labels);
-}
-
-void BasicNeuralVocoder::SampleFeatureGenerator::Close()
-{
-    logF0_->Close();
-    position_ = 0;
-    labels_ = nullptr;
-}
-
-int64_t BasicNeuralVocoder::SampleFeatureGenerator::Seek(int32_t offset, int32_t origin)
-{
-    if (labels_ == nullptr)
-        throw SynthesizerException("BasicNeuralVocoder::SampleFeatureGenerator::Seek() Not opened.");
-    const uint64_t target = ComputeSeekPosition(position_, offset, origin);
-    if (target == position_)
-        return static_cast<int64_t>(position_);
-    const uint64_t cacheStart = position_ - cacheIndex_;
-    if (target < cacheStart || target > cacheStart + cacheFrames_)
-        ReleaseCache();
-    else
-        cacheIndex_ = target - cacheStart;
-    position_ = target;
-    return static_cast<int64_t>(position_);
-}
-
-int64_t BasicNeuralVocoder::SampleFeatureGenerator::GetPosition()
-{
-    if (labels_ == nullptr)
-        throw SynthesizerException("BasicNeuralVocoder::SampleFeatureGenerator::GetPosition() Not opened.");
-    return static_cast<int64_t>(position_);
-}
-
-void BasicNeuralVocoder::SampleFeatureGenerator::ReleaseCache()
-{
-    cacheIndex_ = 0;
-    cacheFrames_ = 0;
     phase_ = 0.0;
     noise_.Reset();
 }
 
-uint64_t BasicNeuralVocoder::SampleFeatureGenerator::Read(uint64_t count, IParameters<double>& out)
+bool BasicNeuralVocoder::SampleFeatureGenerator::Fill(uint64_t frames)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("BasicNeuralVocoder::SampleFeatureGenerator::Read() Not opened.");
-    const uint64_t width = framePeriod_ * kFeatures;
-    if (count != 0 && out.GetVectorLength() != width)
-        throw SynthesizerException("BasicNeuralVocoder::SampleFeatureGenerator::Read() Dimension of parameters is wrong.");
-    uint64_t delivered = 0;
-    while (delivered < count)
-    {
-        if (cacheIndex_ < cacheFrames_)
-        {
-            const double* frame = cache_.data() + cacheIndex_ * width;
-            std::copy(frame, frame + width, out.GetVector(delivered));
-            ++delivered;
-            ++position_;
-            ++cacheIndex_;
-            continue;
-        }
-        if (!Generate(count - delivered))
-            break;
-    }
-    return delivered;
-}
-
-bool BasicNeuralVocoder::SampleFeatureGenerator::Generate(uint64_t frames)
-{
-    if (!SeekToFrame(*logF0_, position_))
+    if (!SeekToFrame(Source(), Position()))
         throw SynthesizerException("FrameFeatureGenerator::Seek() Failed to seek lf0 generator.");
     // One frame more than wanted: the pitch glides towards the next frame's.
     const uint64_t wanted = frames + 1;
     logF0Buffer_.resize(wanted);
     VectorParameterWrapper<double> logF0(logF0Buffer_.data(), 1);
-    uint64_t got = logF0_->Read(wanted, logF0);
+    uint64_t got = Source().Read(wanted, logF0);
     // At the end the frames cached so far stay, so that a seek back still finds them.
     if (got == 0)
         return false;
@@ -246,15 +183,14 @@ bool BasicNeuralVocoder::SampleFeatureGenerator::Generate(uint64_t frames)
         --got;
     else
         logF0Buffer_[got] = logF0Buffer_[got - 1];
-    if (!SeekToFrame(*logF0_, position_ + got))
+    if (!SeekToFrame(Source(), Position() + got))
         throw SynthesizerException("FrameFeatureGenerator::Seek() Failed to seek lf0 generator.");
 
     const uint64_t width = framePeriod_ * kFeatures;
-    cacheIndex_ = 0;
-    cache_.resize(got * width);
+    double* cache = CacheFor(got);
     for (uint64_t f = 0; f < got; ++f)
     {
-        double* sample = cache_.data() + f * width;
+        double* sample = cache + f * width;
         const double current = logF0Buffer_[f];
         if (current == kUnsetValue)
         {
@@ -277,7 +213,7 @@ bool BasicNeuralVocoder::SampleFeatureGenerator::Generate(uint64_t frames)
             phase_ += (f0 + static_cast<double>(s) * slope) * phaseStep_;
         }
     }
-    cacheFrames_ = got;
+    SetCached(got);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // per-sample features (noise, a sine at the pitch, voicing), segment by segment.
 
 #include "engine/signal/GaussianRandomGenerator.h"
+#include "engine/signal/CachedSampleFeatures.h"
 #include "engine/signal/NeuralVocoderRunner.h"
 
 #include <array>
@@ -46,34 +47,22 @@ public:
 
     // Per sample: Gaussian noise, the sine of the running pitch phase (0 when unvoiced) and the
     // voicing. The phase and the noise run on across frames until the cache is released.
-    class SampleFeatureGenerator : public IRandomAccessParameter<double>, public IParameterCacheReleaser
+    class SampleFeatureGenerator : public CachedSampleFeatures
     {
     public:
         static constexpr uint64_t kFeatures = 3;
 
         SampleFeatureGenerator(IRandomAccessParameter<double>* logF0, uint64_t framePeriod, uint64_t samplingFrequency);
 
-        bool Open(const ILabel& labels) override;
-        void Close() override;
-        int64_t Seek(int32_t offset, int32_t origin) override;
-        int64_t GetPosition() override;
-        uint64_t Read(uint64_t count, IParameters<double>& out) override;
-        void ReleaseCache() override;
-
     private:
         // The next frames from the position into the cache; false at the end of the material.
-        bool Generate(uint64_t frames);
+        bool Fill(uint64_t frames) override;
+        void OnReleaseCache() override;
 
-        IRandomAccessParameter<double>* logF0_;
         uint64_t framePeriod_;
         double phase_ = 0.0;
         double phaseStep_;
         GaussianRandomGenerator noise_;
-        const ILabel* labels_ = nullptr;
-        uint64_t position_ = 0;
-        std::vector<double> cache_;
-        uint64_t cacheFrames_ = 0;
-        uint64_t cacheIndex_ = 0;
         std::vector<double> logF0Buffer_;
     };
 

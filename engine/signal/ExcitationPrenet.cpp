@@ -71,86 +71,24 @@ uint64_t ExcitationPrenet::FrameFeatureGenerator::Read(uint64_t count, IParamete
 
 ExcitationPrenet::SampleFeatureGenerator::SampleFeatureGenerator(IRandomAccessParameter<double>* excitation,
                                                                  uint64_t framePeriod)
-    : excitation_(excitation), framePeriod_(framePeriod)
+    : CachedSampleFeatures(excitation, "ExcitationPrenet::SampleFeatureGenerator", framePeriod),
+      framePeriod_(framePeriod)
 {
     if (excitation == nullptr)
         throw std::invalid_argument("ExcitationPrenet::SampleFeatureGenerator() Null pointer.");
 }
 
-bool ExcitationPrenet::SampleFeatureGenerator::Open(const ILabel& labels)
+bool ExcitationPrenet::SampleFeatureGenerator::Fill(uint64_t frames)
 {
-    position_ = 0;
-    labels_ = &labels;
-    return excitation_->Open(labels);
-}
-
-void ExcitationPrenet::SampleFeatureGenerator::Close()
-{
-    excitation_->Close();
-    position_ = 0;
-    labels_ = nullptr;
-}
-
-int64_t ExcitationPrenet::SampleFeatureGenerator::Seek(int32_t offset, int32_t origin)
-{
-    if (labels_ == nullptr)
-        throw SynthesizerException("ExcitationPrenet::SampleFeatureGenerator::Seek() Not opened.");
-    const uint64_t target = ComputeSeekPosition(position_, offset, origin);
-    if (target == position_)
-        return static_cast<int64_t>(position_);
-    const uint64_t cacheStart = position_ - cacheIndex_;
-    if (target < cacheStart || target > cacheStart + cacheFrames_)
-        ReleaseCache();
-    else
-        cacheIndex_ = target - cacheStart;
-    position_ = target;
-    return static_cast<int64_t>(position_);
-}
-
-int64_t ExcitationPrenet::SampleFeatureGenerator::GetPosition()
-{
-    if (labels_ == nullptr)
-        throw SynthesizerException("ExcitationPrenet::SampleFeatureGenerator::GetPosition() Not opened.");
-    return static_cast<int64_t>(position_);
-}
-
-void ExcitationPrenet::SampleFeatureGenerator::ReleaseCache()
-{
-    cacheIndex_ = 0;
-    cacheFrames_ = 0;
-}
-
-uint64_t ExcitationPrenet::SampleFeatureGenerator::Read(uint64_t count, IParameters<double>& out)
-{
-    if (labels_ == nullptr)
-        throw SynthesizerException("ExcitationPrenet::SampleFeatureGenerator::Read() Not opened.");
-    if (count != 0 && out.GetVectorLength() != framePeriod_)
-        throw SynthesizerException("ExcitationPrenet::SampleFeatureGenerator::Read() Dimension of parameters is wrong.");
-    uint64_t delivered = 0;
-    while (delivered < count)
-    {
-        if (cacheIndex_ < cacheFrames_)
-        {
-            const double* frame = cache_.data() + cacheIndex_ * framePeriod_;
-            std::copy(frame, frame + framePeriod_, out.GetVector(delivered));
-            ++delivered;
-            ++position_;
-            ++cacheIndex_;
-            continue;
-        }
-        if (!SeekToFrame(*excitation_, position_))
-            throw SynthesizerException(
-                "ExcitationPrenet::SampleFeatureGenerator::Read() Failed to seek excitation generator.");
-        const uint64_t wanted = count - delivered;
-        cache_.resize(wanted * framePeriod_ + 1);
-        VectorParameterWrapper<double> frames(cache_.data(), framePeriod_);
-        const uint64_t got = excitation_->Read(wanted, frames);
-        if (got == 0)
-            break;
-        cacheIndex_ = 0;
-        cacheFrames_ = got;
-    }
-    return delivered;
+    if (!SeekToFrame(Source(), Position()))
+        throw SynthesizerException(
+            "ExcitationPrenet::SampleFeatureGenerator::Read() Failed to seek excitation generator.");
+    VectorParameterWrapper<double> rows(CacheFor(frames, 1), framePeriod_);
+    const uint64_t got = Source().Read(frames, rows);
+    if (got == 0)
+        return false;
+    SetCached(got);
+    return true;
 }
 
 ExcitationPrenet::ExcitationPrenet(const NeuralVocoderModel& model, IRandomAccessParameter<double>* excitation,
