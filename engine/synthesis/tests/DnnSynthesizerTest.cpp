@@ -6,6 +6,7 @@
 #include "engine/synthesis/stages/ParameterOverwriter.h"
 #include "engine/synthesis/stages/ParameterShifter.h"
 #include "engine/testing/ExceptionMessage.h"
+#include "engine/testing/FixedAdvancedTiming.h"
 #include "engine/testing/StageTestSupport.h"
 #include "engine/voice/base/SynthesizerException.h"
 
@@ -51,46 +52,14 @@ private:
 };
 
 // A timing generator over fixed state lengths that keeps what the synthesizer sets.
-class FakeTiming : public IAdvancedTimingGenerator
+class FakeTiming : public test::FixedAdvancedTiming
 {
 public:
-    FakeTiming(Log& log, std::vector<std::vector<uint32_t>> states) : log_(log), timing_(states) {}
-    bool Open(const ILabel&) override { return true; }
-    void Close() override {}
-    const TimingInfo* GetTimingInfo(uint64_t frame) override { return timing_.GetTimingInfo(frame); }
-    uint64_t GetPdfDuration(uint64_t phoneme, uint64_t state) override
-    {
-        return timing_.GetPdfDuration(phoneme, state);
-    }
+    FakeTiming(Log& log, std::vector<std::vector<uint32_t>> states) : FixedAdvancedTiming(states), log_(log) {}
     void ReleaseCache() override { log_.push_back("release timing"); }
-    StatusCode Construct(const SynthesisConfiguration&) override { return StatusCode(); }
-    void SetSpeed(double speed) override { speed_ = speed; }
-    double GetSpeed() override { return speed_; }
-    bool SetTimingTune(double tune) override
-    {
-        tune_ = tune;
-        return true;
-    }
-    double GetTimingTune() override { return tune_; }
-    bool GetTimingParameters(std::vector<uint64_t>& out) override
-    {
-        out = timings_;
-        return true;
-    }
-    bool IsTimingParametersChanged(const std::vector<uint64_t>& timings) override { return timings != timings_; }
-    bool SetTimingParameters(const std::vector<uint64_t>& timings) override
-    {
-        timings_ = timings;
-        return true;
-    }
-    void UnsetTimingParameters() override { timings_.clear(); }
 
 private:
     Log& log_;
-    FixedTiming timing_;
-    double speed_ = 1.0;
-    double tune_ = 0.0;
-    std::vector<uint64_t> timings_;
 };
 
 class Labels
