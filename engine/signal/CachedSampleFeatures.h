@@ -3,22 +3,18 @@
 // derived generator fills from its source stage. A seek that stays within the cached frames keeps
 // them; any other seek releases the cache.
 
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/signal/FrameCachedParameter.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace hvsinger2
 {
 
-class CachedSampleFeatures : public IRandomAccessParameter<double>, public IParameterCacheReleaser
+class CachedSampleFeatures : public FrameCachedParameter
 {
 public:
     bool Open(const ILabel& labels) override;
     void Close() override;
-    int64_t Seek(int32_t offset, int32_t origin) override;
-    int64_t GetPosition() override;
     uint64_t Read(uint64_t count, IParameters<double>& out) override;
     void ReleaseCache() override;
 
@@ -33,23 +29,12 @@ protected:
     virtual void OnReleaseCache() {}
 
     IRandomAccessParameter<double>& Source() { return *source_; }
-    uint64_t Position() const { return position_; }
-    const char* ClassName() const { return className_; }
     // Room for `frames` rows (and `extra` values more) in the cache, to be filled before SetCached.
     double* CacheFor(uint64_t frames, uint64_t extra = 0);
-    void SetCached(uint64_t frames);
 
 private:
-    [[noreturn]] void Fail(const char* what) const;
-
     IRandomAccessParameter<double>* source_;
-    const char* className_;
     uint64_t width_;
-    const ILabel* labels_ = nullptr;
-    uint64_t position_ = 0;
-    std::vector<double> cache_;
-    uint64_t cacheFrames_ = 0;
-    uint64_t cacheIndex_ = 0;
 };
 
 } // namespace hvsinger2

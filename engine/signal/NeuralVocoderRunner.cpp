@@ -2,7 +2,6 @@
 
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
-#include "engine/voice/base/SeekPosition.h"
 #include "engine/voice/base/SynthesizerException.h"
 
 #include <algorithm>
@@ -28,19 +27,14 @@ NeuralVocoderRunner::NeuralVocoderRunner(const NeuralVocoderModel& model, const 
                                          IRandomAccessParameter<double>& frameFeatures,
                                          IRandomAccessParameter<double>& sampleFeatures,
                                          IParameterCacheReleaser& sampleFeatureCache)
-    : model_(model), frameFeatures_(frameFeatures), sampleFeatures_(sampleFeatures),
-      sampleFeatureCache_(sampleFeatureCache), notOpenedRead_(std::string(className) + "::Read() Not opened."),
-      wrongDimension_(std::string(className) + "::Read() Dimension of parameters is wrong."),
-      failedRun_(std::string(className) + "::Read() Failed to run DNN."),
-      notOpenedSeek_(std::string(className) + "::Seek() Not opened."),
-      notOpenedPosition_(std::string(className) + "::GetPosition() Not opened.")
+    : FrameCachedParameter(className), model_(model), frameFeatures_(frameFeatures), sampleFeatures_(sampleFeatures),
+      sampleFeatureCache_(sampleFeatureCache), failedRun_(std::string(className) + "::Read() Failed to run DNN.")
 {
 }
 
 bool NeuralVocoderRunner::Open(const ILabel& labels)
 {
-    labels_ = &labels;
-    position_ = 0;
+    OpenCache(labels);
     return frameFeatures_.Open(labels) && sampleFeatures_.Open(labels);
 }
 
@@ -48,39 +42,13 @@ void NeuralVocoderRunner::Close()
 {
     sampleFeatures_.Close();
     frameFeatures_.Close();
-    position_ = 0;
-    labels_ = nullptr;
-}
-
-int64_t NeuralVocoderRunner::Seek(int32_t offset, int32_t origin)
-{
-    if (labels_ == nullptr)
-        throw SynthesizerException(notOpenedSeek_);
-    const uint64_t target = ComputeSeekPosition(position_, offset, origin);
-    if (target == position_)
-        return static_cast<int64_t>(position_);
-    const uint64_t cacheStart = position_ - cacheIndex_;
-    // Landing right after the cache keeps the recurrent state: the next run continues this one.
-    if (target < cacheStart || target > cacheStart + cacheFrames_)
-        ReleaseCache();
-    else
-        cacheIndex_ = target - cacheStart;
-    position_ = target;
-    return static_cast<int64_t>(position_);
-}
-
-int64_t NeuralVocoderRunner::GetPosition()
-{
-    if (labels_ == nullptr)
-        throw SynthesizerException(notOpenedPosition_);
-    return static_cast<int64_t>(position_);
+    CloseCache();
 }
 
 void NeuralVocoderRunner::ReleaseCache()
 {
     sampleFeatureCache_.ReleaseCache();
-    cacheIndex_ = 0;
-    cacheFrames_ = 0;
+    ClearCache();
     continuation_ = false;
     // Capacity is kept; the next read makes the state zeros again.
     recurrent_.clear();
@@ -88,13 +56,10 @@ void NeuralVocoderRunner::ReleaseCache()
 
 uint64_t NeuralVocoderRunner::Read(uint64_t count, IParameters<double>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException(notOpenedRead_);
+    const uint64_t period = model_.GetFramePeriod();
+    CheckRead(count, out, period);
     if (count == 0)
         return 0;
-    const uint64_t period = model_.GetFramePeriod();
-    if (out.GetVectorLength() != period)
-        throw SynthesizerException(wrongDimension_);
 
     frameBuffer_.resize(model_.GetFrameFeatureCount());
     frameFloats_.resize(frameBuffer_.size());
@@ -102,35 +67,20 @@ uint64_t NeuralVocoderRunner::Read(uint64_t count, IParameters<double>& out)
     sampleFloats_.resize(sampleBuffer_.size());
     recurrent_.resize(model_.GetRecurrentFeatureDimension(), 0.0f);
     output_.resize(model_.GetOutputCount());
-    cache_.resize(output_.size());
+    CachedValues().resize(output_.size());
 
-    const uint64_t start = position_;
-    uint64_t delivered = 0;
+    const uint64_t start = Position();
     try
     {
-        while (delivered < count)
-        {
-            if (cacheIndex_ < cacheFrames_)
-            {
-                const double* frame = cache_.data() + cacheIndex_ * period;
-                std::copy(frame, frame + period, out.GetVector(delivered));
-                ++delivered;
-                ++position_;
-                ++cacheIndex_;
-                continue;
-            }
-            if (!RunSegment())
-                break;
-        }
+        return Serve(count, out, period, [this](uint64_t) { return RunSegment(); });
     }
     catch (...)
     {
         // A failed read leaves the position where it was; what was cached is no longer in step with it.
-        position_ = start;
+        RestorePosition(start);
         ReleaseCache();
         throw;
     }
-    return delivered;
 }
 
 void NeuralVocoderRunner::SeekGenerators(uint64_t frame)
@@ -143,6 +93,7 @@ void NeuralVocoderRunner::SeekGenerators(uint64_t frame)
 
 bool NeuralVocoderRunner::RunSegment()
 {
+    const uint64_t position = Position();
     const uint64_t segment = model_.GetSegmentLength();
     const uint64_t left = model_.GetLeftMarginLength();
     const uint64_t right = model_.GetRightMarginLength();
@@ -150,11 +101,11 @@ bool NeuralVocoderRunner::RunSegment()
     const uint64_t sampleWidth = model_.GetFramePeriod() * model_.GetSampleFeatureDimension();
 
     // At the start of the material the left context is short by padLeft frames.
-    const uint64_t context = std::min(position_, left);
+    const uint64_t context = std::min(position, left);
     const uint64_t padLeft = left - context;
     const uint64_t wanted = segment - padLeft;
 
-    if (!SeekToFrame(frameFeatures_, position_ - context))
+    if (!SeekToFrame(frameFeatures_, position - context))
         throw SynthesizerException(kFrameSeekFailed);
     VectorParameterWrapper<double> frames(frameBuffer_.data() + padLeft * frameWidth, frameWidth);
     uint64_t got = frameFeatures_.Read(wanted, frames);
@@ -169,7 +120,7 @@ bool NeuralVocoderRunner::RunSegment()
 
     if (model_.GetSampleFeatureDimension() != 0)
     {
-        if (!SeekToFrame(sampleFeatures_, position_ - context))
+        if (!SeekToFrame(sampleFeatures_, position - context))
             throw SynthesizerException(kSampleSeekFailed);
         VectorParameterWrapper<double> samples(sampleBuffer_.data() + padLeft * sampleWidth, sampleWidth);
         const uint64_t gotSamples = sampleFeatures_.Read(wanted, samples);
@@ -185,16 +136,15 @@ bool NeuralVocoderRunner::RunSegment()
     // Frames past the real material are not produced, even where the right margin was filled up.
     const uint64_t padEnd = segment - got - padLeft;
     const uint64_t produced = got - (right - std::min(padEnd, right)) - context;
-    SeekGenerators(position_ + produced);
+    SeekGenerators(position + produced);
 
-    cacheIndex_ = 0;
-    cacheFrames_ = 0;
+    ClearCache();
     const StatusCode status = model_.Run(continuation_ ? 1 : 0, frameFloats_, sampleFloats_, recurrent_, output_);
     if (!status.IsSuccess())
         throw SynthesizerException(failedRun_);
     const uint64_t samples = produced * model_.GetFramePeriod();
-    std::copy(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(samples), cache_.begin());
-    cacheFrames_ = produced;
+    std::copy(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(samples), CachedValues().begin());
+    SetCached(produced);
     continuation_ = true;
     return true;
 }

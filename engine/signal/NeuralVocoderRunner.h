@@ -3,10 +3,10 @@
 // sample features from its two generators (missing left context at the start repeats the first
 // frame, a short end repeats the last), runs the voice's neural vocoder model over it and serves the
 // produced frames from a cache until the next run. Consecutive runs overlap by the model's margins
-// and continue its recurrent state. Rows are one model frame period of samples.
+// and continue its recurrent state, also across a seek that lands right after the cache. Rows are
+// one model frame period of samples.
 
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/signal/FrameCachedParameter.h"
 #include "engine/voice/model/NeuralVocoderModel.h"
 
 #include <cstdint>
@@ -16,13 +16,11 @@
 namespace hvsinger2
 {
 
-class NeuralVocoderRunner : public IRandomAccessParameter<double>, public IParameterCacheReleaser
+class NeuralVocoderRunner : public FrameCachedParameter
 {
 public:
     bool Open(const ILabel& labels) override;
     void Close() override;
-    int64_t Seek(int32_t offset, int32_t origin) override;
-    int64_t GetPosition() override;
     uint64_t Read(uint64_t count, IParameters<double>& out) override;
     // The next run starts afresh: no continuation, zero recurrent state, sample features restarted.
     void ReleaseCache() override;
@@ -42,18 +40,7 @@ private:
     IRandomAccessParameter<double>& frameFeatures_;
     IRandomAccessParameter<double>& sampleFeatures_;
     IParameterCacheReleaser& sampleFeatureCache_;
-    std::string notOpenedRead_;
-    std::string wrongDimension_;
     std::string failedRun_;
-    std::string notOpenedSeek_;
-    std::string notOpenedPosition_;
-
-    const ILabel* labels_ = nullptr;
-    uint64_t position_ = 0;
-    // Samples of the last run, frame after frame, and how many of its frames were delivered.
-    std::vector<double> cache_;
-    uint64_t cacheFrames_ = 0;
-    uint64_t cacheIndex_ = 0;
     bool continuation_ = false;
     std::vector<double> frameBuffer_;
     std::vector<float> frameFloats_;
