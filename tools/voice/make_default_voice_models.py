@@ -23,7 +23,8 @@ boundary the weight of the neighbour rises to one half at the boundary, so that 
 through every phoneme change without a step. Log F0 is the score's note pitch itself (a copy of the
 log F0 column, an exact linear map). The duration network gives per-class means and variances in
 frames: consonants 50-100 ms with little spread, vowels short with a wide spread, so that fitting a
-note's length stretches the vowel. The context networks and FFNN give one constant column each (the
+note's length stretches the vowel. With realigned timing each note's vowel starts on the note and its
+consonants are sung before it. The context networks and FFNN give one constant column each (the
 graph needs them; the phoneme identity reaches the frame networks through the frame context).
 """
 
@@ -297,6 +298,14 @@ def main():
         ("BAP_THRESHOLD", ",".join(["0.5"] * 11)),
         ("BAP_SIGMOID_GAIN", ",".join([str(BAND_SIGMOID_GAIN)] * 11)),
         ("MLSA_TIME_INTERPOLATION_TYPE", "0"),
+        # Realigned timing (the engine's default) reads the DURNN's last two outputs as each note's
+        # onset gap, but ours are the phoneme's length statistics that timing without realignment
+        # needs: taken as gaps they would start every note late by its first phoneme's length. So the
+        # vowel is a note's core phoneme (it starts on the note and the consonants before it end
+        # there), and reproducibility 0 takes every gap from the basic gap table, which has no entry:
+        # a gap of 0, the vowel on the beat.
+        ("RAL_CORE_PHONEMES", "v@*"),
+        ("TIMING_REPRODUCIBILITY", "0"),
     ]
     with open(os.path.join(folder, "settings.conf"), "w", encoding="utf-8") as file:
         file.writelines("{}={}\n".format(key, value) for key, value in settings)

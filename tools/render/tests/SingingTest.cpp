@@ -1,9 +1,13 @@
 // The default voice sings through voxtrel-render: the example song comes out as long as its score
 // at the score's pitches, and the five Japanese vowels keep the formants of the espeak-ng
-// renderings they were analysed from.
+// renderings they were analysed from. With the engine's default timing every note's vowel starts on
+// the note and its consonants before it.
 
+#include "engine/score/ScoreLabelData.h"
 #include "engine/testing/RunProgram.h"
 #include "engine/testing/TempFolder.h"
+#include "engine/voice/HVNeuralVoice.h"
+#include "engine/voice/HVSinger.h"
 #include "engine/voice/Resampler.h"
 #include "engine/voice/base/HVAnalyzedScore.h"
 #include "engine/voice/base/HVAnalyzer.h"
@@ -268,6 +272,16 @@ protected:
         return ReadWav(out);
     }
 
+    // The song's labels, its lyrics read as Japanese.
+    static void Analyze(const std::string& song, HVAnalyzedScore& analyzed)
+    {
+        HVScore score;
+        HVAnalyzer analyzer;
+        ASSERT_EQ(score.ReadMusicXml(song), 0);
+        ASSERT_EQ(analyzer.Load("j", VOXTREL_DICTIONARY_FOLDER, ""), 0);
+        ASSERT_EQ(analyzer.Analyze(score, analyzed), 0);
+    }
+
     test::TempFolder folder_{"singing"};
 };
 
@@ -278,12 +292,8 @@ TEST_F(SingingTest, TheExampleSongLastsAsLongAsItsScoreAtTheScoresPitches)
     ASSERT_EQ(wav.bits, 16u);
     ASSERT_EQ(wav.channels, 1u);
     // The score ends where its analysis ends (after the closing silence the analysis adds).
-    HVScore score;
-    HVAnalyzer analyzer;
     HVAnalyzedScore analyzed;
-    ASSERT_EQ(score.ReadMusicXml(VOXTREL_EXAMPLE_SONG), 0);
-    ASSERT_EQ(analyzer.Load("j", VOXTREL_DICTIONARY_FOLDER, ""), 0);
-    ASSERT_EQ(analyzer.Analyze(score, analyzed), 0);
+    ASSERT_NO_FATAL_FAILURE(Analyze(VOXTREL_EXAMPLE_SONG, analyzed));
     const auto& labels = analyzed.GetAnalyzedScore().GetLabels();
     ASSERT_GT(labels.GetSize(), 0u);
     EXPECT_NEAR(static_cast<double>(wav.samples.size()), labels.GetEndTime(labels.GetSize() - 1) * 48000.0, 240.0);
@@ -387,6 +397,55 @@ TEST_F(SingingTest, EveryLanguageIsSungOnEveryNote)
             EXPECT_GT(sung[n].second, 300.0) << "note " << n;
         }
     }
+}
+
+TEST_F(SingingTest, EveryVowelStartsOnItsNoteAndItsConsonantsBeforeIt)
+{
+    // Consonant-vowel notes, and vowel-only notes after a vowel (い after よ, お after に), where
+    // no consonant hides a late start.
+    const std::string song = folder_.Write(
+        "timing.musicxml", Score({{"C4", "か"}, {"D4", "よ"}, {"E4", "い"}, {"F4", "に"}, {"G4", "お"}}, "ja-JP"));
+    HVAnalyzedScore analyzed;
+    ASSERT_NO_FATAL_FAILURE(Analyze(song, analyzed));
+    HVNeuralVoice voice;
+    ASSERT_EQ(voice.Load(VOXTREL_DEFAULT_VOICE, {}), 0);
+    HVSinger singer;
+    ASSERT_EQ(singer.Initialize(voice, false), 0);
+    ASSERT_EQ(singer.SetScore(analyzed), 0);
+    // Kind 1: the decided end of every state of every phoneme, in seconds.
+    std::vector<double> ends;
+    ASSERT_EQ(singer.GetParameter(1, ends, HVSinger::kWholeRange, HVSinger::kWholeRange, false), 0);
+
+    const auto& labels = analyzed.GetAnalyzedScore().GetLabels();
+    std::vector<std::string> phonemes;
+    std::vector<uint64_t> flags;
+    analyzed.GetLabels(phonemes, false);
+    analyzed.GetLabelFlags(flags);
+    ASSERT_EQ(flags.size(), labels.GetSize());
+    ASSERT_GT(labels.GetSize(), 0u);
+    ASSERT_EQ(ends.size() % labels.GetSize(), 0u);
+    const size_t states = ends.size() / labels.GetSize();
+    ASSERT_GT(states, 0u);
+    const auto start = [&](size_t phoneme) { return phoneme == 0 ? 0.0 : ends[phoneme * states - 1]; };
+    const uint64_t kind = ScoreLabelData::FieldIndex(singing_label::kPhonemeKind);
+
+    size_t vowels = 0;
+    for (size_t first = 0; first < labels.GetSize(); ++first)
+    {
+        if ((flags[first] & 1) == 0 || labels.GetContext(first)[kind] == "p")
+            continue;
+        const double note = labels.GetBeginTime(first);
+        size_t core = first;
+        while (core + 1 < labels.GetSize() && labels.GetContext(core)[kind] != "v" && (flags[core] & 2) == 0)
+            ++core;
+        SCOPED_TRACE("note at " + std::to_string(note) + " s, vowel " + phonemes[core]);
+        ASSERT_EQ(labels.GetContext(core)[kind], "v");
+        EXPECT_NEAR(start(core), note, 0.010);
+        for (size_t consonant = first; consonant < core; ++consonant)
+            EXPECT_LT(start(consonant), note) << phonemes[consonant];
+        ++vowels;
+    }
+    EXPECT_EQ(vowels, 5u);
 }
 
 } // namespace
