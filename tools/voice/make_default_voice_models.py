@@ -43,7 +43,7 @@ STATES = 3
 SEGMENT = 512
 CLASSES = ["vowel", "rest", "stop", "fricative", "affricate", "nasal", "approximant", "closure"]
 # Mean length in frames of 5 ms per class. A vowel is stretched to fill its note (its spread is
-# wide), so its mean only says where a vowel that follows another vowel begins: keep it short.
+# wide), so its mean matters little: keep it short.
 DURATION = {"vowel": 12, "rest": 40, "stop": 12, "fricative": 20, "affricate": 18, "nasal": 14,
             "approximant": 10, "closure": 16}
 LONG_CLASSES = {"vowel", "rest"}
