@@ -68,7 +68,9 @@ ScoreNoteLabeler& ScoreLabelMaker::LabelerStore::Make(const ScoreBeat& beat, con
     if (used_ == kBlockSize)
     {
         std::allocator<ScoreNoteLabeler> allocator;
-        blocks_.reserve(blocks_.size() + 1);
+        // Room first, so that a block once allocated is always recorded and freed.
+        if (blocks_.size() == blocks_.capacity())
+            blocks_.reserve(std::max<size_t>(8, 2 * blocks_.capacity()));
         blocks_.push_back(allocator.allocate(kBlockSize));
         used_ = 0;
     }

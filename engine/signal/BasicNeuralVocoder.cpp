@@ -186,7 +186,7 @@ bool BasicNeuralVocoder::SampleFeatureGenerator::Fill(uint64_t frames)
     if (!SeekToFrame(Source(), Position() + got))
         throw SynthesizerException("FrameFeatureGenerator::Seek() Failed to seek lf0 generator.");
 
-    const uint64_t width = framePeriod_ * kFeatures;
+    const uint64_t width = Width();
     double* cache = CacheFor(got);
     for (uint64_t f = 0; f < got; ++f)
     {

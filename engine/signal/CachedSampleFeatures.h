@@ -1,7 +1,7 @@
 #pragma once
 // Sample features of a neural vocoder, served one frame period per row from a cache that the
-// derived generator fills from its source stage. A seek that stays within the cached frames keeps
-// them; any other seek releases the cache.
+// derived generator fills from its source stage. A seek within the cached frames, or right after
+// them, keeps them; any other seek releases the cache.
 
 #include "engine/signal/FrameCachedParameter.h"
 
@@ -29,6 +29,8 @@ protected:
     virtual void OnReleaseCache() {}
 
     IRandomAccessParameter<double>& Source() { return *source_; }
+    // Values in a row.
+    uint64_t Width() const { return width_; }
     // Room for `frames` rows (and `extra` values more) in the cache, to be filled before SetCached.
     double* CacheFor(uint64_t frames, uint64_t extra = 0);
 

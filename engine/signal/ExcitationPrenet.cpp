@@ -71,8 +71,7 @@ uint64_t ExcitationPrenet::FrameFeatureGenerator::Read(uint64_t count, IParamete
 
 ExcitationPrenet::SampleFeatureGenerator::SampleFeatureGenerator(IRandomAccessParameter<double>* excitation,
                                                                  uint64_t framePeriod)
-    : CachedSampleFeatures(excitation, "ExcitationPrenet::SampleFeatureGenerator", framePeriod),
-      framePeriod_(framePeriod)
+    : CachedSampleFeatures(excitation, "ExcitationPrenet::SampleFeatureGenerator", framePeriod)
 {
     if (excitation == nullptr)
         throw std::invalid_argument("ExcitationPrenet::SampleFeatureGenerator() Null pointer.");
@@ -83,7 +82,7 @@ bool ExcitationPrenet::SampleFeatureGenerator::Fill(uint64_t frames)
     if (!SeekToFrame(Source(), Position()))
         throw SynthesizerException(
             "ExcitationPrenet::SampleFeatureGenerator::Read() Failed to seek excitation generator.");
-    VectorParameterWrapper<double> rows(CacheFor(frames, 1), framePeriod_);
+    VectorParameterWrapper<double> rows(CacheFor(frames, 1), Width());
     const uint64_t got = Source().Read(frames, rows);
     if (got == 0)
         return false;

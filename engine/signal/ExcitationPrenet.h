@@ -41,8 +41,6 @@ public:
 
     private:
         bool Fill(uint64_t frames) override;
-
-        uint64_t framePeriod_;
     };
 
     // Neither stage is owned; the latent stage may be null, the excitation may not

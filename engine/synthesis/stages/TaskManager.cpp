@@ -67,23 +67,23 @@ bool TaskManager::RemoveTask(uint64_t id)
     return true;
 }
 
-std::unique_ptr<TaskManager::RecycledFunctionTask> TaskManager::TakeSpare()
+std::unique_ptr<TaskManager::ClassFunctionTaskWithoutArgument> TaskManager::TakeSpare()
 {
     {
         std::lock_guard lock(mutex_);
         if (!spare_.empty())
         {
-            std::unique_ptr<RecycledFunctionTask> task = std::move(spare_.back());
+            std::unique_ptr<ClassFunctionTaskWithoutArgument> task = std::move(spare_.back());
             spare_.pop_back();
             return task;
         }
     }
-    return std::make_unique<RecycledFunctionTask>();
+    return std::make_unique<ClassFunctionTaskWithoutArgument>();
 }
 
 std::unique_ptr<TaskManager::ITask> TaskManager::Recycle(std::unique_ptr<ITask> task)
 {
-    if (auto* recycled = dynamic_cast<RecycledFunctionTask*>(task.get()))
+    if (auto* recycled = dynamic_cast<ClassFunctionTaskWithoutArgument*>(task.get()))
     {
         // Growing the spares happens only while the number of tasks in flight still grows.
         if (spare_.size() == spare_.capacity())

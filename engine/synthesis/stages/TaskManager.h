@@ -36,49 +36,9 @@ public:
     };
 
     // Calls a member function of its owner; the owner's OnTaskFailure receives what the call throws.
-    template <typename T>
-    class ClassFunctionTaskWithoutArgument : public ITask
-    {
-    public:
-        ClassFunctionTaskWithoutArgument(T* object, void (T::*function)()) : object_(object), function_(function) {}
-        void SetId(uint64_t id) override { id_ = id; }
-        uint64_t GetId() const override { return id_; }
-        void Run() override { (object_->*function_)(); }
-        void OnFailure(std::exception_ptr failure) noexcept override { object_->OnTaskFailure(failure); }
-
-    private:
-        T* object_;
-        void (T::*function_)();
-        uint64_t id_ = 0;
-    };
-
-    TaskManager() = default;
-    virtual ~TaskManager();
-    TaskManager(const TaskManager&) = delete;
-    TaskManager& operator=(const TaskManager&) = delete;
-
-    // Stops any previous workers, then starts `count` of them, at most one per hardware thread.
-    // A thread that cannot be started raises the thread's std::system_error; the pool then does not run.
-    bool Initialize(uint64_t count);
-    // Queues the task and returns its id (1, 2, ... across restarts, never 0); the pool owns it
-    // from then on. 0 when the pool does not run or has no worker: the task stays with the caller,
-    // which does the work itself, so nothing waits in a queue no worker serves.
-    uint64_t AddTask(ITask* task);
-    // Raises std::invalid_argument for a null function. The task object comes from the pool's spares.
-    template <typename T>
-    uint64_t AddTask(T* object, void (T::*function)());
-    // True when the task was still queued: it is deleted and never runs.
-    bool RemoveTask(uint64_t id);
-    // Stops and joins every worker after its current task; queued tasks stay queued.
-    void Terminate();
-
-    uint64_t GetWorkerCount() const;
-    static uint64_t GetMaxWorkerCount();
-
-private:
-    // A member-function task that the pool keeps after it has run or been removed, for the next one:
+    // The pool keeps it after it has run or been removed, for the next one, whatever the owner's class:
     // once as many tasks have been in flight as a reader ever queues at once, queueing allocates nothing.
-    class RecycledFunctionTask final : public ITask
+    class ClassFunctionTaskWithoutArgument final : public ITask
     {
     public:
         template <typename T>
@@ -108,9 +68,33 @@ private:
         uint64_t id_ = 0;
     };
 
+    TaskManager() = default;
+    virtual ~TaskManager();
+    TaskManager(const TaskManager&) = delete;
+    TaskManager& operator=(const TaskManager&) = delete;
+
+    // Stops any previous workers, then starts `count` of them, at most one per hardware thread.
+    // A thread that cannot be started raises the thread's std::system_error; the pool then does not run.
+    bool Initialize(uint64_t count);
+    // Queues the task and returns its id (1, 2, ... across restarts, never 0); the pool owns it
+    // from then on. 0 when the pool does not run or has no worker: the task stays with the caller,
+    // which does the work itself, so nothing waits in a queue no worker serves.
+    uint64_t AddTask(ITask* task);
+    // Raises std::invalid_argument for a null function. The task object comes from the pool's spares.
+    template <typename T>
+    uint64_t AddTask(T* object, void (T::*function)());
+    // True when the task was still queued: it is deleted and never runs.
+    bool RemoveTask(uint64_t id);
+    // Stops and joins every worker after its current task; queued tasks stay queued.
+    void Terminate();
+
+    uint64_t GetWorkerCount() const;
+    static uint64_t GetMaxWorkerCount();
+
+private:
     static void ThradFunction(void* argument);
     void Work();
-    std::unique_ptr<RecycledFunctionTask> TakeSpare();
+    std::unique_ptr<ClassFunctionTaskWithoutArgument> TakeSpare();
     // With the lock held. Keeps a recycled task for the next AddTask; any other kind is handed back
     // to be deleted outside the lock.
     std::unique_ptr<ITask> Recycle(std::unique_ptr<ITask> task);
@@ -122,7 +106,7 @@ private:
     std::condition_variable condition_;
     // Used as a stack: the back runs first.
     std::vector<std::unique_ptr<ITask>> queue_;
-    std::vector<std::unique_ptr<RecycledFunctionTask>> spare_;
+    std::vector<std::unique_ptr<ClassFunctionTaskWithoutArgument>> spare_;
 };
 
 template <typename T>
@@ -134,7 +118,7 @@ uint64_t TaskManager::AddTask(T* object, void (T::*function)())
     // allocates nothing.
     if (GetWorkerCount() == 0)
         return 0;
-    std::unique_ptr<RecycledFunctionTask> task = TakeSpare();
+    std::unique_ptr<ClassFunctionTaskWithoutArgument> task = TakeSpare();
     task->Set(object, function);
     const uint64_t id = AddTask(task.get());
     if (id != 0)
