@@ -123,8 +123,8 @@ void RunVocoder(benchmark::State& state, std::unique_ptr<IExcitation> excitation
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kBlock * kFrame));
-    state.counters["realtime_x"] = benchmark::Counter(static_cast<double>(state.iterations() * kBlock * kFrame) / 48000.0,
-                                                     benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kBlock * kFrame) / 48000.0, benchmark::Counter::kIsRate);
 }
 
 void BM_ClassicVocoderMixedExcitation(benchmark::State& state)

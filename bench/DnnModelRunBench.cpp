@@ -2,9 +2,9 @@
 // over 200 frames on one intra-op thread, through the model set, the model lock and the engine.
 
 #include "engine/foundation/MemoryStream.h"
+#include "engine/testing/OnnxTestModels.h"
 #include "engine/voice/model/DnnEngine.h"
 #include "engine/voice/model/DnnOnnxRuntimeManager.h"
-#include "engine/testing/OnnxTestModels.h"
 
 #include <benchmark/benchmark.h>
 

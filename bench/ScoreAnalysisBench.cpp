@@ -92,9 +92,8 @@ void ReanalyzeSong(benchmark::State& state)
     state.counters["faults_per_analysis"] =
         static_cast<double>(MinorFaults() - faults) / static_cast<double>(state.iterations());
     state.counters["labels"] = static_cast<double>(result->GetLabels().GetSize());
-    state.counters["time_per_note"] = benchmark::Counter(static_cast<double>(notes),
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["time_per_note"] = benchmark::Counter(
+        static_cast<double>(notes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["result_bytes_per_note"] = static_cast<double>(held) / notes;
 }
 

@@ -70,8 +70,8 @@ void UseDnnVoice(const DnnVoice& voice)
     const IDnnManager* manager = voice.GetDnnManager();
     std::vector<uint32_t> languages = voice.languages;
     languages.push_back(0);
-    for (const uint32_t kind : {kDnnModelFfnn, kDnnModelCnn1, kDnnModelCnn2, kDnnModelDurnn, kDnnModelUniqueContext,
-                                kDnnModelCommonContext})
+    for (const uint32_t kind :
+         {kDnnModelFfnn, kDnnModelCnn1, kDnnModelCnn2, kDnnModelDurnn, kDnnModelUniqueContext, kDnnModelCommonContext})
         for (const uint32_t language : languages)
         {
             if (const DnnLabelCompiler* compiler = manager->GetLabelCompiler(kind, language))

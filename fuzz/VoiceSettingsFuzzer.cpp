@@ -6,8 +6,8 @@
 // gaps and core phonemes are taken by the timing stages (which answer false, never raise).
 #include "engine/foundation/Configuration.h"
 #include "engine/foundation/MemoryStream.h"
-#include "engine/score/ScoreLabelData.h"
 #include "engine/foundation/StringUtil.h"
+#include "engine/score/ScoreLabelData.h"
 #include "engine/synthesis/DnnRealignmentScore.h"
 #include "engine/synthesis/GenerationSkipper.h"
 #include "engine/synthesis/TimingTuner.h"

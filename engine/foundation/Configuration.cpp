@@ -85,8 +85,8 @@ namespace
 {
 
 template <typename T, typename Parse>
-bool GetNumber(const std::map<std::string, std::string>& values, const std::string& key, T defaultValue,
-               T& result, Parse parse)
+bool GetNumber(const std::map<std::string, std::string>& values, const std::string& key, T defaultValue, T& result,
+               Parse parse)
 {
     const auto it = values.find(key);
     std::string text = it == values.end() ? std::string() : it->second;

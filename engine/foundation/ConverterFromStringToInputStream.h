@@ -8,7 +8,9 @@
 namespace hvsinger2
 {
 
-class ConverterFromStringToInputStream : public IInputRandomAccessStream, public IStreamSizeHint, public IStreamInPlaceReader
+class ConverterFromStringToInputStream : public IInputRandomAccessStream,
+                                         public IStreamSizeHint,
+                                         public IStreamInPlaceReader
 {
 public:
     explicit ConverterFromStringToInputStream(std::string text) : text_(std::move(text)) {}

@@ -182,7 +182,8 @@ XmlData::ChildPointer XmlData::Arena::Make(std::string_view name)
     static_assert(alignof(XmlData) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     const std::string* interned = Intern(name);
     if (blocks_.empty() || blocks_.back().count == kBlockElements)
-        blocks_.push_back(Block{std::unique_ptr<unsigned char[]>(new unsigned char[kBlockElements * sizeof(XmlData)]), 0});
+        blocks_.push_back(
+            Block{std::unique_ptr<unsigned char[]>(new unsigned char[kBlockElements * sizeof(XmlData)]), 0});
     Block& block = blocks_.back();
     auto* element = new (block.memory.get() + block.count * sizeof(XmlData)) XmlData(interned, &memory_);
     ++block.count;

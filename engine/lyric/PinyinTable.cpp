@@ -100,7 +100,8 @@ bool PinyinTable::Insert(std::string_view key, std::string_view value)
         slot = (slot + 1) & mask;
     index_[slot] = static_cast<uint32_t>(entries_.size());
     const auto offset = [this](std::string_view part) { return static_cast<uint32_t>(part.data() - text_.data()); };
-    entries_.push_back({offset(key), static_cast<uint32_t>(key.size()), offset(value), static_cast<uint32_t>(value.size())});
+    entries_.push_back(
+        {offset(key), static_cast<uint32_t>(key.size()), offset(value), static_cast<uint32_t>(value.size())});
     return true;
 }
 

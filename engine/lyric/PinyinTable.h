@@ -62,7 +62,10 @@ private:
         uint32_t value;
         uint32_t valueLength;
     };
-    std::string_view KeyOf(const Entry& entry) const { return std::string_view(text_).substr(entry.key, entry.keyLength); }
+    std::string_view KeyOf(const Entry& entry) const
+    {
+        return std::string_view(text_).substr(entry.key, entry.keyLength);
+    }
     std::string_view ValueOf(const Entry& entry) const
     {
         return std::string_view(text_).substr(entry.value, entry.valueLength);

@@ -6,9 +6,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <string_view>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace hvsinger2

@@ -3,8 +3,8 @@
 // features (voicing, log F0, mel-cepstrum, aperiodicity, latent features, all-pass constant) and
 // per-sample features (noise, a sine at the pitch, voicing), segment by segment.
 
-#include "engine/signal/GaussianRandomGenerator.h"
 #include "engine/signal/CachedSampleFeatures.h"
+#include "engine/signal/GaussianRandomGenerator.h"
 #include "engine/signal/NeuralVocoderRunner.h"
 
 #include <array>

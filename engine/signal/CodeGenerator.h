@@ -17,8 +17,7 @@ class CodeGenerator : public IRandomAccessParameter<double>
 public:
     // One zero code per voice of the ratio. Nothing is owned; `inner` may be null; a null ratio raises
     // std::invalid_argument.
-    CodeGenerator(IInterpolationRatio* ratio, IRandomAccessParameter<double>* inner, uint64_t offset,
-                  uint64_t length);
+    CodeGenerator(IInterpolationRatio* ratio, IRandomAccessParameter<double>* inner, uint64_t offset, uint64_t length);
 
     // False for a voice the ratio does not have or a code longer than the length; a shorter code is
     // padded with zeros.

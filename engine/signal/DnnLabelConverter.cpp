@@ -36,7 +36,8 @@ uint64_t DnnLabelConverter::Read(uint64_t count, IParameters<double>& out)
     // The compiler writes column i of the row for compiled dimension i: none may lie beyond it.
     const uint64_t width = out.GetVectorLength();
     const uint64_t dimensions = compiler_->GetElementCount();
-    const auto reach = [&](uint64_t begin, uint64_t end) {
+    const auto reach = [&](uint64_t begin, uint64_t end)
+    {
         const uint64_t last = std::min(end, dimensions);
         return begin < last ? last : 0;
     };

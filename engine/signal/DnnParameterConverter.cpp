@@ -12,8 +12,8 @@ namespace hvsinger2
 {
 
 DnnParameterConverter::DnnParameterConverter(DnnEngine* engine, IRandomAccessParameter<double>* inner,
-                                             uint64_t inputOffset, uint64_t inputDimensions,
-                                             uint64_t outputDimensions, uint64_t blockSize, std::string modelName)
+                                             uint64_t inputOffset, uint64_t inputDimensions, uint64_t outputDimensions,
+                                             uint64_t blockSize, std::string modelName)
     : engine_(engine), inner_(inner), inputOffset_(inputOffset), inputDimensions_(inputDimensions),
       outputDimensions_(outputDimensions), blockSize_(blockSize == 0 ? 1 : blockSize), modelName_(std::move(modelName))
 {

@@ -19,8 +19,7 @@ public:
     // No source is owned; std::invalid_argument for a null one. M coefficients per frame; the log F0
     // and alpha sources have frames of one value.
     FirstHarmonicSuppressor(IRandomAccessParameter<double>* melCepstrum, IRandomAccessParameter<double>* logF0,
-                            IRandomAccessParameter<double>* alpha, uint64_t coefficients,
-                            uint64_t samplingFrequency);
+                            IRandomAccessParameter<double>* alpha, uint64_t coefficients, uint64_t samplingFrequency);
 
     // The share of the excess that remains, within [0, 1].
     void SetFactor(double factor);

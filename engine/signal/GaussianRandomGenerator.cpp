@@ -13,7 +13,8 @@ double GaussianRandomGenerator::Next()
         return b_ * s_;
     }
     spareReady_ = true;
-    const auto uniform = [this] {
+    const auto uniform = [this]
+    {
         state_ = state_ * 1103515245u + 12345u;
         return 2.0 * (static_cast<double>((state_ >> 16) & 0x7fff) / 32767.0) - 1.0;
     };

@@ -12,10 +12,10 @@ namespace hvsinger2
 namespace
 {
 
-constexpr double kCenterFrequencies[McepBapConverter::kBands] = {1000, 2000, 3000, 4000, 5000, 6000,
+constexpr double kCenterFrequencies[McepBapConverter::kBands] = {1000, 2000,  3000,  4000,  5000, 6000,
                                                                  8000, 10000, 12000, 16000, 24000};
 constexpr double kMaximumWeights[McepBapConverter::kBands] = {0.025, 0.05, 0.075, 0.1, 0.125, 0.15,
-                                                              0.2, 0.2, 0.2, 0.2, 0.2};
+                                                              0.2,   0.2,  0.2,   0.2, 0.2};
 constexpr double kWarping = 0.55;
 
 } // namespace

@@ -21,8 +21,7 @@ public:
 
     // Activation 0 exp, 1 1 - exp, 2 sigmoid, 3 inverted sigmoid, other none. The source is not
     // owned; std::invalid_argument for a null source.
-    McepBapConverter(IRandomAccessParameter<double>* source, int activation, uint64_t coefficients,
-                     uint64_t leading);
+    McepBapConverter(IRandomAccessParameter<double>* source, int activation, uint64_t coefficients, uint64_t leading);
 
     bool Open(const ILabel& labels) override;
     void Close() override { source_->Close(); }

@@ -64,8 +64,7 @@ void MixedExcitation::SetBandSigmoidGains(const std::vector<double>& gains)
     std::copy_n(gains.begin(), std::min<size_t>(gains.size(), kBands), sigmoidGains_.begin());
 }
 
-void MixedExcitation::StartFrame(double pitchPeriod, const double* bandValues, uint64_t bandCount,
-                                 uint64_t frameLength)
+void MixedExcitation::StartFrame(double pitchPeriod, const double* bandValues, uint64_t bandCount, uint64_t frameLength)
 {
     if (frameLength == 0)
     {

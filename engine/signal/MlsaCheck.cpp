@@ -7,8 +7,7 @@ namespace hvsinger2
 {
 
 MlsaCheck::MlsaCheck(IRandomAccessParameter<double>* source, uint64_t order, double alpha)
-    : source_(source),
-      check_(order, alpha, kThreshold, false, kFftLength, MlsaStabilityCheck::Modification::Scaling),
+    : source_(source), check_(order, alpha, kThreshold, false, kFftLength, MlsaStabilityCheck::Modification::Scaling),
       work_(order + 1)
 {
     if (source == nullptr)

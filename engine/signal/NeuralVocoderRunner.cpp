@@ -111,7 +111,8 @@ bool NeuralVocoderRunner::RunSegment()
     uint64_t got = frameFeatures_.Read(wanted, frames);
     if (got <= context)
         return false;
-    auto frameRow = [this, frameWidth](uint64_t row) { return frameBuffer_.begin() + static_cast<std::ptrdiff_t>(row * frameWidth); };
+    auto frameRow = [this, frameWidth](uint64_t row)
+    { return frameBuffer_.begin() + static_cast<std::ptrdiff_t>(row * frameWidth); };
     for (uint64_t row = 0; row < padLeft; ++row)
         std::copy(frameRow(padLeft), frameRow(padLeft + 1), frameRow(row));
     for (uint64_t row = padLeft + got; row < segment; ++row)
@@ -126,7 +127,8 @@ bool NeuralVocoderRunner::RunSegment()
         const uint64_t gotSamples = sampleFeatures_.Read(wanted, samples);
         if (gotSamples <= context)
             return false;
-        std::fill(sampleBuffer_.begin(), sampleBuffer_.begin() + static_cast<std::ptrdiff_t>(padLeft * sampleWidth), 0.0);
+        std::fill(sampleBuffer_.begin(), sampleBuffer_.begin() + static_cast<std::ptrdiff_t>(padLeft * sampleWidth),
+                  0.0);
         std::fill(sampleBuffer_.begin() + static_cast<std::ptrdiff_t>((padLeft + gotSamples) * sampleWidth),
                   sampleBuffer_.end(), 0.0);
         ToFloats(sampleBuffer_, sampleFloats_);

@@ -9,8 +9,8 @@ namespace hvsinger2
 namespace
 {
 
-constexpr std::array<std::string_view, 12> kNoteNames = {"C", "Db", "D", "Eb", "E", "F",
-                                                         "Gb", "G", "Ab", "A", "Bb", "B"};
+constexpr std::array<std::string_view, 12> kNoteNames = {"C",  "Db", "D",  "Eb", "E",  "F",
+                                                         "Gb", "G",  "Ab", "A",  "Bb", "B"};
 
 bool IsBlank(char c)
 {

@@ -138,7 +138,8 @@ bool PackageGenerator::FindPackage(uint64_t frame)
         return false;
     const uint64_t package = packageOfLabel_[timing->phonemeIndex];
     const uint64_t firstLabel = packageStarts_[package];
-    const uint64_t endLabel = package + 1 < packageStarts_.size() ? packageStarts_[package + 1] : packageOfLabel_.size();
+    const uint64_t endLabel =
+        package + 1 < packageStarts_.size() ? packageStarts_[package + 1] : packageOfLabel_.size();
 
     uint64_t begin = frame - timing->frameInPhoneme;
     if (package == 0)

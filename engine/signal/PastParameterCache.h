@@ -13,7 +13,8 @@
 namespace hvsinger2
 {
 
-class PastParameterCache : public IRandomAccessParameter<double>, public IParameters<double>,
+class PastParameterCache : public IRandomAccessParameter<double>,
+                           public IParameters<double>,
                            public IParameterCacheReleaser
 {
 public:

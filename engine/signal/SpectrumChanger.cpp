@@ -76,8 +76,7 @@ std::vector<uint64_t> SpectrumChanger::BandEdges(double samplingFrequency, uint6
     return edges;
 }
 
-void SpectrumChanger::BuildTransform(double samplingFrequency, uint64_t steps, bool logScaleSteps,
-                                     double averagingRate)
+void SpectrumChanger::BuildTransform(double samplingFrequency, uint64_t steps, bool logScaleSteps, double averagingRate)
 {
     const double x = averagingRate <= 0.0 ? 0.0 : std::min(averagingRate, 1.0);
     if (steps == 0 && x == 1.0)
@@ -145,8 +144,8 @@ void SpectrumChanger::BuildTransform(double samplingFrequency, uint64_t steps, b
         double* row = transform_.GetRow(m);
         for (uint64_t j = 0; j < kBins; ++j)
         {
-            const double weight = (j == 0 ? 1.0 : 2.0) * cosine[(j * m) % kCosinePoints] /
-                                  static_cast<double>(kCosinePoints);
+            const double weight =
+                (j == 0 ? 1.0 : 2.0) * cosine[(j * m) % kCosinePoints] / static_cast<double>(kCosinePoints);
             const double* source = bins.GetRow(j);
             for (uint64_t n = 0; n < d; ++n)
                 row[n] += weight * source[n];

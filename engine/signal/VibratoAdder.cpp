@@ -83,9 +83,8 @@ uint64_t VibratoAdder::Read(uint64_t count, IParameters<double>& out)
         if (rate[2 * j] != kUnsetValue)
             rate[2 * j] = std::clamp(rate[2 * j], kMinRate, kMaxRate);
     }
-    const auto present = [&](uint64_t j) {
-        return depth[2 * j] != kUnsetValue && rate[2 * j] != kUnsetValue && out.GetVector(j)[0] != kUnsetValue;
-    };
+    const auto present = [&](uint64_t j)
+    { return depth[2 * j] != kUnsetValue && rate[2 * j] != kUnsetValue && out.GetVector(j)[0] != kUnsetValue; };
 
     // Fade-in from each start of vibrato, then fade-out towards each end, half a cycle each.
     envelope_.assign(got, 0.0);
@@ -93,9 +92,8 @@ uint64_t VibratoAdder::Read(uint64_t count, IParameters<double>& out)
     {
         if (present(j))
         {
-            envelope_[j] = envelope_[j - 1] >= 1.0
-                               ? 1.0
-                               : std::min(1.0, envelope_[j - 1] + 2.0 * framePeriod_ * rate[2 * j]);
+            envelope_[j] =
+                envelope_[j - 1] >= 1.0 ? 1.0 : std::min(1.0, envelope_[j - 1] + 2.0 * framePeriod_ * rate[2 * j]);
         }
     }
     double fadeOut = 0.0;

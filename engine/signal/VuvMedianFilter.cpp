@@ -10,8 +10,7 @@
 namespace hvsinger2
 {
 
-VuvMedianFilter::VuvMedianFilter(IRandomAccessParameter<double>* source, uint64_t vectorLength,
-                                 uint64_t voicingIndex)
+VuvMedianFilter::VuvMedianFilter(IRandomAccessParameter<double>* source, uint64_t vectorLength, uint64_t voicingIndex)
     : source_(source), vectorLength_(vectorLength), voicingIndex_(voicingIndex), side_(vectorLength)
 {
     if (source == nullptr)

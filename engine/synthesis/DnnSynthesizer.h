@@ -104,8 +104,8 @@ public:
 
     // All four are borrowed from the loaded voice and outlive the synthesizer; the HMM voice sets (one
     // per language) may be null for a voice without any.
-    DnnSynthesizer(const DnnVoice& voice, const HmmVoiceSetManager* hmmVoices,
-                   const NeuralVocoder& neuralVocoder, const LabelAnalyzer& analyzer);
+    DnnSynthesizer(const DnnVoice& voice, const HmmVoiceSetManager* hmmVoices, const NeuralVocoder& neuralVocoder,
+                   const LabelAnalyzer& analyzer);
     ~DnnSynthesizer() override;
     DnnSynthesizer(const DnnSynthesizer&) = delete;
     DnnSynthesizer& operator=(const DnnSynthesizer&) = delete;
@@ -288,7 +288,8 @@ public:
     // Passes for factor 1.0; otherwise columns [first, end) are scaled by it.
     Stage* CreateScaleConverter(Stage* stage, double factor, uint64_t firstColumn, uint64_t endColumn);
     // Passes without LF0 context, null for an LF0 context wider than 1.
-    Stage* CreateLabelLogF0Generator(Stage* stage, ITimingInfoGetter* timing, const LabelContextExtractor& toneExtractor);
+    Stage* CreateLabelLogF0Generator(Stage* stage, ITimingInfoGetter* timing,
+                                     const LabelContextExtractor& toneExtractor);
     // Frames of valueColumns + 1 values (the values and the voicing flag).
     SequenceInverseInterpolator<double>* CreateSequenceInverseInterpolator(Stage* stage, uint64_t valueColumns);
     // The code generators pass when their context width is 0 and give null for a code they refuse.
@@ -339,8 +340,8 @@ public:
     Stage* CreateModelStage(Stage* source, DnnEngine* engine, uint64_t inputOffset, uint64_t inputWidth,
                             uint64_t outputWidth, uint64_t blockSize, const std::string& modelName);
     // Cross-fades blocks of `hop` frames overlapping by `overlap`; released at `level`.
-    Stage* CreateCrossfader(Stage* source, ITimingInfoGetter* timing, uint64_t width, uint64_t hop,
-                            uint64_t overlap, int level);
+    Stage* CreateCrossfader(Stage* source, ITimingInfoGetter* timing, uint64_t width, uint64_t hop, uint64_t overlap,
+                            int level);
 
     // Sum of the widths of name0, name1, ... (until one is absent) plus the width of name itself.
     uint64_t GetTotalFeatureDimension(const std::string& name) const;

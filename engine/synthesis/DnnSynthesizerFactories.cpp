@@ -50,7 +50,7 @@ struct Limits
 } // namespace
 
 ExclusiveFullParameterCache<double>* DnnSynthesizer::CreateFullCache(Stage* stage, uint64_t width, int level,
-                                                                      const std::string& name)
+                                                                     const std::string& name)
 {
     if (stage == nullptr || (!name.empty() && FindFullCache(name) != nullptr))
         return nullptr;
@@ -63,7 +63,7 @@ ExclusiveFullParameterCache<double>* DnnSynthesizer::CreateFullCache(Stage* stag
 }
 
 ExclusivePartialParameterCache<double>* DnnSynthesizer::CreatePartialCache(Stage* stage, uint64_t width, int level,
-                                                                            const std::string& name)
+                                                                           const std::string& name)
 {
     if (stage == nullptr || (!name.empty() && FindFullCache(name) != nullptr))
         return nullptr;
@@ -82,8 +82,8 @@ DnnSynthesizer::Stage* DnnSynthesizer::CreatePrefetcher(Stage* stage, uint64_t w
         return nullptr;
     if (prefetchFrames == 0)
         return stage;
-    auto* prefetcher = OwnStage(
-        std::make_unique<ParameterPrefetcher<double>>(stage, &taskManager_, width, prefetchFrames, name));
+    auto* prefetcher =
+        OwnStage(std::make_unique<ParameterPrefetcher<double>>(stage, &taskManager_, width, prefetchFrames, name));
     RegisterAsyncGenerator(prefetcher);
     RegisterReleaser(level, prefetcher);
     SetPrefetcher(prefetcher);
@@ -161,8 +161,7 @@ LanguageSelector* DnnSynthesizer::CreateLanguageSelector(ITimingInfoGetter* timi
     return OwnStage(std::move(selector));
 }
 
-ParameterInterpolator* DnnSynthesizer::CreateInterpolator(IInterpolationRatio* ratio,
-                                                          const std::vector<Stage*>& stages)
+ParameterInterpolator* DnnSynthesizer::CreateInterpolator(IInterpolationRatio* ratio, const std::vector<Stage*>& stages)
 {
     if (ratio == nullptr || stages.empty() || stages.size() != ratio->GetNumberOfRatios())
         return nullptr;
@@ -172,9 +171,8 @@ ParameterInterpolator* DnnSynthesizer::CreateInterpolator(IInterpolationRatio* r
     return interpolator;
 }
 
-ParameterNegativePositiveScaleChanger* DnnSynthesizer::CreateNegativePositiveScaleChanger(Stage* reader,
-                                                                                         double negativeScale,
-                                                                                         double positiveScale)
+ParameterNegativePositiveScaleChanger*
+DnnSynthesizer::CreateNegativePositiveScaleChanger(Stage* reader, double negativeScale, double positiveScale)
 {
     if (reader == nullptr)
         return nullptr;
@@ -300,7 +298,7 @@ ParameterSlicer<double>* DnnSynthesizer::CreateSlicer(Stage* reader, uint64_t wi
 }
 
 SequenceInverseInterpolator<double>* DnnSynthesizer::CreateSequenceInverseInterpolator(Stage* stage,
-                                                                                        uint64_t valueColumns)
+                                                                                       uint64_t valueColumns)
 {
     if (stage == nullptr)
         return nullptr;
@@ -473,8 +471,8 @@ ParameterOverwriter<double>* DnnSynthesizer::CreateOverwriter(Stage* reader, con
 }
 
 ParameterOverwriter<double>* DnnSynthesizer::CreateOverwriterWithLimits(Stage* reader, const std::string& name,
-                                                                         const std::vector<double>& lower,
-                                                                         const std::vector<double>& upper)
+                                                                        const std::vector<double>& lower,
+                                                                        const std::vector<double>& upper)
 {
     if (reader == nullptr)
         return nullptr;

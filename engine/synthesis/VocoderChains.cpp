@@ -24,8 +24,8 @@ constexpr double kSkippedSample = 0.0;
 
 uint64_t PrefetchFrames(const DnnVoice& voice, double seconds)
 {
-    return static_cast<uint64_t>(std::trunc(static_cast<double>(voice.samplingFrequency) * seconds /
-                                            static_cast<double>(voice.framePeriod)));
+    return static_cast<uint64_t>(
+        std::trunc(static_cast<double>(voice.samplingFrequency) * seconds / static_cast<double>(voice.framePeriod)));
 }
 
 } // namespace
@@ -121,8 +121,7 @@ StatusCode DnnSynthesizer::BuildNeuralVocoderChain(const SynthesisConfiguration&
     Stage* latent = FindStage("LAT");
     if (mgc == nullptr)
         return StatusCode(StatusCode::kLogicError);
-    if (logF0 == nullptr || continuousLogF0 == nullptr || bap == nullptr || alpha == nullptr ||
-        voice_.framePeriod == 0)
+    if (logF0 == nullptr || continuousLogF0 == nullptr || bap == nullptr || alpha == nullptr || voice_.framePeriod == 0)
         return StatusCode(StatusCode::kStreamError);
     if (timingGenerator_ == nullptr)
         return StatusCode(StatusCode::kArgumentError);

@@ -139,7 +139,8 @@ VoiceFileImage SyntheticVoiceImage(const std::string& modelFolder, const Synthet
     for (const auto& [key, value] : options.settings)
         settings.Set(key, value);
 
-    const auto models = [&modelFolder](const std::string& name) {
+    const auto models = [&modelFolder](const std::string& name)
+    {
         OnnxModelSetImage set;
         if (!name.empty())
             set.models.push_back(ReadOnnxTestModel(modelFolder, name));
@@ -251,8 +252,8 @@ void SyntheticVoice::ResetRunCounts()
         counter->runs.store(0, std::memory_order_relaxed);
 }
 
-SynthesisConfiguration SyntheticVoice::MakeConfiguration(
-    const std::vector<std::pair<std::string, std::string>>& settings) const
+SynthesisConfiguration
+SyntheticVoice::MakeConfiguration(const std::vector<std::pair<std::string, std::string>>& settings) const
 {
     Configuration text;
     text.Set("SYNTHESIZER_LABEL_DELIMITERS_FOR_TONE", "/E:,]");

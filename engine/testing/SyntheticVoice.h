@@ -75,8 +75,8 @@ public:
 
     // The synthesis settings of a request with these keys over the tone and phoneme delimiters of
     // the singing labels (and nothing else); std::runtime_error when they are refused.
-    SynthesisConfiguration MakeConfiguration(
-        const std::vector<std::pair<std::string, std::string>>& settings = {}) const;
+    SynthesisConfiguration
+    MakeConfiguration(const std::vector<std::pair<std::string, std::string>>& settings = {}) const;
 
 private:
     class CountingProcessor;

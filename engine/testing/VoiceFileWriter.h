@@ -25,18 +25,18 @@ using hvsinger2::WriteVoiceFile;
 inline void AddSmallVocoder(VoiceFileImage& voice, const std::string& model)
 {
     Configuration vocoder;
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"NEURAL_VOCODER_TYPE", "1"},
-             {"RUNTIME_TYPE", "onnxruntime"},
-             {"SEGMENT_LENGTH", "4"},
-             {"LEFT_MARGIN_LENGTH", "1"},
-             {"RIGHT_MARGIN_LENGTH", "1"},
-             {"FRAME_PERIOD", "2"},
-             {"FRAME_FEATURE_DIMENSION", "3"},
-             {"SAMPLE_FEATURE_DIMENSION", "1"},
-             {"GAMMA", "0"},
-             {"ACOUSTIC_FEATURES", "MGC"},
-             {"ACOUSTIC_FEATURE_DIMENSIONS", "60"}})
+    for (const auto& [key, value] :
+         std::vector<std::pair<std::string, std::string>>{{"NEURAL_VOCODER_TYPE", "1"},
+                                                          {"RUNTIME_TYPE", "onnxruntime"},
+                                                          {"SEGMENT_LENGTH", "4"},
+                                                          {"LEFT_MARGIN_LENGTH", "1"},
+                                                          {"RIGHT_MARGIN_LENGTH", "1"},
+                                                          {"FRAME_PERIOD", "2"},
+                                                          {"FRAME_FEATURE_DIMENSION", "3"},
+                                                          {"SAMPLE_FEATURE_DIMENSION", "1"},
+                                                          {"GAMMA", "0"},
+                                                          {"ACOUSTIC_FEATURES", "MGC"},
+                                                          {"ACOUSTIC_FEATURE_DIMENSIONS", "60"}})
         vocoder.Set(key, value);
     voice.vocoderSettings = vocoder;
     voice.vocoderModels = OnnxModelSetImage({model});

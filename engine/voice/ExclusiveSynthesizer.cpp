@@ -47,35 +47,41 @@ ExclusiveSynthesizer::~ExclusiveSynthesizer()
 template <typename Operation>
 int64_t ExclusiveSynthesizer::Exclusively(Operation&& operation) noexcept
 {
-    return CallMappingExceptions([&]() -> int64_t {
-        std::unique_lock<std::mutex> lock(GetMutex());
-        WaitUntilIdle(lock);
-        return operation();
-    });
+    return CallMappingExceptions(
+        [&]() -> int64_t
+        {
+            std::unique_lock<std::mutex> lock(GetMutex());
+            WaitUntilIdle(lock);
+            return operation();
+        });
 }
 
 int64_t ExclusiveSynthesizer::Initialize(ISynthesizerCreator& creator, bool useGivenExcitation)
 {
-    return Exclusively([&]() -> int64_t {
-        creator_ = nullptr;
-        Configuration settings;
-        SetDefaultSynthesizerSettings(settings);
-        if (useGivenExcitation)
-            settings.Set("SYNTHESIZER_USE_GIVEN_EXCITATION", "on");
-        const int64_t result = ConvertStatusCode(entity_.Initialize(creator, settings));
-        if (result == kResultSuccess)
-            creator_ = &creator;
-        return result;
-    });
+    return Exclusively(
+        [&]() -> int64_t
+        {
+            creator_ = nullptr;
+            Configuration settings;
+            SetDefaultSynthesizerSettings(settings);
+            if (useGivenExcitation)
+                settings.Set("SYNTHESIZER_USE_GIVEN_EXCITATION", "on");
+            const int64_t result = ConvertStatusCode(entity_.Initialize(creator, settings));
+            if (result == kResultSuccess)
+                creator_ = &creator;
+            return result;
+        });
 }
 
 int64_t ExclusiveSynthesizer::Finalize()
 {
-    return Exclusively([&]() -> int64_t {
-        entity_.Reset();
-        creator_ = nullptr;
-        return kResultSuccess;
-    });
+    return Exclusively(
+        [&]() -> int64_t
+        {
+            entity_.Reset();
+            creator_ = nullptr;
+            return kResultSuccess;
+        });
 }
 
 ISynthesizerCreator* ExclusiveSynthesizer::GetCreator()
@@ -98,79 +104,85 @@ int64_t ExclusiveSynthesizer::GetParameter(uint64_t kind, std::vector<double>& v
                                            bool flag)
 {
     const auto [group, index] = ConvertParameterKind(kind);
-    return Exclusively([&, group = group, index = index]() -> int64_t {
-        bool read = false;
-        switch (group)
+    return Exclusively(
+        [&, group = group, index = index]() -> int64_t
         {
-        case kParameterGroupTiming:
-        case kParameterGroupDuration:
-            if (begin != kWholeRange || end != kWholeRange)
+            bool read = false;
+            switch (group)
+            {
+            case kParameterGroupTiming:
+            case kParameterGroupDuration:
+                if (begin != kWholeRange || end != kWholeRange)
+                    return kResultInvalidArgument;
+                read = group == kParameterGroupTiming ? entity_.GetTimingParameter(index, values)
+                                                      : entity_.GetDurationParameter(index, values);
+                break;
+            case kParameterGroupFrame:
+                read = entity_.GetFrameParameter(index, values, begin, end, flag);
+                break;
+            default:
                 return kResultInvalidArgument;
-            read = group == kParameterGroupTiming ? entity_.GetTimingParameter(index, values)
-                                                  : entity_.GetDurationParameter(index, values);
-            break;
-        case kParameterGroupFrame:
-            read = entity_.GetFrameParameter(index, values, begin, end, flag);
-            break;
-        default:
-            return kResultInvalidArgument;
-        }
-        return read ? kResultSuccess : kResultFailure;
-    });
+            }
+            return read ? kResultSuccess : kResultFailure;
+        });
 }
 
 int64_t ExclusiveSynthesizer::SetParameter(uint64_t kind, const std::vector<double>& values)
 {
     const auto [group, index] = ConvertParameterKind(kind);
-    return Exclusively([&, group = group, index = index]() -> int64_t {
-        bool accepted = false;
-        switch (group)
+    return Exclusively(
+        [&, group = group, index = index]() -> int64_t
         {
-        case kParameterGroupTiming:
-            accepted = entity_.SetTimingParameter(index, values);
-            break;
-        case kParameterGroupDuration:
-            accepted = entity_.SetDurationParameter(index, values);
-            break;
-        case kParameterGroupFrame:
-            accepted = entity_.SetFrameParameter(index, values);
-            break;
-        default:
-            return kResultInvalidArgument;
-        }
-        return accepted ? kResultSuccess : kResultInvalidArgument;
-    });
+            bool accepted = false;
+            switch (group)
+            {
+            case kParameterGroupTiming:
+                accepted = entity_.SetTimingParameter(index, values);
+                break;
+            case kParameterGroupDuration:
+                accepted = entity_.SetDurationParameter(index, values);
+                break;
+            case kParameterGroupFrame:
+                accepted = entity_.SetFrameParameter(index, values);
+                break;
+            default:
+                return kResultInvalidArgument;
+            }
+            return accepted ? kResultSuccess : kResultInvalidArgument;
+        });
 }
 
 int64_t ExclusiveSynthesizer::UnsetParameter(uint64_t kind)
 {
     const auto [group, index] = ConvertParameterKind(kind);
-    return Exclusively([&, group = group, index = index]() -> int64_t {
-        bool done = false;
-        switch (group)
+    return Exclusively(
+        [&, group = group, index = index]() -> int64_t
         {
-        case kParameterGroupTiming:
-            done = entity_.UnsetTimingParameter(index);
-            break;
-        case kParameterGroupDuration:
-            done = entity_.UnsetDurationParameter(index);
-            break;
-        case kParameterGroupFrame:
-            done = entity_.UnsetFrameParameter(index);
-            break;
-        default:
-            return kResultInvalidArgument;
-        }
-        return done ? kResultSuccess : kResultFailure;
-    });
+            bool done = false;
+            switch (group)
+            {
+            case kParameterGroupTiming:
+                done = entity_.UnsetTimingParameter(index);
+                break;
+            case kParameterGroupDuration:
+                done = entity_.UnsetDurationParameter(index);
+                break;
+            case kParameterGroupFrame:
+                done = entity_.UnsetFrameParameter(index);
+                break;
+            default:
+                return kResultInvalidArgument;
+            }
+            return done ? kResultSuccess : kResultFailure;
+        });
 }
 
 int64_t ExclusiveSynthesizer::SetGlobalParameter(int32_t index, double value)
 {
     if (index == kAlpha)
         value = std::clamp(value, -1.0, 1.0);
-    return Exclusively(
-        [&] { return entity_.SetGlobalParameter(index, value) ? kResultSuccess : kResultInvalidArgument; });
+    return Exclusively([&]
+                       { return entity_.SetGlobalParameter(index, value) ? kResultSuccess : kResultInvalidArgument; });
 }
 
 double ExclusiveSynthesizer::GetGlobalParameter(int32_t index)
@@ -183,9 +195,9 @@ double ExclusiveSynthesizer::GetGlobalParameter(int32_t index)
 
 int64_t ExclusiveSynthesizer::SetVocoderLogF0Shift(double shift)
 {
-    return Exclusively([&] {
-        return entity_.SetVocoderParameter(kVocoderLogF0Shift, shift) ? kResultSuccess : kResultInvalidArgument;
-    });
+    return Exclusively(
+        [&]
+        { return entity_.SetVocoderParameter(kVocoderLogF0Shift, shift) ? kResultSuccess : kResultInvalidArgument; });
 }
 
 int64_t ExclusiveSynthesizer::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool second)
@@ -196,29 +208,33 @@ int64_t ExclusiveSynthesizer::SetGlobalInterpolationRatio(const std::vector<doub
 
 int64_t ExclusiveSynthesizer::GetGlobalInterpolationRatio(std::vector<double>& ratios, bool second)
 {
-    return Exclusively([&] {
-        ratios = entity_.GetGlobalInterpolationRatio(second);
-        return kResultSuccess;
-    });
+    return Exclusively(
+        [&]
+        {
+            ratios = entity_.GetGlobalInterpolationRatio(second);
+            return kResultSuccess;
+        });
 }
 
 int64_t ExclusiveSynthesizer::Synthesize(const ICondition& condition, bool asynchronous)
 {
-    return CallMappingExceptions([&]() -> int64_t {
-        std::unique_lock<std::mutex> lock(GetMutex());
-        WaitUntilIdle(lock);
-        if (asynchronous)
+    return CallMappingExceptions(
+        [&]() -> int64_t
         {
-            Post(std::make_unique<SynthesisProcess>(entity_, condition, nullptr));
-            return kResultSuccess;
-        }
-        SimpleNotifier result;
-        {
-            SynthesisProcess process(entity_, condition, &result);
-            process.Run();
-        }
-        return ConvertStatusCode(result.GetStatus());
-    });
+            std::unique_lock<std::mutex> lock(GetMutex());
+            WaitUntilIdle(lock);
+            if (asynchronous)
+            {
+                Post(std::make_unique<SynthesisProcess>(entity_, condition, nullptr));
+                return kResultSuccess;
+            }
+            SimpleNotifier result;
+            {
+                SynthesisProcess process(entity_, condition, &result);
+                process.Run();
+            }
+            return ConvertStatusCode(result.GetStatus());
+        });
 }
 
 } // namespace hvsinger2

@@ -26,8 +26,9 @@ struct VoiceKind
 constexpr VoiceKind kKinds[] = {
     // The label format of the singing score analysis.
     {"SINGER", kSingingLabelFormat},
-    {"TALKER", "*^*-*+*=*@*_*/A:*_*_*/B:*-*-*@*-*&*-*#*-*$*-*!*-*;*-*|*/C:*+*+*/D:*_*/E:*+*@*+*&*+*#*+*/F:*_*/G:*_*/H:*=*^*=*|"
-               "*/I:*=*/J:*+*-*"},
+    {"TALKER",
+     "*^*-*+*=*@*_*/A:*_*_*/B:*-*-*@*-*&*-*#*-*$*-*!*-*;*-*|*/C:*+*+*/D:*_*/E:*+*@*+*&*+*#*+*/F:*_*/G:*_*/H:*=*^*=*|"
+     "*/I:*=*/J:*+*-*"},
     {"TALKER_ja_JP",
      "*^*-*+*=*/PP1:*/PP2:*/PP3:*/PC1:*/PC2:*/PC3:*/PC4:*/PC5:*/PC6:*/PC7:*/PN1:*/PN2:*/PN3:*/SP1:*/SP2:*/SP3:*/SP4:*/"
      "SP5:*/SP6:*/SP7:ja_JP:*/SC1:*/SC2:*/SC3:*/SC4:*/SC5:*/SC6:*/SC7:*/SC8:*/SC9:*/SC10:*/SC11:*/SC12:*/SC13:ja_JP:*/"
@@ -36,7 +37,8 @@ constexpr VoiceKind kKinds[] = {
      "WP4:*/WP5:*/WP6:*/WP7:ja_JP:*/WP8:ja_JP:*/WC1:*/WC2:*/WC3:*/WC4:*/WC5:*/WC6:*/WC7:*/WC8:*/WC9:*/WC10:*/WC11:*/"
      "WC12:*/WC13:*/WC14:*/WC15:ja_JP:*/WC16:ja_JP:*/WN1:*/WN2:*/WN3:*/WN4:*/WN5:*/WN6:*/WN7:ja_JP:*/WN8:ja_JP:*/LP1:*/"
      "LP2:*/LP3:*/LP4:*/LP5:*/LC1:*/LC2:*/LC3:*/LC4:*/LC5:*/LC6:*/LC7:*/LN1:*/LN2:*/LN3:*/LN4:*/LN5:*/AP1:*/AP2:*/"
-     "AP3:*/AP4:*/AC1:*/AC2:*/AC3:*/AC4:*/AC5:*/AC6:*/AN1:*/AN2:*/AN3:*/AN4:*/UP1:*/UP2:*/UP3:*/UP4:*/UP5:*/UP6:*/UC1:*/"
+     "AP3:*/AP4:*/AC1:*/AC2:*/AC3:*/AC4:*/AC5:*/AC6:*/AN1:*/AN2:*/AN3:*/AN4:*/UP1:*/UP2:*/UP3:*/UP4:*/UP5:*/UP6:*/"
+     "UC1:*/"
      "UC2:*/UC3:*/UC4:*/UC5:*/UC6:*/UC7:*/UN1:*/UN2:*/UN3:*/UN4:*/UN5:*/UN6:*/RC1:*/RC2:*/RC3:*/RC4:*/RC5:*"},
 };
 
@@ -44,7 +46,8 @@ constexpr VoiceKind kKinds[] = {
 // up to the first missing one.
 uint64_t VoiceFeatureWidth(const DnnVoice& voice, const std::string& name)
 {
-    const auto widthOf = [&voice](const std::string& feature) -> std::pair<bool, uint64_t> {
+    const auto widthOf = [&voice](const std::string& feature) -> std::pair<bool, uint64_t>
+    {
         const auto& names = voice.acousticFeatures;
         const auto found = std::find(names.begin(), names.end(), feature);
         if (found == names.end())

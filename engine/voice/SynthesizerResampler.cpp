@@ -75,7 +75,8 @@ bool SynthesizerResampler::SetSamplingFrequency(uint64_t rate)
     const uint64_t synthesizerRate = converter_.GetSamplingFrequency();
     if (!outputResampler_.Initialize(synthesizerRate, rate, Resampler::kQuality))
         return false;
-    if (converter_.UsesGivenExcitation() && !excitationResampler_.Initialize(rate, synthesizerRate, Resampler::kQuality))
+    if (converter_.UsesGivenExcitation() &&
+        !excitationResampler_.Initialize(rate, synthesizerRate, Resampler::kQuality))
         return false;
     primed_ = false;
     return true;
@@ -222,7 +223,8 @@ uint64_t SynthesizerResampler::Read(uint64_t count, double* buffer, uint64_t exc
     if (given)
     {
         wanted = std::min<uint64_t>(wanted, excitationQueue_.size());
-        synthesizerBlock_.assign(excitationQueue_.begin(), excitationQueue_.begin() + static_cast<std::ptrdiff_t>(wanted));
+        synthesizerBlock_.assign(excitationQueue_.begin(),
+                                 excitationQueue_.begin() + static_cast<std::ptrdiff_t>(wanted));
     }
     else
     {
@@ -295,8 +297,8 @@ uint64_t SynthesizerResampler::Seek(int64_t offset, int32_t origin)
         const int64_t move = converterOffset < 0 && static_cast<uint64_t>(-(converterOffset + 1)) + 1 > position
                                  ? -static_cast<int64_t>(position)
                                  : converterOffset;
-        const uint64_t expected = move < 0 ? position - static_cast<uint64_t>(-(move + 1)) - 1
-                                           : position + static_cast<uint64_t>(move);
+        const uint64_t expected =
+            move < 0 ? position - static_cast<uint64_t>(-(move + 1)) - 1 : position + static_cast<uint64_t>(move);
         if (converter_.Seek(move, FROM_CURRENT) != expected)
             throw SynthesizerException(kSeekFailure);
     }

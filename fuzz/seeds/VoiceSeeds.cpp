@@ -106,19 +106,20 @@ std::string LoadedVoiceFile(const std::string& name, const test::VoiceFileImage&
     return bytes;
 }
 
-const bool kVoiceFileSeeds = RegisterSeeds("VoiceFile",
-                                      []
-                                      {
-                                          test::VoiceFileImage talker;
-                                          talker.kind = 2;
-                                          return std::vector<Seed>{
-                                              {"smallest", LoadedVoiceFile("smallest", {})},
-                                              {"talker", LoadedVoiceFile("talker", talker)},
-                                              {"hmm-vocoder", LoadedVoiceFile("hmm-vocoder", HmmAndVocoderVoice())},
-                                              {"languages", LoadedVoiceFile("languages", TwoLanguageVoice())},
-                                              {"networks", LoadedVoiceFile("networks", NetworkVoice())},
-                                          };
-                                      });
+const bool kVoiceFileSeeds =
+    RegisterSeeds("VoiceFile",
+                  []
+                  {
+                      test::VoiceFileImage talker;
+                      talker.kind = 2;
+                      return std::vector<Seed>{
+                          {"smallest", LoadedVoiceFile("smallest", {})},
+                          {"talker", LoadedVoiceFile("talker", talker)},
+                          {"hmm-vocoder", LoadedVoiceFile("hmm-vocoder", HmmAndVocoderVoice())},
+                          {"languages", LoadedVoiceFile("languages", TwoLanguageVoice())},
+                          {"networks", LoadedVoiceFile("networks", NetworkVoice())},
+                      };
+                  });
 
 template <typename T>
 std::string MatrixImage(const Matrix<T>& matrix)
@@ -129,32 +130,32 @@ std::string MatrixImage(const Matrix<T>& matrix)
 }
 
 const bool kMatrixSeeds = RegisterSeeds("Matrix",
-                                   []
-                                   {
-                                       Matrix<double> values(3, 2);
-                                       for (uint64_t i = 0; i < 6; ++i)
-                                           values.GetData()[i] = 0.5 * static_cast<double>(i) - 1.0;
-                                       Matrix<uint32_t> marks(2, 2);
-                                       marks(1, 0) = 1;
-                                       return std::vector<Seed>{
-                                           {"doubles", std::string(1, '\0') + MatrixImage(values)},
-                                           {"empty", std::string(1, '\0') + MatrixImage(Matrix<double>(0, 5))},
-                                           {"marks", std::string(1, '\1') + MatrixImage(marks)},
-                                       };
-                                   });
+                                        []
+                                        {
+                                            Matrix<double> values(3, 2);
+                                            for (uint64_t i = 0; i < 6; ++i)
+                                                values.GetData()[i] = 0.5 * static_cast<double>(i) - 1.0;
+                                            Matrix<uint32_t> marks(2, 2);
+                                            marks(1, 0) = 1;
+                                            return std::vector<Seed>{
+                                                {"doubles", std::string(1, '\0') + MatrixImage(values)},
+                                                {"empty", std::string(1, '\0') + MatrixImage(Matrix<double>(0, 5))},
+                                                {"marks", std::string(1, '\1') + MatrixImage(marks)},
+                                            };
+                                        });
 
-const bool kTalkMetadataSeeds = RegisterSeeds("TalkMetadata",
-                                         []
-                                         {
-                                             std::vector<std::string> blocks;
-                                             for (const std::string& block :
-                                                  hvsynthesisdata::SplitText(kTalkMetadata, ';', true))
-                                                 blocks.push_back(hvsynthesisdata::DecodeBase64(block));
-                                             return std::vector<Seed>{
-                                                 {"text", std::string(1, '\0') + kTalkMetadata},
-                                                 {"blocks", std::string(1, '\1') + JoinParts(blocks)},
-                                             };
-                                         });
+const bool kTalkMetadataSeeds =
+    RegisterSeeds("TalkMetadata",
+                  []
+                  {
+                      std::vector<std::string> blocks;
+                      for (const std::string& block : hvsynthesisdata::SplitText(kTalkMetadata, ';', true))
+                          blocks.push_back(hvsynthesisdata::DecodeBase64(block));
+                      return std::vector<Seed>{
+                          {"text", std::string(1, '\0') + kTalkMetadata},
+                          {"blocks", std::string(1, '\1') + JoinParts(blocks)},
+                      };
+                  });
 
 } // namespace
 } // namespace hvsinger2::fuzz

@@ -184,8 +184,9 @@ private:
         if (percent == shown_ || (!terminal_ && percent % 10 != 0 && !done))
             return;
         shown_ = percent;
-        std::fprintf(stderr, terminal_ ? "\rvoxtrel-render: rendering %3d%% (%.1f s of %.1f s)"
-                                       : "voxtrel-render: rendering %3d%% (%.1f s of %.1f s)\n",
+        std::fprintf(stderr,
+                     terminal_ ? "\rvoxtrel-render: rendering %3d%% (%.1f s of %.1f s)"
+                               : "voxtrel-render: rendering %3d%% (%.1f s of %.1f s)\n",
                      percent, rendered, seconds_);
         std::fflush(stderr);
     }

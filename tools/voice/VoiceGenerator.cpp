@@ -496,15 +496,25 @@ void Assemble(const std::string& folder, const std::string& voicePath)
         hvsinger2::OnnxModelSetImage set({ReadAll(folder + "/" + file)});
         switch (kind)
         {
-        case hvsinger2::kDnnModelFfnn: voice.ffnn = set; break;
-        case hvsinger2::kDnnModelCnn1: voice.cnn1 = set; break;
-        case hvsinger2::kDnnModelCnn2: voice.cnn2 = set; break;
-        case hvsinger2::kDnnModelDurnn: voice.durnn = set; break;
+        case hvsinger2::kDnnModelFfnn:
+            voice.ffnn = set;
+            break;
+        case hvsinger2::kDnnModelCnn1:
+            voice.cnn1 = set;
+            break;
+        case hvsinger2::kDnnModelCnn2:
+            voice.cnn2 = set;
+            break;
+        case hvsinger2::kDnnModelDurnn:
+            voice.durnn = set;
+            break;
         case hvsinger2::kDnnModelUniqueContext:
             voice.uniqueContext.push_back({voice.commonQuestions, set});
             languages.push_back(language);
             break;
-        default: voice.commonContext = {voice.commonQuestions, set}; break;
+        default:
+            voice.commonContext = {voice.commonQuestions, set};
+            break;
         }
     }
     // The duration network times the voice: every language's HMM voice set is empty.

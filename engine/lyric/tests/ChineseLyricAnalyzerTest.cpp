@@ -232,11 +232,16 @@ TEST_F(InstalledChineseTest, WordsAreReadInContext)
         const char* phonemes;
     };
     const Case cases[] = {
-        {"银行", "銀行", "in|2 h,ang|2"},       {"行走", "行走", "sx,ing|2 z,ou|3"},
-        {"长大", "長大", "zh,ang|3 d,a|4"},     {"很长", "很長", "h,en|3 ch,ang|2"},
-        {"快乐", "快樂", "k,uai|4 l,e|4"},      {"音乐", "音樂", "in|1 ve|4"},
-        {"都是", "都是", "d,ou|1 sh,iii|4"},    {"首都", "首都", "sh,ou|3 d,u|1"},
-        {"了", "了", "l,e|0"},                  {"还", "還", "h,ai|2"},
+        {"银行", "銀行", "in|2 h,ang|2"},
+        {"行走", "行走", "sx,ing|2 z,ou|3"},
+        {"长大", "長大", "zh,ang|3 d,a|4"},
+        {"很长", "很長", "h,en|3 ch,ang|2"},
+        {"快乐", "快樂", "k,uai|4 l,e|4"},
+        {"音乐", "音樂", "in|1 ve|4"},
+        {"都是", "都是", "d,ou|1 sh,iii|4"},
+        {"首都", "首都", "sh,ou|3 d,u|1"},
+        {"了", "了", "l,e|0"},
+        {"还", "還", "h,ai|2"},
     };
     for (const Case& c : cases)
     {

@@ -97,10 +97,7 @@ struct Score
         phonemeErrors += EditDistance(reference, guess);
     }
     double WordRate() const { return words == 0 ? 0.0 : static_cast<double>(wordsRight) / words; }
-    double PhonemeRate() const
-    {
-        return phonemes == 0 ? 0.0 : 1.0 - static_cast<double>(phonemeErrors) / phonemes;
-    }
+    double PhonemeRate() const { return phonemes == 0 ? 0.0 : 1.0 - static_cast<double>(phonemeErrors) / phonemes; }
     void Print(const char* language) const
     {
         std::printf("%s held-out words: %zu, words right %.1f %%, phonemes right %.1f %%\n", language, words,
@@ -166,16 +163,15 @@ TEST(InstalledEnglishData, LinkingAndFlappingInSentences)
         const char* sentence;
         const char* sung;
     } cases[] = {
-        {"want to go", "w aa n|t ax|g ow"},        // the first of two t's is dropped
-        {"get it", "g eh tt|ih t"},                // a flap between vowels across words
-        {"water", "w ao tt axr"},                  // and inside a word
-        {"winter", "w ih n t axr"},                // not after n before an unstressed vowel
-        {"don't you", "d ow n|ch uw"},             // t + y becomes ch
-        {"need you", "n iy|jh uw"},                // d + y becomes jh
-        {"have to", "hh ae f|t ax"},               // v becomes f before to
-        {"the apple", "dh iy|ae p ax l"},          // the before a vowel
-        {"I love you", "ay|l ah v|y uw"},
-        {"21 cats", "t w eh n t iy|w ah n|k ae t s"}, // numbers are read out
+        {"want to go", "w aa n|t ax|g ow"}, // the first of two t's is dropped
+        {"get it", "g eh tt|ih t"},         // a flap between vowels across words
+        {"water", "w ao tt axr"},           // and inside a word
+        {"winter", "w ih n t axr"},         // not after n before an unstressed vowel
+        {"don't you", "d ow n|ch uw"},      // t + y becomes ch
+        {"need you", "n iy|jh uw"},         // d + y becomes jh
+        {"have to", "hh ae f|t ax"},        // v becomes f before to
+        {"the apple", "dh iy|ae p ax l"},   // the before a vowel
+        {"I love you", "ay|l ah v|y uw"},   {"21 cats", "t w eh n t iy|w ah n|k ae t s"}, // numbers are read out
     };
     for (const auto& c : cases)
         EXPECT_EQ(Analyze(analyzer, c.sentence), c.sung) << c.sentence;
@@ -211,12 +207,10 @@ TEST(InstalledFrenchData, LiaisonInSentences)
         const char* sentence;
         const char* sung;
     } cases[] = {
-        {"les amis", "l e z|a m i"},        // a liaison before a vowel
-        {"les chats", "l e|S a"},           // none before a consonant
-        {"les, amis", "l e|a m i"},         // nor across punctuation
-        {"nous avons", "n u z|a v o~"},
-        {"un ami", "9~ n|a m i"},
-        {"l'homme", "l O m"},               // elision
+        {"les amis", "l e z|a m i"},                                                    // a liaison before a vowel
+        {"les chats", "l e|S a"},                                                       // none before a consonant
+        {"les, amis", "l e|a m i"},                                                     // nor across punctuation
+        {"nous avons", "n u z|a v o~"}, {"un ami", "9~ n|a m i"}, {"l'homme", "l O m"}, // elision
     };
     for (const auto& c : cases)
         EXPECT_EQ(Analyze(analyzer, c.sentence), c.sung) << c.sentence;

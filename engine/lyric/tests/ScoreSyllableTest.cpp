@@ -54,7 +54,7 @@ TEST(ScoreSyllable, TakesPhonemesAndTheDecimalFlagOfATextSyllable)
         uint64_t flags;
         const char* text;
     };
-    const Case cases[] = {{"12", 12, "0c"}, {nullptr, 0, "00"}, {"", 0, "00"},  {"  7x", 7, "07"},
+    const Case cases[] = {{"12", 12, "0c"},  {nullptr, 0, "00"}, {"", 0, "00"},   {"  7x", 7, "07"},
                           {"+26", 26, "1a"}, {"abc", 0, "00"},   {"3 4", 3, "03"}};
     SplittingInfo info;
     for (const Case& c : cases)

@@ -1,8 +1,8 @@
 #include "engine/score/LabelPatternList.h"
 
 #include "engine/foundation/ConverterFromStringToInputStream.h"
-#include "engine/testing/ExceptionMessage.h"
 #include "engine/score/ScoreLabelData.h"
+#include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/ImageBytes.h"
 #include "engine/testing/PhonemeLabel.h"
 

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <set>
-#include <cstdlib>
 
 namespace hvsinger2
 {
@@ -228,9 +228,10 @@ std::vector<std::string> NoteList(SingerScore& score)
     std::vector<std::string> result;
     for (const ScoreNote& note : sink.Notes())
     {
-        result.push_back((note.rest ? std::string("rest") : std::to_string(note.pitch.GetOctave() * 12 + note.pitch.GetStep())) +
-                         " " + std::to_string(note.duration) + (note.tieStart ? " tie-start" : "") +
-                         (note.tieStop ? " tie-stop" : "") + " '" + note.lyric + "' " + note.syllabic.GetName());
+        result.push_back(
+            (note.rest ? std::string("rest") : std::to_string(note.pitch.GetOctave() * 12 + note.pitch.GetStep())) +
+            " " + std::to_string(note.duration) + (note.tieStart ? " tie-start" : "") +
+            (note.tieStop ? " tie-stop" : "") + " '" + note.lyric + "' " + note.syllabic.GetName());
     }
     return result;
 }
@@ -247,10 +248,11 @@ protected:
     int Validate(const std::filesystem::path& file)
     {
         const auto catalog = folder_ / "catalog.xml";
-        std::ofstream(catalog) << "<?xml version=\"1.0\"?>\n"
-                                  "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">\n"
-                                  "<rewriteSystem systemIdStartString=\"http://www.musicxml.org/dtds/\" rewritePrefix=\"file://"
-                               << std::filesystem::absolute(kDtdFolder).string() << "/\"/>\n</catalog>\n";
+        std::ofstream(catalog)
+            << "<?xml version=\"1.0\"?>\n"
+               "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">\n"
+               "<rewriteSystem systemIdStartString=\"http://www.musicxml.org/dtds/\" rewritePrefix=\"file://"
+            << std::filesystem::absolute(kDtdFolder).string() << "/\"/>\n</catalog>\n";
         const std::string command = "XML_CATALOG_FILES='" + catalog.string() + "' xmllint --nonet --noout --valid '" +
                                     file.string() + "' > '" + (folder_ / "xmllint.log").string() + "' 2>&1";
         return std::system(command.c_str());
@@ -262,7 +264,8 @@ TEST_F(MusicXmlRoundTrip, WrittenFilesAreValidAndReadBackTheSame)
 {
     if (test::SharedFixtureMissing(kFolder))
         GTEST_SKIP() << "no MusicXML fixtures at " << kFolder;
-    const bool validate = !test::SharedFixtureMissing(kDtdFolder) && std::system("xmllint --version >/dev/null 2>&1") == 0;
+    const bool validate =
+        !test::SharedFixtureMissing(kDtdFolder) && std::system("xmllint --version >/dev/null 2>&1") == 0;
     for (const auto& path : FixtureFiles())
     {
         SCOPED_TRACE(path.filename().string());

@@ -13,8 +13,9 @@ AdaptiveMelCepstralAnalysis::AdaptiveMelCepstralAnalysis(size_t order, double al
                                                          double stepSizeFactor, size_t padeOrder)
     : order_(order), alpha_(alpha), beta_(1.0 - alpha * alpha), minimumEpsilon_(minimumEpsilon), momentum_(momentum),
       forgettingFactor_(forgettingFactor), stepSizeFactor_(stepSizeFactor), padeOrder_(padeOrder),
-      coefficients_(order + 1), inverseCoefficients_(order + 1), filterDelay_(MlsaDigitalFilter::DelayLength(order, padeOrder)),
-      phiDelay_(order + 1), gradient_(order + 1), melCepstrum_(order + 1)
+      coefficients_(order + 1), inverseCoefficients_(order + 1),
+      filterDelay_(MlsaDigitalFilter::DelayLength(order, padeOrder)), phiDelay_(order + 1), gradient_(order + 1),
+      melCepstrum_(order + 1)
 {
     valid_ = std::fabs(alpha) < 1.0 && minimumEpsilon > 0.0 && momentum >= 0.0 && momentum < 1.0 &&
              forgettingFactor >= 0.0 && forgettingFactor < 1.0 && stepSizeFactor > 0.0 && stepSizeFactor < 1.0 &&

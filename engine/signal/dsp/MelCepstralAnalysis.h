@@ -26,8 +26,7 @@ class MelCepstralAnalysis
 public:
     // fftLength: a power of two of at least 2; |alpha| < 1; the iterations stop early when the
     // relative change of the residual energy falls below convergenceThreshold (0 never stops early).
-    MelCepstralAnalysis(size_t fftLength, size_t order, double alpha, size_t iterations,
-                        double convergenceThreshold);
+    MelCepstralAnalysis(size_t fftLength, size_t order, double alpha, size_t iterations, double convergenceThreshold);
 
     bool IsValid() const { return valid_; }
     size_t GetFftLength() const { return fftLength_; }

@@ -11,10 +11,16 @@ namespace
 
 constexpr double kPade4[] = {1.0, 0.4999273, 0.1067005, 0.01170221, 0.0005656279};
 constexpr double kPade5[] = {1.0, 0.4999391, 0.1107098, 0.01369984, 0.0009564853, 3.041721e-05};
-constexpr double kPade6[] = {1.0,           0.499962892438014, 0.11330188501344, 0.014990477313604,
-                             0.001229199693052, 5.9608811847e-05,  1.343163774e-06};
-constexpr double kPade7[] = {1.0,           0.499969087072637, 0.11507703309046, 0.015876603489178,
-                             0.001424479579072, 8.3492347365e-05,  2.972456979e-06,  4.9755937e-08};
+constexpr double kPade6[] = {
+    1.0, 0.499962892438014, 0.11330188501344, 0.014990477313604, 0.001229199693052, 5.9608811847e-05, 1.343163774e-06};
+constexpr double kPade7[] = {1.0,
+                             0.499969087072637,
+                             0.11507703309046,
+                             0.015876603489178,
+                             0.001424479579072,
+                             8.3492347365e-05,
+                             2.972456979e-06,
+                             4.9755937e-08};
 
 // Section for b(1): exp(b(1) Phi_1(z)) through the Padé structure; d holds 2 (P + 1) values.
 inline double FirstSection(double x, double b1, double alpha, double beta, size_t padeOrder, const double* pade,
@@ -100,8 +106,7 @@ const double* PadeCoefficients(size_t padeOrder)
     }
 }
 
-double FilterSample(double x, const double* b, size_t order, double alpha, double beta, size_t padeOrder,
-                    double* delay)
+double FilterSample(double x, const double* b, size_t order, double alpha, double beta, size_t padeOrder, double* delay)
 {
     if (order == 0)
     {

@@ -12,8 +12,7 @@ using Pair = std::array<double, 2>;
 
 Block Multiply(const Block& x, const Block& y)
 {
-    return {x[0] * y[0] + x[1] * y[2], x[0] * y[1] + x[1] * y[3], x[2] * y[0] + x[3] * y[2],
-            x[2] * y[1] + x[3] * y[3]};
+    return {x[0] * y[0] + x[1] * y[2], x[0] * y[1] + x[1] * y[3], x[2] * y[0] + x[3] * y[2], x[2] * y[1] + x[3] * y[3]};
 }
 
 Pair Multiply(const Block& x, const Pair& y)

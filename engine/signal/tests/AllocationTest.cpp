@@ -14,9 +14,9 @@
 #include "engine/signal/Vocoder.h"
 #include "engine/synthesis/stages/ConstantParameterGenerator.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/testing/AllocationCounting.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/testing/AllocationCounting.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +160,8 @@ TEST(Allocation, ParameterStagesAllocateNothingInSteadyReading)
     ASSERT_TRUE(tuner.Open(sung));
 
     GeneratedParameters<double> features(16, 3), samples(16, kFrame), pitch(16, 1);
-    const auto readAll = [&](int blocks) {
+    const auto readAll = [&](int blocks)
+    {
         for (int block = 0; block < blocks; ++block)
         {
             const uint64_t count = block % 16 + 1;

@@ -140,9 +140,8 @@ TEST(McepBapConverter, ActivationsAreLimitedAndTheMaximumScalesTheSecondHalf)
     for (int i = 0; i < 11; ++i)
     {
         const double x = centres[i] * std::numbers::pi / 24000;
-        const double expected =
-            std::clamp(std::exp(0.5 * std::cos(x + 2 * std::atan(0.55 * std::sin(x) / (1 - 0.55 * std::cos(x))))),
-                       1e-6, 0.999999);
+        const double expected = std::clamp(
+            std::exp(0.5 * std::cos(x + 2 * std::atan(0.55 * std::sin(x) / (1 - 0.55 * std::cos(x))))), 1e-6, 0.999999);
         EXPECT_NEAR(out[0][i], expected, 1e-12) << i;
         largest = std::max(largest, expected);
     }

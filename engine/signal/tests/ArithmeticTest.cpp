@@ -40,7 +40,8 @@ TEST(ParameterAdder, SumsItsInputsAndStopsWhereTheShortestEnds)
               "ParameterAdder::GetPosition(). Parameter adder has no generators.");
     EXPECT_EQ(MessageOf<SynthesizerException>([&] { adder.Seek(0, FROM_BEGIN); }),
               "Failed to seek. Parameter adder has no generators.");
-    EXPECT_EQ(MessageOf<SynthesizerException>([&] { ReadFirstColumn(adder, 1); }), "Failed to read. No generators are set.");
+    EXPECT_EQ(MessageOf<SynthesizerException>([&] { ReadFirstColumn(adder, 1); }),
+              "Failed to read. No generators are set.");
 
     adder.PushBackGenerator(&constant);
     ASSERT_TRUE(adder.Open(kLabels));

@@ -1,7 +1,7 @@
+#include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/signal/DnnLabelConverter.h"
 #include "engine/signal/DnnParameterConverter.h"
 #include "engine/signal/ExcitationGenerator.h"
-#include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/testing/ExceptionMessage.h"
@@ -85,7 +85,8 @@ TEST(DnnParameterConverter, PadsToWholeBlocksWithTheLastFrameAndReturnsTheRealFr
     for (uint64_t i = 0; i < 8; ++i)
     {
         const double f = static_cast<double>(std::min<uint64_t>(i, 4));
-        EXPECT_EQ(processor.frames[i], (std::vector<float>{static_cast<float>(f * 100 + 1), static_cast<float>(f * 100 + 2)}))
+        EXPECT_EQ(processor.frames[i],
+                  (std::vector<float>{static_cast<float>(f * 100 + 1), static_cast<float>(f * 100 + 2)}))
             << i;
     }
     for (uint64_t i = 0; i < 5; ++i)
@@ -185,8 +186,9 @@ TEST_F(DnnLabelConverterTest, CompilesEachFramesLabelIntoItsRangesOverTheInnerRo
     ASSERT_TRUE(all.Open(labels_));
     GeneratedParameters<double> out(5, 4);
     ASSERT_EQ(all.Read(5, out), 5u);
-    EXPECT_EQ(Rows(out, 5), (std::vector<std::vector<double>>{
-                                {1, 0.1, 0, 3}, {1, 0.2, 0, 103}, {0, 0.1, 1, 203}, {0, 0.2, 1, 303}, {0, 0.3, 1, 403}}));
+    EXPECT_EQ(Rows(out, 5),
+              (std::vector<std::vector<double>>{
+                  {1, 0.1, 0, 3}, {1, 0.2, 0, 103}, {0, 0.1, 1, 203}, {0, 0.2, 1, 303}, {0, 0.3, 1, 403}}));
 
     // With ranges only those columns are compiled; the others keep the inner stage's values.
     DnnLabelConverter ranged(&compiler_, &inner, &timing_);
@@ -246,8 +248,8 @@ TEST(ExcitationGenerator, PitchPeriodsFromLogF0)
         double logF0;
         double period;
     } cases[] = {
-        {kUnsetValue, 0.0},           {std::log(20.0), kFs / 20.0},       {1.0, kFs / 20.0},
-        {std::log(20000.0), kFs / 20000.0}, {12.0, kFs / 20000.0},      {std::log(200.0), kFs / 200.0},
+        {kUnsetValue, 0.0},    {std::log(20.0), kFs / 20.0},   {1.0, kFs / 20.0}, {std::log(20000.0), kFs / 20000.0},
+        {12.0, kFs / 20000.0}, {std::log(200.0), kFs / 200.0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(generator.PitchPeriodOf(c.logF0), c.period, 1e-9) << c.logF0;

@@ -26,7 +26,10 @@ class WindowedSource : public IRandomAccessParameter<double>
 public:
     explicit WindowedSource(uint64_t length) : length_(length) {}
 
-    static double ValueAt(uint64_t frame, uint64_t readStart) { return static_cast<double>(frame + 100000 * readStart); }
+    static double ValueAt(uint64_t frame, uint64_t readStart)
+    {
+        return static_cast<double>(frame + 100000 * readStart);
+    }
 
     bool Open(const ILabel&) override
     {
@@ -91,9 +94,8 @@ TEST(Crossfader, BlendsNeighbouringBlocksLinearlyNearEachBoundary)
     EXPECT_EQ(source.reads, (std::vector<ReadRecord>{{0, 400}, {200, 500}, {500, 500}, {800, 500}}));
     EXPECT_EQ(fader.GetEnd(), 1000u);
 
-    const auto block = [](uint64_t frame, uint64_t k) {
-        return WindowedSource::ValueAt(frame, k == 0 ? 0 : 300 * k - 100);
-    };
+    const auto block = [](uint64_t frame, uint64_t k)
+    { return WindowedSource::ValueAt(frame, k == 0 ? 0 : 300 * k - 100); };
     EXPECT_EQ(all[50], block(50, 0));
     EXPECT_EQ(all[450], block(450, 1));
     // A boundary frame is the mean of what both blocks give for it; the owner's weight reaches 1

@@ -1,4 +1,3 @@
-#include "engine/testing/ExceptionMessage.h"
 #include "engine/signal/FastMixedExcitation.h"
 #include "engine/signal/GaussianRandomGenerator.h"
 #include "engine/signal/MixedExcitation.h"
@@ -7,6 +6,7 @@
 #include "engine/signal/SimpleExcitation.h"
 #include "engine/signal/dsp/ExcitationFilters.h"
 #include "engine/signal/dsp/tests/reference/SptkReference.h"
+#include "engine/testing/ExceptionMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -225,9 +225,9 @@ TEST(MixedExcitation, HardMixingFiltersPulsesAndNoiseThroughTheirBands)
     // Thresholds replaced for the first three bands only.
     MixedExcitation lowered(0, false);
     lowered.SetBandThresholds({0.1, 0.1, 0.1});
-    ExpectClose(Drive(lowered, periods, Bands(0.2)), Mix(length, {{pulses, SumOfBands(0, 2)},
-                                                                {voicedNoise, SumOfBands(3, 10)},
-                                                                {unvoicedNoise, {1.0}, 80}}));
+    ExpectClose(
+        Drive(lowered, periods, Bands(0.2)),
+        Mix(length, {{pulses, SumOfBands(0, 2)}, {voicedNoise, SumOfBands(3, 10)}, {unvoicedNoise, {1.0}, 80}}));
 }
 
 TEST(MixedExcitation, SoftMixingAtTheThresholdTakesHalfOfEach)
@@ -372,7 +372,8 @@ TEST(MlsaFilterBasedMixedExcitation, ShapesNoiseAndPulsesByComplementarySpectra)
 TEST(MlsaFilterBasedMixedExcitation, ReportsFailedConversionsAsErrors)
 {
     MlsaFilterBasedMixedExcitation excitation(4);
-    EXPECT_EQ(MessageOf<std::logic_error>([&] { excitation.GetExcitation(); }), "MlsaFilter::Filter() No frame started.");
+    EXPECT_EQ(MessageOf<std::logic_error>([&] { excitation.GetExcitation(); }),
+              "MlsaFilter::Filter() No frame started.");
     const double notANumber[4] = {std::nan(""), 0.0, 0.0, 0.0};
     EXPECT_EQ(MessageOf<std::logic_error>([&] { excitation.StartFrame(100.0, notANumber, 4, kFrame); }), "mcep2sp");
     // exp(800) overflows: the noise spectrum becomes all zero, which no analysis can model.

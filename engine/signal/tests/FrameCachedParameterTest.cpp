@@ -25,14 +25,16 @@ public:
     uint64_t Read(uint64_t count, IParameters<double>& out) override
     {
         CheckRead(count, out, 1);
-        return Serve(count, out, 1, [this](uint64_t) {
-            ++fills;
-            CachedValues().resize(3);
-            for (uint64_t i = 0; i < 3; ++i)
-                CachedValues()[i] = static_cast<double>(Position() + i);
-            SetCached(3);
-            return true;
-        });
+        return Serve(count, out, 1,
+                     [this](uint64_t)
+                     {
+                         ++fills;
+                         CachedValues().resize(3);
+                         for (uint64_t i = 0; i < 3; ++i)
+                             CachedValues()[i] = static_cast<double>(Position() + i);
+                         SetCached(3);
+                         return true;
+                     });
     }
     void ReleaseCache() override
     {

@@ -47,7 +47,9 @@ public:
     bool Run(int32_t continuation, std::span<const float> frames, std::span<const float> samples,
              std::span<float> recurrent, std::span<float> output) override
     {
-        calls.push_back({continuation, {frames.begin(), frames.end()}, {samples.begin(), samples.end()},
+        calls.push_back({continuation,
+                         {frames.begin(), frames.end()},
+                         {samples.begin(), samples.end()},
                          {recurrent.begin(), recurrent.end()}});
         if (fail)
             return false;
@@ -218,11 +220,11 @@ TEST(BasicNeuralVocoderSampleFeatures, FollowThePitchPhaseAcrossUnvoicedFrames)
     const double q = std::numbers::pi / 4;
     // Phase before each sample of the voiced frames, in quarter turns of pi / 4.
     const std::vector<std::vector<double>> phases = {
-        {0, 1, 2, 3},          // 1 Hz, next frame unvoiced: no glide
-        {},                    // unvoiced: the phase stays at 4
-        {4, 6, 8, 10},         // 2 Hz towards 2 Hz
-        {12, 14, 16.5, 19.5},  // 2 Hz gliding towards 4 Hz by 0.5 Hz a sample
-        {23, 27, 31, 35},      // 4 Hz, the last frame: its own value is the next one
+        {0, 1, 2, 3},         // 1 Hz, next frame unvoiced: no glide
+        {},                   // unvoiced: the phase stays at 4
+        {4, 6, 8, 10},        // 2 Hz towards 2 Hz
+        {12, 14, 16.5, 19.5}, // 2 Hz gliding towards 4 Hz by 0.5 Hz a sample
+        {23, 27, 31, 35},     // 4 Hz, the last frame: its own value is the next one
     };
     GaussianRandomGenerator noise;
     for (uint64_t f = 0; f < 5; ++f)
@@ -264,8 +266,8 @@ TEST(BasicNeuralVocoder, HandsTheModelRowsOfEveryFeature)
         RecordingNetwork network(0, width, 2, 0);
         NeuralVocoderModel model;
         model.Set(&network, width, 3, 0, 8000, 2, 3, 0, 0);
-        BasicNeuralVocoder vocoder(model, &pitch, &continuousPitch, &mgc, &bap, &alpha,
-                                   withLatent ? &latent : nullptr, 2, 1, 3);
+        BasicNeuralVocoder vocoder(model, &pitch, &continuousPitch, &mgc, &bap, &alpha, withLatent ? &latent : nullptr,
+                                   2, 1, 3);
         ASSERT_TRUE(vocoder.Open(labels));
         EXPECT_EQ(ReadFrames(vocoder, 4, 2), (std::vector<double>{1, 0, 1, 1}));
         ASSERT_EQ(network.calls.size(), 2u);

@@ -84,7 +84,10 @@ TEST(LanguageSelector, AShortReadOfALanguagesStageEndsTheRead)
 
 TEST(ConstCodeGenerator, WritesItsCodeIntoEveryFrame)
 {
-    EXPECT_EQ(MessageOf<std::logic_error>([] { ConstCodeGenerator(nullptr, 0, 3, {1.0, 2.0}); }),
+    EXPECT_EQ(MessageOf<std::logic_error>(
+                  [] {
+                      ConstCodeGenerator(nullptr, 0, 3, {1.0, 2.0});
+                  }),
               "Constructor failed. Digit of code is different from dimension.");
 
     const test::TestLabels labels = test::TestLabels::OfSize(1);

@@ -44,10 +44,11 @@ TEST(NoteTone, NoteNumbersOfToneFields)
         bool note;
         int64_t number;
     } cases[] = {
-        {"Db4", true, 49}, {"D4", true, 50},  {"C4", true, 48},    {"A4", true, 57},   {"B9", true, 119},
-        {"C#4", true, 0},  {"E 3", true, 40}, {"A+4", true, 57},   {"Bb-1", true, -2}, {"G", true, 7},
-        {"", false, 0},    {"xx", false, 0},  {"H4", false, 0},    {"c4", false, 0},
-        {"C99999999999", true, 12LL * 2147483647},
+        {"Db4", true, 49}, {"D4", true, 50},  {"C4", true, 48},
+        {"A4", true, 57},  {"B9", true, 119}, {"C#4", true, 0},
+        {"E 3", true, 40}, {"A+4", true, 57}, {"Bb-1", true, -2},
+        {"G", true, 7},    {"", false, 0},    {"xx", false, 0},
+        {"H4", false, 0},  {"c4", false, 0},  {"C99999999999", true, 12LL * 2147483647},
     };
     for (const auto& c : cases)
     {
@@ -69,15 +70,14 @@ TEST(LabelLogF0Generator, NotesGiveTheirPitchAndRestsALineBetweenTheirNeighbours
         const char* tone;
         double logF0;
     } tones[] = {
-        {"Db4", NoteLogF0(49)},           {"D4", NoteLogF0(50)}, {"C#4", 2.995732273553991}, {"C12", 9.903487552536127},
-        {"xx", kUnsetValue},              {"", kUnsetValue},
+        {"Db4", NoteLogF0(49)},     {"D4", NoteLogF0(50)}, {"C#4", 2.995732273553991},
+        {"C12", 9.903487552536127}, {"xx", kUnsetValue},   {"", kUnsetValue},
     };
     for (const auto& t : tones)
         EXPECT_EQ(LabelLogF0Generator::ToneToLogF0(t.tone), t.logF0) << t.tone;
 
     // sil (2 frames), C4 (3), pau (4), D4 (2), sil (2).
-    const AnalyzedLabel labels =
-        test::SingingLabels({{"sil"}, {"a", "C4"}, {"pau"}, {"e", "D4"}, {"sil"}});
+    const AnalyzedLabel labels = test::SingingLabels({{"sil"}, {"a", "C4"}, {"pau"}, {"e", "D4"}, {"sil"}});
     FixedTiming timing({{2}, {3}, {4}, {2}, {2}});
     FrameSource inner(13, 2);
     LabelLogF0Generator generator(&inner, &timing, test::SingingToneExtractor());
@@ -137,9 +137,8 @@ TEST(VibratoAdder, FadesInAndOutAndRestartsWhereVibratoIsMissing)
     const std::vector<double> out = ReadFirstColumn(adder, 60);
     ASSERT_EQ(out.size(), 60u);
 
-    const auto expected = [&](double phaseSum, double envelope) {
-        return kLogF0 + std::sin(2 * std::numbers::pi * kFramePeriod * phaseSum) * 100 * envelope * kPerCent;
-    };
+    const auto expected = [&](double phaseSum, double envelope)
+    { return kLogF0 + std::sin(2 * std::numbers::pi * kFramePeriod * phaseSum) * 100 * envelope * kPerCent; };
     EXPECT_EQ(out[0], kLogF0) << "the first frame of a read has no envelope";
     EXPECT_DOUBLE_EQ(out[1], expected(20, 0.1));
     EXPECT_DOUBLE_EQ(out[15], expected(160, 1.0));
@@ -157,7 +156,8 @@ TEST(VibratoAdder, FadesInAndOutAndRestartsWhereVibratoIsMissing)
 TEST(VibratoAdder, DepthAndRateAreHeldInRange)
 {
     const test::TestLabels labels = test::TestLabels::OfSize(1);
-    const auto read = [&](double depth, double rate) {
+    const auto read = [&](double depth, double rate)
+    {
         FrameSource logF0(Constant(5.0, 30));
         Table vibrato(30, {depth, rate});
         FrameSource depthRate(vibrato);

@@ -304,8 +304,8 @@ struct GateFixture
     FrameSource source;
     NoiseGate gate;
 
-    GateFixture(const std::vector<std::string>& phonemes, const std::vector<uint32_t>& lengths,
-                std::vector<double> c0, double threshold = 3.0)
+    GateFixture(const std::vector<std::string>& phonemes, const std::vector<uint32_t>& lengths, std::vector<double> c0,
+                double threshold = 3.0)
         : utterance(phonemes), timing(OneStateEach(lengths)), source(Column(c0)),
           gate(&source, &timing, utterance.CurrentPhoneme(), threshold)
     {

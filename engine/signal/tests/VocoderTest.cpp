@@ -1,11 +1,11 @@
-#include "engine/testing/ExceptionMessage.h"
+#include "engine/signal/Vocoder.h"
 #include "engine/signal/Equalizer.h"
 #include "engine/signal/FadeOutMaker.h"
 #include "engine/signal/MlsaFilter.h"
-#include "engine/signal/Vocoder.h"
 #include "engine/signal/dsp/EqualizerFilter.h"
 #include "engine/signal/dsp/tests/reference/SptkReference.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
 #include "engine/voice/base/SynthesizerException.h"
 

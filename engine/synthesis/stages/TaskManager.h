@@ -48,7 +48,8 @@ public:
             static_assert(sizeof(Function) <= sizeof(function_));
             object_ = object;
             std::memcpy(function_, &function, sizeof(Function));
-            run_ = [](void* o, const unsigned char* f) {
+            run_ = [](void* o, const unsigned char* f)
+            {
                 Function called;
                 std::memcpy(&called, f, sizeof(Function));
                 (static_cast<T*>(o)->*called)();

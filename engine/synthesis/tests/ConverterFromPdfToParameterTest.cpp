@@ -50,10 +50,9 @@ TEST(ConverterFromPdfToParameter, DeliversMeansThenVariancesPerFrameState)
     ASSERT_TRUE(converter.Open(labels));
     GeneratedParameters<double> out(4, 10);
     // b has no PDF for state 1: the read ends there.
-    EXPECT_EQ(Rows(out, converter.Read(4, out)),
-              (Frames{{1, 2, 3, 4, 5, 10, 20, 30, 40, 50},
-                      {6, 7, 8, 9, 0.5, 60, 70, 80, 90, 100},
-                      {-1, -2, -3, -4, -5, 1, 1, 1, 1, 1}}));
+    EXPECT_EQ(Rows(out, converter.Read(4, out)), (Frames{{1, 2, 3, 4, 5, 10, 20, 30, 40, 50},
+                                                         {6, 7, 8, 9, 0.5, 60, 70, 80, 90, 100},
+                                                         {-1, -2, -3, -4, -5, 1, 1, 1, 1, 1}}));
     EXPECT_EQ(model.queries, (std::vector<std::string>{"a/0", "a/1", "b/0", "b/1"}));
     EXPECT_EQ(converter.GetPosition(), 3);
 

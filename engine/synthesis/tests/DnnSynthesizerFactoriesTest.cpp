@@ -8,8 +8,8 @@
 #include "engine/synthesis/stages/ConstantParameterGenerator.h"
 #include "engine/synthesis/stages/ExclusivePartialParameterCache.h"
 #include "engine/synthesis/stages/ParameterCacheReader.h"
-#include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/ParameterConcatenator.h"
+#include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/ParameterOverwriter.h"
 #include "engine/synthesis/stages/ParameterSlicer.h"
 #include "engine/testing/ExceptionMessage.h"
@@ -95,19 +95,24 @@ TEST(DnnSynthesizerFactories, StagesThatTheVoiceDoesNotNeedPassTheirInput)
         Outcome outcome;
     };
     const Setup none = [](FactoryFixture&) {};
-    const Factory prefetch0 = [](FactoryFixture& f, Stage* s) { return f.synthesizer->CreatePrefetcher(s, 2, 0, 6, "p"); };
-    const Factory prefetch9 = [](FactoryFixture& f, Stage* s) { return f.synthesizer->CreatePrefetcher(s, 2, 9, 6, "p"); };
+    const Factory prefetch0 = [](FactoryFixture& f, Stage* s)
+    { return f.synthesizer->CreatePrefetcher(s, 2, 0, 6, "p"); };
+    const Factory prefetch9 = [](FactoryFixture& f, Stage* s)
+    { return f.synthesizer->CreatePrefetcher(s, 2, 9, 6, "p"); };
     const Factory scale = [](FactoryFixture& f, Stage* s) { return f.synthesizer->CreateScaleConverter(s, 1.0, 0, 2); };
     const Factory negate = [](FactoryFixture& f, Stage* s) { return f.synthesizer->CreateScaleConverter(s, -1, 0, 1); };
     const Factory shift = [](FactoryFixture& f, Stage* s)
     { return f.synthesizer->CreateStyleShifter(s, f.synthesizer->GetFrameRatio(), {}, 0); };
-    const Factory shiftBy = [](FactoryFixture& f, Stage* s)
-    { return f.synthesizer->CreateStyleShifter(s, f.synthesizer->GetFrameRatio(), {{1}, {2}, {3}}, 0); };
+    const Factory shiftBy = [](FactoryFixture& f, Stage* s) {
+        return f.synthesizer->CreateStyleShifter(s, f.synthesizer->GetFrameRatio(), {{1}, {2}, {3}}, 0);
+    };
     auto change = [](int mode, uint64_t first, uint64_t end)
     {
-        return Factory([=](FactoryFixture& f, Stage* s)
-                       { return f.synthesizer->CreateStyleChanger(s, f.synthesizer->GetFrameRatio(), mode, {1, 2, 3},
-                                                                  first, end); });
+        return Factory(
+            [=](FactoryFixture& f, Stage* s) {
+                return f.synthesizer->CreateStyleChanger(s, f.synthesizer->GetFrameRatio(), mode, {1, 2, 3}, first,
+                                                         end);
+            });
     };
     const Factory gate = [](FactoryFixture& f, Stage* s) { return f.synthesizer->CreateNoiseGate(s, &f.timing, 4); };
     const Factory skip = [](FactoryFixture& f, Stage* s)
@@ -143,8 +148,8 @@ TEST(DnnSynthesizerFactories, StagesThatTheVoiceDoesNotNeedPassTheirInput)
              f.voice.skippingPatterns = "*-sil+*";
          },
          skip, Outcome::Built},
-        {"skipping that does not parse", [](FactoryFixture& f) { f.voice.skippingPatterns = "*-a+*, *-sil+*[1-2-3]"; }, skip,
-         Outcome::Null},
+        {"skipping that does not parse", [](FactoryFixture& f) { f.voice.skippingPatterns = "*-a+*, *-sil+*[1-2-3]"; },
+         skip, Outcome::Null},
         {"no LF0 context", none, pitch, Outcome::Pass},
         {"LF0 context", [](FactoryFixture& f) { f.voice.lf0ContextDimensions = 1; }, pitch, Outcome::Built},
         {"LF0 context of 2", [](FactoryFixture& f) { f.voice.lf0ContextDimensions = 2; }, pitch, Outcome::Null},
@@ -296,8 +301,7 @@ TEST(DnnSynthesizerFactories, GlobalParametersAreHeldWithinTheirLimits)
         {"C0", [](DnnSynthesizer& s, Stage* in) { return s.AttachGlobalParameter(in, "C0"); }, 2, {-5}, {10}},
         {"LF0", [](DnnSynthesizer& s, Stage* in) { return s.AttachGlobalParameter(in, "LF0"); }, 2, {ln20}, {ln20000}},
         {"HUSKY", [](DnnSynthesizer& s, Stage* in) { return s.AttachGlobalParameter(in, "HUSKY"); }, 2, {-20}, {20}},
-        {"VIB", [](DnnSynthesizer& s, Stage* in) { return s.AttachGlobalParameter(in, "VIB"); }, 2, {0, 2},
-         {400, 10}},
+        {"VIB", [](DnnSynthesizer& s, Stage* in) { return s.AttachGlobalParameter(in, "VIB"); }, 2, {0, 2}, {400, 10}},
     };
     for (const Case& c : cases)
     {
@@ -397,7 +401,10 @@ TEST(DnnSynthesizerFactories, ListFactoriesRefuseEmptyOrMismatchedLists)
     DnnSynthesizer& s = *f.synthesizer;
     EXPECT_EQ(s.CreateConcatenator({}, {}), nullptr);
     EXPECT_EQ(s.CreateConcatenator({&a, &b}, {1}), nullptr);
-    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { s.CreateConcatenator({&a, nullptr}, {1, 2}); }),
+    EXPECT_EQ(MessageOf<std::invalid_argument>(
+                  [&] {
+                      s.CreateConcatenator({&a, nullptr}, {1, 2});
+                  }),
               "ParameterConcatenator::PushBackGenerator() Null pointer.");
     EXPECT_EQ(f.Read(s.CreateConcatenator({&a, &b}, {1, 2}), 1, 3, 1), (Frames{{100, 100, 101}}));
 

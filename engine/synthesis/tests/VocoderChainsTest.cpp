@@ -204,8 +204,8 @@ TEST(ClassicVocoderChain, FiltersTheExcitationThroughTheNamedSpectrum)
 
     // A shaped spectrum read one frame ahead, with a Pade order of the voice: the chain's output is
     // the vocoder's over the same stages.
-    const Frames shaped{{0.1, 0.5, -0.2}, {0.3, -0.4, 0.1}, {0.2, 0.2, 0.3}, {0.5, 0.0, -0.1}, {0.0, 0.3, 0.2},
-                        {0.4, -0.1, 0.0}, {0.1, 0.1, 0.1}, {0.2, -0.3, 0.2}, {0.3, 0.2, -0.2}, {0.6, 0.0, 0.4}};
+    const Frames shaped{{0.1, 0.5, -0.2}, {0.3, -0.4, 0.1}, {0.2, 0.2, 0.3},  {0.5, 0.0, -0.1}, {0.0, 0.3, 0.2},
+                        {0.4, -0.1, 0.0}, {0.1, 0.1, 0.1},  {0.2, -0.3, 0.2}, {0.3, 0.2, -0.2}, {0.6, 0.0, 0.4}};
     FrameSource mgc(shaped);
     ClassicFixture f;
     f.voice.mlsaTimeInterpolationType = 1;
@@ -296,8 +296,8 @@ TEST(ClassicVocoderChain, OutputTreatmentFollowsTheSettings)
     const Case cases[] = {
         {"nothing", [](ClassicFixture&) {}, flat, false},
         {"volume of the style", [](ClassicFixture& f) { f.voice.volume = {0.5}; }, half, false},
-        {"skipped rests", [](ClassicFixture& f) { f.chain->configuration.generationSkippingPatterns = "sil"; }, silenced,
-         false},
+        {"skipped rests", [](ClassicFixture& f) { f.chain->configuration.generationSkippingPatterns = "sil"; },
+         silenced, false},
         {"prefetching one frame, skipping",
          [&](ClassicFixture& f)
          {
@@ -404,13 +404,13 @@ struct NeuralFixture
     }
     void RegisterAll()
     {
-        for (const auto& [name, stage] : std::vector<std::pair<std::string, FrameSource*>>{
-                 {"LF0_WITH_VIBRATO", &pitch},
-                 {"CONTINUOUS_LF0", &continuousPitch},
-                 {"MGC", &mgc},
-                 {"BAP", &bap},
-                 {"SHIFTED_ALPHA", &alpha},
-                 {"LAT", &latent}})
+        for (const auto& [name, stage] :
+             std::vector<std::pair<std::string, FrameSource*>>{{"LF0_WITH_VIBRATO", &pitch},
+                                                               {"CONTINUOUS_LF0", &continuousPitch},
+                                                               {"MGC", &mgc},
+                                                               {"BAP", &bap},
+                                                               {"SHIFTED_ALPHA", &alpha},
+                                                               {"LAT", &latent}})
             chain.synthesizer->RegisterStage(name, stage);
     }
     StatusCode Build() { return chain.synthesizer->BuildNeuralVocoderChain(chain.configuration); }
@@ -431,8 +431,16 @@ struct NeuralFixture
 
     test::SyntheticVoice voice;
     // Voiced over "a" (frames 0-3), unvoiced over "sil".
-    FrameSource pitch{Frames{{5.5}, {5.5}, {5.5}, {5.5}, {kUnsetValue}, {kUnsetValue}, {kUnsetValue}, {kUnsetValue},
-                             {kUnsetValue}, {kUnsetValue}}};
+    FrameSource pitch{Frames{{5.5},
+                             {5.5},
+                             {5.5},
+                             {5.5},
+                             {kUnsetValue},
+                             {kUnsetValue},
+                             {kUnsetValue},
+                             {kUnsetValue},
+                             {kUnsetValue},
+                             {kUnsetValue}}};
     FrameSource continuousPitch{Frames(kFrames, {5.5})};
     FrameSource mgc{Frames(kFrames, std::vector<double>(8, 0.0))};
     FrameSource bap{Frames(kFrames, std::vector<double>(22, 0.0))};
@@ -454,7 +462,8 @@ TEST(NeuralVocoderChain, RefusesMissingFeatures)
         {"no continuous pitch", {"LF0_WITH_VIBRATO", "MGC", "BAP", "SHIFTED_ALPHA"}, StatusCode::kStreamError},
         {"no pitch", {"CONTINUOUS_LF0", "MGC", "BAP", "SHIFTED_ALPHA"}, StatusCode::kStreamError},
         {"no aperiodicity", {"LF0", "CONTINUOUS_LF0", "MGC", "SHIFTED_ALPHA"}, StatusCode::kStreamError},
-        {"pitch without vibrato, no latents", {"LF0", "CONTINUOUS_LF0", "MGC", "BAP", "SHIFTED_ALPHA"},
+        {"pitch without vibrato, no latents",
+         {"LF0", "CONTINUOUS_LF0", "MGC", "BAP", "SHIFTED_ALPHA"},
          StatusCode::kSuccess},
     };
     for (const Case& c : cases)

@@ -1,8 +1,8 @@
 // The synthetic voice loads in each of its forms, and its networks compute what the graph tests
 // rely on.
 
-#include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SyntheticVoice.h"
+#include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/voice/NeuralVoice.h"
 #include "engine/voice/base/ModelName.h"
@@ -45,9 +45,11 @@ TEST(SyntheticVoice, LoadsInEachForm)
 
         // The same voice as a voice file: an HMM voice set per language, the vocoder fitting.
         NeuralVoice fromFile;
-        ASSERT_EQ(fromFile.Load(test::WriteSyntheticVoiceFile(folder.File("voice.bin"), test::OnnxTestModelFolder(), options), {})
-                      .GetCode(),
-                  0);
+        ASSERT_EQ(
+            fromFile
+                .Load(test::WriteSyntheticVoiceFile(folder.File("voice.bin"), test::OnnxTestModelFolder(), options), {})
+                .GetCode(),
+            0);
         EXPECT_EQ(fromFile.GetDnnVoice().languages, voice.GetVoice().languages);
         EXPECT_EQ(fromFile.GetHmmVoiceSets().GetModuleCount(), std::max<size_t>(1, options.languages.size()));
         EXPECT_EQ(fromFile.GetNeuralVocoder().GetType(), options.neuralVocoderType);

@@ -26,18 +26,19 @@ HVAnalyzer::HVAnalyzer() : analyzer_(std::make_unique<SingerAnalyzer>()) {}
 
 HVAnalyzer::~HVAnalyzer() = default;
 
-int64_t HVAnalyzer::Load(const std::string& languages, const std::string& dictionaryFolder,
-                         const std::string& settings)
+int64_t HVAnalyzer::Load(const std::string& languages, const std::string& dictionaryFolder, const std::string& settings)
 {
     return BoolToResult([&] { return analyzer_->Load(languages, dictionaryFolder, settings); });
 }
 
 int64_t HVAnalyzer::Analyze(HVScore& score, HVAnalyzedScore& result)
 {
-    return BoolToResult([&] {
-        const ScoreLabelMaker::LabelOutputOptions options(false, 1, 2);
-        return analyzer_->Analyze(score.GetSingerScore(), result.GetAnalyzedScore(), options);
-    });
+    return BoolToResult(
+        [&]
+        {
+            const ScoreLabelMaker::LabelOutputOptions options(false, 1, 2);
+            return analyzer_->Analyze(score.GetSingerScore(), result.GetAnalyzedScore(), options);
+        });
 }
 
 void HVAnalyzer::Clear()

@@ -50,18 +50,22 @@ int64_t HVScore::AddKeyMark(uint64_t mode, int32_t fifths)
 {
     if (mode != kModeMajor && mode != kModeMinor)
         return kResultInvalidArgument;
-    return StoreEvent([&] {
-        score_->AddKeyMark(ScoreKey(mode == kModeMinor ? ScoreMode::kMinor : ScoreMode::kMajor, fifths));
-        return kResultSuccess;
-    });
+    return StoreEvent(
+        [&]
+        {
+            score_->AddKeyMark(ScoreKey(mode == kModeMinor ? ScoreMode::kMinor : ScoreMode::kMajor, fifths));
+            return kResultSuccess;
+        });
 }
 
 int64_t HVScore::AddBeatMark(uint64_t beats, uint64_t beatType)
 {
-    return StoreEvent([&] {
-        score_->AddBeatMark(ScoreBeat(beats, beatType));
-        return kResultSuccess;
-    });
+    return StoreEvent(
+        [&]
+        {
+            score_->AddBeatMark(ScoreBeat(beats, beatType));
+            return kResultSuccess;
+        });
 }
 
 int64_t HVScore::AddTempoMark(double tempo)
@@ -69,44 +73,50 @@ int64_t HVScore::AddTempoMark(double tempo)
     // Also refuses NaN: every time in the score is divided by the tempo.
     if (!(tempo > 0.0))
         return kResultInvalidArgument;
-    return StoreEvent([&] {
-        score_->AddTempoMark(tempo);
-        return kResultSuccess;
-    });
+    return StoreEvent(
+        [&]
+        {
+            score_->AddTempoMark(tempo);
+            return kResultSuccess;
+        });
 }
 
 int64_t HVScore::AddSuddenDynamicsMark(uint64_t dynamics)
 {
     if (dynamics >= ScoreDynamics::kCount)
         return kResultInvalidArgument;
-    return StoreEvent([&] {
-        score_->AddDynamicsMark(ScoreDynamics(dynamics));
-        return kResultSuccess;
-    });
+    return StoreEvent(
+        [&]
+        {
+            score_->AddDynamicsMark(ScoreDynamics(dynamics));
+            return kResultSuccess;
+        });
 }
 
 int64_t HVScore::AddGradualDynamicsMark(uint64_t span)
 {
     if (span > kDiminuendoStop)
         return kResultInvalidArgument;
-    return StoreEvent([&] {
-        switch (span)
+    return StoreEvent(
+        [&]
         {
-        case kCrescendoStart:
-            score_->StartCrescendo();
-            break;
-        case kCrescendoStop:
-            score_->StopCrescendo();
-            break;
-        case kDiminuendoStart:
-            score_->StartDiminuendo();
-            break;
-        default:
-            score_->StopDiminuendo();
-            break;
-        }
-        return kResultSuccess;
-    });
+            switch (span)
+            {
+            case kCrescendoStart:
+                score_->StartCrescendo();
+                break;
+            case kCrescendoStop:
+                score_->StopCrescendo();
+                break;
+            case kDiminuendoStart:
+                score_->StartDiminuendo();
+                break;
+            default:
+                score_->StopDiminuendo();
+                break;
+            }
+            return kResultSuccess;
+        });
 }
 
 int64_t HVScore::AddNote(uint64_t duration, const std::string& lyric, uint64_t pitch, bool accent, bool staccato,
@@ -116,35 +126,39 @@ int64_t HVScore::AddNote(uint64_t duration, const std::string& lyric, uint64_t p
                                                       &ScoreSyllabic::kMiddle, &ScoreSyllabic::kEnd};
     if (duration == 0 || pitch > kMaxPitch || syllabic > kSyllabicEnd)
         return kResultInvalidArgument;
-    return StoreEvent([&] {
-        ScoreNote note;
-        note.rest = false;
-        note.duration = duration;
-        note.lyric = lyric;
-        note.pitch = ScorePitch::Transpose(static_cast<int32_t>(pitch % 12), static_cast<int32_t>(pitch / 12), 0);
-        note.accent = accent;
-        note.staccato = staccato;
-        if (!SpanFlags(tie, note.tieStart, note.tieStop) || !SpanFlags(slur, note.slurStart, note.slurStop))
-            return kResultInvalidArgument;
-        note.syllabic = *kSyllabics[syllabic];
-        note.breath = breath;
-        note.language = language <= kLanguageFrench ? static_cast<uint32_t>(language) : kLanguageNone;
-        score_->AddNote(note);
-        return kResultSuccess;
-    });
+    return StoreEvent(
+        [&]
+        {
+            ScoreNote note;
+            note.rest = false;
+            note.duration = duration;
+            note.lyric = lyric;
+            note.pitch = ScorePitch::Transpose(static_cast<int32_t>(pitch % 12), static_cast<int32_t>(pitch / 12), 0);
+            note.accent = accent;
+            note.staccato = staccato;
+            if (!SpanFlags(tie, note.tieStart, note.tieStop) || !SpanFlags(slur, note.slurStart, note.slurStop))
+                return kResultInvalidArgument;
+            note.syllabic = *kSyllabics[syllabic];
+            note.breath = breath;
+            note.language = language <= kLanguageFrench ? static_cast<uint32_t>(language) : kLanguageNone;
+            score_->AddNote(note);
+            return kResultSuccess;
+        });
 }
 
 int64_t HVScore::AddRest(uint64_t duration)
 {
     if (duration == 0)
         return kResultInvalidArgument;
-    return StoreEvent([&] {
-        ScoreNote rest;
-        rest.rest = true;
-        rest.duration = duration;
-        score_->AddNote(rest);
-        return kResultSuccess;
-    });
+    return StoreEvent(
+        [&]
+        {
+            ScoreNote rest;
+            rest.rest = true;
+            rest.duration = duration;
+            score_->AddNote(rest);
+            return kResultSuccess;
+        });
 }
 
 void HVScore::Clear()
@@ -154,11 +168,13 @@ void HVScore::Clear()
 
 int64_t HVScore::CopyTo(IHVScore& target)
 {
-    return StoreEvent([&] {
-        ScoreAdapter adapter(&target, kTicksPerQuarterNote);
-        score_->Write(adapter);
-        return kResultSuccess;
-    });
+    return StoreEvent(
+        [&]
+        {
+            ScoreAdapter adapter(&target, kTicksPerQuarterNote);
+            score_->Write(adapter);
+            return kResultSuccess;
+        });
 }
 
 int64_t HVScore::ReadMusicXml(const std::string& path)

@@ -51,12 +51,12 @@ std::pair<int32_t, int32_t> ConvertParameterKind(uint64_t kind)
         int32_t index;
     };
     static constexpr Entry kTable[] = {
-        {0, kParameterGroupTiming, 1},    {1, kParameterGroupDuration, 2},  {2, kParameterGroupDuration, 4},
-        {3, kParameterGroupDuration, 5},  {4, kParameterGroupDuration, 6},  {5, kParameterGroupDuration, 7},
-        {6, kParameterGroupFrame, 3},     {7, kParameterGroupFrame, 4},     {8, kParameterGroupFrame, 5},
-        {9, kParameterGroupFrame, 6},     {10, kParameterGroupFrame, 7},    {11, kParameterGroupFrame, 8},
-        {12, kParameterGroupFrame, 13},   {13, kParameterGroupFrame, 14},   {14, kParameterGroupFrame, 1},
-        {101, kParameterGroupFrame, 9},   {102, kParameterGroupFrame, 12},  {103, kParameterGroupFrame, 10},
+        {0, kParameterGroupTiming, 1},   {1, kParameterGroupDuration, 2}, {2, kParameterGroupDuration, 4},
+        {3, kParameterGroupDuration, 5}, {4, kParameterGroupDuration, 6}, {5, kParameterGroupDuration, 7},
+        {6, kParameterGroupFrame, 3},    {7, kParameterGroupFrame, 4},    {8, kParameterGroupFrame, 5},
+        {9, kParameterGroupFrame, 6},    {10, kParameterGroupFrame, 7},   {11, kParameterGroupFrame, 8},
+        {12, kParameterGroupFrame, 13},  {13, kParameterGroupFrame, 14},  {14, kParameterGroupFrame, 1},
+        {101, kParameterGroupFrame, 9},  {102, kParameterGroupFrame, 12}, {103, kParameterGroupFrame, 10},
         {104, kParameterGroupFrame, 11},
     };
     for (const Entry& entry : kTable)

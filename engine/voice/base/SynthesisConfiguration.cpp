@@ -59,8 +59,7 @@ bool ReadSwitch(const Configuration& settings, const char* key, bool& result)
     return true;
 }
 
-bool ReadWord(const Configuration& settings, const char* key, std::initializer_list<const char*> words,
-              int32_t& result)
+bool ReadWord(const Configuration& settings, const char* key, std::initializer_list<const char*> words, int32_t& result)
 {
     std::string value = TrimmedValue(settings, key);
     if (value.empty())
@@ -141,20 +140,19 @@ bool SynthesisConfiguration::Read(const Configuration& settings, const LabelAnal
     if (longPhonemeSmoothing)
     {
         settings.GetUInt64("SYNTHESIZER_LONG_PHONEME_SMOOTHING_NUM_FRAMES", 20, longPhonemeSmoothingFrames);
-        longPhonemeSmoothingPatterns = settings.GetValue("SYNTHESIZER_LONG_PHONEME_SMOOTHING_PATTERNS_FOR_NOT_MSD_STREAM");
+        longPhonemeSmoothingPatterns =
+            settings.GetValue("SYNTHESIZER_LONG_PHONEME_SMOOTHING_PATTERNS_FOR_NOT_MSD_STREAM");
     }
     if (!ReadWord(settings, "SYNTHESIZER_MLPG_TYPE", {"fixed", "phrase", "successive"}, mlpgType))
         return false;
     settings.GetUInt64("SYNTHESIZER_MLPG_FIXED_BLOCK_SIZE_FOR_MSD_STREAM", 1200, mlpgBlockSizeForMsdStream);
     settings.GetUInt64("SYNTHESIZER_MLPG_FIXED_BLOCK_SIZE_FOR_NOT_MSD_STREAM", 600, mlpgBlockSizeForNotMsdStream);
     settings.GetUInt64("SYNTHESIZER_MLPG_CROSSFADE_LENGTH_FOR_MSD_STREAM", 400, mlpgCrossfadeLengthForMsdStream);
-    settings.GetUInt64("SYNTHESIZER_MLPG_CROSSFADE_LENGTH_FOR_NOT_MSD_STREAM", 100,
-                       mlpgCrossfadeLengthForNotMsdStream);
+    settings.GetUInt64("SYNTHESIZER_MLPG_CROSSFADE_LENGTH_FOR_NOT_MSD_STREAM", 100, mlpgCrossfadeLengthForNotMsdStream);
     mlpgPatternsToDivide = settings.GetValue("SYNTHESIZER_MLPG_PATTERNS_TO_DIVIDE");
     mlpgPatternsNotToDivide = settings.GetValue("SYNTHESIZER_MLPG_PATTERNS_NOT_TO_DIVIDE");
     mlpgPatternsToDivideLongPhrase = settings.GetValue("SYNTHESIZER_MLPG_PATTERNS_TO_DIVIDE_LONG_PHRASE");
-    settings.GetDouble("SYNTHESIZER_MLPG_MIN_PACKAGE_LENGTH", std::numeric_limits<double>::max(),
-                       mlpgMinPackageLength);
+    settings.GetDouble("SYNTHESIZER_MLPG_MIN_PACKAGE_LENGTH", std::numeric_limits<double>::max(), mlpgMinPackageLength);
     settings.GetUInt64("SYNTHESIZER_MLPG_SIDE_BUFFER_SIZE", 3, mlpgSideBufferSize);
     vibratoPatternsToDivide = settings.GetValue("SYNTHESIZER_VIBRATO_PATTERNS_TO_DIVIDE");
     vibratoPatternsNotToDivide = settings.GetValue("SYNTHESIZER_VIBRATO_PATTERNS_NOT_TO_DIVIDE");

@@ -407,8 +407,9 @@ StatusCode DnnVoice::ReadSettings(const Configuration& settings)
     compressor.Load(settings);
     UnsignedAlways(settings, "MLSA_TIME_INTERPOLATION_TYPE", mlsaTimeInterpolationType);
 
-    const auto readModifiers = [&](const char* key, uint32_t varianceOffset,
-                                   std::vector<std::unique_ptr<DnnDurationModifier>>& modifiers) {
+    const auto readModifiers =
+        [&](const char* key, uint32_t varianceOffset, std::vector<std::unique_ptr<DnnDurationModifier>>& modifiers)
+    {
         for (std::string entry : List(settings, key, ';'))
         {
             Trim(entry);
@@ -525,8 +526,7 @@ bool DnnVoice::ModelSizesAgree() const
     const uint64_t context = emotionContextDimensions + timbreContextDimensions + speakerContextDimensions +
                              lf0ContextDimensions + frameContextDimensions;
     if (cnn1->GetNumInputDimensions() != context + ffnn->GetNumOutputDimensions() ||
-        cnn2->GetNumInputDimensions() !=
-            context + ffnn->GetNumOutputDimensions() + cnn1->GetNumOutputDimensions())
+        cnn2->GetNumInputDimensions() != context + ffnn->GetNumOutputDimensions() + cnn1->GetNumOutputDimensions())
         return false;
 
     // Summed without wrapping: widths that wrap to the right total would give feature ranges past

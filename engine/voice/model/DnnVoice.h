@@ -157,7 +157,6 @@ struct DnnVoiceSettings
     bool inputParametersAreEdited = false;
     // A load without the key sets kDurationExtensionAllStateDistWithBug, which voices are trained on.
     uint32_t durationExtensionType = kDurationExtensionAllStateDist;
-
 };
 
 class DnnVoice : public DnnVoiceSettings

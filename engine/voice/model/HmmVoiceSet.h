@@ -24,8 +24,8 @@ public:
     HmmVoiceSet& operator=(const HmmVoiceSet&) = delete;
 
     // A count byte, then per voice a 64-bit size and that many bytes of HMM voice image. False at
-    // the first image that does not load or is longer than the stream still holds (the voices before it stay until the next Clear); a
-    // stream that ends inside a count or size raises StreamException. `analyzer` must outlive the
+    // the first image that does not load or is longer than the stream still holds (the voices before it stay until the
+    // next Clear); a stream that ends inside a count or size raises StreamException. `analyzer` must outlive the
     // voices.
     bool Load(const LabelAnalyzer* analyzer, IInputStream& input);
     void Clear() { voices_.clear(); }

@@ -30,8 +30,8 @@ void NeuralVocoderOnnxRuntimeModule::Finalize()
 }
 
 bool NeuralVocoderOnnxRuntimeModule::Run(int32_t, std::span<const float> frameFeatures,
-                                         std::span<const float> sampleFeatures,
-                                         std::span<float> recurrentFeatures, std::span<float> output)
+                                         std::span<const float> sampleFeatures, std::span<float> recurrentFeatures,
+                                         std::span<float> output)
 {
     if (frameFeatures.empty() || output.empty() || !recurrentFeatures.empty())
         return false;

@@ -7,7 +7,7 @@
 namespace hvsinger2::ort
 {
 
-#define VOXTREL_ORT_SLOT(member, slot)                                                                       \
+#define VOXTREL_ORT_SLOT(member, slot)                                                                                 \
     static_assert(offsetof(OrtApi, member) == (slot) * sizeof(void*), "ONNX Runtime table slot of " #member)
 VOXTREL_ORT_SLOT(CreateStatus, 0);
 VOXTREL_ORT_SLOT(GetErrorCode, 1);

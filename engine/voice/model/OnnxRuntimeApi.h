@@ -73,56 +73,56 @@ enum ONNXTensorElementDataType : int
 // OnnxRuntimeApi.cpp check every typed slot against them.
 struct OrtApi
 {
-    OrtStatus* (*CreateStatus)(OrtErrorCode code, const char* message);                 // 0
-    OrtErrorCode (*GetErrorCode)(const OrtStatus* status);                               // 1
-    const char* (*GetErrorMessage)(const OrtStatus* status);                             // 2
-    OrtStatus* (*CreateEnv)(OrtLoggingLevel level, const char* logId, OrtEnv** out);     // 3
-    void* unused4to7[4];                                                                 // 4-7
+    OrtStatus* (*CreateStatus)(OrtErrorCode code, const char* message);              // 0
+    OrtErrorCode (*GetErrorCode)(const OrtStatus* status);                           // 1
+    const char* (*GetErrorMessage)(const OrtStatus* status);                         // 2
+    OrtStatus* (*CreateEnv)(OrtLoggingLevel level, const char* logId, OrtEnv** out); // 3
+    void* unused4to7[4];                                                             // 4-7
     OrtStatus* (*CreateSessionFromArray)(const OrtEnv* env, const void* modelData, size_t modelDataLength,
                                          const OrtSessionOptions* options, OrtSession** out); // 8
     OrtStatus* (*Run)(OrtSession* session, const OrtRunOptions* runOptions, const char* const* inputNames,
                       const OrtValue* const* inputs, size_t inputCount, const char* const* outputNames,
-                      size_t outputCount, OrtValue** outputs);                           // 9
-    OrtStatus* (*CreateSessionOptions)(OrtSessionOptions** out);                         // 10
-    void* unused11to23[13];                                                              // 11-23
-    OrtStatus* (*SetIntraOpNumThreads)(OrtSessionOptions* options, int threads);         // 24
-    void* unused25to29[5];                                                               // 25-29
-    OrtStatus* (*SessionGetInputCount)(const OrtSession* session, size_t* out);          // 30
-    OrtStatus* (*SessionGetOutputCount)(const OrtSession* session, size_t* out);         // 31
-    void* unused32;                                                                      // 32
+                      size_t outputCount, OrtValue** outputs);                                          // 9
+    OrtStatus* (*CreateSessionOptions)(OrtSessionOptions** out);                                        // 10
+    void* unused11to23[13];                                                                             // 11-23
+    OrtStatus* (*SetIntraOpNumThreads)(OrtSessionOptions* options, int threads);                        // 24
+    void* unused25to29[5];                                                                              // 25-29
+    OrtStatus* (*SessionGetInputCount)(const OrtSession* session, size_t* out);                         // 30
+    OrtStatus* (*SessionGetOutputCount)(const OrtSession* session, size_t* out);                        // 31
+    void* unused32;                                                                                     // 32
     OrtStatus* (*SessionGetInputTypeInfo)(const OrtSession* session, size_t index, OrtTypeInfo** out);  // 33
     OrtStatus* (*SessionGetOutputTypeInfo)(const OrtSession* session, size_t index, OrtTypeInfo** out); // 34
-    void* unused35;                                                                      // 35
+    void* unused35;                                                                                     // 35
     OrtStatus* (*SessionGetInputName)(const OrtSession* session, size_t index, OrtAllocator* allocator,
-                                      char** out);                                       // 36
+                                      char** out); // 36
     OrtStatus* (*SessionGetOutputName)(const OrtSession* session, size_t index, OrtAllocator* allocator,
-                                       char** out);                                      // 37
-    void* unused38to48[11];                                                              // 38-48
+                                       char** out); // 37
+    void* unused38to48[11];                         // 38-48
     OrtStatus* (*CreateTensorWithDataAsOrtValue)(const OrtMemoryInfo* info, void* data, size_t dataLength,
                                                  const int64_t* shape, size_t shapeLength,
                                                  ONNXTensorElementDataType type, OrtValue** out); // 49
-    void* unused50to54[5];                                                               // 50-54
+    void* unused50to54[5];                                                                        // 50-54
     OrtStatus* (*CastTypeInfoToTensorInfo)(const OrtTypeInfo* typeInfo,
-                                           const OrtTensorTypeAndShapeInfo** out);       // 55
-    void* unused56to60[5];                                                               // 56-60
-    OrtStatus* (*GetDimensionsCount)(const OrtTensorTypeAndShapeInfo* info, size_t* out); // 61
-    OrtStatus* (*GetDimensions)(const OrtTensorTypeAndShapeInfo* info, int64_t* values, size_t count); // 62
-    void* unused63to68[6];                                                               // 63-68
+                                           const OrtTensorTypeAndShapeInfo** out);                        // 55
+    void* unused56to60[5];                                                                                // 56-60
+    OrtStatus* (*GetDimensionsCount)(const OrtTensorTypeAndShapeInfo* info, size_t* out);                 // 61
+    OrtStatus* (*GetDimensions)(const OrtTensorTypeAndShapeInfo* info, int64_t* values, size_t count);    // 62
+    void* unused63to68[6];                                                                                // 63-68
     OrtStatus* (*CreateCpuMemoryInfo)(OrtAllocatorType type, OrtMemType memoryType, OrtMemoryInfo** out); // 69
-    void* unused70to75[6];                                                               // 70-75
-    OrtStatus* (*AllocatorFree)(OrtAllocator* allocator, void* pointer);                 // 76
-    void* unused77;                                                                      // 77
-    OrtStatus* (*GetAllocatorWithDefaultOptions)(OrtAllocator** out);                    // 78
-    void* unused79to91[13];                                                              // 79-91
-    void (*ReleaseEnv)(OrtEnv* object);                                                  // 92
-    void (*ReleaseStatus)(OrtStatus* object);                                            // 93
-    void (*ReleaseMemoryInfo)(OrtMemoryInfo* object);                                    // 94
-    void (*ReleaseSession)(OrtSession* object);                                          // 95
-    void (*ReleaseValue)(OrtValue* object);                                              // 96
-    void (*ReleaseRunOptions)(OrtRunOptions* object);                                    // 97
-    void (*ReleaseTypeInfo)(OrtTypeInfo* object);                                        // 98
-    void (*ReleaseTensorTypeAndShapeInfo)(OrtTensorTypeAndShapeInfo* object);            // 99
-    void (*ReleaseSessionOptions)(OrtSessionOptions* object);                            // 100
+    void* unused70to75[6];                                                                                // 70-75
+    OrtStatus* (*AllocatorFree)(OrtAllocator* allocator, void* pointer);                                  // 76
+    void* unused77;                                                                                       // 77
+    OrtStatus* (*GetAllocatorWithDefaultOptions)(OrtAllocator** out);                                     // 78
+    void* unused79to91[13];                                                                               // 79-91
+    void (*ReleaseEnv)(OrtEnv* object);                                                                   // 92
+    void (*ReleaseStatus)(OrtStatus* object);                                                             // 93
+    void (*ReleaseMemoryInfo)(OrtMemoryInfo* object);                                                     // 94
+    void (*ReleaseSession)(OrtSession* object);                                                           // 95
+    void (*ReleaseValue)(OrtValue* object);                                                               // 96
+    void (*ReleaseRunOptions)(OrtRunOptions* object);                                                     // 97
+    void (*ReleaseTypeInfo)(OrtTypeInfo* object);                                                         // 98
+    void (*ReleaseTensorTypeAndShapeInfo)(OrtTensorTypeAndShapeInfo* object);                             // 99
+    void (*ReleaseSessionOptions)(OrtSessionOptions* object);                                             // 100
 };
 
 // The runtime's table, opened on first use (thread-safe) from the library this build was configured

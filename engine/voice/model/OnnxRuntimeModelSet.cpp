@@ -11,7 +11,8 @@ namespace hvsinger2
 namespace
 {
 
-constexpr const char* kLoadFailed = "Failed to load ONNX model. ONNX model is broken or ONNXRuntime support is disabled.";
+constexpr const char* kLoadFailed =
+    "Failed to load ONNX model. ONNX model is broken or ONNXRuntime support is disabled.";
 
 // Reads up to `length` bytes into `image`, growing it as bytes arrive rather than trusting the
 // length up front; returns fewer only when the stream ends.

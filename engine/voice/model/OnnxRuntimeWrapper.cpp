@@ -149,10 +149,9 @@ bool OnnxRuntimeWrapper::PrepareTensorList(uint64_t count, NameGetter getName, T
         list.shapes.push_back(std::move(shape));
         list.buffers.emplace_back(elements, 0.0f);
         OrtValue* tensor = nullptr;
-        ThrowOnError(api.CreateTensorWithDataAsOrtValue(memoryInfo_, list.buffers.back().data(),
-                                                        elements * sizeof(float), list.shapes.back().data(),
-                                                        list.shapes.back().size(), ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT,
-                                                        &tensor));
+        ThrowOnError(api.CreateTensorWithDataAsOrtValue(
+            memoryInfo_, list.buffers.back().data(), elements * sizeof(float), list.shapes.back().data(),
+            list.shapes.back().size(), ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &tensor));
         list.tensors.push_back(tensor);
     }
     return true;

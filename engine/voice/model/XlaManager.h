@@ -49,8 +49,8 @@ public:
     // CNN1 or CNN2, fails to initialise or has no model sizes for one of those; 2 for a library whose
     // digest does not match or a label compiler that cannot be read. A failed load unloads the
     // library again. Stream exceptions pass through.
-    StatusCode Load(const Configuration& settings, IInputStream& input, const std::string& libraryName,
-                    int32_t threads, const std::vector<std::string>& libraryFolders);
+    StatusCode Load(const Configuration& settings, IInputStream& input, const std::string& libraryName, int32_t threads,
+                    const std::vector<std::string>& libraryFolders);
 
     // Hands the instance back to the library ("Finalize") and unloads it.
     void Clear() override;

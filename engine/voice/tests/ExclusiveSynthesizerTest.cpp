@@ -207,8 +207,8 @@ TEST_F(Singer, ParametersPassToTheSynthesizerByKind)
         EXPECT_EQ(singer.UnsetParameter(outside), 5) << outside;
     }
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"GetDurationParameter 2", "GetTimingParameter 1",
-                                                   "GetFrameParameter 9 2.000000 3.500000 complete",
-                                                   "SetFrameParameter 5", "UnsetFrameParameter 21"}));
+                                                    "GetFrameParameter 9 2.000000 3.500000 complete",
+                                                    "SetFrameParameter 5", "UnsetFrameParameter 21"}));
 
     // What the synthesizer refuses: setters 5, getters and unsetters 1.
     fake.accept = false;

@@ -56,10 +56,10 @@ public:
             return false;
         const auto* timed = dynamic_cast<const ILabelWithTime*>(&labels);
         const double end = timed ? timed->GetEndTime(labels.GetSize() - 1) : 0.0;
-        frames_ = framesAfterOpen >= 0 ? static_cast<uint64_t>(framesAfterOpen)
-                                       : static_cast<uint64_t>(end * static_cast<double>(rate_) /
-                                                                   static_cast<double>(framePeriod_) +
-                                                               0.5);
+        frames_ =
+            framesAfterOpen >= 0
+                ? static_cast<uint64_t>(framesAfterOpen)
+                : static_cast<uint64_t>(end * static_cast<double>(rate_) / static_cast<double>(framePeriod_) + 0.5);
         position_ = 0;
         return accept;
     }

@@ -28,10 +28,7 @@ protected:
     {
         return voice.Load(test::WriteVoiceFile(folder.File("voice.bin"), image), {}).GetCode();
     }
-    uint8_t LoadBytes(const std::string& bytes)
-    {
-        return voice.Load(folder.Write("voice.bin", bytes), {}).GetCode();
-    }
+    uint8_t LoadBytes(const std::string& bytes) { return voice.Load(folder.Write("voice.bin", bytes), {}).GetCode(); }
 
     static void AddVocoder(test::VoiceFileImage& image)
     {
@@ -167,9 +164,10 @@ class NeuralVoiceSynthesizers : public NeuralVoiceLoad
 protected:
     void LoadSyntheticVoice()
     {
-        ASSERT_EQ(voice.Load(test::WriteSyntheticVoiceFile(folder.File("synthetic.bin"), test::OnnxTestModelFolder()), {})
-                      .GetCode(),
-                  0);
+        ASSERT_EQ(
+            voice.Load(test::WriteSyntheticVoiceFile(folder.File("synthetic.bin"), test::OnnxTestModelFolder()), {})
+                .GetCode(),
+            0);
     }
     std::unique_ptr<ISynthesizer> Create(const std::vector<std::pair<std::string, std::string>>& changes = {})
     {
@@ -226,11 +224,13 @@ TEST_F(NeuralVoiceSynthesizers, TwoThreadsOnOneVoiceBuildOneAfterTheOther)
     std::vector<std::vector<double>> sung[2];
     std::thread threads[2];
     for (int i = 0; i < 2; ++i)
-        threads[i] = std::thread([&, i] {
-            built[i] = Create();
-            if (built[i] != nullptr)
-                sung[i] = Sing(*built[i]);
-        });
+        threads[i] = std::thread(
+            [&, i]
+            {
+                built[i] = Create();
+                if (built[i] != nullptr)
+                    sung[i] = Sing(*built[i]);
+            });
     for (std::thread& thread : threads)
         thread.join();
     for (int i = 0; i < 2; ++i)

@@ -65,9 +65,9 @@ TEST(SampleConversion, RoundsHalvesAwayFromZeroAndClampsInsteadOfWrapping)
     {
         double sample;
         int16_t expected;
-    } sixteen[] = {{32767.4, 32767},  {40000, 32767}, {-32768.6, -32768}, {-1e300, -32768}, {-0.5, -1},
-                   {0.5, 1},          {1.5, 2},       {2.5, 3},           {0.49, 0},        {-32767.5, -32768},
-                   {std::nan(""), 0}, {1e300, 32767}};
+    } sixteen[] = {{32767.4, 32767}, {40000, 32767},     {-32768.6, -32768}, {-1e300, -32768},
+                   {-0.5, -1},       {0.5, 1},           {1.5, 2},           {2.5, 3},
+                   {0.49, 0},        {-32767.5, -32768}, {std::nan(""), 0},  {1e300, 32767}};
     for (const auto& c : sixteen)
         EXPECT_EQ(ConvertTo16Bit(c.sample), c.expected) << c.sample;
 
@@ -76,8 +76,9 @@ TEST(SampleConversion, RoundsHalvesAwayFromZeroAndClampsInsteadOfWrapping)
     {
         double sample;
         Bytes expected;
-    } twentyFour[] = {{1.0, {0x00, 0x01, 0x00}},      {-1.0, {0x00, 0xFF, 0xFF}},     {32767.99, {0xFD, 0xFF, 0x7F}},
-                      {40000, {0xFF, 0xFF, 0x7F}},    {-40000, {0x00, 0x00, 0x80}},   {32767.998, {0xFF, 0xFF, 0x7F}},
+    } twentyFour[] = {{1.0, {0x00, 0x01, 0x00}},      {-1.0, {0x00, 0xFF, 0xFF}},
+                      {32767.99, {0xFD, 0xFF, 0x7F}}, {40000, {0xFF, 0xFF, 0x7F}},
+                      {-40000, {0x00, 0x00, 0x80}},   {32767.998, {0xFF, 0xFF, 0x7F}},
                       {-32768.0, {0x00, 0x00, 0x80}}, {std::nan(""), {0x00, 0x00, 0x00}}};
     for (const auto& c : twentyFour)
         EXPECT_EQ(ConvertTo24Bit(c.sample), c.expected) << c.sample;

@@ -42,9 +42,8 @@ struct SongNote
 };
 
 constexpr SongNote kNotes[] = {
-    {0, 1, 64},  {1, 1, 67},  {2, 1, 69},  {3, 1, 67},  {4, 1, 64},  {5, 1, 62},
-    {6, 1, 60},  {8, 1, 62},  {9, 1, 64},  {10, 1, 67}, {11, 1, 69}, {12, 1, 72},
-    {13, 1, 71}, {14, 1, 69}, {15, 1, 67}, {16, 2, 64}, {18, 1, 62}, {19, 1, 60},
+    {0, 1, 64},  {1, 1, 67},  {2, 1, 69},  {3, 1, 67},  {4, 1, 64},  {5, 1, 62},  {6, 1, 60},  {8, 1, 62},  {9, 1, 64},
+    {10, 1, 67}, {11, 1, 69}, {12, 1, 72}, {13, 1, 71}, {14, 1, 69}, {15, 1, 67}, {16, 2, 64}, {18, 1, 62}, {19, 1, 60},
 };
 
 // Runs a program (no shell) and returns what it wrote to its standard output; std::runtime_error
@@ -105,8 +104,8 @@ struct PitchEstimate
 // voice is quiet, so nothing is taken for silence.
 std::vector<PitchEstimate> TrackPitch(const std::string& wav)
 {
-    std::istringstream lines(RunProgram({"aubiopitch", "-i", wav, "-p", "yin", "-l", "0.7", "-s", "-120", "-B", "2048",
-                                         "-H", "256", "-u", "hertz"}));
+    std::istringstream lines(RunProgram(
+        {"aubiopitch", "-i", wav, "-p", "yin", "-l", "0.7", "-s", "-120", "-B", "2048", "-H", "256", "-u", "hertz"}));
     std::vector<PitchEstimate> estimates;
     PitchEstimate estimate{};
     while (lines >> estimate.seconds >> estimate.hertz)

@@ -237,7 +237,8 @@ std::string Score(const std::vector<std::pair<std::string, std::string>>& notes,
 std::vector<std::pair<double, double>> NotesAsSung(const std::string& wav, const Wav& samples, size_t first,
                                                    size_t count)
 {
-    const test::ProgramResult pitch = test::RunProgram({"/usr/bin/aubiopitch", "-i", wav, "-p", "yinfft", "-u", "midi"});
+    const test::ProgramResult pitch =
+        test::RunProgram({"/usr/bin/aubiopitch", "-i", wav, "-p", "yinfft", "-u", "midi"});
     EXPECT_EQ(pitch.status, 0) << pitch.errors;
     std::vector<std::pair<double, double>> track;
     std::istringstream lines(pitch.output);
@@ -266,8 +267,7 @@ protected:
     Wav Render(const std::string& song, const std::string& languages = "ja-JP")
     {
         const std::string out = folder_.File("out.wav");
-        const test::ProgramResult result =
-            test::RunProgram({VOXTREL_RENDER_TOOL, song, out, "--languages", languages});
+        const test::ProgramResult result = test::RunProgram({VOXTREL_RENDER_TOOL, song, out, "--languages", languages});
         EXPECT_EQ(result.status, 0) << result.errors;
         return ReadWav(out);
     }
@@ -361,8 +361,8 @@ TEST_F(SingingTest, TheFiveVowelsKeepTheFormantsOfTheirRenderings)
             --last;
         const double seconds = static_cast<double>(last - first) / source.rate;
         const double start = static_cast<double>(first) / source.rate;
-        const Formants spoken = MeasureFormants(source.samples, source.rate, start + 0.3 * seconds,
-                                                start + 0.7 * seconds);
+        const Formants spoken =
+            MeasureFormants(source.samples, source.rate, start + 0.3 * seconds, start + 0.7 * seconds);
         EXPECT_NEAR(sung.f1, spoken.f1, 0.15 * spoken.f1);
         EXPECT_NEAR(sung.f2, spoken.f2, 0.15 * spoken.f2);
     }

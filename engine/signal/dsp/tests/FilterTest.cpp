@@ -285,7 +285,8 @@ TEST(EqualizerFilter, AnImpulseComesOutAsTheTapsDelayedByHalfTheFilter)
 TEST(EqualizerFilter, LowersTheUpperSpectrum)
 {
     const auto& h = EqualizerFilter::GetTaps();
-    const auto decibels = [&](double f) { return 20.0 * std::log10(std::fabs(SymmetricFilterResponse(h.data(), 63, f))); };
+    const auto decibels = [&](double f)
+    { return 20.0 * std::log10(std::fabs(SymmetricFilterResponse(h.data(), 63, f))); };
     EXPECT_NEAR(decibels(0.0), -0.17, 0.02);
     EXPECT_NEAR(decibels(1.0 / 16.0), 0.0, 0.3);
     EXPECT_NEAR(decibels(1.0 / 6.0), -4.0, 0.7);

@@ -56,9 +56,8 @@ TEST(MelCepstralAnalysis, MatchesTheReferenceWithNewtonRaphsonIterations)
         const std::vector<double> p = random.Periodogram(fftLength);
         // An end condition of 0 never stops early, so both run the same number of steps.
         MelCepstralAnalysis analysis(fftLength, order, alpha, iterations, 0.0);
-        const auto reference = sptk_reference::McepFromPeriodogram(p, static_cast<int>(fftLength),
-                                                                   static_cast<int>(order), alpha, 1,
-                                                                   static_cast<int>(iterations), 0.0);
+        const auto reference = sptk_reference::McepFromPeriodogram(
+            p, static_cast<int>(fftLength), static_cast<int>(order), alpha, 1, static_cast<int>(iterations), 0.0);
         EXPECT_LT(MaxRelativeError(Analyse(analysis, p), reference), 1e-9) << order << " " << iterations;
     }
 }

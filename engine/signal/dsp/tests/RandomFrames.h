@@ -52,7 +52,8 @@ public:
         for (size_t k = 0; k <= half; ++k)
         {
             const double f = static_cast<double>(k) / static_cast<double>(half);
-            const double logPower = Uniform(-0.5, 0.5) - tilt * f + ripple * std::cos(2.0 * 3.14159265358979 * k / period);
+            const double logPower =
+                Uniform(-0.5, 0.5) - tilt * f + ripple * std::cos(2.0 * 3.14159265358979 * k / period);
             p[k] = std::exp(2.0 * logPower) * Uniform(0.2, 1.0);
         }
         return p;

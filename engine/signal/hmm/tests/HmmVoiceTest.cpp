@@ -2,8 +2,8 @@
 
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/foundation/MemoryStream.h"
-#include "engine/testing/ExceptionMessage.h"
 #include "engine/score/ScoreLabelData.h"
+#include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/HmmVoiceFixture.h"
 
 #include <gtest/gtest.h>

@@ -25,7 +25,15 @@ TEST(ResultCode, StatusCodesAboveTheTableAreFailures)
 
 TEST(ResultCode, ExceptionsMapInOrderOfTest)
 {
-    auto code = [](auto thrower) { return CallMappingExceptions([&]() -> int64_t { thrower(); return 0; }); };
+    auto code = [](auto thrower)
+    {
+        return CallMappingExceptions(
+            [&]() -> int64_t
+            {
+                thrower();
+                return 0;
+            });
+    };
     EXPECT_EQ(code([] { throw StreamException("broken"); }), 2);
     EXPECT_EQ(code([] { throw std::bad_alloc(); }), 3);
     EXPECT_EQ(code([] { throw std::out_of_range("x"); }), 4);
@@ -48,11 +56,10 @@ TEST(ResultCode, ParameterKindTable)
         int32_t index;
     };
     const Case cases[] = {
-        {0, 1, 1},      {1, 2, 2},      {2, 2, 4},       {5, 2, 7},       {6, 3, 3},       {7, 3, 4},
-        {8, 3, 5},      {9, 3, 6},      {10, 3, 7},      {11, 3, 8},      {12, 3, 13},     {13, 3, 14},
-        {14, 3, 1},     {101, 3, 9},    {102, 3, 12},    {103, 3, 10},    {104, 3, 11},    {8301, 3, 15},
-        {8304, 3, 18},  {8307, 3, 21},  {15, 0, 0},      {100, 0, 0},     {105, 0, 0},     {8300, 0, 0},
-        {8308, 0, 0},   {~0ull, 0, 0},
+        {0, 1, 1},    {1, 2, 2},    {2, 2, 4},    {5, 2, 7},     {6, 3, 3},     {7, 3, 4},     {8, 3, 5},
+        {9, 3, 6},    {10, 3, 7},   {11, 3, 8},   {12, 3, 13},   {13, 3, 14},   {14, 3, 1},    {101, 3, 9},
+        {102, 3, 12}, {103, 3, 10}, {104, 3, 11}, {8301, 3, 15}, {8304, 3, 18}, {8307, 3, 21}, {15, 0, 0},
+        {100, 0, 0},  {105, 0, 0},  {8300, 0, 0}, {8308, 0, 0},  {~0ull, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConvertParameterKind(c.kind), std::make_pair(c.group, c.index)) << c.kind;

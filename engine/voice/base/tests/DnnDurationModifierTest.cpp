@@ -107,7 +107,7 @@ TEST(DurationRanges, ParseRange)
         uint32_t first;
         uint32_t last;
     };
-    const Case cases[] = {{"3", true, 3, 3}, {"-3", true, 0, 3}, {"3-", true, 3, 4},
+    const Case cases[] = {{"3", true, 3, 3},   {"-3", true, 0, 3},     {"3-", true, 3, 4},
                           {"1-2", true, 1, 2}, {"1-2-3", false, 0, 0}, {"", false, 0, 0}};
     for (const Case& c : cases)
     {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/testing/DataFolders.h"
 #include "engine/voice/base/HVAnalyzer.h"
 #include "engine/voice/base/ResultCode.h"
-#include "engine/testing/DataFolders.h"
 
 namespace hvsinger2
 {

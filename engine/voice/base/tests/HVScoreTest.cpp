@@ -10,10 +10,10 @@
 
 #include "engine/analysis/ScoreLabelMaker.h"
 #include "engine/lyric/ScoreConverter.h"
+#include "engine/testing/TempFolder.h"
 #include "engine/voice/base/HVScore.h"
 #include "engine/voice/base/ResultCode.h"
 #include "engine/voice/base/ScoreAdapter.h"
-#include "engine/testing/TempFolder.h"
 
 namespace hvsinger2
 {
@@ -30,7 +30,10 @@ public:
     {
         events.push_back("beat " + std::to_string(beat.GetBeats()) + "/" + std::to_string(beat.GetBeatType()));
     }
-    void AddDynamicsMark(const ScoreDynamics& dynamics) override { events.push_back("dynamics " + std::to_string(dynamics.GetIndex())); }
+    void AddDynamicsMark(const ScoreDynamics& dynamics) override
+    {
+        events.push_back("dynamics " + std::to_string(dynamics.GetIndex()));
+    }
     void AddKeyMark(const ScoreKey& key) override
     {
         events.push_back("key " + key.GetMode().GetName() + " " + std::to_string(key.GetFifths()));
@@ -78,8 +81,8 @@ public:
             return kResultInvalidArgument;
         return Record("note " + std::to_string(duration) + " " + lyric + " " + std::to_string(pitch) + " a" +
                       std::to_string(accent) + " s" + std::to_string(staccato) + " t" + std::to_string(tie) + " l" +
-                      std::to_string(slur) + " y" + std::to_string(syllabic) + " b" + std::to_string(breath) +
-                      " g" + std::to_string(language));
+                      std::to_string(slur) + " y" + std::to_string(syllabic) + " b" + std::to_string(breath) + " g" +
+                      std::to_string(language));
     }
     int64_t AddRest(uint64_t duration) override
     {
@@ -172,9 +175,8 @@ TEST(HVScore, MarksAndRefusedMarkCodes)
     EXPECT_EQ(score.AddGradualDynamicsMark(4), 5);
 
     EXPECT_EQ(Stored(score).events,
-              (std::vector<std::string>{"key minor -3", "beat 3/8", "tempo 96.500000", "dynamics 5",
-                                        "dynamics 10", "crescendo start", "crescendo stop", "diminuendo start",
-                                        "diminuendo stop"}));
+              (std::vector<std::string>{"key minor -3", "beat 3/8", "tempo 96.500000", "dynamics 5", "dynamics 10",
+                                        "crescendo start", "crescendo stop", "diminuendo start", "diminuendo stop"}));
     score.Clear();
     EXPECT_TRUE(Stored(score).events.empty());
 }
@@ -194,9 +196,9 @@ TEST(HVScore, CopyToReplaysEveryEventInOrder)
 
     RecordingScore target;
     ASSERT_EQ(score.CopyTo(target), 0);
-    const std::vector<std::string> expected = {
-        "tempo 120.000000", "beat 4 4",   "key 0 2", "dynamics 7", "gradual 2", "note 960 a 64 a1 s1 t0 l1 y1 b1 g5",
-        "rest 480",         "gradual 3", "note 480 b 62 a0 s0 t0 l2 y3 b0 g0"};
+    const std::vector<std::string> expected = {"tempo 120.000000", "beat 4 4",  "key 0 2",
+                                               "dynamics 7",       "gradual 2", "note 960 a 64 a1 s1 t0 l1 y1 b1 g5",
+                                               "rest 480",         "gradual 3", "note 480 b 62 a0 s0 t0 l2 y3 b0 g0"};
     EXPECT_EQ(target.calls, expected);
 
     // Into another HVScore and back out gives the same calls.
@@ -250,9 +252,9 @@ TEST(HVScore, CopyKeepsTiesOfANoteTiedOnBothSides)
     // Sent as "none", the middle note would end the chain for a target that is not an engine score.
     RecordingScore target;
     ASSERT_EQ(score.CopyTo(target), 0);
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"note 960 a 60 a0 s0 t1 l0 y0 b0 g0",
-                                                      "note 960 a 60 a0 s0 t1 l0 y0 b0 g0",
-                                                      "note 960 a 60 a0 s0 t2 l0 y0 b0 g0"}));
+    EXPECT_EQ(target.calls,
+              (std::vector<std::string>{"note 960 a 60 a0 s0 t1 l0 y0 b0 g0", "note 960 a 60 a0 s0 t1 l0 y0 b0 g0",
+                                        "note 960 a 60 a0 s0 t2 l0 y0 b0 g0"}));
     HVScore copy;
     ASSERT_EQ(score.CopyTo(copy), 0);
     EXPECT_EQ(LabelerCount(copy), 2u);
@@ -279,7 +281,8 @@ TEST(HVScore, MusicXmlRoundTripAndMissingFile)
     RecordingScore back;
     ASSERT_EQ(score.CopyTo(original), 0);
     ASSERT_EQ(read.CopyTo(back), 0);
-    auto notes = [](const RecordingScore& s) {
+    auto notes = [](const RecordingScore& s)
+    {
         std::vector<std::string> notes;
         for (const std::string& call : s.calls)
             if (call.starts_with("note"))
@@ -303,7 +306,7 @@ TEST(ScoreAdapter, ConvertsDurationsFromTheSourceDivisions)
     adapter.AddNote(rest);
     EXPECT_EQ(target.calls.at(0), "rest 480");
     EXPECT_EQ(target.calls.at(1), "rest " + std::to_string(std::numeric_limits<uint64_t>::max() / 2 / 480 * 960 +
-                                                            std::numeric_limits<uint64_t>::max() / 2 % 480 * 2));
+                                                           std::numeric_limits<uint64_t>::max() / 2 % 480 * 2));
     EXPECT_THROW(ScoreAdapter(&target, 0), std::invalid_argument);
 }
 

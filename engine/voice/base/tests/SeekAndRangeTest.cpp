@@ -20,8 +20,7 @@ TEST(ComputeSeekPosition, MovesFromTheBeginningOrTheCurrentPosition)
     // Far past 2^31: a 32-bit sum would wrap.
     const uint64_t far = uint64_t{1} << 40;
     EXPECT_EQ(ComputeSeekPosition(far, -1, FROM_CURRENT), far - 1);
-    EXPECT_EQ(ComputeSeekPosition(far, std::numeric_limits<int32_t>::min(), FROM_CURRENT),
-              far - (uint64_t{1} << 31));
+    EXPECT_EQ(ComputeSeekPosition(far, std::numeric_limits<int32_t>::min(), FROM_CURRENT), far - (uint64_t{1} << 31));
     // Sample positions past 2^31 are reached from the beginning too.
     EXPECT_EQ(ComputeSeekPosition(0, int64_t{3} << 31, FROM_BEGIN), uint64_t{3} << 31);
     const uint64_t top = std::numeric_limits<uint64_t>::max();
@@ -30,7 +29,8 @@ TEST(ComputeSeekPosition, MovesFromTheBeginningOrTheCurrentPosition)
 
 TEST(ComputeSeekPosition, RefusesPositionsBeforeTheStartAndOtherOrigins)
 {
-    auto message = [](uint64_t current, int64_t offset, int32_t origin) -> std::string {
+    auto message = [](uint64_t current, int64_t offset, int32_t origin) -> std::string
+    {
         try
         {
             ComputeSeekPosition(current, offset, origin);
@@ -67,8 +67,8 @@ TEST(ParseIndexRange, ReadsTheFourForms)
         uint32_t last;
     };
     const Case cases[] = {
-        {"3", true, 3, 3},     {"-3", true, 0, 3},     {"2-5", true, 2, 5},  {"4-", true, 4, 9},
-        {"x-2", true, 0, 2},   {"1-2-3", false, 77, 77}, {"", false, 77, 77}, {"-", true, 0, 9},
+        {"3", true, 3, 3},   {"-3", true, 0, 3},       {"2-5", true, 2, 5}, {"4-", true, 4, 9},
+        {"x-2", true, 0, 2}, {"1-2-3", false, 77, 77}, {"", false, 77, 77}, {"-", true, 0, 9},
     };
     for (const Case& c : cases)
     {

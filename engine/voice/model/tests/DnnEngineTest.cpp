@@ -1,5 +1,5 @@
-#include "engine/testing/ExceptionMessage.h"
 #include "engine/voice/model/DnnEngine.h"
+#include "engine/testing/ExceptionMessage.h"
 #include "engine/voice/model/DnnModel.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +70,8 @@ TEST(DnnModel, SizesComeFromTheSettingsOfItsName)
         const char* outputs;
         const char* segment;
     } refused[] = {
-        {nullptr, "2", "4"}, {"3", "", "4"}, {"3", "2", nullptr}, {"3", "2", "0"}, {"3", "2", "none"},
-        {"3", "18446744073709551615", "4"},
+        {nullptr, "2", "4"}, {"3", "", "4"},     {"3", "2", nullptr},
+        {"3", "2", "0"},     {"3", "2", "none"}, {"3", "18446744073709551615", "4"},
     };
     for (const auto& c : refused)
     {
@@ -87,8 +87,7 @@ TEST(DnnModel, SizesComeFromTheSettingsOfItsName)
         EXPECT_EQ(model.GetSegmentLength(), 0u);
     }
     // A number that does not parse reads as 0, which a dimension may be.
-    EXPECT_EQ(model.Set("FFNN", &processor, SizeSettings("FFNN", "x", "2", "4"), true).GetCode(),
-              StatusCode::kSuccess);
+    EXPECT_EQ(model.Set("FFNN", &processor, SizeSettings("FFNN", "x", "2", "4"), true).GetCode(), StatusCode::kSuccess);
     EXPECT_EQ(model.GetNumInputDimensions(), 0u);
 }
 
@@ -212,7 +211,8 @@ TEST_F(DnnEngineTest, ModelThatRunsOnceTakesAtMostOneSegment)
         uint8_t status;
         size_t runs;
         bool inPlace;
-    } cases[] = {{"4", StatusCode::kArgumentError, 0, false}, {"10", StatusCode::kSuccess, 1, true},
+    } cases[] = {{"4", StatusCode::kArgumentError, 0, false},
+                 {"10", StatusCode::kSuccess, 1, true},
                  {"16", StatusCode::kSuccess, 1, false}};
     for (const auto& c : cases)
     {

@@ -1,9 +1,9 @@
+#include "engine/voice/model/DnnOnnxRuntimeManager.h"
 #include "engine/foundation/MemoryStream.h"
 #include "engine/testing/ExceptionMessage.h"
+#include "engine/testing/OnnxTestModels.h"
 #include "engine/voice/base/ModelName.h"
 #include "engine/voice/model/DnnEngine.h"
-#include "engine/voice/model/DnnOnnxRuntimeManager.h"
-#include "engine/testing/OnnxTestModels.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,10 @@ public:
         section_ << static_cast<uint64_t>(text.size());
         WriteExactly(section_, text.data(), text.size());
     }
-    void Models(const std::vector<std::string>& names) { test::WriteOnnxModelSet(section_, test::OneThreadSettings(), names); }
+    void Models(const std::vector<std::string>& names)
+    {
+        test::WriteOnnxModelSet(section_, test::OneThreadSettings(), names);
+    }
     void CommonModels(const char* ffnn, const char* cnn1, const char* cnn2, const char* durnn)
     {
         for (const char* name : {ffnn, cnn1, cnn2, durnn})
@@ -91,9 +94,8 @@ TEST_F(DnnOnnxRuntimeManagerTest, ReadsTheModelsOfEveryKindAndLanguage)
         int32_t kind, language;
         uint64_t inputs, outputs, segment;
         bool segmented;
-    } expected[] = {{1, 0, 5, 3, 4, true},   {2, 0, 4, 3, 256, false}, {3, 0, 7, 2, 256, false},
-                    {4, 0, 6, 2, 4, true},   {5, 1, 7, 4, 2, true},    {5, 2, 8, 1, 2, true},
-                    {6, 0, 9, 2, 3, true}};
+    } expected[] = {{1, 0, 5, 3, 4, true}, {2, 0, 4, 3, 256, false}, {3, 0, 7, 2, 256, false}, {4, 0, 6, 2, 4, true},
+                    {5, 1, 7, 4, 2, true}, {5, 2, 8, 1, 2, true},    {6, 0, 9, 2, 3, true}};
     for (const auto& e : expected)
     {
         const DnnModel* model = manager_.GetModel(e.kind, e.language);
@@ -210,30 +212,36 @@ TEST_F(DnnOnnxRuntimeManagerTest, RefusedSectionsLeaveTheManagerEmpty)
              t.Compiler();
              t.Models({"affine_2_7_4"});
          },
-         {1, 1}, StatusCode::kArgumentError},
-        {"a first label compiler that does not compile", [](DnnOnnxRuntimeManagerTest& t) { t.Compiler("bad {open"); },
-         {}, StatusCode::kArgumentError},
+         {1, 1},
+         StatusCode::kArgumentError},
+        {"a first label compiler that does not compile",
+         [](DnnOnnxRuntimeManagerTest& t) { t.Compiler("bad {open"); },
+         {},
+         StatusCode::kArgumentError},
         {"a language's label compiler that does not compile",
          [](DnnOnnxRuntimeManagerTest& t)
          {
              t.Compiler();
              t.Compiler("bad {open");
          },
-         {1}, StatusCode::kArgumentError},
+         {1},
+         StatusCode::kArgumentError},
         {"a model whose tensors differ from its settings",
          [](DnnOnnxRuntimeManagerTest& t)
          {
              t.Compiler();
              t.CommonModels("affine_4_5_3", "conv_256_7_2", nullptr, nullptr);
          },
-         {}, StatusCode::kStreamError},
+         {},
+         StatusCode::kStreamError},
         {"a model with two inputs",
          [](DnnOnnxRuntimeManagerTest& t)
          {
              t.Compiler();
              t.CommonModels("vocoder_4_2_3_1_1_1", nullptr, nullptr, nullptr);
          },
-         {}, StatusCode::kStreamError},
+         {},
+         StatusCode::kStreamError},
     };
     for (const auto& c : cases)
     {

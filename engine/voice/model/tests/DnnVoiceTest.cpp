@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/foundation/MemoryStream.h"
+#include "engine/testing/OnnxTestModels.h"
 #include "engine/voice/model/DnnModel.h"
 #include "engine/voice/model/DnnVoice.h"
-#include "engine/testing/OnnxTestModels.h"
 #include "engine/voice/model/tests/TestLibraries.h"
 
 namespace hvsinger2
@@ -41,7 +41,8 @@ protected:
         MemoryStream stream;
         stream << settings;
         const auto compiler = [&] { stream << uint64_t{0}; };
-        const auto set = [&](const std::string& name) {
+        const auto set = [&](const std::string& name)
+        {
             test::WriteOnnxModelSet(stream, test::OneThreadSettings(),
                                     name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name});
         };
@@ -109,10 +110,15 @@ TEST_F(DnnVoiceLoad, DefaultsBeforeAndAfterALoadWithoutKeys)
 
 TEST_F(DnnVoiceLoad, BoundedNumbers)
 {
-    ASSERT_EQ(Code({{"MAX_TUNE", "0.5"}, {"TUNE", "0.9"}, {"MAX_PITCH_REPRODUCIBILITY", "0.8"},
-                    {"VOICED_EXCITATION_PITCH_WEIGHT", "12"}, {"UNVOICED_EXCITATION_NOISE_WEIGHT", "-3"},
-                    {"TIMING_REPRODUCIBILITY", "x"}, {"FIRST_HARMONIC_SUPPRESSION_FACTOR", "1.5"},
-                    {"FIRST_HARMONIC_SUPPRESSION_MARGIN", "-2"}, {"COMPRESSOR_RATE", "0.5"}}),
+    ASSERT_EQ(Code({{"MAX_TUNE", "0.5"},
+                    {"TUNE", "0.9"},
+                    {"MAX_PITCH_REPRODUCIBILITY", "0.8"},
+                    {"VOICED_EXCITATION_PITCH_WEIGHT", "12"},
+                    {"UNVOICED_EXCITATION_NOISE_WEIGHT", "-3"},
+                    {"TIMING_REPRODUCIBILITY", "x"},
+                    {"FIRST_HARMONIC_SUPPRESSION_FACTOR", "1.5"},
+                    {"FIRST_HARMONIC_SUPPRESSION_MARGIN", "-2"},
+                    {"COMPRESSOR_RATE", "0.5"}}),
               0);
     EXPECT_EQ(voice.tune, 0.5);
     EXPECT_EQ(voice.pitchReproducibility, 0.8);
@@ -138,8 +144,11 @@ TEST_F(DnnVoiceLoad, BoundedNumbers)
 
 TEST_F(DnnVoiceLoad, StylesSpeakerAndTimbreCodes)
 {
-    ASSERT_EQ(Code({{"EMOTION_CONTEXT_DIMENSIONS", "3"}, {"EMOTION_CODE", "1,0;0,1"}, {"SPEAKER_CONTEXT_DIMENSIONS", "4"},
-                    {"SPEAKER_CODE", "0.5,1"}, {"TIMBRE_CONTEXT_DIMENSIONS", "2"}}),
+    ASSERT_EQ(Code({{"EMOTION_CONTEXT_DIMENSIONS", "3"},
+                    {"EMOTION_CODE", "1,0;0,1"},
+                    {"SPEAKER_CONTEXT_DIMENSIONS", "4"},
+                    {"SPEAKER_CODE", "0.5,1"},
+                    {"TIMBRE_CONTEXT_DIMENSIONS", "2"}}),
               0);
     EXPECT_EQ(voice.GetStyleCodes(), (Codes{{1, 0, 0}, {0, 1, 0}}));
     EXPECT_EQ(voice.GetInterpolationTargetCount(), 2u);
@@ -148,15 +157,20 @@ TEST_F(DnnVoiceLoad, StylesSpeakerAndTimbreCodes)
     EXPECT_EQ(voice.speakerCode, (std::vector<double>{0.5, 1, 0, 0}));
     EXPECT_EQ(voice.timbreCodes, (Codes{{1, 0}, {0, 1}}));
 
-    ASSERT_EQ(Code({{"ID_CONTEXT_DIMENSIONS", "3"}, {"AVAILABLE_EMOTION_INDICES", "0,2"},
-                    {"SPEAKER_CONTEXT_DIMENSIONS", "4"}, {"SPEAKER_INDEX", "1,3"},
-                    {"TIMBRE_CONTEXT_DIMENSIONS", "3"}, {"TIMBRE_CODE", "1;0,0.5"}}),
+    ASSERT_EQ(Code({{"ID_CONTEXT_DIMENSIONS", "3"},
+                    {"AVAILABLE_EMOTION_INDICES", "0,2"},
+                    {"SPEAKER_CONTEXT_DIMENSIONS", "4"},
+                    {"SPEAKER_INDEX", "1,3"},
+                    {"TIMBRE_CONTEXT_DIMENSIONS", "3"},
+                    {"TIMBRE_CODE", "1;0,0.5"}}),
               0);
     EXPECT_EQ(voice.GetStyleCodes(), (Codes{{1, 0, 0}, {0, 0, 1}}));
     EXPECT_EQ(voice.speakerCode, (std::vector<double>{0, 1, 0, 1}));
     EXPECT_EQ(voice.timbreCodes, (Codes{{1, 0, 0}, {0, 0.5, 0}}));
 
-    ASSERT_EQ(Code({{"DUR_SPEAKER_CODE", "1,2"}, {"DUR_EMOTION_CODE", "1,0;0,1"}, {"HUSKY_SHIFT", "0.1,0.2"},
+    ASSERT_EQ(Code({{"DUR_SPEAKER_CODE", "1,2"},
+                    {"DUR_EMOTION_CODE", "1,0;0,1"},
+                    {"HUSKY_SHIFT", "0.1,0.2"},
                     {"MGC_SHIFT", "1,2;3,4"}}),
               0);
     EXPECT_EQ(voice.durationSpeakerCode, (std::vector<double>{1, 2}));
@@ -168,7 +182,8 @@ TEST_F(DnnVoiceLoad, StylesSpeakerAndTimbreCodes)
 TEST_F(DnnVoiceLoad, PerStyleLists)
 {
     const Pairs threeStyles = {{"EMOTION_CONTEXT_DIMENSIONS", "3"}, {"AVAILABLE_EMOTION_INDICES", "0,1,2"}};
-    auto with = [&](Pairs more) {
+    auto with = [&](Pairs more)
+    {
         more.insert(more.end(), threeStyles.begin(), threeStyles.end());
         return more;
     };
@@ -176,7 +191,8 @@ TEST_F(DnnVoiceLoad, PerStyleLists)
     {
         const char* value;
         std::vector<double> ratios;
-    } speeds[] = {{"1.2", {1.2, 1.2, 1.2}}, {"0", {0.01, 0.01, 0.01}}, {"250", {100, 100, 100}}, {"1,2,0.001", {1, 2, 0.01}}};
+    } speeds[] = {
+        {"1.2", {1.2, 1.2, 1.2}}, {"0", {0.01, 0.01, 0.01}}, {"250", {100, 100, 100}}, {"1,2,0.001", {1, 2, 0.01}}};
     for (const auto& speed : speeds)
     {
         ASSERT_EQ(Code(with({{"SPEED_RATIO", speed.value}})), 0) << speed.value;
@@ -236,8 +252,10 @@ TEST_F(DnnVoiceLoad, RefusedSettings)
 
 TEST_F(DnnVoiceLoad, KeywordsAndRepeatedLoads)
 {
-    ASSERT_EQ(Code({{"NOISE_GATE_TYPE", "C0_Threshold"}, {"NOISE_GATE_C0_THRESHOLD", "-4.5"},
-                    {"INPUT_EDITABLE_PARAMETER_TYPE", "Edited"}, {"EXCITATION_TYPE", "MLSA_Filter_Based"},
+    ASSERT_EQ(Code({{"NOISE_GATE_TYPE", "C0_Threshold"},
+                    {"NOISE_GATE_C0_THRESHOLD", "-4.5"},
+                    {"INPUT_EDITABLE_PARAMETER_TYPE", "Edited"},
+                    {"EXCITATION_TYPE", "MLSA_Filter_Based"},
                     {"DUR_EXTENSION_TYPE", "One_State_Dist"}}),
               0);
     EXPECT_TRUE(voice.noiseGateOnC0);
@@ -256,10 +274,13 @@ TEST_F(DnnVoiceLoad, KeywordsAndRepeatedLoads)
 
 TEST_F(DnnVoiceLoad, FeaturesLanguagesAndRules)
 {
-    ASSERT_EQ(Code({{"ACOUSTIC_FEATURES", "LF0, MGC ,BAP"}, {"ACOUSTIC_FEATURE_DIMENSIONS", "1,60,5"},
+    ASSERT_EQ(Code({{"ACOUSTIC_FEATURES", "LF0, MGC ,BAP"},
+                    {"ACOUSTIC_FEATURE_DIMENSIONS", "1,60,5"},
                     {"DUR_MODIFICATION", " [0-4][MEAN][MULTIPLY]:*^a-*,1.2 ;[0-][VARIANCE][CEIL]:*,9"},
                     {"PDUR_MODIFICATION", "[0][MEAN][ADD]:*,0.5"},
-                    {"RAL_CORE_PHONEMES", " a , i"}, {"BASIC_TIMING_GAPS", "*^a-*:2, *:1"}, {"NUM_STATES", "3"}}),
+                    {"RAL_CORE_PHONEMES", " a , i"},
+                    {"BASIC_TIMING_GAPS", "*^a-*:2, *:1"},
+                    {"NUM_STATES", "3"}}),
               0);
     EXPECT_EQ(voice.acousticFeatures, (std::vector<std::string>{"LF0", "MGC", "BAP"}));
     EXPECT_EQ(voice.GetFeatureRange("MGC"), std::make_pair(uint64_t{1}, uint64_t{61}));
@@ -276,7 +297,9 @@ TEST_F(DnnVoiceLoad, FeaturesLanguagesAndRules)
     Models models;
     models.unique = {"affine_2_7_4", "affine_2_8_4"};
     models.common = "affine_3_9_2";
-    ASSERT_EQ(Code({{"LANGUAGE", "ja_JP, en-US"}, {"ja_JP_HMM_DUR_CODE", "1,2;3"}, {"ja_JP_UNIQUE_CTXNN_NUM_INPUT_DIMENSIONS", "7"},
+    ASSERT_EQ(Code({{"LANGUAGE", "ja_JP, en-US"},
+                    {"ja_JP_HMM_DUR_CODE", "1,2;3"},
+                    {"ja_JP_UNIQUE_CTXNN_NUM_INPUT_DIMENSIONS", "7"},
                     {"ja_JP_UNIQUE_CTXNN_NUM_OUTPUT_DIMENSIONS", "4"}},
                    models),
               0);
@@ -293,13 +316,13 @@ class DnnVoiceModelSizes : public DnnVoiceLoad
 protected:
     uint8_t CodeWith(const Pairs& changes, const Models& models)
     {
-        Pairs pairs = {{"PHONEME_CONTEXT_DIMENSIONS", "3"}, {"STATE_CONTEXT_DIMENSIONS", "2"},
-                       {"LF0_CONTEXT_DIMENSIONS", "1"}, {"ACOUSTIC_FEATURES", "LF0,MGC"},
+        Pairs pairs = {{"PHONEME_CONTEXT_DIMENSIONS", "3"},    {"STATE_CONTEXT_DIMENSIONS", "2"},
+                       {"LF0_CONTEXT_DIMENSIONS", "1"},        {"ACOUSTIC_FEATURES", "LF0,MGC"},
                        {"ACOUSTIC_FEATURE_DIMENSIONS", "1,4"}, {"FFNN_NUM_INPUT_DIMENSIONS", "5"},
-                       {"FFNN_NUM_OUTPUT_DIMENSIONS", "3"}, {"FFNN_SEGMENT_LENGTH", "4"},
-                       {"CNN1_NUM_INPUT_DIMENSIONS", "4"}, {"CNN1_NUM_OUTPUT_DIMENSIONS", "3"},
-                       {"CNN1_SEGMENT_LENGTH", "256"}, {"CNN2_NUM_INPUT_DIMENSIONS", "7"},
-                       {"CNN2_NUM_OUTPUT_DIMENSIONS", "2"}, {"CNN2_SEGMENT_LENGTH", "256"}};
+                       {"FFNN_NUM_OUTPUT_DIMENSIONS", "3"},    {"FFNN_SEGMENT_LENGTH", "4"},
+                       {"CNN1_NUM_INPUT_DIMENSIONS", "4"},     {"CNN1_NUM_OUTPUT_DIMENSIONS", "3"},
+                       {"CNN1_SEGMENT_LENGTH", "256"},         {"CNN2_NUM_INPUT_DIMENSIONS", "7"},
+                       {"CNN2_NUM_OUTPUT_DIMENSIONS", "2"},    {"CNN2_SEGMENT_LENGTH", "256"}};
         pairs.insert(pairs.end(), changes.begin(), changes.end());
         return Code(pairs, models);
     }
@@ -421,9 +444,10 @@ TEST_F(DnnVoiceLibrary, ModelsServedByTheVoicesLibrary)
     EXPECT_EQ(Calls(), (std::vector<std::string>{"load", "Initialize " + std::to_string(threads)}));
     voice.Clear();
 
-    ASSERT_EQ(Load({{"RUNTIME_TYPE", "dynamic_library"}, {"LIBRARY_NAME", "testnet"}, {"CNN2_NUM_INPUT_DIMENSIONS", "1"}})
-                  .GetCode(),
-              StatusCode::kStreamError);
+    ASSERT_EQ(
+        Load({{"RUNTIME_TYPE", "dynamic_library"}, {"LIBRARY_NAME", "testnet"}, {"CNN2_NUM_INPUT_DIMENSIONS", "1"}})
+            .GetCode(),
+        StatusCode::kStreamError);
     EXPECT_EQ(voice.GetDnnManager(), nullptr);
     // The library's own refusal comes through as it is.
     EXPECT_EQ(Load({{"LIBRARY_NAME", "nosuchlibrary"}}).GetCode(), StatusCode::kArgumentError);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/foundation/ConverterFromStringToInputStream.h"
-#include "engine/testing/ExceptionMessage.h"
 #include "engine/score/ScoreLabelData.h"
+#include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/HmmVoiceFixture.h"
 #include "engine/voice/model/HmmVoiceSet.h"
 
@@ -86,8 +86,8 @@ TEST_F(HmmVoiceSets, FullSetsAndBrokenSections)
 
     // An image that is not a voice, an image cut short, and a section that ends after a size.
     const std::string sizeOnly = Section({}, 1) + std::string(8, '\x10');
-    for (const std::string& bytes : {Section({voice, "[GLOBAL]\n"}), Section({voice.substr(0, voice.size() / 2)}),
-                                     sizeOnly})
+    for (const std::string& bytes :
+         {Section({voice, "[GLOBAL]\n"}), Section({voice.substr(0, voice.size() / 2)}), sizeOnly})
         EXPECT_FALSE(Add(4, bytes));
     EXPECT_EQ(manager.FindModule(4), nullptr);
     EXPECT_EQ(manager.GetModuleCount(), 1u);

@@ -1,9 +1,9 @@
+#include "engine/voice/model/NeuralVocoder.h"
 #include "engine/foundation/MemoryStream.h"
 #include "engine/testing/ExceptionMessage.h"
-#include "engine/voice/model/NeuralVocoder.h"
+#include "engine/testing/OnnxTestModels.h"
 #include "engine/voice/model/NeuralVocoderModule.h"
 #include "engine/voice/model/NeuralVocoderOnnxRuntimeModule.h"
-#include "engine/testing/OnnxTestModels.h"
 #include "engine/voice/model/tests/TestLibraries.h"
 
 #include <gtest/gtest.h>
@@ -191,9 +191,8 @@ TEST_F(NeuralVocoderTest, LibraryRunsGetNullForEmptyFeatureArrays)
         settings_.Set("SAMPLE_FEATURE_DIMENSION", "");
         settings_.Set("RECURRENT_FEATURE_DIMENSION", "");
 
-        EXPECT_EQ(Calls(), (CallList{"load", Initialized(), "Run 77 0 null null", "Finalize 77",
-                                     "unload", "load", Initialized(), "Run 77 1 samples recurrent", "Finalize 77",
-                                     "unload"}))
+        EXPECT_EQ(Calls(), (CallList{"load", Initialized(), "Run 77 0 null null", "Finalize 77", "unload", "load",
+                                     Initialized(), "Run 77 1 samples recurrent", "Finalize 77", "unload"}))
             << library;
     }
 }

@@ -1,9 +1,9 @@
 #include "engine/foundation/MemoryStream.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/ImageBytes.h"
+#include "engine/testing/OnnxTestModels.h"
 #include "engine/voice/model/OnnxRuntimeModelSet.h"
 #include "engine/voice/model/OnnxRuntimeWrapper.h"
-#include "engine/testing/OnnxTestModels.h"
 
 #include <gtest/gtest.h>
 

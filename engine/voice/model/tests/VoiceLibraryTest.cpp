@@ -1,5 +1,5 @@
-#include "engine/foundation/MemoryStream.h"
 #include "engine/voice/model/VoiceLibrary.h"
+#include "engine/foundation/MemoryStream.h"
 #include "engine/voice/model/XlaManager.h"
 #include "engine/voice/model/tests/TestLibraries.h"
 
@@ -83,8 +83,13 @@ TEST(VoiceLibrary, HandleIsTheNumberAtTheStartOfAtMostFiftyCharacters)
         std::string text;
         uint64_t handle;
     } cases[] = {
-        {"77", 77}, {"", 0}, {"0", 0}, {"handle", 0}, {"12 34", 12},
-        {std::string(49, '0') + "12", 1}, {std::string(56, 'x'), 0},
+        {"77", 77},
+        {"", 0},
+        {"0", 0},
+        {"handle", 0},
+        {"12 34", 12},
+        {std::string(49, '0') + "12", 1},
+        {std::string(56, 'x'), 0},
     };
     for (const auto& c : cases)
     {
@@ -116,10 +121,7 @@ protected:
         WriteExactly(section_, text.data(), text.size());
         section_.Rewind();
     }
-    StatusCode Load(const std::string& library)
-    {
-        return manager_.Load(settings_, section_, library, 3, folders_);
-    }
+    StatusCode Load(const std::string& library) { return manager_.Load(settings_, section_, library, 3, folders_); }
 
     Configuration settings_;
     MemoryStream section_;
@@ -151,7 +153,7 @@ TEST_F(XlaManagerTest, ServesEveryKindThroughTheLibraryAndHandsItBack)
 
     manager_.Clear();
     EXPECT_EQ(Calls(), (CallList{"load", "Initialize 3", "RunFFNN 77", "RunCNN1 77", "RunCNN2 77", "RunDURNN 77",
-                              "Finalize 77", "unload"}));
+                                 "Finalize 77", "unload"}));
     EXPECT_EQ(manager_.GetModel(1, 0), nullptr);
 }
 
@@ -175,15 +177,40 @@ TEST_F(XlaManagerTest, RefusedLibrariesAreUnloadedAgain)
         uint8_t status;
         CallList calls;
     } cases[] = {
-        {"no RunCNN2", "testnet_nocnn2", nullptr, nullptr, "", StatusCode::kArgumentError,
+        {"no RunCNN2",
+         "testnet_nocnn2",
+         nullptr,
+         nullptr,
+         "",
+         StatusCode::kArgumentError,
          {"load", "Initialize 3", "Finalize 77", "unload"}},
-        {"Initialize fails", "testnet", "fail", nullptr, "", StatusCode::kArgumentError,
+        {"Initialize fails",
+         "testnet",
+         "fail",
+         nullptr,
+         "",
+         StatusCode::kArgumentError,
          {"load", "Initialize 3", "unload"}},
-        {"no handle", "testnet", "nohandle", nullptr, "", StatusCode::kArgumentError,
+        {"no handle",
+         "testnet",
+         "nohandle",
+         nullptr,
+         "",
+         StatusCode::kArgumentError,
          {"load", "Initialize 3", "unload"}},
-        {"no CNN1 sizes", "testnet", nullptr, "CNN1_SEGMENT_LENGTH", "", StatusCode::kArgumentError,
+        {"no CNN1 sizes",
+         "testnet",
+         nullptr,
+         "CNN1_SEGMENT_LENGTH",
+         "",
+         StatusCode::kArgumentError,
          {"load", "Initialize 3", "Finalize 77", "unload"}},
-        {"bad label compiler", "testnet", nullptr, nullptr, "bad {open", StatusCode::kStreamError,
+        {"bad label compiler",
+         "testnet",
+         nullptr,
+         nullptr,
+         "bad {open",
+         StatusCode::kStreamError,
          {"load", "Initialize 3", "Finalize 77", "unload"}},
         {"not installed", "testnet_missing", nullptr, nullptr, "", StatusCode::kArgumentError, {}},
     };

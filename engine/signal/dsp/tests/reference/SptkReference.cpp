@@ -54,8 +54,7 @@ std::vector<double> McepFromPeriodogram(const std::vector<double>& periodogram, 
         input[k] = periodogram[k];
     }
     std::vector<double> mc(static_cast<size_t>(order) + 1);
-    mcep(input.data(), fftLength, mc.data(), order, alpha, minIterations, maxIterations, endCondition, 0, 0.0, 1e-6,
-         4);
+    mcep(input.data(), fftLength, mc.data(), order, alpha, minIterations, maxIterations, endCondition, 0, 0.0, 1e-6, 4);
     return mc;
 }
 
@@ -140,14 +139,16 @@ bool InChild(size_t count, std::vector<double>& result, F produce)
 std::vector<double> Mseq(size_t count)
 {
     std::vector<double> values;
-    InChild(count, values, [count] {
-        std::vector<double> v;
-        for (size_t i = 0; i < count; ++i)
-        {
-            v.push_back(static_cast<double>(mseq()));
-        }
-        return v;
-    });
+    InChild(count, values,
+            [count]
+            {
+                std::vector<double> v;
+                for (size_t i = 0; i < count; ++i)
+                {
+                    v.push_back(static_cast<double>(mseq()));
+                }
+                return v;
+            });
     return values;
 }
 
@@ -157,17 +158,19 @@ bool Amcep(const std::vector<double>& input, int order, double alpha, double for
 {
     const size_t length = static_cast<size_t>(order) + 1;
     std::vector<double> all;
-    const bool ok = InChild(input.size() + length, all, [&] {
-        std::vector<double> b(length, 0.0);
-        std::vector<double> values;
-        for (double x : input)
-        {
-            values.push_back(amcep(x, b.data(), order, alpha, forgettingFactor, stepSize, momentum, padeOrder,
-                                   minimumEpsilon));
-        }
-        values.insert(values.end(), b.begin(), b.end());
-        return values;
-    });
+    const bool ok = InChild(input.size() + length, all,
+                            [&]
+                            {
+                                std::vector<double> b(length, 0.0);
+                                std::vector<double> values;
+                                for (double x : input)
+                                {
+                                    values.push_back(amcep(x, b.data(), order, alpha, forgettingFactor, stepSize,
+                                                           momentum, padeOrder, minimumEpsilon));
+                                }
+                                values.insert(values.end(), b.begin(), b.end());
+                                return values;
+                            });
     errors.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(input.size()));
     lastCoefficients.assign(all.begin() + static_cast<std::ptrdiff_t>(input.size()), all.end());
     return ok;

@@ -35,8 +35,7 @@ void Mgc2sp(const std::vector<double>& mgc, double alpha, int fftLength, std::ve
 std::vector<double> Mc2b(const std::vector<double>& mc, double alpha);
 
 // Runs the Padé-order 4 or 5 filter over the samples with constant coefficients (no gain term).
-std::vector<double> Mlsadf(const std::vector<double>& input, const std::vector<double>& b, double alpha,
-                           int padeOrder);
+std::vector<double> Mlsadf(const std::vector<double>& input, const std::vector<double>& b, double alpha, int padeOrder);
 
 // Adaptive mel-cepstral analysis of a whole signal in a child process (the routine keeps static
 // state): prediction errors and the filter coefficients after the last sample.
