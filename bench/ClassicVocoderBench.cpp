@@ -12,7 +12,7 @@
 #include "engine/signal/Vocoder.h"
 #include "engine/synthesis/stages/ConstantParameterGenerator.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/voice/base/SeekPosition.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 
 #include <benchmark/benchmark.h>
 

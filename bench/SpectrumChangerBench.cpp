@@ -6,8 +6,8 @@
 #include "engine/signal/SpectrumChanger.h"
 #include "engine/synthesis/stages/ConstantParameterGenerator.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/voice/base/SeekPosition.h"
 
 #include <benchmark/benchmark.h>
 

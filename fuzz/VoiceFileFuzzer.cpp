@@ -6,9 +6,9 @@
 // Every loaded voice then builds a synthesizer's graph (without worker threads) or refuses to.
 #include "engine/score/DnnLabelCompiler.h"
 #include "engine/voice/NeuralVoice.h"
-#include "engine/voice/base/ModelName.h"
 #include "engine/voice/base/SynthesisConfiguration.h"
 #include "engine/voice/model/DnnModel.h"
+#include "engine/voice/model/ModelName.h"
 #include "engine/voice/model/OnnxRuntimeWrapper.h"
 #include "fuzz/HmmVoiceUse.h"
 

@@ -1,6 +1,6 @@
 #include "engine/signal/Crossfader.h"
 
-#include "engine/voice/base/SeekPosition.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "engine/signal/DnnLabelConverter.h"
 
 #include "engine/synthesis/stages/StageSeek.h"
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "engine/signal/DnnParameterConverter.h"
 
 #include "engine/synthesis/stages/StageSeek.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #include "engine/signal/ExcitationPrenet.h"
 
+#include "engine/synthesis/stages/SeekPosition.h"
 #include "engine/synthesis/stages/StageSeek.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
-#include "engine/voice/base/SeekPosition.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 #include "engine/foundation/Stream.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/StageSeek.h"
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/signal/McepBapConverter.h"
 
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <cmath>

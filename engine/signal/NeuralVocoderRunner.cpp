@@ -1,8 +1,8 @@
 #include "engine/signal/NeuralVocoderRunner.h"
 
 #include "engine/synthesis/stages/StageSeek.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <algorithm>
 #include <span>

@@ -1,8 +1,8 @@
 #include "engine/signal/NoiseGate.h"
 
+#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
-#include "engine/voice/base/SeekPosition.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "engine/signal/PackageGenerator.h"
 
 #include "engine/foundation/StringUtil.h"
-#include "engine/voice/base/SeekPosition.h"
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "engine/signal/ParameterCompressor.h"
 
 #include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 namespace hvsinger2
 {

@@ -1,6 +1,6 @@
 #include "engine/signal/ParameterScaleConverter.h"
 
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 namespace hvsinger2
 {

@@ -2,7 +2,7 @@
 
 #include "engine/signal/NoteTone.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 
 #include "engine/signal/PitchTuner.h"
 #include "engine/synthesis/stages/StageSeek.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "engine/signal/NoteTone.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/StageSeek.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <algorithm>
 #include <cmath>

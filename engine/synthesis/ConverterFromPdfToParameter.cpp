@@ -1,7 +1,7 @@
 #include "engine/synthesis/ConverterFromPdfToParameter.h"
 
-#include "engine/voice/base/SeekPosition.h"
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <stdexcept>
 

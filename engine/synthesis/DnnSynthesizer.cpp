@@ -1,10 +1,10 @@
 #include "engine/synthesis/DnnSynthesizer.h"
 
 #include "engine/synthesis/stages/ParameterMarkers.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 #include "engine/synthesis/stages/StageSeek.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
-#include "engine/voice/base/SeekPosition.h"
-#include "engine/voice/base/SynthesizerException.h"
 #include "engine/voice/model/DnnModel.h"
 
 #include <algorithm>

@@ -12,9 +12,9 @@
 #include "engine/synthesis/stages/ParameterCacheReader.h"
 #include "engine/synthesis/stages/ParameterConcatenator.h"
 #include "engine/synthesis/stages/ParameterSlicer.h"
-#include "engine/voice/base/ModelName.h"
 #include "engine/voice/model/DnnModel.h"
 #include "engine/voice/model/IDnnManager.h"
+#include "engine/voice/model/ModelName.h"
 
 namespace hvsinger2
 {

@@ -3,10 +3,10 @@
 #include "engine/foundation/StringTokenizer.h"
 #include "engine/foundation/StringUtil.h"
 #include "engine/synthesis/stages/ParameterAccessor.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 #include "engine/synthesis/stages/StageSeek.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/voice/base/IndexRange.h"
-#include "engine/voice/base/SeekPosition.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <algorithm>
 #include <limits>

@@ -11,8 +11,8 @@
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
 #include "engine/synthesis/stages/ITimingInfoGetter.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 #include "engine/testing/ExceptionMessage.h"
-#include "engine/voice/base/SeekPosition.h"
 
 #include <algorithm>
 #include <chrono>

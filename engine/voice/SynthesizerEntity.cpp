@@ -1,6 +1,6 @@
 #include "engine/voice/SynthesizerEntity.h"
 
-#include "engine/voice/base/SeekPosition.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 
 #include <algorithm>
 #include <cmath>

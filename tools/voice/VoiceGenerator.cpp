@@ -21,7 +21,7 @@
 #include "engine/score/ScoreElements.h"
 #include "engine/signal/dsp/MelCepstralAnalysis.h"
 #include "engine/voice/Resampler.h"
-#include "engine/voice/base/ModelName.h"
+#include "engine/voice/model/ModelName.h"
 #include "engine/voice/model/VoiceFileWriter.h"
 
 #include <spawn.h>

@@ -4,12 +4,12 @@
 #include "engine/signal/ExcitationGenerator.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/ImageBytes.h"
 #include "engine/testing/OnnxDnnModel.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/signal/FrameCachedParameter.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/voice/base/SeekPosition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "engine/signal/ConstCodeGenerator.h"
 #include "engine/signal/LanguageSelector.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <gtest/gtest.h>
 

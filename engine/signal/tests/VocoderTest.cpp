@@ -5,9 +5,9 @@
 #include "engine/signal/dsp/EqualizerFilter.h"
 #include "engine/signal/dsp/tests/reference/SptkReference.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/synthesis/stages/ParameterAccessController.h"
 
 #include "engine/synthesis/stages/ParameterAccessor.h"
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 namespace hvsinger2
 {

@@ -1,6 +1,6 @@
 #include "engine/synthesis/stages/ParameterChangerSet.h"
 
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <stdexcept>
 

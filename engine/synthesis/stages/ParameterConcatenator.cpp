@@ -1,9 +1,9 @@
 #include "engine/synthesis/stages/ParameterConcatenator.h"
 
 #include "engine/synthesis/stages/ParameterAccessor.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 #include "engine/synthesis/stages/StageSeek.h"
-#include "engine/voice/base/SeekPosition.h"
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "engine/synthesis/stages/ParameterSlicer.h"
 
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "engine/synthesis/stages/SequenceInverseInterpolator.h"
 
 #include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // counts as a landing elsewhere and the caller reports its own seek failure.
 
 #include "engine/foundation/Stream.h"
-#include "engine/voice/base/SeekPosition.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 
 #include <cstdint>
 #include <limits>

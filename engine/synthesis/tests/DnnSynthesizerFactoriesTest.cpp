@@ -12,12 +12,12 @@
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/ParameterOverwriter.h"
 #include "engine/synthesis/stages/ParameterSlicer.h"
+#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/ImageBytes.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/voice/base/SeekPosition.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <gtest/gtest.h>
 

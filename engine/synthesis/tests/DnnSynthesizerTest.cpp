@@ -5,10 +5,10 @@
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/ParameterOverwriter.h"
 #include "engine/synthesis/stages/ParameterShifter.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/FixedAdvancedTiming.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include "engine/synthesis/TimingCoreFinder.h"
 #include "engine/synthesis/TimingManager.h"
 #include "engine/synthesis/stages/InterpolationRatio.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/SyntheticVoice.h"
-#include "engine/voice/base/ModelName.h"
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/voice/model/ModelName.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 #include "engine/testing/AllocationCounting.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SyntheticVoice.h"
-#include "engine/voice/base/SeekPosition.h"
 
 #include <gtest/gtest.h>
 

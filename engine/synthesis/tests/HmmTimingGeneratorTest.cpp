@@ -6,12 +6,12 @@
 #include "engine/synthesis/ParameterModifier.h"
 #include "engine/synthesis/TimingCoreFinder.h"
 #include "engine/synthesis/TimingManager.h"
+#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/HmmVoiceFixture.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/VoiceFileWriter.h"
-#include "engine/voice/base/SeekPosition.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <gtest/gtest.h>
 

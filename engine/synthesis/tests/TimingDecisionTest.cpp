@@ -1,10 +1,10 @@
 #include "engine/synthesis/TimingDecider.h"
 #include "engine/synthesis/TimingManager.h"
 
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <gtest/gtest.h>
 

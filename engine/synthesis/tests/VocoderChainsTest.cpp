@@ -7,10 +7,10 @@
 #include "engine/signal/Vocoder.h"
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/StageTestSupport.h"
 #include "engine/testing/SyntheticVoice.h"
-#include "engine/voice/base/SeekPosition.h"
 
 #include <gtest/gtest.h>
 

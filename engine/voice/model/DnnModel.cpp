@@ -1,7 +1,7 @@
 #include "engine/voice/model/DnnModel.h"
 
 #include "engine/foundation/FormattedInput.h"
-#include "engine/voice/base/ModelName.h"
+#include "engine/voice/model/ModelName.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #include "engine/voice/model/DnnOnnxRuntimeManager.h"
 
-#include "engine/voice/base/ModelName.h"
+#include "engine/voice/model/ModelName.h"
 
 namespace hvsinger2
 {

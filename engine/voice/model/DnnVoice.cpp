@@ -7,9 +7,9 @@
 #include "engine/foundation/StringUtil.h"
 #include "engine/score/LabelNumbers.h"
 #include "engine/score/ScoreElements.h"
-#include "engine/voice/base/ModelName.h"
 #include "engine/voice/model/DnnModel.h"
 #include "engine/voice/model/DnnOnnxRuntimeManager.h"
+#include "engine/voice/model/ModelName.h"
 #include "engine/voice/model/XlaManager.h"
 
 namespace hvsinger2

@@ -1,6 +1,6 @@
 #include "engine/voice/model/XlaManager.h"
 
-#include "engine/voice/base/ModelName.h"
+#include "engine/voice/model/ModelName.h"
 #include "engine/voice/model/VoiceLibrary.h"
 
 namespace hvsinger2

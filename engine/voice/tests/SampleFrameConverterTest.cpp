@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/voice/SampleFrameConverter.h"
-#include "engine/voice/base/SeekPosition.h"
-#include "engine/voice/base/SynthesizerException.h"
 #include "engine/voice/tests/FakeSynthesizer.h"
 
 namespace hvsinger2

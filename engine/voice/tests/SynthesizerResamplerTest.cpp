@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/analysis/AnalyzedLabel.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/voice/Resampler.h"
 #include "engine/voice/SynthesizerResampler.h"
-#include "engine/voice/base/SeekPosition.h"
 
 namespace hvsinger2
 {

@@ -8,9 +8,9 @@
 #include "engine/synthesis/stages/ParameterShifter.h"
 #include "engine/synthesis/stages/ParameterSlicer.h"
 #include "engine/synthesis/stages/SequenceInverseInterpolator.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/PdfSequenceInfoGenerator.h"
 #include "engine/synthesis/stages/StyleParameterStages.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,6 @@
 #include "engine/foundation/Stream.h"
 #include "engine/voice/base/NotifierAdapter.h"
 #include "engine/voice/base/ResultCode.h"
-#include "engine/voice/base/SynthesizerException.h"
 
 namespace hvsinger2
 {
@@ -40,7 +39,6 @@ TEST(ResultCode, ExceptionsMapInOrderOfTest)
     EXPECT_EQ(code([] { throw std::invalid_argument("x"); }), 6);
     EXPECT_EQ(code([] { throw std::logic_error("Synthesizer is not initialized."); }), 6);
     EXPECT_EQ(code([] { throw std::runtime_error("x"); }), 1);
-    EXPECT_EQ(code([] { throw SynthesizerException("x"); }), 1);
     EXPECT_EQ(code([] { throw 42; }), 1);
     EXPECT_EQ(code([] {}), 0);
     EXPECT_EQ(CallMappingExceptions([] { return StatusCode(StatusCode::kArgumentError); }), 5);

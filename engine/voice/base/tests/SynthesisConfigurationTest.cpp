@@ -8,8 +8,6 @@
 #include "engine/foundation/Configuration.h"
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/score/ScoreLabelData.h"
-#include "engine/voice/base/MelCepstrum.h"
-#include "engine/voice/base/ModelName.h"
 #include "engine/voice/base/SynthesisConfiguration.h"
 
 namespace hvsinger2
@@ -166,48 +164,6 @@ TEST_F(SynthesisConfigurationRead, LongPhonemeKeysAreReadOnlyWhenSmoothingIsOn)
                                {"SYNTHESIZER_LONG_PHONEME_SMOOTHING_PATTERNS_FOR_NOT_MSD_STREAM", "x"}})));
     EXPECT_EQ(config.longPhonemeSmoothingFrames, 7u);
     EXPECT_EQ(config.longPhonemeSmoothingPatterns, "x");
-}
-
-TEST(BuildModelName, KindAndLanguage)
-{
-    struct Case
-    {
-        uint32_t kind;
-        uint32_t language;
-        const char* name;
-    };
-    const Case cases[] = {
-        {1, 0, "FFNN"},    {4, 2, "en_US_DURNN"},        {2, 1, "ja_JP_CNN1"},   {9, 0, "UNKNOWN"},
-        {0, 0, "UNKNOWN"}, {5, 6, "fr_FR_UNIQUE_CTXNN"}, {6, 0, "COMMON_CTXNN"}, {3, 1, "ja_JP_CNN2"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(BuildModelName(c.kind, c.language), c.name) << c.kind << "," << c.language;
-}
-
-TEST(MelCepstrumToMlsa, ConvertsAndClampsTheGainOnlyWithWarping)
-{
-    const double c[] = {20.0, 1.0, 2.0, 3.0};
-    double b[4];
-    ConvertMelCepstrumToMlsaCoefficients(c, 3, 0.0, b);
-    EXPECT_EQ(std::vector<double>(b, b + 4), std::vector<double>(c, c + 4));
-
-    const double alpha = 0.55;
-    ConvertMelCepstrumToMlsaCoefficients(c, 3, alpha, b);
-    EXPECT_EQ(b[3], 3.0);
-    EXPECT_DOUBLE_EQ(b[2], 2.0 - alpha * 3.0);
-    EXPECT_DOUBLE_EQ(b[1], 1.0 - alpha * b[2]);
-    EXPECT_DOUBLE_EQ(b[0], 10.0 - alpha * b[1]);
-
-    // In place gives the same result; a low gain is clamped to -5.
-    double inPlace[] = {-20.0, 1.0, 2.0, 3.0};
-    ConvertMelCepstrumToMlsaCoefficients(inPlace, 3, alpha, inPlace);
-    EXPECT_DOUBLE_EQ(inPlace[0], -5.0 - alpha * b[1]);
-    EXPECT_DOUBLE_EQ(inPlace[1], b[1]);
-
-    // Order 0 has no neighbour to subtract.
-    double single = 12.0;
-    ConvertMelCepstrumToMlsaCoefficients(&single, 0, alpha, &single);
-    EXPECT_EQ(single, 10.0);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "engine/foundation/MemoryStream.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/OnnxTestModels.h"
-#include "engine/voice/base/ModelName.h"
 #include "engine/voice/model/DnnEngine.h"
+#include "engine/voice/model/ModelName.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/voice/base/IndexRange.h"
-#include "engine/voice/base/SeekPosition.h"
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/voice/base/ResultCode.h"
 
 namespace hvsinger2
 {
@@ -57,27 +57,15 @@ TEST(ComputeSeekPosition, RefusesPositionsBeforeTheStartAndOtherOrigins)
     EXPECT_EQ(message(0, 0, -1), "invalid_argument Invalid direction of seek.");
 }
 
-TEST(ParseIndexRange, ReadsTheFourForms)
+TEST(SynthesizerException, IsAFailureAtTheBoundary)
 {
-    struct Case
-    {
-        const char* text;
-        bool ok;
-        uint32_t first;
-        uint32_t last;
-    };
-    const Case cases[] = {
-        {"3", true, 3, 3},   {"-3", true, 0, 3},       {"2-5", true, 2, 5}, {"4-", true, 4, 9},
-        {"x-2", true, 0, 2}, {"1-2-3", false, 77, 77}, {"", false, 77, 77}, {"-", true, 0, 9},
-    };
-    for (const Case& c : cases)
-    {
-        uint32_t first = 77;
-        uint32_t last = 77;
-        EXPECT_EQ(ParseIndexRange(c.text, 9, first, last), c.ok) << c.text;
-        EXPECT_EQ(first, c.first) << c.text;
-        EXPECT_EQ(last, c.last) << c.text;
-    }
+    EXPECT_EQ(CallMappingExceptions(
+                  []() -> int64_t
+                  {
+                      throw SynthesizerException("x");
+                      return 0;
+                  }),
+              1);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "engine/voice/base/MelCepstrum.h"
+#include "engine/signal/MelCepstrum.h"
 
 #include <algorithm>
 

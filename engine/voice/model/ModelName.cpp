@@ -1,4 +1,4 @@
-#include "engine/voice/base/ModelName.h"
+#include "engine/voice/model/ModelName.h"
 
 #include "engine/score/ScoreElements.h"
 

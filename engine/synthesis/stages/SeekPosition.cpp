@@ -1,9 +1,9 @@
-#include "engine/voice/base/SeekPosition.h"
+#include "engine/synthesis/stages/SeekPosition.h"
 
 #include <limits>
 #include <stdexcept>
 
-#include "engine/voice/base/SynthesizerException.h"
+#include "engine/synthesis/stages/SynthesizerException.h"
 
 namespace hvsinger2
 {
