@@ -28,37 +28,74 @@ endif()
 set(VOXTREL_THREADED_LIBRARIES engine_foundation engine_score engine_voice_model engine_synthesis_stages
     engine_synthesis engine_voice)
 
-# voxtrel_add_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# voxtrel_include_root(<target> <scope> [FILES <files>...])
 #
-# Builds every *.cpp of the calling folder into one static library named <target>;
-# every *.cpp in its tests/ folder becomes the test executable <target>_tests.
-# Test executables link the shared test support engine_testing (engine/testing), whose DataFolders.h
-# says where the data lives: the source tree's resources, each folder's tests/data and the real-world
-# fixtures. The definitions VOXTREL_TEST_DATA_DIR, VOXTREL_SHARED_FIXTURES and VOXTREL_ONNXRUNTIME_LIBRARY
+# Gives <target> an include folder of its own, ${PROJECT_BINARY_DIR}/include/<target>, in which only the
+# calling folder (or only the listed files of it) appears under its path from the source root, so that
+# "engine/foundation/Stream.h" resolves for a target exactly when it uses that folder's library.
+function(voxtrel_include_root target scope)
+    cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    set(root "${PROJECT_BINARY_DIR}/include/${target}")
+    if(ARG_FILES)
+        foreach(file ${ARG_FILES})
+            get_filename_component(parent "${root}/${folder}/${file}" DIRECTORY)
+            file(MAKE_DIRECTORY "${parent}")
+            if(file MATCHES "\\.(h|inl)$" AND NOT IS_SYMLINK "${root}/${folder}/${file}")
+                file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${file}" "${root}/${folder}/${file}" SYMBOLIC)
+            endif()
+        endforeach()
+    else()
+        get_filename_component(parent "${root}/${folder}" DIRECTORY)
+        file(MAKE_DIRECTORY "${parent}")
+        if(NOT IS_SYMLINK "${root}/${folder}")
+            file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${folder}" SYMBOLIC)
+        endif()
+    endif()
+    target_include_directories(${target} ${scope} "${root}")
+endfunction()
+
+# voxtrel_add_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...]
+#                     [SOURCES <files>...] [NO_TESTS])
+#
+# Builds every *.cpp of the calling folder (or only the listed SOURCES, headers included) into one
+# static library named <target>; every *.cpp in its tests/ folder becomes the test executable
+# <target>_tests (not with NO_TESTS). A library sees only its own folder and those of the libraries it
+# links (voxtrel_include_root); the test Layering.IncludesFollowDependencies (cmake/CheckLayering.py)
+# checks every include of the library's sources and tests against its dependencies and the order the
+# libraries are added in, lowest first.
+# Test executables link the lowest test support, engine_testing, and the support libraries named in
+# TEST_DEPS (engine/testing has one per layer it needs); DataFolders.h says where the data lives.
+# The definitions VOXTREL_TEST_DATA_DIR, VOXTREL_SHARED_FIXTURES and VOXTREL_ONNXRUNTIME_LIBRARY
 # remain for tests written before it.
 function(voxtrel_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    cmake_parse_arguments(ARG "NO_TESTS" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;SOURCES" ${ARGN})
+    if(ARG_SOURCES)
+        set(sources ${ARG_SOURCES})
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        list(TRANSFORM sources PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    endif()
     if(sources)
         add_library(${name} STATIC ${sources})
-        target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+        voxtrel_include_root(${name} PUBLIC FILES ${ARG_SOURCES})
         target_link_libraries(${name} PUBLIC voxtrel_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     else()
         # Header-only so far.
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
+        voxtrel_include_root(${name} INTERFACE FILES ${ARG_SOURCES})
         target_link_libraries(${name} INTERFACE voxtrel_options ${ARG_DEPS})
     endif()
 
     file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
-    if(VOXTREL_BUILD_TESTS AND tests)
+    set(test_deps ${ARG_TEST_DEPS})
+    if(VOXTREL_BUILD_TESTS AND tests AND NOT ARG_NO_TESTS)
         add_executable(${name}_tests ${tests})
-        set(test_support)
-        if(NOT name STREQUAL engine_testing AND EXISTS "${PROJECT_SOURCE_DIR}/engine/testing/CMakeLists.txt")
-            set(test_support engine_testing)
+        if(NOT name MATCHES "^engine_testing" AND EXISTS "${PROJECT_SOURCE_DIR}/engine/testing/CMakeLists.txt")
+            list(APPEND test_deps engine_testing)
         endif()
-        target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} ${test_support}
-            GTest::gtest GTest::gmock GTest::gtest_main)
+        target_link_libraries(${name}_tests PRIVATE ${name} ${test_deps} GTest::gtest GTest::gmock GTest::gtest_main)
         target_compile_definitions(${name}_tests PRIVATE
             VOXTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
             VOXTREL_SHARED_FIXTURES="${VOXTREL_SHARED_FIXTURES}"
@@ -69,5 +106,35 @@ function(voxtrel_add_library name)
         else()
             gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120)
         endif()
+        set(has_tests tests)
+    else()
+        set(test_deps)
+        set(has_tests)
     endif()
+
+    # What the layering check needs: the folder, the files when listed, the dependencies, the order.
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(JOIN ARG_DEPS "," deps)
+    list(JOIN ARG_PRIVATE_DEPS "," private_deps)
+    list(JOIN test_deps "," test_deps)
+    list(JOIN ARG_SOURCES "," files)
+    set_property(GLOBAL APPEND PROPERTY VOXTREL_LAYERS
+        "${name}|${folder}|${deps}|${private_deps}|${test_deps}|${files}|${has_tests}")
 endfunction()
+
+# Writes the libraries in the order they were added and adds the layering test, once every folder
+# has been read.
+function(voxtrel_add_layering_test)
+    get_property(layers GLOBAL PROPERTY VOXTREL_LAYERS)
+    set(text "# name|folder|deps|private deps|test deps|files|tests (lowest first)\n")
+    foreach(layer ${layers})
+        string(APPEND text "${layer}\n")
+    endforeach()
+    file(WRITE "${PROJECT_BINARY_DIR}/layers.txt" "${text}")
+    add_test(NAME Layering.IncludesFollowDependencies
+        COMMAND "${VOXTREL_PYTHON}" "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.py"
+                "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/layers.txt")
+endfunction()
+if(VOXTREL_BUILD_TESTS)
+    cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL voxtrel_add_layering_test)
+endif()
