@@ -123,7 +123,7 @@ function(voxtrel_add_library name)
 endfunction()
 
 # Writes the libraries in the order they were added and adds the layering test, once every folder
-# has been read.
+# has been read; adds the format check of every tracked C++ file (clang-format 14, as ./setup installs).
 function(voxtrel_add_layering_test)
     get_property(layers GLOBAL PROPERTY VOXTREL_LAYERS)
     set(text "# name|folder|deps|private deps|test deps|files|tests (lowest first)\n")
@@ -134,6 +134,9 @@ function(voxtrel_add_layering_test)
     add_test(NAME Layering.IncludesFollowDependencies
         COMMAND "${VOXTREL_PYTHON}" "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.py"
                 "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/layers.txt")
+    find_program(VOXTREL_CLANG_FORMAT clang-format-14 REQUIRED)
+    add_test(NAME Format.TrackedFilesMatchClangFormat
+        COMMAND "${PROJECT_SOURCE_DIR}/cmake/CheckFormat.sh" "${PROJECT_SOURCE_DIR}" "${VOXTREL_CLANG_FORMAT}")
 endfunction()
 if(VOXTREL_BUILD_TESTS)
     cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL voxtrel_add_layering_test)
