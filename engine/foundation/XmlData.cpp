@@ -25,6 +25,33 @@ private:
     std::ostream& output_;
 };
 
+// Prints one element up to its children: its start tag with the attributes and its text, or the whole
+// element when it has neither text nor children (then it returns true).
+class StringOutputter
+{
+public:
+    explicit StringOutputter(std::ostream& output) : output_(output), printAttribute_(output) {}
+    bool operator()(const XmlData& element) const
+    {
+        output_ << '<' << element.getName();
+        for (const auto& attribute : element.getAttributes())
+            printAttribute_(attribute);
+        if (element.getText().empty() && element.getChildren().empty())
+        {
+            output_ << " />\n";
+            return true;
+        }
+        output_ << '>' << EscapeXmlText(element.getText());
+        if (!element.getChildren().empty())
+            output_ << '\n';
+        return false;
+    }
+
+private:
+    std::ostream& output_;
+    AttributeOutputter printAttribute_;
+};
+
 } // namespace
 
 std::string EscapeXmlText(const std::string& text)
@@ -330,25 +357,15 @@ std::ostream& XmlData::Write(std::ostream& output) const
         size_t nextChild;
     };
     std::vector<Frame> pending{{this, 0}};
-    const AttributeOutputter printAttribute(output);
+    const StringOutputter printElement(output);
     while (!pending.empty())
     {
         Frame& frame = pending.back();
         const XmlData& element = *frame.element;
-        if (frame.nextChild == 0)
+        if (frame.nextChild == 0 && printElement(element))
         {
-            output << '<' << element.getName();
-            for (const auto& attribute : element.getAttributes())
-                printAttribute(attribute);
-            if (element.getText().empty() && element.children_.empty())
-            {
-                output << " />\n";
-                pending.pop_back();
-                continue;
-            }
-            output << '>' << EscapeXmlText(element.getText());
-            if (!element.children_.empty())
-                output << '\n';
+            pending.pop_back();
+            continue;
         }
         if (frame.nextChild < element.children_.size())
         {

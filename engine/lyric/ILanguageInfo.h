@@ -37,10 +37,10 @@ public:
 };
 
 // Appends one phoneme record per call to a list that is then handed to a note.
-class ScorePhonemeInfoAdder : public ILanguageInfo::IPhonemeAdder
+class PhonemeAdder : public ILanguageInfo::IPhonemeAdder
 {
 public:
-    explicit ScorePhonemeInfoAdder(std::vector<ScorePhonemeInfo>& target) : target_(target) {}
+    explicit PhonemeAdder(std::vector<ScorePhonemeInfo>& target) : target_(target) {}
     void AddPhoneme(const std::string& kind, const std::string& phoneme, uint8_t flags) override
     {
         target_.emplace_back(kind, phoneme, flags);

@@ -16,7 +16,7 @@ void KoreanLyricAnalyzer::InfoAdder::Flush()
     for (const std::vector<std::string>& group : groups)
     {
         std::vector<ScorePhonemeInfo> records;
-        ScorePhonemeInfoAdder adder(records);
+        PhonemeAdder adder(records);
         for (const std::string& phoneme : group)
             info.AddPhonemes(phoneme, flags, adder);
         unit.SetResult(records, info.GetLanguage(), "0");

@@ -20,7 +20,7 @@ std::string FormatFlag(uint64_t value)
     return text;
 }
 
-void ScoreSyllable::FromTextSyllable(const StructuredText::Syllable& syllable)
+void ScoreSyllable::SetFromStructuredSyllable(const StructuredText::Syllable& syllable)
 {
     phonemes.clear();
     for (const StructuredText::Phoneme& phoneme : syllable.phonemes)
@@ -29,10 +29,10 @@ void ScoreSyllable::FromTextSyllable(const StructuredText::Syllable& syllable)
     flags = static_cast<uint64_t>(std::strtoll(value.c_str(), nullptr, 10));
 }
 
-void ScoreSyllable::SetResultTo(const ILanguageInfo& information, IConvertable& unit, uint8_t markFlags) const
+void ScoreSyllable::WritePhonemes(const ILanguageInfo& information, IConvertable& unit, uint8_t markFlags) const
 {
     std::vector<ScorePhonemeInfo> records;
-    ScorePhonemeInfoAdder adder(records);
+    PhonemeAdder adder(records);
     for (const std::string& phoneme : phonemes)
         information.AddPhonemes(phoneme, markFlags, adder);
     unit.SetResult(records, information.GetLanguage(), FormatFlag(flags));
@@ -62,7 +62,7 @@ bool ScoreWord::ScoreNote::Prepare(const ILanguageInfo& information)
 void ScoreWord::ScoreNote::SetResults(const ILanguageInfo& information) const
 {
     for (const ScoreSyllable& syllable : syllables)
-        syllable.SetResultTo(information, *unit, markFlags);
+        syllable.WritePhonemes(information, *unit, markFlags);
 }
 
 bool ScoreWord::Finish(const ILanguageInfo& information)
@@ -101,7 +101,7 @@ bool ScoreWord::ApplySyllables(const ILanguageInfo& information,
         for (const StructuredText::Syllable* analysed : syllables)
         {
             ScoreSyllable syllable;
-            syllable.FromTextSyllable(*analysed);
+            syllable.SetFromStructuredSyllable(*analysed);
             notes[0].syllables.push_back(std::move(syllable));
         }
     }
@@ -118,7 +118,7 @@ bool ScoreWord::ApplySyllables(const ILanguageInfo& information,
                 for (uint64_t k = 0; k < count; ++k)
                 {
                     ScoreSyllable syllable;
-                    syllable.FromTextSyllable(*syllables[next++]);
+                    syllable.SetFromStructuredSyllable(*syllables[next++]);
                     spread.push_back(std::move(syllable));
                 }
                 continue;

@@ -29,10 +29,10 @@ public:
     void Assign(const ScoreSyllable& other) { *this = other; }
     // The first text of each phoneme; the flags from the "_lang_dependent_flag" attribute read as a
     // decimal integer after leading blanks, with an optional sign (0 without digits).
-    void FromTextSyllable(const StructuredText::Syllable& syllable);
+    void SetFromStructuredSyllable(const StructuredText::Syllable& syllable);
     // Hands the phonemes to `unit` as one result (also when there are none), with the flags as
     // FormatFlag text.
-    void SetResultTo(const ILanguageInfo& information, IConvertable& unit, uint8_t markFlags) const;
+    void WritePhonemes(const ILanguageInfo& information, IConvertable& unit, uint8_t markFlags) const;
 
     std::vector<std::string> phonemes;
     uint64_t flags = 0;

@@ -46,7 +46,7 @@ public:
     void StartDiminuendo() { events_.push_back({Kind::kStartDiminuendo, 0}); }
     void StopCrescendo() { events_.push_back({Kind::kStopCrescendo, 0}); }
     void StopDiminuendo() { events_.push_back({Kind::kStopDiminuendo, 0}); }
-    void AddNote(ScoreNote note) { Add(Kind::kNote, notes_, std::move(note)); }
+    void AddNote(ScoreNote note) { Add(Kind::kNote, notes_, XmlNoteAdder{std::move(note)}); }
 
     // The events in order; a note of no length is not sent.
     void Write(IScoreWritable& sink) const
@@ -80,8 +80,7 @@ public:
                 sink.StopDiminuendo();
                 break;
             case Kind::kNote:
-                if (notes_[event.index].duration != 0)
-                    sink.AddNote(notes_[event.index]);
+                notes_[event.index].Write(sink);
                 break;
             }
         }
@@ -97,7 +96,19 @@ public:
         notes_.clear();
     }
 
-    std::vector<ScoreNote>& GetNotes() { return notes_; }
+    // A stored note event: sent only when it has a length.
+    struct XmlNoteAdder
+    {
+        ScoreNote note;
+
+        void Write(IScoreWritable& sink) const
+        {
+            if (note.duration != 0)
+                sink.AddNote(note);
+        }
+    };
+
+    std::vector<XmlNoteAdder>& GetNotes() { return notes_; }
 
 private:
     enum class Kind : uint8_t
@@ -130,7 +141,7 @@ private:
     std::vector<ScoreBeat> beats_;
     std::vector<ScoreKey> keys_;
     std::vector<ScoreDynamics> dynamics_;
-    std::vector<ScoreNote> notes_;
+    std::vector<XmlNoteAdder> notes_;
 };
 
 enum WedgeState : int64_t
@@ -357,8 +368,9 @@ void XmlContainer::ReadMeasure(const XmlData& measure)
     if (!metered_)
     {
         uint64_t contents = 0;
-        for (const ScoreNote& note : measure_.GetNotes())
+        for (const MeasureScore::XmlNoteAdder& event : measure_.GetNotes())
         {
+            const ScoreNote& note = event.note;
             if (note.duration > std::numeric_limits<uint64_t>::max() - contents)
                 throw std::runtime_error("MusicXmlReader::Write() Duration is too long.");
             contents += note.duration;
@@ -390,8 +402,9 @@ void XmlContainer::ReadMeasure(const XmlData& measure)
     }
 
     uint64_t position = 0;
-    for (ScoreNote& note : measure_.GetNotes())
+    for (MeasureScore::XmlNoteAdder& event : measure_.GetNotes())
     {
+        ScoreNote& note = event.note;
         if (position == length)
             note.duration = 0;
         else if (note.duration > length - position)
@@ -406,7 +419,7 @@ void XmlContainer::ReadMeasure(const XmlData& measure)
     {
         if (measure_.GetNotes().empty())
             measure_.AddNote(ScoreNote());
-        measure_.GetNotes().back().duration += length - position;
+        measure_.GetNotes().back().note.duration += length - position;
     }
 
     measure_.Write(sink_);

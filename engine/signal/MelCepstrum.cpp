@@ -5,7 +5,7 @@
 namespace hvsinger2
 {
 
-void ConvertMelCepstrumToMlsaCoefficients(const double* c, size_t order, double alpha, double* b)
+void MelCepstrumToMlsaCoefficients(const double* c, size_t order, double alpha, double* b)
 {
     if (alpha == 0.0)
     {

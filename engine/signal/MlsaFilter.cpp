@@ -38,9 +38,9 @@ void MlsaFilter::StartFrame(const double* melCepstrum, uint64_t framePeriod, uin
     if (buffer_.empty())
     {
         buffer_.assign(3 * count_ + MlsaDigitalFilter::DelayLength(order, padeOrder_), 0.0);
-        ConvertMelCepstrumToMlsaCoefficients(melCepstrum, order, alpha_, Current());
+        MelCepstrumToMlsaCoefficients(melCepstrum, order, alpha_, Current());
     }
-    ConvertMelCepstrumToMlsaCoefficients(melCepstrum, order, alpha_, Target());
+    MelCepstrumToMlsaCoefficients(melCepstrum, order, alpha_, Target());
     double* current = Current();
     const double* target = Target();
     double* increments = Increments();

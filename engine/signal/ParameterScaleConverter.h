@@ -21,8 +21,8 @@ public:
     void SetChange(uint64_t index, double value) override { scales_.Set(index, value); }
     double GetChange(uint64_t index) const override { return scales_.Get(index); }
     // kUnsetValue: no limit.
-    void SetLowerLimit(uint64_t index, double value) { lowerLimits_.Set(index, value); }
-    void SetUpperLimit(uint64_t index, double value) { upperLimits_.Set(index, value); }
+    void SetLowerLimit(uint64_t index, double value) { SetLimitValue(lowerLimits_, index, value); }
+    void SetUpperLimit(uint64_t index, double value) { SetLimitValue(upperLimits_, index, value); }
 
     // SynthesizerException when the frames are narrower than the scale list.
     uint64_t Read(uint64_t count, IParameters<double>& out) override;

@@ -74,6 +74,26 @@ void ExclusiveController::Run(void* controller)
     static_cast<ExclusiveController*>(controller)->ProcessLoop();
 }
 
+namespace
+{
+
+// Holds a mutex the code has just unlocked and locks it again when the scope ends, also when it ends
+// by an exception.
+template <typename Mutex>
+class MutexUnlock
+{
+public:
+    explicit MutexUnlock(Mutex& mutex) : mutex_(mutex) {}
+    ~MutexUnlock() { mutex_.lock(); }
+    MutexUnlock(const MutexUnlock&) = delete;
+    MutexUnlock& operator=(const MutexUnlock&) = delete;
+
+private:
+    Mutex& mutex_;
+};
+
+} // namespace
+
 void ExclusiveController::ProcessLoop()
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -85,16 +105,19 @@ void ExclusiveController::ProcessLoop()
         if (!pending_)
             return;
         IHVProcess* process = pending_.get();
-        lock.unlock();
-        try
         {
-            process->Run();
+            lock.unlock();
+            const MutexUnlock<std::mutex> relock(mutex_);
+            try
+            {
+                process->Run();
+            }
+            catch (...)
+            {
+                // A run reports its own failures; nothing may end the worker.
+            }
         }
-        catch (...)
-        {
-            // A run reports its own failures; nothing may end the worker.
-        }
-        lock.lock();
+        lock = std::unique_lock<std::mutex>(mutex_, std::adopt_lock);
         pending_.reset();
         ++finished_;
         condition_.notify_all();

@@ -63,12 +63,12 @@ TEST(ScoreSyllable, TakesPhonemesAndTheDecimalFlagOfATextSyllable)
         ScoreSyllable syllable;
         syllable.phonemes = {"old"};
         syllable.flags = 99;
-        syllable.FromTextSyllable(TextSyllable({"k", "a"}, c.attribute));
+        syllable.SetFromStructuredSyllable(TextSyllable({"k", "a"}, c.attribute));
         EXPECT_EQ(syllable.phonemes, (std::vector<std::string>{"k", "a"}));
         EXPECT_EQ(syllable.flags, c.flags);
 
         test::FakeConvertable unit("ka");
-        syllable.SetResultTo(info, unit, 3);
+        syllable.WritePhonemes(info, unit, 3);
         ASSERT_EQ(unit.results.size(), 1u);
         EXPECT_EQ(unit.results[0].text, c.text);
     }
@@ -78,9 +78,9 @@ TEST(ScoreSyllable, WritesEveryConvertedPhonemeAsOneResult)
 {
     SplittingInfo info;
     ScoreSyllable syllable;
-    syllable.FromTextSyllable(TextSyllable({"k", "a"}, "1"));
+    syllable.SetFromStructuredSyllable(TextSyllable({"k", "a"}, "1"));
     test::FakeConvertable unit("ka");
-    syllable.SetResultTo(info, unit, 3);
+    syllable.WritePhonemes(info, unit, 3);
     ASSERT_EQ(unit.results.size(), 1u);
     EXPECT_EQ(unit.Phonemes()[0], (std::vector<std::string>{"k1", "k2", "a1", "a2"}));
     EXPECT_EQ(unit.Kinds(), "v,c,v,c");
@@ -90,7 +90,7 @@ TEST(ScoreSyllable, WritesEveryConvertedPhonemeAsOneResult)
     // A syllable without phonemes still hands over its (empty) result.
     ScoreSyllable empty;
     test::FakeConvertable bare("-");
-    empty.SetResultTo(info, bare, 0);
+    empty.WritePhonemes(info, bare, 0);
     ASSERT_EQ(bare.results.size(), 1u);
     EXPECT_TRUE(bare.results[0].phonemes.empty());
     EXPECT_EQ(bare.results[0].text, "00");

@@ -28,18 +28,25 @@ bool ToInt32(const std::string& text, int& value)
     return true;
 }
 
+// The run of decimal digits at the end of `name` as an unsigned 64-bit number; false when there is
+// none or it does not fit.
+bool ParseTrailingNumber(const std::string& name, uint64_t& number)
+{
+    size_t digits = name.size();
+    while (digits > 0 && IsDigit(name[digits - 1]))
+        --digits;
+    const char* first = name.data() + digits;
+    const char* last = name.data() + name.size();
+    const auto [end, error] = std::from_chars(first, last, number);
+    return first != last && error == std::errc() && end == last;
+}
+
 // The leaf of a PDF name: its trailing decimal number, counted from 1, minus 1.
 int LeafOfPdfName(std::string name)
 {
     TrimAndUnquote(name);
-    size_t digits = name.size();
-    while (digits > 0 && IsDigit(name[digits - 1]))
-        --digits;
     uint64_t number = 0;
-    const char* first = name.data() + digits;
-    const char* last = name.data() + name.size();
-    const auto [end, error] = std::from_chars(first, last, number);
-    if (first == last || error != std::errc() || end != last || number == 0 ||
+    if (!ParseTrailingNumber(name, number) || number == 0 ||
         number - 1 > static_cast<uint64_t>(std::numeric_limits<int>::max()))
         ThrowVoiceFileFailure();
     return static_cast<int>(number - 1);

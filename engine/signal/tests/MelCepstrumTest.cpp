@@ -13,11 +13,11 @@ TEST(MelCepstrumToMlsa, ConvertsAndClampsTheGainOnlyWithWarping)
 {
     const double c[] = {20.0, 1.0, 2.0, 3.0};
     double b[4];
-    ConvertMelCepstrumToMlsaCoefficients(c, 3, 0.0, b);
+    MelCepstrumToMlsaCoefficients(c, 3, 0.0, b);
     EXPECT_EQ(std::vector<double>(b, b + 4), std::vector<double>(c, c + 4));
 
     const double alpha = 0.55;
-    ConvertMelCepstrumToMlsaCoefficients(c, 3, alpha, b);
+    MelCepstrumToMlsaCoefficients(c, 3, alpha, b);
     EXPECT_EQ(b[3], 3.0);
     EXPECT_DOUBLE_EQ(b[2], 2.0 - alpha * 3.0);
     EXPECT_DOUBLE_EQ(b[1], 1.0 - alpha * b[2]);
@@ -25,13 +25,13 @@ TEST(MelCepstrumToMlsa, ConvertsAndClampsTheGainOnlyWithWarping)
 
     // In place gives the same result; a low gain is clamped to -5.
     double inPlace[] = {-20.0, 1.0, 2.0, 3.0};
-    ConvertMelCepstrumToMlsaCoefficients(inPlace, 3, alpha, inPlace);
+    MelCepstrumToMlsaCoefficients(inPlace, 3, alpha, inPlace);
     EXPECT_DOUBLE_EQ(inPlace[0], -5.0 - alpha * b[1]);
     EXPECT_DOUBLE_EQ(inPlace[1], b[1]);
 
     // Order 0 has no neighbour to subtract.
     double single = 12.0;
-    ConvertMelCepstrumToMlsaCoefficients(&single, 0, alpha, &single);
+    MelCepstrumToMlsaCoefficients(&single, 0, alpha, &single);
     EXPECT_EQ(single, 10.0);
 }
 

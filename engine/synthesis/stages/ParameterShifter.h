@@ -21,8 +21,8 @@ public:
     void SetChange(uint64_t index, T value) override { shifts_.Set(index, value); }
     T GetChange(uint64_t index) const override { return shifts_.Get(index); }
     // kUnsetValue: no limit. Columns at or beyond the shift list are never limited.
-    void SetLowerLimit(uint64_t index, double value) { lowerLimits_.Set(index, value); }
-    void SetUpperLimit(uint64_t index, double value) { upperLimits_.Set(index, value); }
+    void SetLowerLimit(uint64_t index, double value) { SetLimitValue(lowerLimits_, index, value); }
+    void SetUpperLimit(uint64_t index, double value) { SetLimitValue(upperLimits_, index, value); }
 
     // Raises SynthesizerException when out is narrower than the shift list.
     uint64_t Read(uint64_t count, IParameters<T>& out) override;

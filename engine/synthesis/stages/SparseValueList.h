@@ -3,6 +3,8 @@
 // default beyond the end does nothing, and trailing defaults are dropped, so an untouched list
 // stays empty and stages can skip their work.
 
+#include "engine/synthesis/stages/ParameterMarkers.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -33,5 +35,12 @@ private:
     double default_;
     std::vector<double> values_;
 };
+
+// Sets one entry of a limit list of a shifting or scaling stage, whose default is kUnsetValue (no
+// limit): the list never ends in kUnsetValue.
+inline void SetLimitValue(SparseValueList& limits, uint64_t index, double value)
+{
+    limits.Set(index, value);
+}
 
 } // namespace hvsinger2

@@ -40,9 +40,9 @@ public:
             const uint64_t allocated = addresses_.size();
             const uint64_t capacity = std::max({2 * allocated, count, kMinimumBlock});
             const uint64_t added = capacity - allocated;
-            blocks_.push_back(std::make_unique<T[]>(added));
+            blocks_.push_back(std::unique_ptr<T, ArrayDeleter>(new T[added]()));
             for (uint64_t i = 0; i < added; ++i)
-                addresses_.push_back(&blocks_.back()[i]);
+                addresses_.push_back(&blocks_.back().get()[i]);
         }
         count_ = count;
     }
@@ -53,7 +53,13 @@ public:
     const T& operator[](uint64_t index) const { return *addresses_[index]; }
 
 private:
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    // Each block was allocated as one array and is freed as one.
+    struct ArrayDeleter
+    {
+        void operator()(T* block) const { delete[] block; }
+    };
+
+    std::vector<std::unique_ptr<T, ArrayDeleter>> blocks_;
     std::vector<T*> addresses_;
     uint64_t count_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/synthesis/stages/ParameterShifter.h"
 #include "engine/synthesis/stages/ParameterSlicer.h"
 #include "engine/synthesis/stages/SequenceInverseInterpolator.h"
+#include "engine/synthesis/stages/SparseValueList.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
@@ -272,6 +273,20 @@ TEST(SequenceInverseInterpolator, MarksFramesWhoseFlagIsBelowOneHalf)
     GeneratedParameters<double> wrong(1, 2);
     EXPECT_EQ(MessageOf<SynthesizerException>([&] { inverse.Read(1, wrong); }),
               "SequenceInverterInterpolator::Read() Vector length is wrong.");
+}
+
+TEST(SetLimitValue, AListNeverEndsInTheUnsetMarker)
+{
+    SparseValueList limits(kUnsetValue);
+    SetLimitValue(limits, 3, kUnsetValue);
+    EXPECT_TRUE(limits.IsEmpty());
+    SetLimitValue(limits, 3, 2.0);
+    ASSERT_EQ(limits.GetSize(), 4u);
+    EXPECT_EQ(limits.Get(3), 2.0);
+    for (uint64_t i = 0; i < 3; ++i)
+        EXPECT_EQ(limits.Get(i), kUnsetValue) << i;
+    SetLimitValue(limits, 3, kUnsetValue);
+    EXPECT_TRUE(limits.IsEmpty());
 }
 
 } // namespace
