@@ -141,3 +141,39 @@ endfunction()
 if(VOXTREL_BUILD_TESTS)
     cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL voxtrel_add_layering_test)
 endif()
+
+# GCC 12 warns -Wrestrict inside std::string's assignment from a C string once it is inlined at -O2 or
+# above (GCC bug 105651, fixed in GCC 13): a false positive in the library's own code. It is silenced
+# for GCC 12 only and only in the sources where it appears, so that the optimised build keeps
+# warnings as errors everywhere else. A new source that meets it is added here.
+set(VOXTREL_GCC12_RESTRICT_SOURCES
+    engine_foundation:engine/foundation/CstrNgramReader.cpp
+    engine_foundation:engine/foundation/IdConverter.cpp
+    engine_foundation:engine/foundation/WfstNetwork.cpp
+    engine_score:engine/score/DnnLabelCompiler.cpp
+    engine_score:engine/score/HmmQuestionTable.cpp
+    engine_score:engine/score/ScoreRepair.cpp
+    engine_english:engine/english/EnglishDependentFlagAnalyzer.cpp
+    engine_english:engine/english/EnglishUnknownWordAnalyzer.cpp
+    engine_lyric:engine/lyric/FrenchWordSeparator.cpp
+    engine_lyric:engine/lyric/LyricAnalyzer.cpp
+    engine_lyric:engine/lyric/PinyinToPhonemeConverter.cpp
+    engine_signal_hmm:engine/signal/hmm/HmmVoice.cpp
+    engine_testing_score:engine/testing/RealisticQuestions.cpp
+    bench_NgramDecoderBench:bench/NgramDecoderBench.cpp)
+function(voxtrel_silence_gcc12_restrict)
+    if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+            AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13))
+        return()
+    endif()
+    foreach(entry ${VOXTREL_GCC12_RESTRICT_SOURCES})
+        string(REPLACE ":" ";" parts "${entry}")
+        list(GET parts 0 target)
+        list(GET parts 1 source)
+        if(TARGET ${target})
+            set_source_files_properties("${PROJECT_SOURCE_DIR}/${source}" TARGET_DIRECTORY ${target}
+                PROPERTIES COMPILE_OPTIONS -Wno-restrict)
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL voxtrel_silence_gcc12_restrict)
