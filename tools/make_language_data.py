@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the English and French dictionaries under resources/dict from open sources in Debian's packages.
 
-    tools/make_language_data.py [--compiler build/debug/tools/voxtrel_compile_dictionary] [--out resources/dict]
+    tools/make_language_data.py --compiler build/release/tools/voxtrel_compile_dictionary [--out resources/dict]
 
 en_US: pronunciations from festlex-cmu, part-of-speech lexicon and tag trigram from festlex-poslex, letter to
        sound trained here on the dictionary; written as dict.bin, tobi.bin and ssep.bin.
@@ -75,24 +75,14 @@ def missing_sources(languages, compiler):
     if "fr" in languages and shutil.which("espeak-ng") is None:
         missing.append("espeak-ng")
     if compiler is None or not os.path.exists(compiler):
-        missing.append("voxtrel_compile_dictionary (build the project, or pass --compiler)")
+        missing.append("voxtrel_compile_dictionary (pass --compiler or set VOXTREL_DICTIONARY_COMPILER)")
     return missing
 
 
 def find_compiler():
-    """The compiler tool of a build of this tree: $VOXTREL_DICTIONARY_COMPILER, else the first build folder
-    that has one."""
-    if os.environ.get("VOXTREL_DICTIONARY_COMPILER"):
-        return os.environ["VOXTREL_DICTIONARY_COMPILER"]
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    for folder in ["build/debug", "build/release"] + sorted(
-            os.path.relpath(os.path.dirname(os.path.dirname(p)), root)
-            for p in glob.glob(os.path.join(root, "build*", "**", "tools", "voxtrel_compile_dictionary"),
-                               recursive=True)):
-        path = os.path.join(root, folder, "tools", "voxtrel_compile_dictionary")
-        if os.access(path, os.X_OK):
-            return os.path.abspath(path)
-    return None
+    """The compiler tool of a build of this tree, as $VOXTREL_DICTIONARY_COMPILER names it; none is looked for
+    in build folders, which may hold a stale one."""
+    return os.environ.get("VOXTREL_DICTIONARY_COMPILER") or None
 
 
 def compile_folder(compiler, language, stage):
@@ -144,7 +134,7 @@ def make_french(compiler, stage, out):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--compiler", help="path of voxtrel_compile_dictionary (default: found in a build folder)")
+    parser.add_argument("--compiler", help="path of voxtrel_compile_dictionary (default: $VOXTREL_DICTIONARY_COMPILER)")
     parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "resources", "dict"))
     parser.add_argument("--languages", default="en,fr")
     parser.add_argument("--keep-stage", help="write the source form here instead of a temporary folder")

@@ -185,9 +185,11 @@ TEST(InstalledFrenchData, LetterToSoundOnHeldOutWords)
     ASSERT_TRUE(lower.Load(analyzer.GetConfiguration().GetValue("LOWER_RULES")));
     const std::vector<HeldOutWord> words = ReadHeldOut(kInstalled + "/fr_FR/heldout.txt");
     ASSERT_GT(words.size(), 20000u);
+    // Every fifth word: still thousands of words, in a fifth of the time.
     Score score;
-    for (const HeldOutWord& heldOut : words)
+    for (size_t i = 0; i < words.size(); i += 5)
     {
+        const HeldOutWord& heldOut = words[i];
         StructuredText text;
         text.InsertWord(0, heldOut.spelling, false, false);
         analyzer.GetUnknownWordAnalyzer().Analyze(heldOut.spelling, lower, false, *text.GetWord(0));

@@ -1,13 +1,11 @@
 // The installed dictionaries are exactly what their generators make from the recorded sources.
 
 #include "engine/testing/DataFolders.h"
+#include "engine/testing/RunProgram.h"
 #include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -34,26 +32,24 @@ std::map<std::string, std::string> FilesBelow(const fs::path& folder)
 TEST(InstalledDictionaries, RegenerateToTheSameBytes)
 {
     test::TempFolder generated("dictionaries");
-    test::TempFolder log("dictionaries-log");
-    const std::string command = "'" + test::SourceFolder() + "/tools/make_dictionaries' '" + generated.Path() + "' >'" +
-                                log.File("output") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << command;
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "a dictionary source is missing: " << test::ReadFile(log.File("output"));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << test::ReadFile(log.File("output"));
+    // The build passes the compiler it made for this (an optimised copy).
+    const test::ProgramResult made = test::RunProgram(
+        {test::SourceFolder() + "/tools/make_dictionaries", generated.Path(), VOXTREL_DICTIONARY_COMPILER});
+    if (made.status == 77)
+        GTEST_SKIP() << "a dictionary source is missing: " << made.errors;
+    ASSERT_EQ(made.status, 0) << made.output << made.errors;
 
     const auto installed = FilesBelow(test::InstalledDictionaryFolder());
-    const auto made = FilesBelow(generated.Path());
+    const auto regeneratedFiles = FilesBelow(generated.Path());
     for (const auto& [name, path] : installed)
     {
         SCOPED_TRACE(name);
-        const auto regenerated = made.find(name);
-        ASSERT_NE(regenerated, made.end()) << "installed but made by no generator";
+        const auto regenerated = regeneratedFiles.find(name);
+        ASSERT_NE(regenerated, regeneratedFiles.end()) << "installed but made by no generator";
         EXPECT_TRUE(test::ReadFile(path) == test::ReadFile(regenerated->second))
             << "differs from what tools/make_dictionaries makes now (regenerate, or check SOURCES)";
     }
-    for (const auto& [name, path] : made)
+    for (const auto& [name, path] : regeneratedFiles)
         EXPECT_TRUE(installed.count(name)) << name << " is made but not installed";
 }
 
