@@ -6,10 +6,22 @@
 #include "engine/voice/base/SynthesisConfiguration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace hvsinger2
 {
+
+namespace
+{
+
+// A NaN or an infinity in any setting would make every later sample NaN.
+bool AllFinite(const std::vector<double>& values)
+{
+    return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
+}
+
+} // namespace
 
 std::unique_ptr<ISynthesisNotifier> ExclusiveSynthesizer::ICondition::ApplyTo(SynthesisCondition& target) const
 {
@@ -133,6 +145,8 @@ int64_t ExclusiveSynthesizer::SetParameter(uint64_t kind, const std::vector<doub
     return Exclusively(
         [&, group = group, index = index]() -> int64_t
         {
+            if (!AllFinite(values))
+                return kResultInvalidArgument;
             bool accepted = false;
             switch (group)
             {
@@ -179,6 +193,8 @@ int64_t ExclusiveSynthesizer::UnsetParameter(uint64_t kind)
 
 int64_t ExclusiveSynthesizer::SetGlobalParameter(int32_t index, double value)
 {
+    if (std::isnan(value) || (index != kAlpha && !std::isfinite(value)))
+        return Exclusively([] { return kResultInvalidArgument; });
     if (index == kAlpha)
         value = std::clamp(value, -1.0, 1.0);
     return Exclusively([&]
@@ -195,6 +211,8 @@ double ExclusiveSynthesizer::GetGlobalParameter(int32_t index)
 
 int64_t ExclusiveSynthesizer::SetVocoderLogF0Shift(double shift)
 {
+    if (!std::isfinite(shift))
+        return Exclusively([] { return kResultInvalidArgument; });
     return Exclusively(
         [&]
         { return entity_.SetVocoderParameter(kVocoderLogF0Shift, shift) ? kResultSuccess : kResultInvalidArgument; });
@@ -202,6 +220,8 @@ int64_t ExclusiveSynthesizer::SetVocoderLogF0Shift(double shift)
 
 int64_t ExclusiveSynthesizer::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool second)
 {
+    if (!AllFinite(ratios))
+        return Exclusively([] { return kResultInvalidArgument; });
     return Exclusively(
         [&] { return entity_.SetGlobalInterpolationRatio(ratios, second) ? kResultSuccess : kResultFailure; });
 }

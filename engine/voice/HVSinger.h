@@ -2,6 +2,8 @@
 // One synthesizer over a voice, with its own worker thread. Any thread may call any operation: the
 // calls are serialised, and each first ends a running asynchronous synthesis (stopping it). Results
 // are the engine's result codes; 6 for every operation that needs a synthesizer before Initialize.
+// Every setter refuses a NaN or an infinity with 5 (alpha is clamped instead). Only the constructor
+// and the global-parameter getters raise; every other call returns a code.
 
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/HVSynthCondition.h"
@@ -43,7 +45,7 @@ public:
     int64_t GetParameter(uint64_t kind, std::vector<double>& values, double begin, double end, bool flag);
     int64_t SetParameter(uint64_t kind, const std::vector<double>& values);
     int64_t UnsetParameter(uint64_t kind);
-    // Alpha is clamped to [-1, 1]; 5 when the synthesizer refuses.
+    // Alpha is clamped to [-1, 1] (infinities too; NaN is 5); 5 when the synthesizer refuses.
     int64_t SetGlobalAlpha(double value);
     int64_t SetGlobalHusky(double value);
     int64_t SetGlobalPitchTune(double value);

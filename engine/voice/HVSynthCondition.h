@@ -23,8 +23,9 @@ public:
     HVSynthCondition(const HVSynthCondition&) = delete;
     HVSynthCondition& operator=(const HVSynthCondition&) = delete;
 
-    // Seconds; a negative time raises std::invalid_argument and keeps the earlier one. Only a new
-    // condition runs from the start or to the end again.
+    // Seconds; a negative time or NaN raises std::invalid_argument and keeps the earlier one (these
+    // two calls have no result code). A begin time the synthesizer cannot reach gives a run of no
+    // samples that ends with 4. Only a new condition runs from the start or to the end again.
     void SetBeginTime(double seconds);
     void SetEndTime(double seconds);
     void SetNoPrefetch();

@@ -91,7 +91,13 @@ SynthesizerEntity::Outcome SynthesizerEntity::Synthesize(const Condition& condit
         first -= first % length;
         end -= end % length;
     }
-    if (first > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ||
+    // The synthesizer seeks by frame with a signed 32-bit index: a first sample whose frame lies past
+    // it cannot be reached, like any other failed seek, whatever the begin time.
+    const uint64_t framePeriod = synthesizer.GetFramePeriod();
+    const uint64_t synthesisRate = synthesizer.GetSamplingFrequency();
+    const bool beyondFrames = framePeriod > 0 && rate > 0 &&
+                              static_cast<long double>(first) * synthesisRate / rate / framePeriod >= 2147483648.0L;
+    if (beyondFrames || first > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ||
         resampler_->Seek(static_cast<int64_t>(first), FROM_BEGIN) != first)
         return Outcome::SeekFailed;
 
