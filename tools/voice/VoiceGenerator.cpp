@@ -18,17 +18,17 @@
 // gives the rendering's level. Everything is computed in a fixed order from fixed input, so the same
 // espeak-ng release gives the same bytes on every run.
 
+#include "engine/foundation/FileStream.h"
+#include "engine/foundation/WavHeader.h"
+#include "engine/foundation/platform/ChildProcess.h"
 #include "engine/score/ScoreElements.h"
 #include "engine/signal/dsp/MelCepstralAnalysis.h"
 #include "engine/voice/Resampler.h"
 #include "engine/voice/model/ModelName.h"
 #include "engine/voice/model/VoiceFileWriter.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,8 +42,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -72,7 +70,15 @@ struct Entry
 
 struct Recipe
 {
-    std::map<std::string, std::string> parameters;
+    struct Parameter
+    {
+        std::string value;
+        // Where it was read, "recipe:line".
+        std::string where;
+    };
+
+    std::string path;
+    std::map<std::string, Parameter> parameters;
     std::string espeakVersion;
     std::vector<Entry> entries;
 
@@ -80,8 +86,13 @@ struct Recipe
     {
         const auto found = parameters.find(key);
         if (found == parameters.end())
-            throw std::runtime_error("the recipe has no parameter " + key);
-        return std::stod(found->second);
+            throw std::runtime_error(path + ": the recipe has no parameter " + key);
+        const std::string& text = found->second.value;
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+            throw std::runtime_error(found->second.where + ": parameter " + key + ": \"" + text + "\" is not a number");
+        return value;
     }
 };
 
@@ -91,6 +102,7 @@ Recipe ReadRecipe(const std::string& path)
     if (!file)
         throw std::runtime_error("cannot read the recipe " + path);
     Recipe recipe;
+    recipe.path = path;
     std::string line;
     for (size_t number = 1; std::getline(file, line); ++number)
     {
@@ -102,7 +114,7 @@ Recipe ReadRecipe(const std::string& path)
             continue;
         const std::string where = path + ":" + std::to_string(number);
         if (fields[0] == "parameter" && fields.size() == 3)
-            recipe.parameters[fields[1]] = fields[2];
+            recipe.parameters[fields[1]] = {fields[2], where};
         else if (fields[0] == "alias" && fields.size() == 3)
             continue; // read by the network step
         else if (fields[0] == "espeak" && fields.size() == 2)
@@ -131,86 +143,31 @@ Recipe ReadRecipe(const std::string& path)
     return recipe;
 }
 
-// Runs a program without a shell; its standard output goes to `output` when given.
-int Run(const std::vector<std::string>& arguments, std::string* output)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    int pipeFds[2] = {-1, -1};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (output != nullptr)
-    {
-        if (pipe(pipeFds) != 0)
-            throw std::runtime_error("cannot create a pipe");
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    }
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (output != nullptr)
-    {
-        close(pipeFds[1]);
-        char buffer[4096];
-        ssize_t got = 0;
-        while (spawned == 0 && (got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-            output->append(buffer, static_cast<size_t>(got));
-        close(pipeFds[0]);
-    }
-    if (spawned != 0)
-        throw std::runtime_error("cannot run " + arguments[0] + ": " + std::strerror(spawned));
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0)
-        throw std::runtime_error("lost " + arguments[0]);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-template <typename T>
-T Little(const std::string& bytes, size_t at)
-{
-    if (at + sizeof(T) > bytes.size())
-        throw std::runtime_error("the WAV file is cut short");
-    T value{};
-    std::memcpy(&value, bytes.data() + at, sizeof(T));
-    return value;
-}
-
-// A 16-bit mono PCM WAV file as samples on the 16-bit scale.
+// A 16-bit mono PCM WAV file as samples on the 16-bit scale. A writer that could not seek back leaves
+// the data size too large: what the file holds is taken.
 std::vector<double> ReadWav(const std::string& path, uint32_t& rate)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        throw std::runtime_error(path + " is not a WAV file");
-    bool format = false;
-    for (size_t at = 12; at + 8 <= bytes.size();)
+    hvsinger2::InputFile file(path);
+    if (!file.IsOpen())
+        throw std::runtime_error("cannot read " + path);
+    hvsinger2::WavHeader header;
+    try
     {
-        const std::string id = bytes.substr(at, 4);
-        uint64_t size = Little<uint32_t>(bytes, at + 4);
-        at += 8;
-        if (id == "fmt ")
-        {
-            if (Little<uint16_t>(bytes, at) != 1 || Little<uint16_t>(bytes, at + 2) != 1 ||
-                Little<uint16_t>(bytes, at + 14) != 16)
-                throw std::runtime_error(path + " is not 16-bit mono PCM");
-            rate = Little<uint32_t>(bytes, at + 4);
-            format = true;
-        }
-        else if (id == "data" && format)
-        {
-            // A writer that could not seek back leaves the size too large: take what is there.
-            size = std::min<uint64_t>(size, bytes.size() - at);
-            std::vector<double> samples(size / 2);
-            for (size_t i = 0; i < samples.size(); ++i)
-                samples[i] = Little<int16_t>(bytes, at + 2 * i);
-            return samples;
-        }
-        at += size + (size & 1);
+        header.FromStream(file);
     }
-    throw std::runtime_error(path + " holds no samples");
+    catch (const std::exception& error)
+    {
+        throw std::runtime_error(path + " is not a WAV file (" + error.what() + ")");
+    }
+    if (header.GetFormatTag() != 1 || header.GetChannels() != 1 || header.GetBitsPerSample() != 16)
+        throw std::runtime_error(path + " is not 16-bit mono PCM");
+    rate = header.GetSamplingFrequency();
+    const uint64_t size = std::min<uint64_t>(header.GetDataSize(), file.GetRemainingBytes());
+    std::vector<int16_t> raw(size / 2);
+    raw.resize(file.Read(raw.data(), raw.size() * sizeof(int16_t)) / sizeof(int16_t));
+    if (raw.empty())
+        throw std::runtime_error(path + " holds no samples");
+    return std::vector<double>(raw.begin(), raw.end());
 }
 
 std::vector<double> Resample(const std::vector<double>& input, uint32_t from, uint32_t to)
@@ -350,13 +307,15 @@ double Distance(const std::vector<double>& a, const std::vector<double>& b)
 
 std::string CheckEspeak(const Recipe& recipe)
 {
-    std::string version;
-    if (Run({"espeak-ng", "--version"}, &version) != 0)
+    const hvsinger2::platform::ProgramResult run = hvsinger2::platform::RunProgram({"espeak-ng", "--version"});
+    if (run.status != 0)
         throw std::runtime_error("espeak-ng does not run (./setup installs it)");
+    // Its first line names the version; the second, where its data is.
+    const std::string version = run.output.substr(0, run.output.find('\n'));
     const std::string expected = "eSpeak NG text-to-speech: " + recipe.espeakVersion + " ";
     if (version.compare(0, expected.size(), expected) != 0)
         std::cerr << "voxtrel-voice: warning: the recipe was made with espeak-ng " << recipe.espeakVersion
-                  << "; this is " << version << "the voice will differ from the recorded one\n";
+                  << ", this is \"" << version << "\": the voice will differ from the recorded one\n";
     return version;
 }
 
@@ -369,15 +328,27 @@ void Analyse(const std::string& recipePath, const std::string& tablePath, const 
 
     std::ostringstream table;
     table.precision(9);
+    // A line at every tenth of the renderings: the step takes seconds.
+    const size_t count = recipe.entries.size();
+    size_t done = 0;
+    size_t reported = 0;
     for (const Entry& entry : recipe.entries)
     {
+        if (++done * 10 / count > reported * 10 / count || done == count)
+        {
+            reported = done;
+            std::cerr << "voxtrel-voice: analysing " << done << " of " << count << " (" << entry.language << ' '
+                      << entry.name << ")\n";
+        }
         std::vector<double> mc(analyser.GetOrder() + 1, 0.0);
         mc[0] = kSilenceC0;
         if (!entry.text.empty())
         {
             const std::string wav = work + "/" + entry.language + "_" + entry.name + ".wav";
-            if (Run({"espeak-ng", "-v", entry.espeakVoice, "-w", wav, entry.text}, nullptr) != 0)
-                throw std::runtime_error("espeak-ng failed on " + entry.text);
+            const hvsinger2::platform::ProgramResult rendered =
+                hvsinger2::platform::RunProgram({"espeak-ng", "-v", entry.espeakVoice, "-w", wav, entry.text});
+            if (rendered.status != 0)
+                throw std::runtime_error("espeak-ng failed on " + entry.text + ": " + rendered.errors);
             uint32_t wavRate = 0;
             const std::vector<double> samples = ReadWav(wav, wavRate);
             auto frames = analyser.Periodograms(Resample(samples, wavRate, rate));
@@ -475,19 +446,51 @@ void Assemble(const std::string& folder, const std::string& voicePath)
     voice.commonQuestions = ReadAll(folder + "/questions.txt");
 
     std::vector<std::string> languages;
-    std::istringstream models(ReadAll(folder + "/models.txt"));
+    const std::string modelsPath = folder + "/models.txt";
+    std::istringstream models(ReadAll(modelsPath));
+    size_t modelCount = 0;
+    size_t lineNumber = 0;
     for (std::string line; std::getline(models, line);)
     {
-        std::istringstream fields(line);
-        std::string kindName;
-        std::string language;
-        std::string file;
-        uint64_t inputs = 0;
-        uint64_t outputs = 0;
-        uint64_t segment = 0;
-        if (!(fields >> kindName >> language >> file >> inputs >> outputs >> segment))
+        ++lineNumber;
+        std::istringstream words(line);
+        const std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+        if (fields.empty() || fields[0].starts_with('#'))
             continue;
-        const uint32_t kind = KindOf(kindName);
+        const std::string where = modelsPath + ":" + std::to_string(lineNumber) + ": ";
+        static const char* const kFieldNames[] = {"kind", "language", "file", "inputs", "outputs", "segment length"};
+        if (fields.size() != 6)
+            throw std::runtime_error(where +
+                                     "a model line has 6 fields (kind language file inputs outputs segment "
+                                     "length), this one " +
+                                     std::to_string(fields.size()));
+        uint64_t sizes[3] = {};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const std::string& text = fields[3 + i];
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), sizes[i]);
+            if (error != std::errc() || end != text.data() + text.size())
+                throw std::runtime_error(where + "field " + std::to_string(4 + i) + " (" + kFieldNames[3 + i] +
+                                         "): \"" + text + "\" is not a whole number");
+        }
+        const std::string& kindName = fields[0];
+        const std::string& language = fields[1];
+        const std::string& file = fields[2];
+        const uint64_t inputs = sizes[0];
+        const uint64_t outputs = sizes[1];
+        const uint64_t segment = sizes[2];
+        if (language != "-" && hvsinger2::LanguageCodeFromString(language) == 0)
+            throw std::runtime_error(where + "field 2 (language): \"" + language + "\" is not a language");
+        uint32_t kind = 0;
+        try
+        {
+            kind = KindOf(kindName);
+        }
+        catch (const std::exception& error)
+        {
+            throw std::runtime_error(where + "field 1 (kind): " + error.what());
+        }
+        ++modelCount;
         const uint32_t number = language == "-" ? 0 : hvsinger2::LanguageCodeFromString(language);
         const std::string name = hvsinger2::BuildModelName(kind, number);
         voice.settings.Set(name + "_NUM_INPUT_DIMENSIONS", std::to_string(inputs));
@@ -517,6 +520,8 @@ void Assemble(const std::string& folder, const std::string& voicePath)
             break;
         }
     }
+    if (modelCount == 0)
+        throw std::runtime_error(modelsPath + ": lists no model");
     // The duration network times the voice: every language's HMM voice set is empty.
     voice.hmmVoiceSets.assign(std::max<size_t>(languages.size(), 1), {});
     hvsinger2::WriteVoiceFile(voicePath, voice);

@@ -4,19 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/testing/Aubiopitch.h"
 #include "engine/testing/ImageBytes.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SyntheticSong.h"
@@ -46,71 +41,12 @@ constexpr SongNote kNotes[] = {
     {10, 1, 67}, {11, 1, 69}, {12, 1, 72}, {13, 1, 71}, {14, 1, 69}, {15, 1, 67}, {16, 2, 64}, {18, 1, 62}, {19, 1, 60},
 };
 
-// Runs a program (no shell) and returns what it wrote to its standard output; std::runtime_error
-// when it cannot start or does not exit with 0.
-std::string RunProgram(const std::vector<std::string>& arguments)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        throw std::runtime_error("no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-    {
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        throw std::runtime_error(arguments[0] + " does not start (./setup installs aubio-tools)");
-    }
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[4096];
-    for (;;)
-    {
-        const ssize_t got = read(pipeEnds[0], buffer, sizeof(buffer));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        output.append(buffer, static_cast<size_t>(got));
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(arguments[0] + " failed");
-    return output;
-}
-
-struct PitchEstimate
-{
-    double seconds;
-    double hertz;
-};
-
 // YIN over 2048 samples every 256. The synthetic voice's flat spectrum makes its excitation pulses
 // single samples, a fractional period apart, so the tracker needs its loosest tolerance; and the
 // voice is quiet, so nothing is taken for silence.
-std::vector<PitchEstimate> TrackPitch(const std::string& wav)
+std::vector<test::PitchEstimate> TrackPitch(const std::string& wav)
 {
-    std::istringstream lines(RunProgram(
-        {"aubiopitch", "-i", wav, "-p", "yin", "-l", "0.7", "-s", "-120", "-B", "2048", "-H", "256", "-u", "hertz"}));
-    std::vector<PitchEstimate> estimates;
-    PitchEstimate estimate{};
-    while (lines >> estimate.seconds >> estimate.hertz)
-        estimates.push_back(estimate);
-    return estimates;
+    return test::TrackPitch(wav, {"-p", "yin", "-l", "0.7", "-s", "-120", "-B", "2048", "-H", "256", "-u", "hertz"});
 }
 
 double Median(std::vector<double> values)
@@ -143,7 +79,7 @@ TEST(SingingEndToEnd, AMusicXmlSongBecomesAWavFileAtTheScorePitches)
 
     // Each note from just after its onset to just before the next consonant: the vowel sings on the
     // beat.
-    const std::vector<PitchEstimate> estimates = TrackPitch(wav);
+    const std::vector<test::PitchEstimate> estimates = TrackPitch(wav);
     ASSERT_FALSE(estimates.empty());
     for (const SongNote& note : kNotes)
     {
@@ -151,10 +87,10 @@ TEST(SingingEndToEnd, AMusicXmlSongBecomesAWavFileAtTheScorePitches)
         const double begin = (kLeadingRestBeats + note.beat + 0.15 * note.beats) * kBeat;
         const double end = (kLeadingRestBeats + note.beat + 0.9 * note.beats) * kBeat;
         std::vector<double> heard;
-        for (const PitchEstimate& estimate : estimates)
+        for (const test::PitchEstimate& estimate : estimates)
         {
-            if (estimate.seconds >= begin && estimate.seconds <= end && estimate.hertz > 0.0)
-                heard.push_back(estimate.hertz);
+            if (estimate.seconds >= begin && estimate.seconds <= end && estimate.pitch > 0.0)
+                heard.push_back(estimate.pitch);
         }
         ASSERT_GE(heard.size(), 10u);
         const double expected = 440.0 * std::pow(2.0, (note.midi - 69) / 12.0);

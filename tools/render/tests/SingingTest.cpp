@@ -4,6 +4,7 @@
 // the note and its consonants before it.
 
 #include "engine/score/ScoreLabelData.h"
+#include "engine/testing/Aubiopitch.h"
 #include "engine/testing/RunProgram.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/voice/HVNeuralVoice.h"
@@ -233,17 +234,20 @@ std::string Score(const std::vector<std::pair<std::string, std::string>>& notes,
     return song + "</measure></part></score-partwise>";
 }
 
+// (seconds, MIDI pitch; 0 where unvoiced) as aubiopitch's yinfft hears them.
+std::vector<std::pair<double, double>> MidiTrack(const std::string& wav)
+{
+    std::vector<std::pair<double, double>> track;
+    for (const test::PitchEstimate& estimate : test::TrackPitch(wav, {"-p", "yinfft", "-u", "midi"}))
+        track.emplace_back(estimate.seconds, estimate.pitch);
+    return track;
+}
+
 // The median pitch (MIDI) and the RMS level of each second from `first`, second by second.
 std::vector<std::pair<double, double>> NotesAsSung(const std::string& wav, const Wav& samples, size_t first,
                                                    size_t count)
 {
-    const test::ProgramResult pitch =
-        test::RunProgram({"/usr/bin/aubiopitch", "-i", wav, "-p", "yinfft", "-u", "midi"});
-    EXPECT_EQ(pitch.status, 0) << pitch.errors;
-    std::vector<std::pair<double, double>> track;
-    std::istringstream lines(pitch.output);
-    for (double time = 0.0, midi = 0.0; lines >> time >> midi;)
-        track.emplace_back(time, midi);
+    const std::vector<std::pair<double, double>> track = MidiTrack(wav);
     std::vector<std::pair<double, double>> notes;
     for (size_t n = first; n < first + count; ++n)
     {
@@ -302,13 +306,7 @@ TEST_F(SingingTest, TheExampleSongLastsAsLongAsItsScoreAtTheScoresPitches)
     const std::vector<Note> notes = ReadNotes(VOXTREL_EXAMPLE_SONG, 0.5);
     ASSERT_GE(notes.size(), 25u);
 
-    const test::ProgramResult pitch =
-        test::RunProgram({"/usr/bin/aubiopitch", "-i", folder_.File("out.wav"), "-p", "yinfft", "-u", "midi"});
-    ASSERT_EQ(pitch.status, 0) << pitch.errors;
-    std::vector<std::pair<double, double>> track;
-    std::istringstream lines(pitch.output);
-    for (double time = 0.0, midi = 0.0; lines >> time >> midi;)
-        track.emplace_back(time, midi);
+    const std::vector<std::pair<double, double>> track = MidiTrack(folder_.File("out.wav"));
     ASSERT_FALSE(track.empty());
 
     std::vector<double> errors;
