@@ -70,7 +70,7 @@ private:
     const Entry& At(uint64_t index) const
     {
         if (index >= size_)
-            throw std::out_of_range("AnalyzedLabel: index is out of range");
+            throw std::out_of_range("AnalyzedLabel::At() Index is out of range.");
         return entries_[index];
     }
 

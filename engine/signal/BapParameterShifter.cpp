@@ -14,7 +14,7 @@ BapParameterShifter::BapParameterShifter(IRandomAccessParameter<double>* aperiod
     : aperiodicity_(aperiodicity), shift_(shift)
 {
     if (aperiodicity == nullptr || shift == nullptr)
-        throw std::invalid_argument("BapParameterShifter() Null pointer.");
+        throw std::invalid_argument("BapParameterShifter::BapParameterShifter() Null pointer.");
 }
 
 bool BapParameterShifter::SetRange(uint64_t begin, uint64_t end)

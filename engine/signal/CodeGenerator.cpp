@@ -14,7 +14,7 @@ CodeGenerator::CodeGenerator(IInterpolationRatio* ratio, IRandomAccessParameter<
     : ratio_(ratio), inner_(inner), offset_(offset), length_(length)
 {
     if (ratio == nullptr)
-        throw std::invalid_argument("CodeGenerator() Given interpolation ratio pointer is nullptr.");
+        throw std::invalid_argument("CodeGenerator::CodeGenerator() Given interpolation ratio pointer is nullptr.");
     codes_.assign(ratio->GetNumberOfRatios(), std::vector<double>(length, 0.0));
 }
 

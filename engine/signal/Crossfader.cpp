@@ -14,11 +14,11 @@ Crossfader::Crossfader(IRandomAccessParameter<double>* source, ITimingInfoGetter
       halfOverlap_(crossfadeLength / 2)
 {
     if (source == nullptr)
-        throw std::invalid_argument("Crossfader() Given generator pointer is nullptr.");
+        throw std::invalid_argument("Crossfader::Crossfader() Given generator pointer is nullptr.");
     // A block length of 0 has no blocks; one near 2^64 (a window shorter than the overlap, wrapped
     // around) would overflow the block arithmetic.
     if (blockLength == 0 || blockLength > (UINT64_MAX >> 2) || crossfadeLength > (UINT64_MAX >> 2))
-        throw std::invalid_argument("Crossfader() Block length is out of range.");
+        throw std::invalid_argument("Crossfader::Crossfader() Block length is out of range.");
     for (auto& cache : caches_)
         cache = std::make_unique<ParameterCache<double>>(source, vectorLength);
 }

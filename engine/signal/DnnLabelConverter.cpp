@@ -14,7 +14,7 @@ DnnLabelConverter::DnnLabelConverter(const DnnLabelCompiler* compiler, IRandomAc
     : compiler_(compiler), inner_(inner), timing_(timing)
 {
     if (compiler == nullptr || inner == nullptr || timing == nullptr)
-        throw std::invalid_argument("DnnLabelConverter() Given pointer is nullptr.");
+        throw std::invalid_argument("DnnLabelConverter::DnnLabelConverter() Given pointer is nullptr.");
 }
 
 bool DnnLabelConverter::Open(const ILabel& labels)

@@ -18,7 +18,7 @@ DnnParameterConverter::DnnParameterConverter(DnnEngine* engine, IRandomAccessPar
       outputDimensions_(outputDimensions), blockSize_(blockSize == 0 ? 1 : blockSize), modelName_(std::move(modelName))
 {
     if (engine == nullptr || inner == nullptr)
-        throw std::invalid_argument("DnnParameterConverter() Given pointer is nullptr.");
+        throw std::invalid_argument("DnnParameterConverter::DnnParameterConverter() Given pointer is nullptr.");
 }
 
 bool DnnParameterConverter::Open(const ILabel& labels)

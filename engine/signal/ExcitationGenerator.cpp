@@ -47,7 +47,7 @@ ExcitationGenerator::ExcitationGenerator(IRandomAccessParameter<double>* logF0,
       shortestPeriod_(static_cast<double>(samplingFrequency) / 20000.0)
 {
     if (logF0 == nullptr || aperiodicity == nullptr)
-        throw std::invalid_argument("ExcitationGenerator() Given generator pointer is nullptr.");
+        throw std::invalid_argument("ExcitationGenerator::ExcitationGenerator() Given generator pointer is nullptr.");
     excitation_ = CreateExcitation(excitationType, flag, randomAlgorithm, bandCount, longestPeriod_);
 }
 

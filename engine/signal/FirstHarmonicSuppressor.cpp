@@ -52,7 +52,7 @@ FirstHarmonicSuppressor::FirstHarmonicSuppressor(IRandomAccessParameter<double>*
       threshold_(25.0 / kDecibelsPerNeper), margin_(15.0 / kDecibelsPerNeper)
 {
     if (melCepstrum == nullptr || logF0 == nullptr || alpha == nullptr)
-        throw std::invalid_argument("FirstHarmonicSuppressor() Null pointer.");
+        throw std::invalid_argument("FirstHarmonicSuppressor::FirstHarmonicSuppressor() Null pointer.");
 }
 
 void FirstHarmonicSuppressor::SetFactor(double factor)

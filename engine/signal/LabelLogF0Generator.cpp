@@ -15,7 +15,7 @@ LabelLogF0Generator::LabelLogF0Generator(IRandomAccessParameter<double>* inner, 
     : inner_(inner), timing_(timing), toneExtractor_(toneExtractor)
 {
     if (inner == nullptr || timing == nullptr)
-        throw std::invalid_argument("LabelLogF0Generator() Given pointer is nullptr.");
+        throw std::invalid_argument("LabelLogF0Generator::LabelLogF0Generator() Given pointer is nullptr.");
 }
 
 double LabelLogF0Generator::ToneToLogF0(std::string_view tone)

@@ -13,7 +13,7 @@ namespace hvsinger2
 LanguageSelector::LanguageSelector(ITimingInfoGetter* timing) : timing_(timing)
 {
     if (timing == nullptr)
-        throw std::invalid_argument("LanguageSelector() Given timing pointer is nullptr.");
+        throw std::invalid_argument("LanguageSelector::LanguageSelector() Given timing pointer is nullptr.");
 }
 
 bool LanguageSelector::AddStage(int32_t language, IRandomAccessParameter<double>* stage)

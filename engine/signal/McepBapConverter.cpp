@@ -26,7 +26,7 @@ McepBapConverter::McepBapConverter(IRandomAccessParameter<double>* source, int a
       basis_(kBands, coefficients)
 {
     if (source == nullptr)
-        throw std::invalid_argument("McepBapConverter() Null pointer.");
+        throw std::invalid_argument("McepBapConverter::McepBapConverter() Null pointer.");
     for (uint64_t i = 0; i < kBands; ++i)
     {
         for (uint64_t j = 0; j < coefficients; ++j)

@@ -11,7 +11,7 @@ MlsaCheck::MlsaCheck(IRandomAccessParameter<double>* source, uint64_t order, dou
       work_(order + 1)
 {
     if (source == nullptr)
-        throw std::invalid_argument("MlsaCheck() Null pointer.");
+        throw std::invalid_argument("MlsaCheck::MlsaCheck() Null pointer.");
 }
 
 uint64_t MlsaCheck::Read(uint64_t count, IParameters<double>& out)

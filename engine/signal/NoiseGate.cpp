@@ -25,7 +25,7 @@ NoiseGate::NoiseGate(IRandomAccessParameter<double>* source, ITimingInfoGetter* 
     : source_(source), timing_(timing), phonemeExtractor_(phonemeExtractor), threshold_(threshold), cache_(source, 1)
 {
     if (source == nullptr || timing == nullptr)
-        throw std::invalid_argument("NoiseGate() Null pointer.");
+        throw std::invalid_argument("NoiseGate::NoiseGate() Null pointer.");
 }
 
 NoiseGate::~NoiseGate()

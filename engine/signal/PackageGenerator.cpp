@@ -22,7 +22,7 @@ PackageGenerator::PackageGenerator(IRandomAccessParameter<double>* source, ITimi
     : source_(source), timing_(timing), cache_(source, vectorLength), pool_(analyzer), vectorLength_(vectorLength)
 {
     if (source == nullptr || timing == nullptr || analyzer == nullptr)
-        throw std::invalid_argument("PackageGenerator() Given pointer is nullptr.");
+        throw std::invalid_argument("PackageGenerator::PackageGenerator() Given pointer is nullptr.");
 }
 
 bool PackageGenerator::SetPatterns(LabelPatternList& list, const std::string& text)

@@ -12,7 +12,8 @@ namespace hvsinger2
 ParameterInterpolator::ParameterInterpolator(IInterpolationRatio* ratio) : ratio_(ratio)
 {
     if (ratio == nullptr)
-        throw std::invalid_argument("ParameterInterpolator() Given interpolation ratio pointer is nullptr.");
+        throw std::invalid_argument(
+            "ParameterInterpolator::ParameterInterpolator() Given interpolation ratio pointer is nullptr.");
 }
 
 void ParameterInterpolator::PushBackGenerator(IRandomAccessParameter<double>* generator)

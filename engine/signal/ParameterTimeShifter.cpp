@@ -22,7 +22,7 @@ void CopyFrame(const double* from, double* to, uint64_t width)
 ParameterTimeShifter::ParameterTimeShifter(IRandomAccessParameter<double>* source) : source_(source)
 {
     if (source == nullptr)
-        throw std::invalid_argument("ParameterTimeShifter() Given generator pointer is nullptr.");
+        throw std::invalid_argument("ParameterTimeShifter::ParameterTimeShifter() Given generator pointer is nullptr.");
 }
 
 bool ParameterTimeShifter::Open(const ILabel& labels)

@@ -24,7 +24,7 @@ PastParameterCache::PastParameterCache(IRandomAccessParameter<double>* source, u
       pool_(vectorLength, blockLength == 0 ? 1 : blockLength)
 {
     if (source == nullptr)
-        throw std::invalid_argument("PastParameterCache() Given generator pointer is nullptr.");
+        throw std::invalid_argument("PastParameterCache::PastParameterCache() Given generator pointer is nullptr.");
 }
 
 bool PastParameterCache::Open(const ILabel& labels)

@@ -27,7 +27,7 @@ PitchTuner::PitchTuner(IRandomAccessParameter<double>* source, ITimingInfoGetter
     : source_(source), timing_(timing), toneExtractor_(toneExtractor)
 {
     if (source == nullptr || timing == nullptr)
-        throw std::invalid_argument("PitchTuner() Given pointer is nullptr.");
+        throw std::invalid_argument("PitchTuner::PitchTuner() Given pointer is nullptr.");
 }
 
 bool PitchTuner::SetRatio(double ratio)

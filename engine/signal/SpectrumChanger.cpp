@@ -33,7 +33,7 @@ SpectrumChanger::SpectrumChanger(IRandomAccessParameter<double>* source, uint64_
     : source_(source), vectorLength_(vectorLength)
 {
     if (source == nullptr)
-        throw std::invalid_argument("SpectrumChanger() Null pointer.");
+        throw std::invalid_argument("SpectrumChanger::SpectrumChanger() Null pointer.");
     if (vectorLength == 0)
         throw std::invalid_argument("SpectrumChanger() Vector length is zero.");
     BuildTransform(samplingFrequency, steps, logScaleSteps, averagingRate);

@@ -28,7 +28,7 @@ TunelessController::TunelessController(IRandomAccessParameter<double>* source, I
       vectorLength_(vectorLength), dimension_(dimension)
 {
     if (weight == nullptr || timing == nullptr)
-        throw std::invalid_argument("TunelessController() Given pointer is nullptr.");
+        throw std::invalid_argument("TunelessController::TunelessController() Given pointer is nullptr.");
 }
 
 bool TunelessController::Open(const ILabel& labels)

@@ -29,7 +29,7 @@ VibratoAdder::VibratoAdder(IRandomAccessParameter<double>* logF0, IRandomAccessP
     : logF0_(logF0), vibrato_(vibrato), framePeriod_(framePeriod)
 {
     if (logF0 == nullptr || vibrato == nullptr)
-        throw std::invalid_argument("VibratoAdder() Given generator pointer is nullptr.");
+        throw std::invalid_argument("VibratoAdder::VibratoAdder() Given generator pointer is nullptr.");
 }
 
 bool VibratoAdder::Open(const ILabel& labels)

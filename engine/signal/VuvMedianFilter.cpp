@@ -14,7 +14,7 @@ VuvMedianFilter::VuvMedianFilter(IRandomAccessParameter<double>* source, uint64_
     : source_(source), vectorLength_(vectorLength), voicingIndex_(voicingIndex), side_(vectorLength)
 {
     if (source == nullptr)
-        throw std::invalid_argument("VuvMedianFilter() Null pointer.");
+        throw std::invalid_argument("VuvMedianFilter::VuvMedianFilter() Null pointer.");
 }
 
 void VuvMedianFilter::SetWindowLength(uint64_t length)

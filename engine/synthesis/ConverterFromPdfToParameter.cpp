@@ -13,7 +13,7 @@ ConverterFromPdfToParameter::ConverterFromPdfToParameter(const IPdfSelector* mod
     : model_(model), timing_(timing), vectorLength_(vectorLength), multiSpace_(multiSpace)
 {
     if (model == nullptr || timing == nullptr)
-        throw std::invalid_argument("ConverterFromPdfToParameter() Null pointer.");
+        throw std::invalid_argument("ConverterFromPdfToParameter::ConverterFromPdfToParameter() Null pointer.");
 }
 
 bool ConverterFromPdfToParameter::Open(const ILabel& labels)

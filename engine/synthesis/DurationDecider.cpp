@@ -60,7 +60,7 @@ DurationDecider::DurationDecider(IRandomAccessParameter<double>* stateSource, II
       allowSkippingStates_(allowSkippingStates), phonemeSource_(phonemeSource)
 {
     if (stateSource == nullptr)
-        throw std::invalid_argument("DurationDecider() State source is nullptr.");
+        throw std::invalid_argument("DurationDecider::DurationDecider() State source is nullptr.");
 }
 
 bool DurationDecider::Open(const ILabel& labels)

@@ -21,7 +21,7 @@ GenerationSkipper<T>::GenerationSkipper(IRandomAccessParameter<T>* upper, ITimin
     : upper_(upper), timing_(timing), patterns_(analyzer), skipValue_(skipValue), statesPerPhoneme_(statesPerPhoneme)
 {
     if (upper == nullptr || timing == nullptr)
-        throw std::invalid_argument("GenerationSkipper() Null pointer.");
+        throw std::invalid_argument("GenerationSkipper::GenerationSkipper() Null pointer.");
 }
 
 template <typename T>

@@ -12,7 +12,7 @@ ParameterModifier::ParameterModifier(IRandomAccessParameter<double>* inner, ITim
     : inner_(inner), timing_(timing)
 {
     if (inner == nullptr || timing == nullptr)
-        throw std::invalid_argument("ParameterModifier() Null pointer.");
+        throw std::invalid_argument("ParameterModifier::ParameterModifier() Null pointer.");
 }
 
 void ParameterModifier::PUshModifier(const IParameterVectorModifier* modifier)

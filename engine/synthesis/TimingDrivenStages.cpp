@@ -16,7 +16,7 @@ PdfParameterAligner<T>::PdfParameterAligner(IRandomAccessParameter<T>* upper, IT
     : upper_(upper), timing_(timing), statesPerPhoneme_(statesPerPhoneme)
 {
     if (upper == nullptr || timing == nullptr)
-        throw std::invalid_argument("PdfParameterAligner() Null pointer.");
+        throw std::invalid_argument("PdfParameterAligner::PdfParameterAligner() Null pointer.");
 }
 
 template <typename T>
@@ -118,7 +118,7 @@ template <typename T>
 PositionController<T>::PositionController(ITimingInfoGetter* timing) : timing_(timing)
 {
     if (timing == nullptr)
-        throw std::invalid_argument("PositionController() Null pointer.");
+        throw std::invalid_argument("PositionController::PositionController() Null pointer.");
 }
 
 template <typename T>

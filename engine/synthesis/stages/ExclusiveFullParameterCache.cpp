@@ -16,7 +16,8 @@ ExclusiveFullParameterCache<T>::ExclusiveFullParameterCache(IRandomAccessParamet
     : BackgroundParameterCache<T>(tasks), upper_(upper), width_(width)
 {
     if (upper == nullptr)
-        throw std::invalid_argument("ExclusiveFullParameterCache() Upper stage is nullptr.");
+        throw std::invalid_argument(
+            "ExclusiveFullParameterCache::ExclusiveFullParameterCache() Upper stage is nullptr.");
 }
 
 template <typename T>

@@ -17,7 +17,8 @@ ExclusivePartialParameterCache<T>::ExclusivePartialParameterCache(IRandomAccessP
       keepAhead_(keepAhead)
 {
     if (upper == nullptr)
-        throw std::invalid_argument("ExclusivePartialParameterCache() Upper stage is nullptr.");
+        throw std::invalid_argument(
+            "ExclusivePartialParameterCache::ExclusivePartialParameterCache() Upper stage is nullptr.");
 }
 
 template <typename T>

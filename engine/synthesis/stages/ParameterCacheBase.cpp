@@ -13,7 +13,7 @@ ParameterCacheBase<T>::ParameterCacheBase(IRandomAccessParameter<T>* upper, uint
     : upper_(upper), pool_(width)
 {
     if (upper == nullptr)
-        throw std::invalid_argument("ParameterCache() Upper stage is nullptr.");
+        throw std::invalid_argument("ParameterCacheBase::ParameterCacheBase() Upper stage is nullptr.");
 }
 
 template <typename T>

@@ -13,7 +13,7 @@ ParameterCacheReader<T>::ParameterCacheReader(IParameterCache<T>* cache, IRandom
     : cache_(cache), source_(source)
 {
     if (cache == nullptr)
-        throw std::invalid_argument("ParameterCacheReader() Cache is nullptr.");
+        throw std::invalid_argument("ParameterCacheReader::ParameterCacheReader() Cache is nullptr.");
 }
 
 template <typename T>

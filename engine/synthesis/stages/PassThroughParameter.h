@@ -17,7 +17,7 @@ public:
     explicit PassThroughParameter(IRandomAccessParameter<T>* upper) : upper_(upper)
     {
         if (upper == nullptr)
-            throw std::invalid_argument("Upper stage is nullptr.");
+            throw std::invalid_argument("PassThroughParameter::PassThroughParameter() Upper stage is nullptr.");
     }
 
     bool Open(const ILabel& labels) override { return upper_->Open(labels); }

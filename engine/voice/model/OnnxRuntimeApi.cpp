@@ -61,12 +61,12 @@ const OrtApi* OpenApi()
     // mapped for the life of the process.
     static platform::DynamicLibrary library;
     if (!library.IsLoaded() && !library.Load(VOXTREL_ONNXRUNTIME_LIBRARY, true))
-        throw Ort::Exception("ONNX Runtime library cannot be loaded: " + library.GetLastError(), ORT_FAIL);
+        throw Ort::Exception("OpenApi() ONNX Runtime library cannot be loaded: " + library.GetLastError(), ORT_FAIL);
     auto getApiBase = reinterpret_cast<GetApiBaseFunction>(library.GetFunction("OrtGetApiBase"));
     const OrtApiBase* base = getApiBase != nullptr ? getApiBase() : nullptr;
     const OrtApi* api = base != nullptr ? base->GetApi(kApiVersion) : nullptr;
     if (api == nullptr)
-        throw Ort::Exception("ONNX Runtime library does not offer API version 18", ORT_FAIL);
+        throw Ort::Exception("OpenApi() ONNX Runtime library does not offer API version 18", ORT_FAIL);
     return api;
 }
 

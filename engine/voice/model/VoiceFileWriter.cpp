@@ -126,13 +126,13 @@ std::string WriteVoiceFile(const std::string& path, const VoiceFileImage& voice)
         if (!file)
         {
             std::remove(part.c_str());
-            throw std::runtime_error("cannot write the voice file " + path);
+            throw std::runtime_error("WriteVoiceFile() Cannot write the voice file " + path);
         }
     }
     if (std::rename(part.c_str(), path.c_str()) != 0)
     {
         std::remove(part.c_str());
-        throw std::runtime_error("cannot write the voice file " + path);
+        throw std::runtime_error("WriteVoiceFile() Cannot write the voice file " + path);
     }
     return path;
 }
