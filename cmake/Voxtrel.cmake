@@ -1,26 +1,30 @@
 # Shared build settings and the one-library-per-folder convention.
 
+# voxtrel_sanitizer_options: the instrumentation alone, which JUCE's sources share with ours;
+# voxtrel_options adds our warnings (errors under VOXTREL_WERROR), for our sources only.
+add_library(voxtrel_sanitizer_options INTERFACE)
 add_library(voxtrel_options INTERFACE)
+target_link_libraries(voxtrel_options INTERFACE voxtrel_sanitizer_options)
 target_compile_options(voxtrel_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(VOXTREL_WERROR)
     target_compile_options(voxtrel_options INTERFACE -Werror)
 endif()
 if(VOXTREL_FUZZ)
     # Coverage instrumentation for every engine library; the fuzz targets add the libFuzzer driver.
-    target_compile_options(voxtrel_options INTERFACE
+    target_compile_options(voxtrel_sanitizer_options INTERFACE
         -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(voxtrel_options INTERFACE -fsanitize=address,undefined)
+    target_link_options(voxtrel_sanitizer_options INTERFACE -fsanitize=address,undefined)
 elseif(VOXTREL_TSAN)
     # ThreadSanitizer cannot be combined with AddressSanitizer: its own build folder (preset "tsan").
     if(VOXTREL_SANITIZE)
         message(FATAL_ERROR "VOXTREL_TSAN and VOXTREL_SANITIZE exclude each other")
     endif()
-    target_compile_options(voxtrel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -O1)
-    target_link_options(voxtrel_options INTERFACE -fsanitize=thread)
+    target_compile_options(voxtrel_sanitizer_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -O1)
+    target_link_options(voxtrel_sanitizer_options INTERFACE -fsanitize=thread)
 elseif(VOXTREL_SANITIZE)
-    target_compile_options(voxtrel_options INTERFACE
+    target_compile_options(voxtrel_sanitizer_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(voxtrel_options INTERFACE -fsanitize=address,undefined)
+    target_link_options(voxtrel_sanitizer_options INTERFACE -fsanitize=address,undefined)
 endif()
 
 # Libraries whose tests start threads. Their tests carry the ctest label "threads", and the target
@@ -32,6 +36,7 @@ set(VOXTREL_THREADED_LIBRARIES engine_foundation engine_score engine_voice_model
 #
 # Builds every *.cpp of the calling folder into one static library named <target>;
 # every *.cpp in its tests/ folder becomes the test executable <target>_tests.
+# A library that uses JUCE lists voxtrel_juce (cmake/VoxtrelJuce.cmake) in DEPS, never a juce:: module.
 # Test executables link the shared test support engine_testing (engine/testing), whose DataFolders.h
 # says where the data lives: the source tree's resources, each folder's tests/data and the real-world
 # fixtures. The definitions VOXTREL_TEST_DATA_DIR, VOXTREL_SHARED_FIXTURES and VOXTREL_ONNXRUNTIME_LIBRARY
