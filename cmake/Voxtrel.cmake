@@ -1,26 +1,30 @@
 # Shared build settings and the one-library-per-folder convention.
 
+# voxtrel_sanitizer_options: the instrumentation alone, which JUCE's sources share with ours;
+# voxtrel_options adds our warnings (errors under VOXTREL_WERROR), for our sources only.
+add_library(voxtrel_sanitizer_options INTERFACE)
 add_library(voxtrel_options INTERFACE)
+target_link_libraries(voxtrel_options INTERFACE voxtrel_sanitizer_options)
 target_compile_options(voxtrel_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(VOXTREL_WERROR)
     target_compile_options(voxtrel_options INTERFACE -Werror)
 endif()
 if(VOXTREL_FUZZ)
     # Coverage instrumentation for every engine library; the fuzz targets add the libFuzzer driver.
-    target_compile_options(voxtrel_options INTERFACE
+    target_compile_options(voxtrel_sanitizer_options INTERFACE
         -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(voxtrel_options INTERFACE -fsanitize=address,undefined)
+    target_link_options(voxtrel_sanitizer_options INTERFACE -fsanitize=address,undefined)
 elseif(VOXTREL_TSAN)
     # ThreadSanitizer cannot be combined with AddressSanitizer: its own build folder (preset "tsan").
     if(VOXTREL_SANITIZE)
         message(FATAL_ERROR "VOXTREL_TSAN and VOXTREL_SANITIZE exclude each other")
     endif()
-    target_compile_options(voxtrel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -O1)
-    target_link_options(voxtrel_options INTERFACE -fsanitize=thread)
+    target_compile_options(voxtrel_sanitizer_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -O1)
+    target_link_options(voxtrel_sanitizer_options INTERFACE -fsanitize=thread)
 elseif(VOXTREL_SANITIZE)
-    target_compile_options(voxtrel_options INTERFACE
+    target_compile_options(voxtrel_sanitizer_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(voxtrel_options INTERFACE -fsanitize=address,undefined)
+    target_link_options(voxtrel_sanitizer_options INTERFACE -fsanitize=address,undefined)
 endif()
 
 # Libraries whose tests start threads. Their tests carry the ctest label "threads", and the target
@@ -56,7 +60,7 @@ function(voxtrel_include_root target scope)
 endfunction()
 
 # voxtrel_add_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...]
-#                     [SOURCES <files>...] [NO_TESTS])
+#                     [SOURCES <files>...] [NO_TESTS] [GUI_TESTS])
 #
 # Builds every *.cpp of the calling folder (or only the listed SOURCES, headers included) into one
 # static library named <target>; every *.cpp in its tests/ folder becomes the test executable
@@ -64,12 +68,18 @@ endfunction()
 # links (voxtrel_include_root); the test Layering.IncludesFollowDependencies (cmake/CheckLayering.py)
 # checks every include of the library's sources and tests against its dependencies and the order the
 # libraries are added in, lowest first.
+# A library that uses JUCE lists voxtrel_juce (cmake/VoxtrelJuce.cmake) in DEPS, never a juce:: module.
 # Test executables link the lowest test support, engine_testing, and the support libraries named in
 # TEST_DEPS (engine/testing has one per layer it needs); DataFolders.h says where the data lives.
 # The definitions VOXTREL_TEST_DATA_DIR, VOXTREL_SHARED_FIXTURES and VOXTREL_ONNXRUNTIME_LIBRARY
 # remain for tests written before it.
+# GUI_TESTS: the tests open windows. They link the GUI test support editor_testing (editor/testing)
+# and its main instead of gtest's, which fails every test when no display can be opened; they carry
+# the ctest label "gui", run one at a time (the display's keyboard focus is one), and belong to
+# voxtrel_threaded_tests: JUCE runs threads, so ./test runs them under ThreadSanitizer too.
+# Every test runs in the environment that cmake/test-environment gives it (voxtrel_test_environment).
 function(voxtrel_add_library name)
-    cmake_parse_arguments(ARG "NO_TESTS" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "NO_TESTS;GUI_TESTS" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;SOURCES" ${ARGN})
     if(ARG_SOURCES)
         set(sources ${ARG_SOURCES})
         list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -95,12 +105,25 @@ function(voxtrel_add_library name)
         if(NOT name MATCHES "^engine_testing" AND EXISTS "${PROJECT_SOURCE_DIR}/engine/testing/CMakeLists.txt")
             list(APPEND test_deps engine_testing)
         endif()
-        target_link_libraries(${name}_tests PRIVATE ${name} ${test_deps} GTest::gtest GTest::gmock GTest::gtest_main)
+        if(ARG_GUI_TESTS)
+            if(NOT name STREQUAL editor_testing)
+                list(APPEND test_deps editor_testing)
+            endif()
+            set(test_main editor_testing_main)
+        else()
+            set(test_main GTest::gtest_main)
+        endif()
+        target_link_libraries(${name}_tests PRIVATE ${name} ${test_deps} ${test_main} GTest::gtest GTest::gmock)
+        voxtrel_test_environment(${name}_tests)
         target_compile_definitions(${name}_tests PRIVATE
             VOXTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
             VOXTREL_SHARED_FIXTURES="${VOXTREL_SHARED_FIXTURES}"
             VOXTREL_ONNXRUNTIME_LIBRARY="${VOXTREL_ONNXRUNTIME_LIBRARY}")
-        if(name IN_LIST VOXTREL_THREADED_LIBRARIES)
+        if(ARG_GUI_TESTS)
+            # One display serves all: tests that take its keyboard focus in turn, never together.
+            gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS gui RESOURCE_LOCK display)
+            set_property(GLOBAL APPEND PROPERTY VOXTREL_THREADED_TEST_TARGETS ${name}_tests)
+        elseif(name IN_LIST VOXTREL_THREADED_LIBRARIES)
             gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS threads)
             set_property(GLOBAL APPEND PROPERTY VOXTREL_THREADED_TEST_TARGETS ${name}_tests)
         else()
@@ -177,3 +200,13 @@ function(voxtrel_silence_gcc12_restrict)
     endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL voxtrel_silence_gcc12_restrict)
+
+# voxtrel_test_environment(<test executable>)
+#
+# ctest (and gtest's test discovery) start the executable through cmake/test-environment: HOME,
+# XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_DOCUMENTS_DIR in a fresh folder under ${TMPDIR:-/tmp},
+# removed afterwards, and LANG=C, so that no test reads or writes the real user's settings.
+function(voxtrel_test_environment target)
+    set_target_properties(${target} PROPERTIES
+        CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/test-environment")
+endfunction()
