@@ -28,8 +28,9 @@ class Library:
         self.test_deps = split(fields[4])
         self.files = split(fields[5])
         self.has_tests = fields[6] == "tests"
-        # Libraries only tests link: the test support and the reference implementations.
-        self.is_test_support = self.name.startswith("engine_testing") or self.name.endswith("_reference")
+        # Libraries only tests link: each layer's test support and the reference implementations.
+        self.is_test_support = (self.name.startswith("engine_testing") or self.name.endswith("_testing")
+                                or self.name.endswith("_reference"))
 
 
 def read_layers(path):
