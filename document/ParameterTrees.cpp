@@ -247,8 +247,7 @@ juce::ValueTree WriteTimingTree(const std::vector<double>& reference, const std:
 
 void OverlayTimingTree(const juce::ValueTree& tree, std::vector<double>& values)
 {
-    if (!tree.isValid() || values.size() != static_cast<size_t>(std::max(GetParameterTreeLength(tree), 0)) ||
-        !tree.hasProperty(kLength))
+    if (values.size() != static_cast<size_t>(std::max(GetParameterTreeLength(tree), 0)))
         return;
     const std::int64_t length = static_cast<std::int64_t>(values.size());
     std::int64_t i = 0;
@@ -269,8 +268,7 @@ void OverlayTimingTree(const juce::ValueTree& tree, std::vector<double>& values)
 
 void ReadTimingTree(const juce::ValueTree& tree, const std::vector<double>& reference, std::vector<double>& values)
 {
-    if (!tree.isValid() || !tree.hasProperty(kLength) ||
-        reference.size() != static_cast<size_t>(std::max(GetParameterTreeLength(tree), 0)))
+    if (reference.size() != static_cast<size_t>(std::max(GetParameterTreeLength(tree), 0)))
         return;
     values = reference;
     OverlayTimingTree(tree, values);

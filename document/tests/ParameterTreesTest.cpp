@@ -226,7 +226,10 @@ TEST(TimingSpacing, RepairsEntriesCloserThanFiveMilliseconds)
     // A reference that itself breaks the spacing where a repair is needed.
     std::vector<double> broken{0.1, 0.1};
     EXPECT_FALSE(EnforceTimingSpacing({0.1, 0.102}, broken));
-    // So does a first reference entry before 5 ms.
+    // An edited list longer than its reference cannot be repaired past the reference's end.
+    std::vector<double> longer{0.01, 0.02, 0.021};
+    EXPECT_FALSE(EnforceTimingSpacing({0.01, 0.02}, longer));
+    // A first reference entry before 5 ms breaks the spacing as well.
     std::vector<double> first{0.001};
     EXPECT_FALSE(EnforceTimingSpacing({0.0}, first));
 }
