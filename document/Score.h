@@ -15,6 +15,15 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hvsinger2
+{
+class IHVScore;
+}
+
 class Score : public juce::ChangeBroadcaster
 {
 public:
@@ -50,6 +59,23 @@ public:
     // A new, independent "Song" tree of the content. Notes without PastAnalyzedPhoneme get their
     // DefaultPhoneme there (an empty value when they have none); the document is not changed.
     juce::ValueTree CreateSongTree() const;
+
+    // The transfer to and from the engine's score (ScoreTransfer.h).
+    class ScoreForHVScore;
+    class ScoreForMusicalSymbol;
+    // Writes the song into an engine score, from measure 1 on (notes in the first measure are never
+    // sent). `symbols` is the voice's singing-expression symbol tree; `substituteSymbols` sends the
+    // full-width symbols as ASCII; `lyricTextOnly` leaves out the bracketed phonemes. False when the
+    // engine refuses a mark, a note or a closing rest (the engine score is then partial).
+    bool CopyToHVScore(hvsinger2::IHVScore& score, const juce::ValueTree& symbols, bool substituteSymbols,
+                       bool lyricTextOnly) const;
+    // Writes the analysed phoneme labels (with one flag word each) back into the notes from measure 1
+    // on, as "Phoneme" or "DefaultPhoneme" (`target`), without undo. Nothing happens when the lists
+    // differ in length or the target is neither.
+    void WriteAnalysedPhonemes(const std::vector<std::string>& names, const std::vector<std::uint64_t>& flags,
+                               const juce::Identifier& target);
+    // Whether some note starts inside the first measure.
+    bool HasNotesInFirstMeasure() const;
 
 private:
     TempoTrack* tempoTrack_;
