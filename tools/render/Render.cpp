@@ -241,6 +241,11 @@ std::string Seconds(double seconds)
     return text;
 }
 
+std::string Notes(uint64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " note" : " notes");
+}
+
 // The notes that are sung, as the song is copied for analysis: each lyric gets its language (the
 // fallback where the file names none), and a lyric in a language that is not sung becomes a rest,
 // counted per language. Remembers the tempo marks and whether the song starts and ends on a note.
@@ -468,6 +473,8 @@ void Render(const Options& options)
     }
     if (voiceLanguages.empty())
         voiceLanguages = {1, 2, 3, 4, 5, 6};
+    std::sort(voiceLanguages.begin(), voiceLanguages.end());
+    voiceLanguages.erase(std::unique(voiceLanguages.begin(), voiceLanguages.end()), voiceLanguages.end());
     // Sung: what the voice sings, narrowed to --languages when given.
     std::vector<uint32_t> sung;
     for (const uint32_t language : voiceLanguages)
@@ -567,10 +574,9 @@ void Render(const Options& options)
         throw Failure("rendering failed (engine result " + std::to_string(result) + "); " + options.output +
                       " was not written");
     if (unsungNotes > 0)
-        std::fprintf(stderr, "voxtrel-render: wrote %s (%s): %llu notes sung, %llu not sung (%s)\n",
-                     options.output.c_str(), Seconds(end - begin).c_str(),
-                     static_cast<unsigned long long>(song.SungNotes()), static_cast<unsigned long long>(unsungNotes),
-                     unsungSummary.c_str());
+        std::fprintf(stderr, "voxtrel-render: wrote %s (%s): %s sung, %llu not sung (%s)\n", options.output.c_str(),
+                     Seconds(end - begin).c_str(), Notes(song.SungNotes()).c_str(),
+                     static_cast<unsigned long long>(unsungNotes), unsungSummary.c_str());
 }
 
 } // namespace
