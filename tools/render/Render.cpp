@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -137,7 +138,10 @@ Options ParseArguments(const std::vector<std::string>& arguments)
                 options.samplingFrequency = ParseCount(argument, value, 192000, "a number of hertz from 1 to 192000");
         }
         else if (argument.size() > 1 && argument[0] == '-')
-            throw Failure("unknown option " + argument + "\n" + kUsageText, kUsage);
+        {
+            const std::string usage = kUsageText;
+            throw Failure("unknown option " + argument + "\n" + usage.substr(0, usage.size() - 1), kUsage);
+        }
         else
             positional.push_back(argument);
     }
@@ -225,11 +229,12 @@ void CheckOutput(const std::string& output)
         throw Failure("cannot write " + output + ": " + std::strerror(errno));
 }
 
-// The reader's reason without the engine's "Class::Method() " in front.
+// The reader's reason, without the engine's "Class::Method() " in front of a sentence.
 std::string Reason(const std::string& text)
 {
     const size_t call = text.find("() ");
-    if (call != std::string::npos && text.find(' ') > call)
+    if (call != std::string::npos && text.find(' ') > call && call + 3 < text.size() &&
+        std::isupper(static_cast<unsigned char>(text[call + 3])))
         return text.substr(call + 3);
     return text.empty() ? "not a MusicXML score" : text;
 }
@@ -314,6 +319,35 @@ private:
     bool endsOnNote_ = false;
 };
 
+bool Silent(const std::string& phoneme)
+{
+    return phoneme == "sil" || phoneme == "pau";
+}
+
+// The sounding notes whose phonemes are all "xx": lyrics their converter could not read.
+uint64_t UnreadableNotes(const hvsinger2::HVAnalyzedScore& analyzed)
+{
+    std::vector<std::string> phonemes;
+    std::vector<uint64_t> flags;
+    analyzed.GetLabels(phonemes, false);
+    analyzed.GetLabelFlags(flags);
+    uint64_t count = 0;
+    bool unread = false;
+    bool sounds = false;
+    for (size_t i = 0; i < phonemes.size() && i < flags.size(); ++i)
+    {
+        if ((flags[i] & 1) != 0)
+            unread = sounds = false;
+        if (phonemes[i] == "xx")
+            unread = true;
+        else if (!Silent(phonemes[i]))
+            sounds = true;
+        if ((flags[i] & 2) != 0 && unread && !sounds)
+            ++count;
+    }
+    return count;
+}
+
 // Where the written song lies on the analysis's timeline: the engine sings a measure of silence
 // before a song that starts on a note and after one that ends on one.
 struct Timeline
@@ -350,11 +384,10 @@ Timeline FindTimeline(const hvsinger2::HVAnalyzedScore& analyzed, const SungScor
     if (song.EndsOnNote() && openings.size() > 1)
         timeline.songEnd = begins[openings.back()];
     // The end of the last note that makes a sound.
-    const auto silent = [](const std::string& phoneme) { return phoneme == "sil" || phoneme == "pau"; };
     timeline.lastNoteEnd = timeline.songBegin;
     for (size_t i = phonemes.size(); i-- > 0;)
     {
-        if (silent(phonemes[i]))
+        if (Silent(phonemes[i]) || phonemes[i] == "xx")
             continue;
         for (size_t close = i; close < phonemes.size(); ++close)
         {
@@ -533,6 +566,21 @@ void Render(const Options& options)
     hvsinger2::HVAnalyzedScore analyzed;
     if (analyzer.Analyze(score, analyzed) != 0)
         throw Failure("cannot analyse the song " + options.song);
+    // A lyric that no reading in its language knows is analysed as "xx", which is silent.
+    const uint64_t unreadable = UnreadableNotes(analyzed);
+    if (unreadable > 0)
+    {
+        std::fprintf(stderr, "voxtrel-render: %s %s lyrics that cannot be read as %s and %s not sung\n",
+                     Notes(unreadable).c_str(), unreadable == 1 ? "has" : "have",
+                     LanguageList(song.UsedLanguages()).c_str(), unreadable == 1 ? "is" : "are");
+        unsungNotes += unreadable;
+        unsungSummary += (unsungSummary.empty() ? "" : "; ") + std::to_string(unreadable) + " unreadable as " +
+                         LanguageList(song.UsedLanguages());
+    }
+    const uint64_t sungNotes = song.SungNotes() > unreadable ? song.SungNotes() - unreadable : 0;
+    if (sungNotes == 0)
+        throw Failure("the song " + options.song + " sings nothing: none of its lyrics can be read as " +
+                      LanguageList(song.UsedLanguages()) + "; " + options.output + " was not written");
     const Timeline timeline = FindTimeline(analyzed, song);
     if (timeline.total <= 0.0)
         throw Failure("the song " + options.song + " has no notes");
@@ -575,7 +623,7 @@ void Render(const Options& options)
                       " was not written");
     if (unsungNotes > 0)
         std::fprintf(stderr, "voxtrel-render: wrote %s (%s): %s sung, %llu not sung (%s)\n", options.output.c_str(),
-                     Seconds(end - begin).c_str(), Notes(song.SungNotes()).c_str(),
+                     Seconds(end - begin).c_str(), Notes(sungNotes).c_str(),
                      static_cast<unsigned long long>(unsungNotes), unsungSummary.c_str());
 }
 
