@@ -24,8 +24,8 @@ using test::ReadWav;
 using test::Wav;
 
 constexpr double kFrame = 0.005;
-// Above the vocoder's silence, well below a sung vowel (16-bit scale).
-constexpr double kSounding = 30.0;
+// Above the vocoder's silence (at most 1), at the start of a sung vowel's rise (16-bit scale).
+constexpr double kSounding = 8.0;
 
 std::string Lyric(const std::string& text, const std::string& language = "", const std::string& number = "")
 {
