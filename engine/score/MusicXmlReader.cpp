@@ -3,7 +3,9 @@
 #include "engine/foundation/FormattedInput.h"
 #include "engine/foundation/MemoryStream.h"
 #include "engine/foundation/StringUtil.h"
+#include "engine/score/MxlArchive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -33,6 +35,28 @@ bool Differs(double a, double b)
     return !(a == b);
 }
 
+// The tempo range a song can be sung at; marks outside it are brought into it, and marks that are
+// not a positive number are ignored.
+constexpr double kMinTempo = 20.0;
+constexpr double kMaxTempo = 400.0;
+
+bool UsableTempo(double& tempo)
+{
+    if (!std::isfinite(tempo) || tempo <= 0.0)
+        return false;
+    tempo = std::clamp(tempo, kMinTempo, kMaxTempo);
+    return true;
+}
+
+// A tempo mark at a position (ticks from the start of its measure).
+struct TempoMark
+{
+    uint64_t offset;
+    double tempo;
+    // Marks of the sung part itself are read with its notes, in document order.
+    bool own = false;
+};
+
 // The store of one measure: marks and notes in document order, so that the notes can be fitted to
 // the measure before anything is sent. Its storage is kept from one measure to the next.
 class MeasureScore
@@ -48,15 +72,34 @@ public:
     void StopDiminuendo() { events_.push_back({Kind::kStopDiminuendo, 0}); }
     void AddNote(ScoreNote note) { Add(Kind::kNote, notes_, XmlNoteAdder{std::move(note)}); }
 
-    // The events in order; a note of no length is not sent.
-    void Write(IScoreWritable& sink) const
+    // The events in order, with each tempo mark of the other parts before the first note that starts
+    // at or after it (a mark inside a note waits for the next one); a note of no length is not sent.
+    // `tempo` is the last tempo sent: a mark that repeats it is not sent again.
+    void Write(IScoreWritable& sink, const std::vector<TempoMark>& tempos, double& tempo) const
     {
+        size_t nextTempo = 0;
+        uint64_t position = 0;
+        const auto sendTemposUpTo = [&](uint64_t limit)
+        {
+            for (; nextTempo < tempos.size() && tempos[nextTempo].offset <= limit; ++nextTempo)
+            {
+                if (!tempos[nextTempo].own && Differs(tempos[nextTempo].tempo, tempo))
+                {
+                    tempo = tempos[nextTempo].tempo;
+                    sink.AddTempoMark(tempo);
+                }
+            }
+        };
         for (const Event& event : events_)
         {
             switch (event.kind)
             {
             case Kind::kTempo:
-                sink.AddTempoMark(tempos_[event.index]);
+                if (Differs(tempos_[event.index], tempo))
+                {
+                    tempo = tempos_[event.index];
+                    sink.AddTempoMark(tempo);
+                }
                 break;
             case Kind::kBeat:
                 sink.AddBeatMark(beats_[event.index]);
@@ -80,10 +123,28 @@ public:
                 sink.StopDiminuendo();
                 break;
             case Kind::kNote:
-                notes_[event.index].Write(sink);
+                if (notes_[event.index].note.duration != 0)
+                {
+                    sendTemposUpTo(position);
+                    notes_[event.index].Write(sink);
+                    position += notes_[event.index].note.duration;
+                }
                 break;
             }
         }
+        sendTemposUpTo(std::numeric_limits<uint64_t>::max());
+    }
+
+    // Every time signature of the measure becomes `beat`, placed first when the measure has none.
+    void ReplaceBeats(const ScoreBeat& beat)
+    {
+        if (beats_.empty())
+        {
+            events_.insert(events_.begin(), {Kind::kBeat, 0});
+            beats_.push_back(beat);
+        }
+        for (ScoreBeat& each : beats_)
+            each = beat;
     }
 
     void Clear()
@@ -161,7 +222,7 @@ struct LineFilter
     std::string staff = "1";
 };
 
-std::string_view TrimmedView(const std::string& text)
+std::string_view TrimmedView(std::string_view text)
 {
     size_t begin = 0;
     size_t end = text.size();
@@ -169,7 +230,7 @@ std::string_view TrimmedView(const std::string& text)
         ++begin;
     while (end > begin && IsWhitespaceCharacter(text[end - 1]))
         --end;
-    return std::string_view(text).substr(begin, end - begin);
+    return text.substr(begin, end - begin);
 }
 
 // The trimmed text of the first child of that name, or the fallback when there is none or it is empty.
@@ -301,28 +362,275 @@ ScoreBeat BeatForLength(uint64_t ticks)
     return ScoreBeat();
 }
 
+// Ticks of a duration text at the given divisions, saturating rather than wrapping.
+uint64_t TicksOf(const std::string& text, uint64_t divisions)
+{
+    const uint64_t duration = FormattedInputToUInt64(text);
+    if (duration > std::numeric_limits<uint64_t>::max() / kTicksPerQuarterNote)
+        return std::numeric_limits<uint64_t>::max();
+    return duration * kTicksPerQuarterNote / divisions;
+}
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b)
+{
+    return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max() : a + b;
+}
+
+// The tempo a sound element names, if it names a usable one.
+bool SoundTempo(const XmlData& sound, double& tempo)
+{
+    const std::string& text = sound.getAttribute("tempo");
+    if (text.empty())
+        return false;
+    tempo = FormattedInputToDouble(text);
+    return UsableTempo(tempo);
+}
+
+// The tempo of a metronome mark in quarter notes per minute, if it gives a usable one. Beat-unit
+// dots are not applied; the last beat-unit wins.
+bool MetronomeTempo(const XmlData& element, double& tempo)
+{
+    static const struct
+    {
+        const char* name;
+        double fraction;
+    } kBeatUnits[] = {
+        {"quarter", 0.25},      {"eighth", 0.125},        {"half", 0.5},
+        {"whole", 1.0},         {"16th", 0.0625},         {"32nd", 0.03125},
+        {"64th", 0.015625},     {"128th", 0.0078125},     {"256th", 0.00390625},
+        {"512th", 0.001953125}, {"1024th", 0.0009765625}, {"breve", 2.0},
+        {"long", 4.0},          {"maxima", 8.0},
+    };
+    double unit = 0.25;
+    double perMinute = 0.0;
+    bool found = false;
+    for (const auto& child : element.getChildren())
+    {
+        std::string text = child->getText();
+        ToLower(text);
+        if (text.empty())
+            continue;
+        if (Is(child->getName(), "beat-unit"))
+        {
+            for (const auto& entry : kBeatUnits)
+            {
+                if (text == entry.name)
+                    unit = entry.fraction;
+            }
+        }
+        else if (Is(child->getName(), "per-minute"))
+        {
+            const double value = FormattedInputToDouble(text);
+            if (value > 0.0)
+            {
+                perMinute = value;
+                found = true;
+            }
+        }
+    }
+    if (!found)
+        return false;
+    tempo = perMinute * 4.0 * unit;
+    return UsableTempo(tempo);
+}
+
+// What all parts together say about each measure (by its place in its part): the tempo marks,
+// which are global however the notation program placed them, and the length of the longest part's
+// contents, which is the length of a pickup.
+struct SongLayout
+{
+    std::vector<std::vector<TempoMark>> tempos;
+    std::vector<uint64_t> contents;
+};
+
+void AddPartToLayout(const XmlData& part, bool own, SongLayout& layout)
+{
+    uint64_t divisions = 1;
+    size_t index = 0;
+    for (const auto& measure : part.getChildren())
+    {
+        if (!Is(measure->getName(), "measure"))
+            continue;
+        if (layout.tempos.size() <= index)
+        {
+            layout.tempos.resize(index + 1);
+            layout.contents.resize(index + 1, 0);
+        }
+        std::vector<TempoMark> marks;
+        uint64_t cursor = 0;
+        uint64_t reached = 0;
+        const auto mark = [&](double tempo) { marks.push_back({cursor, tempo, own}); };
+        double tempo = 0.0;
+        for (const auto& child : measure->getChildren())
+        {
+            const std::string& name = child->getName();
+            if (Is(name, "note"))
+            {
+                if (!HasChild(*child, "chord") && !HasChild(*child, "grace"))
+                    cursor =
+                        SaturatingAdd(cursor, TicksOf(std::string(ChildTextOr(*child, "duration", "0")), divisions));
+            }
+            else if (Is(name, "forward"))
+                cursor = SaturatingAdd(cursor, TicksOf(std::string(ChildTextOr(*child, "duration", "0")), divisions));
+            else if (Is(name, "backup"))
+                cursor -= std::min(cursor, TicksOf(std::string(ChildTextOr(*child, "duration", "0")), divisions));
+            else if (Is(name, "attributes"))
+            {
+                for (const auto& attribute : child->getChildren())
+                {
+                    if (Is(attribute->getName(), "divisions"))
+                    {
+                        // A divisions of 0 is refused when the sung part is read; here it changes nothing.
+                        const uint64_t value = FormattedInputToUInt64(attribute->getText());
+                        if (value != 0)
+                            divisions = value;
+                    }
+                    else if (Is(attribute->getName(), "sound") && SoundTempo(*attribute, tempo))
+                        mark(tempo);
+                }
+            }
+            else if (Is(name, "sound"))
+            {
+                if (SoundTempo(*child, tempo))
+                    mark(tempo);
+            }
+            else if (Is(name, "direction"))
+            {
+                for (const auto& part : child->getChildren())
+                {
+                    if (Is(part->getName(), "direction-type"))
+                    {
+                        for (const auto& type : part->getChildren())
+                        {
+                            if (Is(type->getName(), "metronome") && MetronomeTempo(*type, tempo))
+                                mark(tempo);
+                        }
+                    }
+                    else if (Is(part->getName(), "sound") && SoundTempo(*part, tempo))
+                        mark(tempo);
+                }
+            }
+            reached = std::max(reached, cursor);
+        }
+        std::stable_sort(marks.begin(), marks.end(),
+                         [](const TempoMark& a, const TempoMark& b) { return a.offset < b.offset; });
+        // Parts read earlier keep their mark where two parts mark the same time.
+        std::vector<TempoMark>& merged = layout.tempos[index];
+        for (const TempoMark& each : marks)
+        {
+            const bool taken = std::any_of(merged.begin(), merged.end(),
+                                           [&](const TempoMark& other) { return other.offset == each.offset; });
+            if (!taken)
+                merged.push_back(each);
+        }
+        std::stable_sort(merged.begin(), merged.end(),
+                         [](const TempoMark& a, const TempoMark& b) { return a.offset < b.offset; });
+        layout.contents[index] = std::max(layout.contents[index], reached);
+        ++index;
+    }
+}
+
+// The sung part first, so that its marks win where parts mark one time.
+SongLayout ReadLayout(const XmlData& root, const XmlData& sung)
+{
+    SongLayout layout;
+    AddPartToLayout(sung, true, layout);
+    for (const auto& child : root.getChildren())
+    {
+        if (Is(child->getName(), "part") && child.get() != &sung)
+            AddPartToLayout(*child, false, layout);
+    }
+    return layout;
+}
+
+// Where a lyric's language comes from when its text does not say: the lyric, then its part (the
+// part or its entry in the part list), then the file (its lyric languages by verse, then its root).
+struct LanguageContext
+{
+    std::string part;
+    // Lyric languages of the file's defaults: by lyric number, and the one without a number.
+    std::vector<std::pair<std::string, std::string>> numbered;
+    std::string unnumbered;
+    std::string file;
+};
+
+LanguageContext ReadLanguageContext(const XmlData& root, const XmlData& part)
+{
+    LanguageContext context;
+    context.file = root.getAttribute("xml:lang");
+    context.part = part.getAttribute("xml:lang");
+    const std::string& id = part.getAttribute("id");
+    for (const auto& child : root.getChildren())
+    {
+        if (Is(child->getName(), "part-list") && context.part.empty())
+        {
+            for (const auto& entry : child->getChildren())
+            {
+                if (Is(entry->getName(), "score-part") && entry->getAttribute("id") == id)
+                    context.part = entry->getAttribute("xml:lang");
+            }
+        }
+        else if (Is(child->getName(), "defaults"))
+        {
+            for (const auto& entry : child->getChildren())
+            {
+                if (!Is(entry->getName(), "lyric-language") || entry->getAttribute("xml:lang").empty())
+                    continue;
+                const std::string& number = entry->getAttribute("number");
+                if (number.empty())
+                    context.unnumbered = entry->getAttribute("xml:lang");
+                else
+                    context.numbered.emplace_back(number, entry->getAttribute("xml:lang"));
+            }
+        }
+    }
+    return context;
+}
+
+// A language tag as the score model numbers it; a tag with a region or script the table does not
+// list is taken by its language alone ("en-GB" as English).
+uint32_t LanguageOfTag(const std::string& tag)
+{
+    const uint32_t language = LanguageCodeFromString(tag);
+    if (language != kLanguageNone)
+        return language;
+    const size_t separator = tag.find_first_of("-_");
+    return separator == std::string::npos ? kLanguageNone : LanguageCodeFromString(tag.substr(0, separator));
+}
+
 class XmlContainer
 {
 public:
-    XmlContainer(IScoreWritable& sink, LineFilter line) : sink_(sink), line_(std::move(line)) {}
+    XmlContainer(IScoreWritable& sink, LineFilter line, const SongLayout& layout, LanguageContext languages,
+                 uint64_t verse, std::vector<MusicXmlReader::UnsungLyrics>& unsung)
+        : sink_(sink), line_(std::move(line)), layout_(layout), languages_(std::move(languages)), verse_(verse),
+          unsung_(unsung)
+    {
+    }
 
-    void ReadMeasure(const XmlData& measure);
+    void ReadMeasure(const XmlData& measure, size_t index);
 
 private:
     void ReadAttribute(const XmlData& element);
-    void ReadSound(const XmlData& element);
     void ReadDirectionType(const XmlData& element);
-    void ReadMetronome(const XmlData& element);
+    void ReadSound(const XmlData& element);
     void ReadWedge(const XmlData& element);
     void ReadNote(const XmlData& element);
+    const XmlData* SelectLyric(const XmlData& note) const;
+    std::string LyricLanguage(const XmlData& lyric, const XmlData* text) const;
     static void ReadTie(const XmlData& element, ScoreNote& note);
     static void ReadSlur(const XmlData& element, ScoreNote& note);
-    void SendTempo(double tempo);
 
     IScoreWritable& sink_;
     LineFilter line_;
+    const SongLayout& layout_;
+    LanguageContext languages_;
+    uint64_t verse_;
+    std::vector<MusicXmlReader::UnsungLyrics>& unsung_;
     // False until the document gives a time signature: unmetered measures keep their own length.
     bool metered_ = false;
+    // After a pickup, whose measure had a time signature of its own length.
+    bool restoreBeat_ = false;
     ScoreKey key_;
     ScoreBeat beat_;
     uint64_t divisions_ = 1;
@@ -333,8 +641,13 @@ private:
     uint64_t multipleRests_ = 0;
 };
 
-void XmlContainer::ReadMeasure(const XmlData& measure)
+void XmlContainer::ReadMeasure(const XmlData& measure, size_t index)
 {
+    if (restoreBeat_)
+    {
+        measure_.AddBeatMark(beat_);
+        restoreBeat_ = false;
+    }
     for (const auto& child : measure.getChildren())
     {
         const std::string& name = child->getName();
@@ -365,16 +678,16 @@ void XmlContainer::ReadMeasure(const XmlData& measure)
         }
     }
 
+    uint64_t contents = 0;
+    for (const MeasureScore::XmlNoteAdder& event : measure_.GetNotes())
+    {
+        const ScoreNote& note = event.note;
+        if (note.duration > std::numeric_limits<uint64_t>::max() - contents)
+            throw std::runtime_error("MusicXmlReader::Write() Duration is too long.");
+        contents += note.duration;
+    }
     if (!metered_)
     {
-        uint64_t contents = 0;
-        for (const MeasureScore::XmlNoteAdder& event : measure_.GetNotes())
-        {
-            const ScoreNote& note = event.note;
-            if (note.duration > std::numeric_limits<uint64_t>::max() - contents)
-                throw std::runtime_error("MusicXmlReader::Write() Duration is too long.");
-            contents += note.duration;
-        }
         if (contents > 0)
         {
             const ScoreBeat beat = BeatForLength(contents);
@@ -387,9 +700,26 @@ void XmlContainer::ReadMeasure(const XmlData& measure)
         }
     }
 
-    const uint64_t length = beat_.GetMeasureLength();
+    uint64_t length = beat_.GetMeasureLength();
     if (length == 0)
         throw std::runtime_error("MusicXmlReader::Write() Measure length of the time signature is 0.");
+    // A pickup (the first measure, or one marked as not counted, shorter than its time signature in
+    // every part) keeps its written length: the song starts on its first written note.
+    const bool implicit = measure.getAttribute("implicit") == "yes";
+    if (metered_ && (index == 0 || implicit) && index < layout_.contents.size())
+    {
+        const uint64_t written = std::max(contents, layout_.contents[index]);
+        if (written > 0 && written < length)
+        {
+            const ScoreBeat pickup = BeatForLength(written);
+            if (pickup.GetMeasureLength() < length)
+            {
+                measure_.ReplaceBeats(pickup);
+                length = pickup.GetMeasureLength();
+                restoreBeat_ = true;
+            }
+        }
+    }
     if (multipleRests_ > 0)
     {
         if (measure_.GetNotes().empty())
@@ -422,7 +752,8 @@ void XmlContainer::ReadMeasure(const XmlData& measure)
         measure_.GetNotes().back().note.duration += length - position;
     }
 
-    measure_.Write(sink_);
+    static const std::vector<TempoMark> kNoTempos;
+    measure_.Write(sink_, index < layout_.tempos.size() ? layout_.tempos[index] : kNoTempos, tempo_);
     measure_.Clear();
 }
 
@@ -489,20 +820,11 @@ void XmlContainer::ReadAttribute(const XmlData& element)
     }
 }
 
-void XmlContainer::SendTempo(double tempo)
-{
-    if (Differs(tempo, tempo_))
-    {
-        measure_.AddTempoMark(tempo);
-        tempo_ = tempo;
-    }
-}
-
 void XmlContainer::ReadSound(const XmlData& element)
 {
-    const std::string& tempo = element.getAttribute("tempo");
-    if (!tempo.empty())
-        SendTempo(FormattedInputToDouble(tempo));
+    double tempo = 0.0;
+    if (SoundTempo(element, tempo))
+        measure_.AddTempoMark(tempo);
 }
 
 void XmlContainer::ReadDirectionType(const XmlData& element)
@@ -510,6 +832,12 @@ void XmlContainer::ReadDirectionType(const XmlData& element)
     const std::string& name = element.getName();
     if (Is(name, "wedge"))
         ReadWedge(element);
+    else if (Is(name, "metronome"))
+    {
+        double tempo = 0.0;
+        if (MetronomeTempo(element, tempo))
+            measure_.AddTempoMark(tempo);
+    }
     else if (Is(name, "dynamics"))
     {
         // Accents such as sf, sfz or fp are valid marks without a dynamics level: they are skipped.
@@ -519,52 +847,6 @@ void XmlContainer::ReadDirectionType(const XmlData& element)
                 measure_.AddDynamicsMark(ScoreDynamics(child->getName()));
         }
     }
-    else if (Is(name, "metronome"))
-        ReadMetronome(element);
-}
-
-void XmlContainer::ReadMetronome(const XmlData& element)
-{
-    static const struct
-    {
-        const char* name;
-        double fraction;
-    } kBeatUnits[] = {
-        {"quarter", 0.25},      {"eighth", 0.125},        {"half", 0.5},
-        {"whole", 1.0},         {"16th", 0.0625},         {"32nd", 0.03125},
-        {"64th", 0.015625},     {"128th", 0.0078125},     {"256th", 0.00390625},
-        {"512th", 0.001953125}, {"1024th", 0.0009765625}, {"breve", 2.0},
-        {"long", 4.0},          {"maxima", 8.0},
-    };
-    double unit = 0.25;
-    double perMinute = 0.0;
-    bool found = false;
-    for (const auto& child : element.getChildren())
-    {
-        std::string text = child->getText();
-        ToLower(text);
-        if (text.empty())
-            continue;
-        if (Is(child->getName(), "beat-unit"))
-        {
-            for (const auto& entry : kBeatUnits)
-            {
-                if (text == entry.name)
-                    unit = entry.fraction;
-            }
-        }
-        else if (Is(child->getName(), "per-minute"))
-        {
-            const double value = FormattedInputToDouble(text);
-            if (value > 0.0)
-            {
-                perMinute = value;
-                found = true;
-            }
-        }
-    }
-    if (found)
-        SendTempo(perMinute * 4.0 * unit);
 }
 
 void XmlContainer::ReadWedge(const XmlData& element)
@@ -667,10 +949,57 @@ void XmlContainer::ReadSlur(const XmlData& element, ScoreNote& note)
         throw std::runtime_error("<slur> tag has unexpected attribute(type)");
 }
 
+// The lyric of the verse being read: the one numbered so, or, when the note's lyrics carry no
+// numbers, the one at that place.
+const XmlData* XmlContainer::SelectLyric(const XmlData& note) const
+{
+    std::vector<const XmlData*> lyrics;
+    bool numbered = false;
+    for (const auto& child : note.getChildren())
+    {
+        if (Is(child->getName(), "lyric"))
+        {
+            lyrics.push_back(child.get());
+            numbered = numbered || !child->getAttribute("number").empty();
+        }
+    }
+    if (!numbered)
+        return verse_ >= 1 && verse_ <= lyrics.size() ? lyrics[verse_ - 1] : nullptr;
+    for (const XmlData* lyric : lyrics)
+    {
+        const std::string& number = lyric->getAttribute("number");
+        if (!number.empty() && FormattedInputToUInt64(number) == verse_)
+            return lyric;
+    }
+    return nullptr;
+}
+
+// The language tag of a lyric text: its own, its lyric's, its part's, then the file's.
+std::string XmlContainer::LyricLanguage(const XmlData& lyric, const XmlData* text) const
+{
+    if (text != nullptr && !text->getAttribute("xml:lang").empty())
+        return text->getAttribute("xml:lang");
+    if (!lyric.getAttribute("xml:lang").empty())
+        return lyric.getAttribute("xml:lang");
+    if (!languages_.part.empty())
+        return languages_.part;
+    const std::string& number = lyric.getAttribute("number");
+    for (const auto& [verse, tag] : languages_.numbered)
+    {
+        if (verse == number)
+            return tag;
+    }
+    if (!languages_.unnumbered.empty())
+        return languages_.unnumbered;
+    return languages_.file;
+}
+
 void XmlContainer::ReadNote(const XmlData& element)
 {
     ScoreNote note;
     note.syllabic = wordOpen_ ? ScoreSyllabic::kMiddle : ScoreSyllabic::kSingle;
+    const XmlData* lyric = SelectLyric(element);
+    std::string tag;
     for (const auto& child : element.getChildren())
     {
         const std::string& name = child->getName();
@@ -698,6 +1027,9 @@ void XmlContainer::ReadNote(const XmlData& element)
             note.rest = true;
         else if (Is(name, "lyric"))
         {
+            if (child.get() != lyric)
+                continue;
+            const XmlData* text = nullptr;
             for (const auto& part : child->getChildren())
             {
                 if (Is(part->getName(), "syllabic"))
@@ -705,11 +1037,11 @@ void XmlContainer::ReadNote(const XmlData& element)
                 else if (Is(part->getName(), "text"))
                 {
                     note.lyric = part->getText();
-                    const uint32_t language = LanguageCodeFromString(part->getAttribute("xml:lang"));
-                    if (language != kLanguageNone)
-                        note.language = language;
+                    text = part.get();
                 }
             }
+            if (text != nullptr)
+                tag = LyricLanguage(*child, text);
         }
         else if (Is(name, "tie"))
             ReadTie(*child, note);
@@ -748,6 +1080,23 @@ void XmlContainer::ReadNote(const XmlData& element)
         }
     }
     wordOpen_ = note.syllabic == ScoreSyllabic::kBegin || note.syllabic == ScoreSyllabic::kMiddle;
+    if (!tag.empty())
+    {
+        const uint32_t language = LanguageOfTag(tag);
+        if (language != kLanguageNone)
+            note.language = language;
+        else if (!note.rest && !TrimmedView(note.lyric).empty())
+        {
+            // No lyric converter reads this language: the note is a rest, counted per language.
+            auto found = std::find_if(unsung_.begin(), unsung_.end(),
+                                      [&](const MusicXmlReader::UnsungLyrics& each) { return each.language == tag; });
+            if (found == unsung_.end())
+                found = unsung_.insert(unsung_.end(), {tag, 0});
+            ++found->notes;
+            note.rest = true;
+            note.lyric.clear();
+        }
+    }
 
     if (note.duration > std::numeric_limits<uint64_t>::max() / kTicksPerQuarterNote)
         throw std::runtime_error("MusicXmlReader::Write() Duration is too long.");
@@ -788,16 +1137,42 @@ bool MusicXmlReader::Read(IInputStream& input)
             whole.FromStream(input);
             bytes = std::string_view(reinterpret_cast<const char*>(whole.GetData()), whole.GetSize());
         }
-        // A compressed score is a zip archive: say so rather than report bad XML.
-        if (bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0)
+        // Compressed MusicXML: the score is the archive's root file.
+        std::string inflated;
+        std::string rootPath;
+        if (MxlArchive::IsArchive(bytes))
         {
-            error_ = "MusicXmlReader::Read() The file is compressed MusicXML (.mxl), which cannot be read; "
-                     "export it uncompressed (.musicxml) or extract the score from the archive first.";
+            if (!MxlArchive::ReadScore(bytes, inflated, rootPath, error_))
+                return false;
+            bytes = inflated;
+        }
+        if (TrimmedView(bytes).empty())
+        {
+            error_ = rootPath.empty()
+                         ? "MusicXmlReader::Read() The file is empty."
+                         : "MusicXmlReader::Read() The compressed score's root file " + rootPath + " is empty.";
             return false;
         }
         // A document that fails half-way leaves the encoding of the last good one.
         std::string encoding = encoding_;
-        document_ = parser_.Parse(bytes.data(), bytes.size(), encoding, true);
+        try
+        {
+            document_ = parser_.Parse(bytes.data(), bytes.size(), encoding, true);
+        }
+        catch (const StreamException& error)
+        {
+            error_ = rootPath.empty() ? std::string("MusicXmlReader::Read() The file is not XML: ") + error.what()
+                                      : "MusicXmlReader::Read() The compressed score's root file " + rootPath +
+                                            " is not MusicXML: " + error.what();
+            return false;
+        }
+        if (!rootPath.empty() && document_ && document_->getName().rfind("score-", 0) != 0)
+        {
+            error_ = "MusicXmlReader::Read() The compressed score's root file " + rootPath +
+                     " is not MusicXML: its root element is <" + document_->getName() + ">.";
+            document_.reset();
+            return false;
+        }
         encoding_ = encoding;
         return true;
     }
@@ -811,6 +1186,7 @@ bool MusicXmlReader::Read(IInputStream& input)
 
 void MusicXmlReader::Write(IScoreWritable& sink)
 {
+    unsung_.clear();
     sink.SetEncoding(encoding_);
     if (!document_)
         return;
@@ -819,11 +1195,13 @@ void MusicXmlReader::Write(IScoreWritable& sink)
     const XmlData* part = SelectPart(*document_);
     if (part == nullptr)
         return;
-    XmlContainer container(sink, SelectLine(*part));
+    const SongLayout layout = ReadLayout(*document_, *part);
+    XmlContainer container(sink, SelectLine(*part), layout, ReadLanguageContext(*document_, *part), verse_, unsung_);
+    size_t index = 0;
     for (const auto& measure : part->getChildren())
     {
         if (Is(measure->getName(), "measure"))
-            container.ReadMeasure(*measure);
+            container.ReadMeasure(*measure, index++);
     }
 }
 

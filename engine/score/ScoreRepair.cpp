@@ -93,9 +93,10 @@ void ScoreDoctor::Clear()
     openSlurs_.Clear();
 }
 
-StatusCode SingerScore::ReadMusicXml(const std::string& path)
+StatusCode SingerScore::ReadMusicXml(const std::string& path, uint64_t verse)
 {
     readError_.clear();
+    unsung_.clear();
     InputFile file(path, std::ios_base::in);
     if (!file.IsOpen())
     {
@@ -108,7 +109,18 @@ StatusCode SingerScore::ReadMusicXml(const std::string& path)
         readError_ = reader.GetError();
         return StatusCode(StatusCode::kStreamError);
     }
-    reader.Write(doctor_);
+    reader.SetVerse(verse);
+    try
+    {
+        reader.Write(doctor_);
+    }
+    catch (const std::exception& error)
+    {
+        readError_ = error.what();
+        unsung_ = reader.GetUnsungLyrics();
+        throw;
+    }
+    unsung_ = reader.GetUnsungLyrics();
     return StatusCode(StatusCode::kSuccess);
 }
 

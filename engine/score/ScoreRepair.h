@@ -3,10 +3,12 @@
 // one start and one stop flag, ties are paired up, escaped apostrophes undone); SingerScore is the
 // score container that passes every event through it and reads and writes MusicXML files.
 
+#include "engine/score/MusicXmlReader.h"
 #include "engine/score/ScoreProtocol.h"
 #include "engine/score/StatusCode.h"
 
 #include <string>
+#include <vector>
 
 namespace hvsinger2
 {
@@ -57,10 +59,13 @@ public:
 
     void Write(IScoreWritable& sink) override { doctor_.Write(sink); }
 
-    // Appends the file's score: code 2 when it cannot be opened or parsed (GetReadError says why).
-    // Content the reader refuses raises, and the measures read before stay in the score.
-    StatusCode ReadMusicXml(const std::string& path);
+    // Appends the file's score (plain or compressed MusicXML, the given verse): code 2 when it cannot
+    // be opened or parsed (GetReadError says why). Content the reader refuses raises, with its text
+    // also kept as the read error, and the measures read before stay in the score.
+    StatusCode ReadMusicXml(const std::string& path, uint64_t verse = 1);
     const std::string& GetReadError() const { return readError_; }
+    // Of the last read: the lyric languages no converter reads, with their note counts.
+    const std::vector<MusicXmlReader::UnsungLyrics>& GetUnsungLyrics() const { return unsung_; }
     // Code 2 when the file cannot be created.
     StatusCode WriteMusicXml(const std::string& path);
 
@@ -69,6 +74,7 @@ public:
 private:
     ScoreDoctor doctor_;
     std::string readError_;
+    std::vector<MusicXmlReader::UnsungLyrics> unsung_;
 };
 
 } // namespace hvsinger2

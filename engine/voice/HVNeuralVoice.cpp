@@ -20,6 +20,11 @@ void HVNeuralVoice::Clear()
     impl_->Clear();
 }
 
+std::vector<uint32_t> HVNeuralVoice::GetLanguages() const
+{
+    return impl_->GetDnnVoice().languages;
+}
+
 ISynthesizerCreator& HVNeuralVoice::GetCreator()
 {
     return *impl_;

@@ -25,6 +25,8 @@ public:
     // 0, or 2 for a file that cannot be read or is not a voice. Never throws.
     int64_t Load(const std::string& path, const std::vector<std::string>& libraryFolders);
     void Clear();
+    // The languages the loaded voice sings (1 Japanese ... 6 French, as in IHVScore); none before a load.
+    std::vector<uint32_t> GetLanguages() const;
 
     NeuralVoice& GetVoice() { return *impl_; }
     ISynthesizerCreator& GetCreator();

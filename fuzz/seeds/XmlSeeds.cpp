@@ -2,6 +2,7 @@
 #include "engine/foundation/WavHeader.h"
 #include "engine/foundation/XmlData.h"
 #include "engine/score/MusicXmlWriter.h"
+#include "engine/testing/ZipArchive.h"
 #include "fuzz/seeds/SeedWriter.h"
 
 #include <sstream>
@@ -92,6 +93,20 @@ const bool kMusicXmlReader = RegisterSeeds("MusicXmlReader",
                                            [] {
                                                return std::vector<Seed>{{"song", MusicXmlOfSong()}};
                                            });
+
+const bool kMxlArchive = RegisterSeeds(
+    "MxlArchive",
+    []
+    {
+        const std::string song = MusicXmlOfSong();
+        return std::vector<Seed>{
+            {"song", test::MakeZip({{"mimetype", "application/vnd.recordare.musicxml"},
+                                    {"META-INF/container.xml", test::MxlContainer("score.musicxml")},
+                                    {"score.musicxml", song}})},
+            {"no-container", test::MakeZip({{"score.musicxml", song}})},
+            {"missing-root", test::MakeZip({{"META-INF/container.xml", test::MxlContainer("other.xml")}})},
+        };
+    });
 
 const bool kWavHeader = RegisterSeeds("WavHeader",
                                       []

@@ -1,10 +1,11 @@
 // Reads the public MusicXML unit-test files (kept outside the project) and compares every note with
-// what a plain scan of the file says it is.
+// what a plain scan of the file says it is; a compressed copy of each file reads the same.
 
 #include "engine/score/ScoreRepair.h"
 #include "engine/score/tests/MusicXmlTestSupport.h"
 #include "engine/testing/SharedFixtures.h"
 #include "engine/testing/TempFolder.h"
+#include "engine/testing/ZipArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ std::string FirstMatch(const std::string& text, const std::regex& pattern, const
 }
 
 // What the file says, note by note, without interpreting measures: the divisions in force, each
-// note's pitch, duration, tie elements and last lyric text. Only the sung line counts: the first part
+// note's pitch, duration, tie elements and verse 1's last lyric text. Only the sung line counts: the first part
 // with a lyric (else the first part), the voice and staff of its first note, the first note of each
 // chord, no grace notes.
 std::vector<ExpectedNote> ScanNotes(const std::string& file)
@@ -59,6 +60,8 @@ std::vector<ExpectedNote> ScanNotes(const std::string& file)
     static const std::regex voice(R"(<voice>\s*(\S+)\s*</voice>)");
     static const std::regex staff(R"(<staff>\s*(\S+)\s*</staff>)");
     static const std::regex text(R"(<text\b[^>]*>([^<]*)</text>)");
+    static const std::regex lyric(R"(<lyric\b([^>]*)>([\s\S]*?)</lyric>)");
+    static const std::regex number(R"(\bnumber=")");
     static const std::regex sungText(R"(<text\b[^>]*>\s*[^<\s][^<]*</text>)");
     static const std::map<std::string, int> kSteps = {{"C", 0}, {"D", 2}, {"E", 4}, {"F", 5},
                                                       {"G", 7}, {"A", 9}, {"B", 11}};
@@ -111,7 +114,19 @@ std::vector<ExpectedNote> ScanNotes(const std::string& file)
         note.ticks = std::stoull(FirstMatch(body, duration, "0")) * 960 / divisions;
         note.tieStart = body.find("<tie type=\"start\"") != std::string::npos;
         note.tieStop = body.find("<tie type=\"stop\"") != std::string::npos;
-        for (std::sregex_iterator t(body.begin(), body.end(), text); t != std::sregex_iterator(); ++t)
+        // Verse 1: the lyric numbered 1, else the first lyric.
+        std::string verse;
+        bool numbered = false;
+        for (std::sregex_iterator l(body.begin(), body.end(), lyric); l != std::sregex_iterator(); ++l)
+        {
+            const bool hasNumber = std::regex_search((*l)[1].str(), number);
+            if (hasNumber && !numbered)
+                verse.clear();
+            numbered = numbered || hasNumber;
+            if (numbered ? (*l)[1].str().find("number=\"1\"") != std::string::npos && verse.empty() : verse.empty())
+                verse = (*l)[2].str();
+        }
+        for (std::sregex_iterator t(verse.begin(), verse.end(), text); t != std::sregex_iterator(); ++t)
             note.lyric = Trimmed((*t)[1].str());
         notes.push_back(note);
     }
@@ -145,16 +160,14 @@ struct Correction
 };
 
 const Correction kCorrections[] = {
-    // Short measures are filled up by their last note.
+    // Short measures are filled up by their last note, except a pickup (the first measure, or one
+    // marked implicit), which keeps its written length.
     {"01a-Pitches-Pitches.xml", 101, 960 + 1920},
     {"03d-Rhythm-DottedDurations-Factors.xml", 16, 14880},
-    {"46d-PickupMeasure-ImplicitMeasures.xml", 1, 480 + 2400},
     {"46d-PickupMeasure-ImplicitMeasures.xml", 3, 960 + 1920},
-    {"46d-PickupMeasure-ImplicitMeasures.xml", 5, 960 + 1920},
     {"46d-PickupMeasure-ImplicitMeasures.xml", 8, 960 + 960},
-    // The first voice alone, or one note per chord, leaves the measure short.
-    {"03b-Rhythm-Backup.xml", 1, 960 + 1920},
-    {"61i-Lyrics-Chords.xml", 0, 960 + 2880},
+    // The first voice alone ends before the second voice of its (short, first) measure does.
+    {"03b-Rhythm-Backup.xml", 1, 960 + 960},
     // Seven notes of 36/84 of a quarter lose 3 ticks to truncation; the last note takes them.
     {"23a-Tuplets.xml", 29, 320 + 3},
 };
@@ -234,6 +247,28 @@ std::vector<std::string> NoteList(SingerScore& score)
             (note.tieStop ? " tie-stop" : "") + " '" + note.lyric + "' " + note.syllabic.GetName());
     }
     return result;
+}
+
+// Compressed as a notation program saves it, every file reads to the same notes.
+TEST(MusicXmlFixtures, CompressedCopiesReadTheSame)
+{
+    if (test::SharedFixtureMissing(kFolder))
+        GTEST_SKIP() << "no MusicXML fixtures at " << kFolder;
+    const test::TempFolder temp("musicxml-compressed");
+    for (const auto& path : FixtureFiles())
+    {
+        SCOPED_TRACE(path.filename().string());
+        const std::string root = "score/" + path.filename().string();
+        const std::string archive = temp.Write(path.stem().string() + ".mxl",
+                                               test::MakeZip({{"mimetype", "application/vnd.recordare.musicxml"},
+                                                              {"META-INF/container.xml", test::MxlContainer(root)},
+                                                              {root, test::ReadFile(path)}}));
+        SingerScore plain;
+        SingerScore compressed;
+        ASSERT_EQ(plain.ReadMusicXml(path.string()).GetCode(), 0);
+        ASSERT_EQ(compressed.ReadMusicXml(archive).GetCode(), 0) << compressed.GetReadError();
+        EXPECT_EQ(NoteList(compressed), NoteList(plain));
+    }
 }
 
 const std::filesystem::path kDtdFolder = std::filesystem::path(test::SharedFixturesFolder()) / "musicxml-dtd";

@@ -3,6 +3,7 @@
 #include "engine/score/ScoreRepair.h"
 #include "engine/score/tests/MusicXmlTestSupport.h"
 #include "engine/testing/TempFolder.h"
+#include "engine/testing/ZipArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,9 @@ TEST(MusicXmlReader, FitsNotesToTheMeasure)
         {"the third note is cut at the bar line",
          {Attributes(1) + NoteXml("C", 4, 2) + NoteXml("D", 4, 1) + NoteXml("E", 4, 2)},
          {1920, 960, 960}},
-        {"a pickup is stretched to a full measure", {Attributes(1) + NoteXml("C", 4, 1)}, {3840}},
+        {"a short measure after the first is filled by its last note",
+         {Attributes(1) + NoteXml("C", 4, 4), NoteXml("D", 4, 1)},
+         {3840, 3840}},
         {"an empty measure is one rest", {Attributes(1, 3, 4), ""}, {2880, 2880}},
         {"a note at the bar line of an over-full measure is dropped",
          {Attributes(2) + NoteXml("C", 4, 8) + NoteXml("D", 4, 2)},
@@ -373,6 +376,283 @@ TEST(MusicXmlReader, RefusedContentRaisesAndKeepsTheFinishedMeasures)
     EXPECT_EQ(sink.Summary(), std::vector<std::string>{"encoding"});
 }
 
+std::vector<std::string> PartMeasures(const std::string& id, const std::vector<std::string>& measures,
+                                      const std::string& attributes = "")
+{
+    std::string text = "<part id=\"" + id + "\"" + attributes + ">";
+    for (size_t i = 0; i < measures.size(); ++i)
+        text += "<measure number=\"" + std::to_string(i + 1) + "\">" + measures[i] + "</measure>";
+    return {text + "</part>"};
+}
+
+std::string Metronome(int perMinute)
+{
+    return "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>" +
+           std::to_string(perMinute) + "</per-minute></metronome></direction-type></direction>";
+}
+
+TEST(MusicXmlReader, APickupKeepsItsWrittenLength)
+{
+    // One beat before the first bar line (marked or not), then the song's own time signature.
+    for (const char* implicit : {"", " implicit=\"yes\""})
+    {
+        SCOPED_TRACE(implicit);
+        const std::string text =
+            Score("<part id=\"P1\"><measure number=\"0\"" + std::string(implicit) + ">" + Attributes(1) +
+                  NoteXml("C", 4, 1, Lyric("a")) + "</measure><measure number=\"1\">" + NoteXml("D", 4, 4, Lyric("i")) +
+                  "</measure></part>");
+        const std::vector<std::string> expected = {"encoding", "beat 1/4", "note 960", "beat 4/4", "note 3840"};
+        EXPECT_EQ(ReadAll(text).Summary(), expected);
+    }
+    // A pickup whose sung part rests while the piano plays its beat is that beat long.
+    const std::string voiceAndPiano =
+        Score(PartMeasures("P1", {Attributes(2) + RestXml(1), NoteXml("E", 4, 8, Lyric("u"))})[0] +
+              PartMeasures("P2", {Attributes(2) + NoteXml("C", 3, 1) + "<backup><duration>1</duration></backup>" +
+                                      NoteXml("E", 3, 1),
+                                  NoteXml("C", 3, 8)})[0]);
+    const std::vector<std::string> expected = {"encoding", "beat 1/8", "rest 480", "beat 4/4", "note 3840"};
+    EXPECT_EQ(ReadAll(voiceAndPiano).Summary(), expected);
+}
+
+TEST(MusicXmlReader, TempoMarksComeFromEveryPartInTimeOrder)
+{
+    // The voice has no tempo; the piano has 60 at the start (twice: a metronome and its sound) and
+    // 120 from the second measure, written after a backup into its second beat.
+    const std::string piano =
+        PartMeasures("P2", {Attributes(1, 2, 4) + Metronome(60) + "<sound tempo=\"60\"/>" + NoteXml("C", 3, 2),
+                            NoteXml("C", 3, 1) + "<backup><duration>1</duration></backup>" + NoteXml("G", 2, 1) +
+                                "<backup><duration>1</duration></backup><forward><duration>1</duration></forward>"
+                                "<direction><sound tempo=\"120\"/></direction>" +
+                                NoteXml("E", 3, 1),
+                            NoteXml("C", 3, 2)})[0];
+    const std::string voice = PartMeasures("P1", {Attributes(1, 2, 4) + NoteXml("C", 4, 2, Lyric("a")),
+                                                  NoteXml("D", 4, 1, Lyric("i")) + NoteXml("E", 4, 1, Lyric("u")),
+                                                  NoteXml("F", 4, 2, Lyric("e"))})[0];
+    const std::vector<std::string> expected = {"encoding", "beat 2/4",  "tempo 60", "note 1920",
+                                               "note 960", "tempo 120", "note 960", "note 1920"};
+    EXPECT_EQ(ReadAll(Score(voice + piano)).Summary(), expected);
+    EXPECT_EQ(ReadAll(Score(piano + voice)).Summary(), expected);
+    // Where two parts mark one time differently, the sung part's mark stands.
+    const std::string voiceAt90 =
+        PartMeasures("P1", {Attributes(1, 2, 4) + "<sound tempo=\"90\"/>" + NoteXml("C", 4, 2, Lyric("a"))})[0];
+    EXPECT_EQ(ReadAll(Score(piano + voiceAt90)).Summary(),
+              (std::vector<std::string>{"encoding", "beat 2/4", "tempo 90", "note 1920"}));
+}
+
+TEST(MusicXmlReader, UnusableTempoMarksAreIgnoredOrBroughtIntoRange)
+{
+    const struct
+    {
+        const char* tempo;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"-5", {}},
+        {"0", {}},
+        {"nan", {}},
+        {"inf", {}},
+        {"1e9", {"tempo 400"}},
+        {"5", {"tempo 20"}},
+        {"72.5", {"tempo 72.5"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tempo);
+        const std::string direction = std::string("<sound tempo=\"") + c.tempo + "\"/>";
+        std::vector<std::string> expected = {"encoding utf-8", "beat 4/4"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        expected.push_back("note 3840");
+        EXPECT_EQ(ReadAll(Document({Attributes(1) + direction + NoteXml("C", 4, 4)})).Summary(), expected);
+        // The same values in another part.
+        const std::string other =
+            PartMeasures("P2", {Attributes(1) + "<direction>" + direction + "</direction>" + NoteXml("C", 3, 4)})[0];
+        const std::string sung = PartMeasures("P1", {Attributes(1) + NoteXml("C", 4, 4, Lyric("a"))})[0];
+        expected.front() = "encoding";
+        EXPECT_EQ(ReadAll(Score(other + sung)).Summary(), expected);
+    }
+}
+
+TEST(MusicXmlReader, ALyricsLanguageComesFromTheTextThenItsPartThenTheFile)
+{
+    const auto sung = [](const std::string& lyric, const std::string& partAttributes = "",
+                         const std::string& rootAttributes = "", const std::string& defaults = "",
+                         const std::string& scorePart = "")
+    {
+        return "<score-partwise" + rootAttributes + ">" + defaults + "<part-list><score-part id=\"P1\"" + scorePart +
+               "/></part-list>" +
+               PartMeasures("P1", {Attributes(1, 1, 4) + NoteXml("C", 4, 1, lyric)}, partAttributes)[0] +
+               "</score-partwise>";
+    };
+    const std::string plain = "<lyric number=\"1\"><text>la</text></lyric>";
+    const struct
+    {
+        const char* name;
+        std::string document;
+        uint32_t language;
+    } cases[] = {
+        {"the text", sung("<lyric><text xml:lang=\"ko\">la</text></lyric>", " xml:lang=\"fr\""), kLanguageKorean},
+        {"the lyric", sung("<lyric xml:lang=\"en\"><text>la</text></lyric>", " xml:lang=\"fr\""), kLanguageEnglish},
+        {"the part", sung(plain, " xml:lang=\"fr-FR\"", " xml:lang=\"ja\""), kLanguageFrench},
+        {"the part list", sung(plain, "", " xml:lang=\"ja\"", "", " xml:lang=\"zh-TW\""), kLanguageTaiwanese},
+        {"the file's verse language",
+         sung(plain, "", " xml:lang=\"ja\"",
+              "<defaults><lyric-language xml:lang=\"fr\"/><lyric-language number=\"1\" xml:lang=\"zh-CN\"/>"
+              "</defaults>"),
+         kLanguageMandarin},
+        {"the file's lyric language",
+         sung(plain, "", " xml:lang=\"ja\"", "<defaults><lyric-language xml:lang=\"fr\"/></defaults>"),
+         kLanguageFrench},
+        {"the file", sung(plain, "", " xml:lang=\"ja-JP\""), kLanguageJapanese},
+        {"a region the table does not list", sung("<lyric><text xml:lang=\"en-GB\">la</text></lyric>"),
+         kLanguageEnglish},
+        {"nowhere", sung(plain), kLanguageNone},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto notes = ReadAll(c.document).Notes();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_FALSE(notes[0].rest);
+        EXPECT_EQ(notes[0].lyric, "la");
+        EXPECT_EQ(notes[0].language, c.language);
+    }
+}
+
+TEST(MusicXmlReader, LyricsInALanguageNoConverterReadsAreRestsCountedPerLanguage)
+{
+    const std::string text =
+        Document({Attributes(1) + NoteXml("C", 4, 1, "<lyric><text xml:lang=\"de\">ich</text></lyric>") +
+                  NoteXml("D", 4, 1, "<lyric><text xml:lang=\"ja\">か</text></lyric>") +
+                  NoteXml("E", 4, 1, "<lyric><text xml:lang=\"de\">bin</text></lyric>") +
+                  NoteXml("F", 4, 1, "<lyric><text xml:lang=\"it\">io</text></lyric>")});
+    MusicXmlReader reader;
+    ConverterFromStringToInputStream input(text);
+    ASSERT_TRUE(reader.Read(input));
+    RecordingSink sink;
+    reader.Write(sink);
+    const auto notes = sink.Notes();
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_TRUE(notes[0].rest);
+    EXPECT_TRUE(notes[0].lyric.empty());
+    EXPECT_FALSE(notes[1].rest);
+    EXPECT_EQ(notes[1].language, kLanguageJapanese);
+    EXPECT_TRUE(notes[2].rest);
+    EXPECT_TRUE(notes[3].rest);
+    ASSERT_EQ(reader.GetUnsungLyrics().size(), 2u);
+    EXPECT_EQ(reader.GetUnsungLyrics()[0].language, "de");
+    EXPECT_EQ(reader.GetUnsungLyrics()[0].notes, 2u);
+    EXPECT_EQ(reader.GetUnsungLyrics()[1].language, "it");
+    EXPECT_EQ(reader.GetUnsungLyrics()[1].notes, 1u);
+    // Counted afresh by each Write.
+    reader.Write(sink);
+    EXPECT_EQ(reader.GetUnsungLyrics()[0].notes, 2u);
+}
+
+TEST(MusicXmlReader, OneVerseIsRead)
+{
+    const std::string numbered =
+        Document({Attributes(1, 2, 4) +
+                  NoteXml("C", 4, 1,
+                          "<lyric number=\"2\"><syllabic>begin</syllabic><text>Zwei</text></lyric>"
+                          "<lyric number=\"1\"><text>eins</text></lyric>") +
+                  NoteXml("D", 4, 1, "<lyric number=\"2\"><syllabic>end</syllabic><text>te</text></lyric>")});
+    const std::string unnumbered = Document(
+        {Attributes(1, 2, 4) + NoteXml("C", 4, 1, "<lyric><text>one</text></lyric><lyric><text>two</text></lyric>") +
+         NoteXml("D", 4, 1, "<lyric><text>a</text></lyric>")});
+    const struct
+    {
+        const char* name;
+        const std::string& document;
+        uint64_t verse;
+        std::vector<std::string> lyrics;
+        std::vector<ScoreSyllabic> syllabics;
+    } cases[] = {
+        {"numbered, verse 1", numbered, 1, {"eins", ""}, {ScoreSyllabic::kSingle, ScoreSyllabic::kSingle}},
+        {"numbered, verse 2", numbered, 2, {"Zwei", "te"}, {ScoreSyllabic::kBegin, ScoreSyllabic::kEnd}},
+        {"numbered, a verse it lacks", numbered, 3, {"", ""}, {ScoreSyllabic::kSingle, ScoreSyllabic::kSingle}},
+        {"unnumbered, verse 1", unnumbered, 1, {"one", "a"}, {ScoreSyllabic::kSingle, ScoreSyllabic::kSingle}},
+        {"unnumbered, verse 2", unnumbered, 2, {"two", ""}, {ScoreSyllabic::kSingle, ScoreSyllabic::kSingle}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MusicXmlReader reader;
+        ConverterFromStringToInputStream input(c.document);
+        ASSERT_TRUE(reader.Read(input));
+        reader.SetVerse(c.verse);
+        RecordingSink sink;
+        reader.Write(sink);
+        const auto notes = sink.Notes();
+        ASSERT_EQ(notes.size(), 2u);
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            EXPECT_EQ(notes[i].lyric, c.lyrics[i]) << i;
+            EXPECT_EQ(notes[i].syllabic, c.syllabics[i]) << i;
+        }
+    }
+}
+
+TEST(MusicXmlReader, CompressedScoresAreReadFromTheirRootFile)
+{
+    const std::string score = Document({Attributes(1) + NoteXml("C", 4, 4, Lyric("la"))});
+    const auto read = [](const std::string& bytes, std::string& error)
+    {
+        MusicXmlReader reader;
+        ConverterFromStringToInputStream input(bytes);
+        const bool ok = reader.Read(input);
+        error = reader.GetError();
+        RecordingSink sink;
+        if (ok)
+            reader.Write(sink);
+        return sink.Summary();
+    };
+    std::string error;
+    const std::string archive = test::MakeZip({{"mimetype", "application/vnd.recordare.musicxml"},
+                                               {"META-INF/container.xml", test::MxlContainer("Song/Score.xml")},
+                                               {"Song/Score.xml", score}});
+    EXPECT_EQ(read(archive, error), read(score, error));
+    EXPECT_EQ(error, "");
+
+    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(64, '\x7f');
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } refusals[] = {
+        {"a damaged archive", archive.substr(0, archive.size() / 2), "is a damaged zip archive"},
+        {"a damaged entry",
+         [&]
+         {
+             // A byte of the score's deflated data changed: inflating it or its checksum fails.
+             std::string bytes = archive;
+             const size_t name = bytes.find("Song/Score.xml");
+             const size_t header = name - 30;
+             const auto little16 = [&](size_t at) {
+                 return static_cast<size_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint8_t>(bytes[at + 1]) << 8;
+             };
+             bytes[header + 30 + little16(header + 26) + little16(header + 28) + 4] ^= 0x55;
+             return bytes;
+         }(),
+         "cannot be read"},
+        {"no container", test::MakeZip({{"Score.xml", score}}), "has no META-INF/container.xml"},
+        {"a container naming a missing file",
+         test::MakeZip({{"META-INF/container.xml", test::MxlContainer("Other.xml")}, {"Score.xml", score}}),
+         "has no file Other.xml"},
+        {"a root file that is a picture",
+         test::MakeZip({{"META-INF/container.xml", test::MxlContainer("cover.png")}, {"cover.png", png}}),
+         "root file cover.png is not MusicXML"},
+        {"a root file that is other XML",
+         test::MakeZip({{"META-INF/container.xml", test::MxlContainer("a.svg")}, {"a.svg", "<svg/>"}}),
+         "root file a.svg is not MusicXML: its root element is <svg>"},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.name);
+        EXPECT_TRUE(read(refusal.bytes, error).empty());
+        EXPECT_NE(error.find(refusal.reason), std::string::npos) << error;
+    }
+}
+
 class SingerScoreFiles : public ::testing::Test
 {
 protected:
@@ -402,9 +682,9 @@ TEST_F(SingerScoreFiles, MissingOrBrokenFilesGiveStreamError)
     EXPECT_EQ(score.ReadMusicXml((folder_ / "missing.xml").string()).GetCode(), 2);
     EXPECT_EQ(score.ReadMusicXml(Write("broken.xml", "<score-partwise><part>")).GetCode(), 2);
     EXPECT_EQ(score.ReadMusicXml(Write("empty.xml", "")).GetCode(), 2);
-    // A compressed score is named as such rather than reported as broken XML.
-    EXPECT_EQ(score.ReadMusicXml(Write("song.mxl", std::string("PK\x03\x04\x14\x00\x00\x00", 8))).GetCode(), 2);
-    EXPECT_NE(score.GetReadError().find("compressed MusicXML (.mxl)"), std::string::npos) << score.GetReadError();
+    EXPECT_EQ(score.GetReadError(), "MusicXmlReader::Read() The file is empty.");
+    EXPECT_EQ(score.ReadMusicXml(Write("text.txt", "just some words\n")).GetCode(), 2);
+    EXPECT_NE(score.GetReadError().find("The file is not XML"), std::string::npos) << score.GetReadError();
     RecordingSink sink;
     score.Write(sink);
     EXPECT_TRUE(sink.events.empty());

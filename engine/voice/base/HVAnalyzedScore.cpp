@@ -17,4 +17,16 @@ void HVAnalyzedScore::GetLabelFlags(std::vector<uint64_t>& flags) const
     score_->GetFlags(flags);
 }
 
+void HVAnalyzedScore::GetLabelTimes(std::vector<double>& begins, std::vector<double>& ends) const
+{
+    const AnalyzedLabel& labels = score_->GetLabels();
+    begins.resize(labels.GetSize());
+    ends.resize(labels.GetSize());
+    for (uint64_t i = 0; i < labels.GetSize(); ++i)
+    {
+        begins[i] = labels.GetBeginTime(i);
+        ends[i] = labels.GetEndTime(i);
+    }
+}
+
 } // namespace hvsinger2

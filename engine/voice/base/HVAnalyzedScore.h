@@ -24,6 +24,9 @@ public:
     void GetLabels(std::vector<std::string>& labels, bool withMarks) const;
     // Per label: bit 0 where the phoneme opens its note, bit 1 where it closes it.
     void GetLabelFlags(std::vector<uint64_t>& flags) const;
+    // Per label its begin and end in seconds on the analysis's timeline: the phoneme that opens a
+    // note begins at the note, the one that closes it ends with it; -1 where unset.
+    void GetLabelTimes(std::vector<double>& begins, std::vector<double>& ends) const;
 
     SingerAnalyzedScore& GetAnalyzedScore() { return *score_; }
     const SingerAnalyzedScore& GetAnalyzedScore() const { return *score_; }

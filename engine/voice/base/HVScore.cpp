@@ -177,9 +177,17 @@ int64_t HVScore::CopyTo(IHVScore& target)
         });
 }
 
-int64_t HVScore::ReadMusicXml(const std::string& path)
+int64_t HVScore::ReadMusicXml(const std::string& path, uint64_t verse)
 {
-    return StoreEvent([&] { return ConvertStatusCode(score_->ReadMusicXml(path)); });
+    return StoreEvent([&] { return ConvertStatusCode(score_->ReadMusicXml(path, verse)); });
+}
+
+std::vector<std::pair<std::string, uint64_t>> HVScore::GetUnsungLyrics() const
+{
+    std::vector<std::pair<std::string, uint64_t>> unsung;
+    for (const auto& each : score_->GetUnsungLyrics())
+        unsung.emplace_back(each.language, each.notes);
+    return unsung;
 }
 
 int64_t HVScore::WriteMusicXml(const std::string& path)

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/score/ScoreRepair.h"
 #include "engine/voice/base/IHVScore.h"
@@ -32,8 +34,13 @@ public:
     // Replays every stored event into `target`; 5 at the first event the target refuses (what was
     // delivered stays there).
     int64_t CopyTo(IHVScore& target);
-    // Appends the file's events: 2 when it cannot be opened or parsed.
-    int64_t ReadMusicXml(const std::string& path);
+    // Appends the file's events (plain or compressed MusicXML; `verse` picks the lyrics): 2 when it
+    // cannot be opened or parsed, 5 for content the reader refuses. GetReadError says why.
+    int64_t ReadMusicXml(const std::string& path, uint64_t verse = 1);
+    const std::string& GetReadError() const { return score_->GetReadError(); }
+    // Of the last read: each lyric language no converter reads (as the file writes it) with the
+    // number of notes in it, which were read as rests.
+    std::vector<std::pair<std::string, uint64_t>> GetUnsungLyrics() const;
     int64_t WriteMusicXml(const std::string& path);
 
     SingerScore& GetSingerScore() { return *score_; }

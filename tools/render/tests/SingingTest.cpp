@@ -4,12 +4,11 @@
 // the note and its consonants before it.
 
 #include "engine/score/ScoreLabelData.h"
-#include "engine/testing/Aubiopitch.h"
 #include "engine/testing/RunProgram.h"
+#include "engine/testing/SungAudio.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/HVSinger.h"
-#include "engine/voice/Resampler.h"
 #include "engine/voice/base/HVAnalyzedScore.h"
 #include "engine/voice/base/HVAnalyzer.h"
 #include "engine/voice/base/HVScore.h"
@@ -31,47 +30,11 @@ namespace hvsinger2
 namespace
 {
 
-struct Wav
-{
-    uint32_t rate = 0;
-    uint16_t channels = 0;
-    uint16_t bits = 0;
-    std::vector<double> samples;
-};
-
-template <typename T>
-T Little(const std::string& bytes, size_t at)
-{
-    T value{};
-    if (at + sizeof(T) <= bytes.size())
-        std::memcpy(&value, bytes.data() + at, sizeof(T));
-    return value;
-}
-
-Wav ReadWav(const std::string& path)
-{
-    const std::string bytes = test::ReadFile(path);
-    Wav wav;
-    for (size_t at = 12; at + 8 <= bytes.size();)
-    {
-        const std::string id = bytes.substr(at, 4);
-        const size_t size = std::min<size_t>(Little<uint32_t>(bytes, at + 4), bytes.size() - at - 8);
-        at += 8;
-        if (id == "fmt ")
-        {
-            wav.channels = Little<uint16_t>(bytes, at + 2);
-            wav.rate = Little<uint32_t>(bytes, at + 4);
-            wav.bits = Little<uint16_t>(bytes, at + 14);
-        }
-        else if (id == "data" && wav.bits == 16)
-        {
-            for (size_t i = 0; i + 1 < size; i += 2)
-                wav.samples.push_back(Little<int16_t>(bytes, at + i));
-        }
-        at += size + (size & 1);
-    }
-    return wav;
-}
+using test::Formants;
+using test::MeasureFormants;
+using test::Median;
+using test::ReadWav;
+using test::Wav;
 
 struct Note
 {
@@ -106,117 +69,6 @@ std::vector<Note> ReadNotes(const std::string& path, double secondsPerDivision)
     return notes;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::vector<double> Resample(const std::vector<double>& input, uint32_t from, uint32_t to)
-{
-    Resampler resampler;
-    EXPECT_TRUE(resampler.Initialize(from, to, Resampler::kQuality));
-    std::vector<float> in(input.begin(), input.end());
-    in.resize(in.size() + resampler.GetLatency(), 0.0f);
-    std::vector<float> out(in.size() * to / from + 64);
-    uint64_t done = 0;
-    uint64_t made = 0;
-    while (done < in.size())
-    {
-        uint64_t consumed = 0;
-        uint64_t produced = 0;
-        if (!resampler.Process(in.data() + done, in.size() - done, out.data() + made, out.size() - made, consumed,
-                               produced) ||
-            consumed + produced == 0)
-            break;
-        done += consumed;
-        made += produced;
-    }
-    return std::vector<double>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(made));
-}
-
-// The first two formants of a stretch of voiced sound: the two lowest peaks above 200 Hz of the
-// envelope of a 12th-order LPC (autocorrelation method, pre-emphasis, 25 ms Hamming windows) at
-// 11025 Hz, each the median over the frames.
-struct Formants
-{
-    double f1;
-    double f2;
-};
-
-Formants MeasureFormants(const std::vector<double>& signal, uint32_t rate, double begin, double end)
-{
-    constexpr uint32_t kRate = 11025;
-    constexpr size_t kOrder = 12;
-    const size_t first = static_cast<size_t>(begin * rate);
-    const size_t last = std::min(signal.size(), static_cast<size_t>(end * rate));
-    const std::vector<double> part(signal.begin() + static_cast<std::ptrdiff_t>(std::min(first, last)),
-                                   signal.begin() + static_cast<std::ptrdiff_t>(last));
-    const std::vector<double> x = Resample(part, rate, kRate);
-    const size_t window = kRate / 40;
-    std::vector<double> f1s;
-    std::vector<double> f2s;
-    for (size_t start = 0; start + window + 1 < x.size(); start += window / 2)
-    {
-        std::vector<double> frame(window);
-        for (size_t i = 0; i < window; ++i)
-            frame[i] = (x[start + i + 1] - 0.97 * x[start + i]) *
-                       (0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / (window - 1)));
-        std::vector<double> r(kOrder + 1, 0.0);
-        for (size_t lag = 0; lag <= kOrder; ++lag)
-            for (size_t i = lag; i < window; ++i)
-                r[lag] += frame[i] * frame[i - lag];
-        if (r[0] <= 0.0)
-            continue;
-        // Levinson-Durbin.
-        std::vector<double> a(kOrder + 1, 0.0);
-        a[0] = 1.0;
-        double error = r[0];
-        for (size_t i = 1; i <= kOrder; ++i)
-        {
-            double k = -r[i];
-            for (size_t j = 1; j < i; ++j)
-                k -= a[j] * r[i - j];
-            k /= error;
-            std::vector<double> next = a;
-            for (size_t j = 1; j < i; ++j)
-                next[j] = a[j] + k * a[i - j];
-            next[i] = k;
-            a = next;
-            error *= 1.0 - k * k;
-        }
-        constexpr size_t kBins = 1024;
-        std::vector<double> envelope(kBins);
-        for (size_t b = 0; b < kBins; ++b)
-        {
-            const double w = std::numbers::pi * static_cast<double>(b) / kBins;
-            double re = 0.0;
-            double im = 0.0;
-            for (size_t j = 0; j <= kOrder; ++j)
-            {
-                re += a[j] * std::cos(w * static_cast<double>(j));
-                im -= a[j] * std::sin(w * static_cast<double>(j));
-            }
-            envelope[b] = -std::log(re * re + im * im);
-        }
-        std::vector<double> peaks;
-        for (size_t b = 1; b + 1 < kBins && peaks.size() < 2; ++b)
-        {
-            const double hz = static_cast<double>(b) * kRate / 2.0 / kBins;
-            if (hz > 200.0 && envelope[b] > envelope[b - 1] && envelope[b] >= envelope[b + 1])
-                peaks.push_back(hz);
-        }
-        if (peaks.size() == 2)
-        {
-            f1s.push_back(peaks[0]);
-            f2s.push_back(peaks[1]);
-        }
-    }
-    return {Median(f1s), Median(f2s)};
-}
-
 // A one-part score of quarter notes at tempo 60 (one division per quarter), one lyric each.
 std::string Score(const std::vector<std::pair<std::string, std::string>>& notes, const std::string& language)
 {
@@ -234,20 +86,11 @@ std::string Score(const std::vector<std::pair<std::string, std::string>>& notes,
     return song + "</measure></part></score-partwise>";
 }
 
-// (seconds, MIDI pitch; 0 where unvoiced) as aubiopitch's yinfft hears them.
-std::vector<std::pair<double, double>> MidiTrack(const std::string& wav)
-{
-    std::vector<std::pair<double, double>> track;
-    for (const test::PitchEstimate& estimate : test::TrackPitch(wav, {"-p", "yinfft", "-u", "midi"}))
-        track.emplace_back(estimate.seconds, estimate.pitch);
-    return track;
-}
-
 // The median pitch (MIDI) and the RMS level of each second from `first`, second by second.
 std::vector<std::pair<double, double>> NotesAsSung(const std::string& wav, const Wav& samples, size_t first,
                                                    size_t count)
 {
-    const std::vector<std::pair<double, double>> track = MidiTrack(wav);
+    const std::vector<std::pair<double, double>> track = test::TrackPitch(wav);
     std::vector<std::pair<double, double>> notes;
     for (size_t n = first; n < first + count; ++n)
     {
@@ -268,10 +111,14 @@ std::vector<std::pair<double, double>> NotesAsSung(const std::string& wav, const
 class SingingTest : public ::testing::Test
 {
 protected:
-    Wav Render(const std::string& song, const std::string& languages = "ja-JP")
+    // Sung in the languages its lyrics name unless `languages` is given.
+    Wav Render(const std::string& song, const std::string& languages = "")
     {
         const std::string out = folder_.File("out.wav");
-        const test::ProgramResult result = test::RunProgram({VOXTREL_RENDER_TOOL, song, out, "--languages", languages});
+        std::vector<std::string> arguments = {VOXTREL_RENDER_TOOL, song, out};
+        if (!languages.empty())
+            arguments.insert(arguments.end(), {"--languages", languages});
+        const test::ProgramResult result = test::RunProgram(arguments);
         EXPECT_EQ(result.status, 0) << result.errors;
         return ReadWav(out);
     }
@@ -295,18 +142,17 @@ TEST_F(SingingTest, TheExampleSongLastsAsLongAsItsScoreAtTheScoresPitches)
     ASSERT_EQ(wav.rate, 48000u);
     ASSERT_EQ(wav.bits, 16u);
     ASSERT_EQ(wav.channels, 1u);
-    // The score ends where its analysis ends (after the closing silence the analysis adds).
-    HVAnalyzedScore analyzed;
-    ASSERT_NO_FATAL_FAILURE(Analyze(VOXTREL_EXAMPLE_SONG, analyzed));
-    const auto& labels = analyzed.GetAnalyzedScore().GetLabels();
-    ASSERT_GT(labels.GetSize(), 0u);
-    EXPECT_NEAR(static_cast<double>(wav.samples.size()), labels.GetEndTime(labels.GetSize() - 1) * 48000.0, 240.0);
+    // 30 s of score (it starts with a measure of rest and ends on a note), then the last note's
+    // release; the engine's closing measure is cut.
+    const double seconds = static_cast<double>(wav.samples.size()) / wav.rate;
+    EXPECT_GE(seconds, 30.0);
+    EXPECT_LE(seconds, 30.5);
 
     // Tempo 120 with one division per quarter note.
     const std::vector<Note> notes = ReadNotes(VOXTREL_EXAMPLE_SONG, 0.5);
     ASSERT_GE(notes.size(), 25u);
 
-    const std::vector<std::pair<double, double>> track = MidiTrack(folder_.File("out.wav"));
+    const std::vector<std::pair<double, double>> track = test::TrackPitch(folder_.File("out.wav"));
     ASSERT_FALSE(track.empty());
 
     std::vector<double> errors;
@@ -341,7 +187,8 @@ TEST_F(SingingTest, TheFiveVowelsKeepTheFormantsOfTheirRenderings)
                             "<type>quarter</type><lyric><text xml:lang=\"ja\">") +
                 vowel + "</text></lyric></note>";
     song += "</measure></part></score-partwise>";
-    const Wav wav = Render(folder_.Write("vowels.musicxml", song));
+    // "ja" as the engine spells it.
+    const Wav wav = Render(folder_.Write("vowels.musicxml", song), "ja");
     ASSERT_FALSE(wav.samples.empty());
 
     for (size_t v = 0; v < 5; ++v)
@@ -366,6 +213,8 @@ TEST_F(SingingTest, TheFiveVowelsKeepTheFormantsOfTheirRenderings)
     }
 }
 
+// Each lyric is sung in the language its file gives it, with no --languages: the data it needs is
+// loaded for it.
 TEST_F(SingingTest, EveryLanguageIsSungOnEveryNote)
 {
     struct Phrase
@@ -374,6 +223,7 @@ TEST_F(SingingTest, EveryLanguageIsSungOnEveryNote)
         std::vector<std::pair<std::string, std::string>> notes;
     };
     const Phrase phrases[] = {
+        {"ja", {{"C4", "さ"}, {"E4", "く"}, {"G4", "ら"}}},
         {"en-US", {{"C4", "sing"}, {"E4", "a"}, {"G4", "song"}}},
         {"ko-KR", {{"C4", "노"}, {"E4", "래"}, {"G4", "해"}}},
         {"fr-FR", {{"C4", "bon"}, {"E4", "vin"}, {"G4", "blanc"}}},
@@ -385,13 +235,13 @@ TEST_F(SingingTest, EveryLanguageIsSungOnEveryNote)
     {
         SCOPED_TRACE(phrase.language);
         const std::string language = phrase.language;
-        const Wav wav = Render(folder_.Write("phrase.musicxml", Score(phrase.notes, language)), language);
+        const Wav wav = Render(folder_.Write("phrase.musicxml", Score(phrase.notes, language)));
         ASSERT_FALSE(wav.samples.empty());
-        // After the beat of rest, one note a second.
+        // After the beat of rest, one note a second, each voiced at its pitch within 20 cents.
         const auto sung = NotesAsSung(folder_.File("out.wav"), wav, 1, 3);
         for (size_t n = 0; n < sung.size(); ++n)
         {
-            EXPECT_NEAR(sung[n].first, midi[n], 0.5) << "note " << n;
+            EXPECT_NEAR(sung[n].first, midi[n], 0.2) << "note " << n;
             EXPECT_GT(sung[n].second, 300.0) << "note " << n;
         }
     }
