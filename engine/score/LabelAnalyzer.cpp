@@ -70,18 +70,19 @@ bool LabelAnalyzer::Analyze(const std::string& label, IResult& receiver) const
         return true;
     }
     // A plain label never backtracks; only patterns (asterisks) need the record of failed states.
+    const ResultWrapper fields(receiver, 0);
     if (text.find('*') == std::string_view::npos)
-        return MatchFields(text, 1, 0, receiver, nullptr);
+        return MatchFields(text, 1, fields, nullptr);
     FailedStates failed;
     failed.plain.resize((text.size() + 1) * separators_.size());
     failed.wildcardFrom.assign(text.size() + 1, separators_.size());
-    return MatchFields(text, 1, 0, receiver, &failed);
+    return MatchFields(text, 1, fields, &failed);
 }
 
-// `separator` is the index of the next interior separator; `offset` the index of the next field.
+// `separator` is the index of the next interior separator; `receiver` numbers the next field 0.
 // Fields are only reported once everything behind them matched, so a state that failed once fails
 // again without side effects and may be skipped.
-bool LabelAnalyzer::MatchFields(std::string_view text, size_t separator, uint64_t offset, IResult& receiver,
+bool LabelAnalyzer::MatchFields(std::string_view text, size_t separator, ResultWrapper receiver,
                                 FailedStates* failed) const
 {
     if (text.empty())
@@ -91,7 +92,7 @@ bool LabelAnalyzer::MatchFields(std::string_view text, size_t separator, uint64_
     const size_t last = separators_.size() - 1;
     if (separator >= last)
     {
-        receiver.SetField(offset, std::string(text));
+        receiver.SetField(0, std::string(text));
         return true;
     }
 
@@ -108,7 +109,7 @@ bool LabelAnalyzer::MatchFields(std::string_view text, size_t separator, uint64_
             const size_t j = *it;
             const std::string& s = separators_[j];
             if (text.size() > s.size() + 1 && rest.starts_with(s) &&
-                MatchFields(rest.substr(s.size()), j + 1, offset + (j - separator) + 1, receiver, failed))
+                MatchFields(rest.substr(s.size()), j + 1, receiver.Shifted(j - separator + 1), failed))
                 return true;
         }
         if (failed != nullptr)
@@ -126,9 +127,9 @@ bool LabelAnalyzer::MatchFields(std::string_view text, size_t separator, uint64_
         const unsigned char c = static_cast<unsigned char>(text[position]);
         if (byteTable_[c] == 0 || c != first || text.compare(position, s.size(), s) != 0)
             continue;
-        if (!MatchFields(text.substr(position + s.size()), separator + 1, offset + 1, receiver, failed))
+        if (!MatchFields(text.substr(position + s.size()), separator + 1, receiver.Shifted(1), failed))
             break;
-        receiver.SetField(offset, std::string(text.substr(0, position)));
+        receiver.SetField(0, std::string(text.substr(0, position)));
         return true;
     }
     if (failed != nullptr)

@@ -44,8 +44,20 @@ private:
         std::vector<bool> plain;          // (length, separator) of plain fields known not to match
         std::vector<size_t> wildcardFrom; // per length: the first separator from which "*..." fails
     };
-    bool MatchFields(std::string_view text, size_t separator, uint64_t offset, IResult& receiver,
-                     FailedStates* failed) const;
+    // Forwards SetField (i + offset, text) to another receiver: numbers the fields while matching.
+    class ResultWrapper final : public IResult
+    {
+    public:
+        ResultWrapper(IResult& target, uint64_t offset) : target_(target), offset_(offset) {}
+        void SetField(uint64_t index, const std::string& text) override { target_.SetField(index + offset_, text); }
+        ResultWrapper Shifted(uint64_t fields) const { return ResultWrapper(target_, offset_ + fields); }
+
+    private:
+        IResult& target_;
+        uint64_t offset_;
+    };
+    // `receiver` numbers the next field 0.
+    bool MatchFields(std::string_view text, size_t separator, ResultWrapper receiver, FailedStates* failed) const;
 
     std::vector<std::string> separators_;
     std::array<uint64_t, 256> byteTable_{};
