@@ -814,6 +814,15 @@ uint64_t DnnSynthesizer::Read(uint64_t count, IParameters<double>& rows)
     return head_->Read(count, rows);
 }
 
+uint64_t DnnSynthesizer::ReadAvailable(uint64_t count, IParameters<double>& rows, Availability& availability)
+{
+    if (head_ == nullptr)
+        throw SynthesizerException("DnnSynthesizer::Read() Not opened.");
+    if (auto* available = dynamic_cast<IAvailableParameterReader<double>*>(head_))
+        return available->ReadAvailable(count, rows, availability);
+    return ISynthesizer::ReadAvailable(count, rows, availability);
+}
+
 bool DnnSynthesizer::RegisterStage(const std::string& name, IRandomAccessParameter<double>* stage)
 {
     return namedStages_.emplace(name, stage).second;

@@ -159,6 +159,9 @@ public:
     int64_t Seek(int32_t offset, int32_t origin) override;
     int64_t GetPosition() override;
     uint64_t Read(uint64_t count, IParameters<double>& rows) override;
+    // Through the head's own ReadAvailable when it has one (the prefetcher, and the skipper in front
+    // of it); otherwise every row is made on the calling thread.
+    uint64_t ReadAvailable(uint64_t count, IParameters<double>& rows, Availability& availability) override;
 
     // Rows first .. first + count - 1 of a named full cache or stage. False when the name is unknown,
     // the container has no destination or count is 0; raises std::invalid_argument for width 0.

@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -64,15 +66,25 @@ protected:
     HVSinger singer_;
 };
 
-TEST_F(ExampleSong, DefaultVoiceSingsTheRecordedSamples)
+// Without prefetching the run makes every frame on its own thread; it still sings every sample.
+class ExampleSongRun : public ExampleSong, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ExampleSongRun, DefaultVoiceSingsTheRecordedSamples)
 {
     std::vector<double> samples;
     HVSynthCondition condition;
     condition.SetWaveformBuffer(&samples);
+    if (GetParam())
+        condition.SetNoPrefetch();
     ASSERT_EQ(singer_.Synthesize(condition, false), 0);
     EXPECT_EQ(samples.size(), kExampleSongSamples);
     EXPECT_EQ(DigestOf(samples), kExampleSongDigest);
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutPrefetching, ExampleSongRun, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "NoPrefetch" : "Prefetch"; });
 
 // Without workers every frame is made on the reading thread; with them caches and the prefetchers
 // fill ahead of it. Both must give the same samples.
@@ -103,6 +115,54 @@ TEST_P(LargeVoicePhrase, SynthesizerGivesTheRecordedSamples)
         samples.insert(samples.end(), row.GetVector(0), row.GetVector(0) + period);
         ++frames;
     }
+    EXPECT_EQ(frames, kLargeVoicePhraseFrames);
+    EXPECT_EQ(DigestOf(samples), kLargeVoicePhraseDigest);
+}
+
+// The read that never waits: on a cold start the first rows are not ready, and what it delivers
+// in the end is the same phrase.
+TEST(LargeVoicePhraseNotWaiting, DeliversTheRecordedSamplesAndSaysWhenRowsAreNotReady)
+{
+    test::SyntheticVoiceOptions options;
+    options.large = true;
+    test::SyntheticVoice voice(test::OnnxTestModelFolder(), options);
+    DnnSynthesizer synthesizer(voice.GetVoice(), nullptr, voice.GetNeuralVocoder(), voice.GetAnalyzer());
+    ASSERT_TRUE(synthesizer
+                    .BuildGraph(voice.MakeConfiguration({{"SYNTHESIZER_NUM_THREADS", "3"},
+                                                         {"SYNTHESIZER_PARAMETER_PREFETCHING_TIME", "1.0"},
+                                                         {"SYNTHESIZER_EXCITATION_PREFETCHING_TIME", "1.0"},
+                                                         {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "1.0"}}))
+                    .IsSuccess());
+    ASSERT_TRUE(synthesizer.Open(test::ScalePhrase()));
+    const uint64_t period = test::SyntheticVoice::kFramePeriod;
+    GeneratedParameters<double> rows(4, period);
+    std::vector<double> samples;
+    uint64_t frames = 0;
+    uint64_t notReady = 0;
+    // A hang guard far beyond the phrase's cost: polls of 1 ms without a row.
+    uint64_t idlePolls = 0;
+    Availability availability = Availability::kDelivered;
+    while (idlePolls < 120000)
+    {
+        const uint64_t got = synthesizer.ReadAvailable(4, rows, availability);
+        for (uint64_t i = 0; i < got; ++i)
+            samples.insert(samples.end(), rows.GetVector(i), rows.GetVector(i) + period);
+        frames += got;
+        if (availability == Availability::kEnded)
+            break;
+        if (availability == Availability::kNotReady)
+        {
+            ++notReady;
+            ++idlePolls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        else
+        {
+            idlePolls = 0;
+        }
+    }
+    EXPECT_EQ(availability, Availability::kEnded);
+    EXPECT_GE(notReady, 1u);
     EXPECT_EQ(frames, kLargeVoicePhraseFrames);
     EXPECT_EQ(DigestOf(samples), kLargeVoicePhraseDigest);
 }
