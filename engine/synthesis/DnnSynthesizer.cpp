@@ -267,6 +267,7 @@ void DnnSynthesizer::ReleaseCache()
 void DnnSynthesizer::Reset()
 {
     CloseLabels();
+    // Every task of this graph has been cancelled above: its own pool stops, the shared one goes on.
     taskManager_.Terminate();
     durationFrames_.clear();
     rowScratch_.clear();
@@ -299,6 +300,9 @@ void DnnSynthesizer::Reset()
     ffnnCache = cnn1Cache = cnn2Cache = lf0WithVibratoCache = originalLf0WithVuvCache = spectrumCache = nullptr;
     vocoder_ = nullptr;
     prefetcher_ = nullptr;
+    // Last: the caches and prefetchers that queued on it are gone.
+    tasks_ = &taskManager_;
+    sharedTasks_.reset();
 }
 
 uint64_t DnnSynthesizer::Read(uint64_t frame, uint64_t first, uint64_t count, double* samples)

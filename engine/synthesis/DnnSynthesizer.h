@@ -6,7 +6,8 @@
 // mixing. Every cache is registered at one of seven release levels; a change cancels the pending
 // tasks, then releases its level and every later one, so only what depends on it is made again.
 //
-// Threads: one caller at a time (the engine's synthesizer holder); the pool's workers fill caches.
+// Threads: one caller at a time (the engine's synthesizer holder); the workers of the process's
+// shared pool fill caches, for every synthesizer at once.
 
 #include "engine/analysis/AnalyzedLabel.h"
 #include "engine/score/LabelAnalyzer.h"
@@ -208,7 +209,9 @@ public:
     GlobalInterpolationRatio& GetStyleRatio() { return styleRatio_; }
     GlobalInterpolationRatio& GetTimbreRatio() { return timbreRatio_; }
     PdfSequenceInfoGenerator& GetPdfSequenceInfo() { return pdfSequenceInfo_; }
-    TaskManager& GetTaskManager() { return taskManager_; }
+    // The pool the graph's caches and prefetchers queue on: the process's shared pool once a build has
+    // asked for workers, else the synthesizer's own, which has none.
+    TaskManager& GetTaskManager() { return *tasks_; }
     EngineManager& GetEngineManager() { return engineManager_; }
     void SetPrefetcher(ParameterPrefetcher<double>* prefetcher) { prefetcher_ = prefetcher; }
     ParameterPrefetcher<double>* GetPrefetcher() const { return prefetcher_; }
@@ -416,6 +419,8 @@ private:
     const LabelAnalyzer& analyzer_;
 
     TaskManager taskManager_;
+    std::shared_ptr<TaskManager> sharedTasks_;
+    TaskManager* tasks_ = &taskManager_;
     EngineManager engineManager_;
     std::array<std::vector<IParameterCacheReleaser*>, kReleaseLevels> releaseLevels_;
     std::vector<IAsyncGenerator*> asyncGenerators_;

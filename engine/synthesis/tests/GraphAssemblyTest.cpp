@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,37 @@ TEST(GraphAssembly, TheExcitationIsPrefetchedForItsTimeInFrames)
     ASSERT_NE(prefetcher, nullptr);
     EXPECT_EQ(prefetcher->GetPrefetchLength(), 100u);
     EXPECT_EQ(prefetcher->GetVectorLength(), kPeriod);
+}
+
+// Tracks do not each start a pool: every synthesizer with workers queues on one, which has the most
+// workers any of them asked for and goes when the last of them does.
+TEST(GraphAssembly, SynthesizersWithWorkersShareOnePoolAndSingAlike)
+{
+    std::vector<double> alone;
+    {
+        Graph graph;
+        ASSERT_EQ(graph.Build(), 0);
+        alone = graph.SingPhrase();
+    }
+    Graph first;
+    Graph second;
+    ASSERT_EQ(first.Build({{"SYNTHESIZER_NUM_THREADS", "2"}, {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "0.5"}}), 0);
+    ASSERT_EQ(second.Build({{"SYNTHESIZER_NUM_THREADS", "1"}, {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "0.5"}}), 0);
+    EXPECT_EQ(&first.synthesizer.GetTaskManager(), &second.synthesizer.GetTaskManager());
+    EXPECT_EQ(first.synthesizer.GetTaskManager().GetWorkerCount(),
+              std::min<uint64_t>(2, TaskManager::GetMaxWorkerCount()));
+    std::vector<double> fromFirst;
+    std::thread other([&] { fromFirst = first.SingPhrase(); });
+    const std::vector<double> fromSecond = second.SingPhrase();
+    other.join();
+    EXPECT_EQ(fromFirst, alone);
+    EXPECT_EQ(fromSecond, alone);
+
+    // A synthesizer without workers keeps its own pool, which has none.
+    Graph without;
+    ASSERT_EQ(without.Build(), 0);
+    EXPECT_NE(&without.synthesizer.GetTaskManager(), &first.synthesizer.GetTaskManager());
+    EXPECT_EQ(without.synthesizer.GetTaskManager().GetWorkerCount(), 0u);
 }
 
 TEST(GraphAssembly, AWholePhraseIsReadToItsLastDecidedFrameAndAgainAlikeAfterASeek)

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -182,6 +184,42 @@ TEST(TaskManager, TerminateLeavesQueuedTasksForTheirOwnersToRemove)
     terminated.wait();
     EXPECT_EQ(owner.Ran(), (std::vector<std::string>{"Hold"}));
     EXPECT_TRUE(pool.RemoveTask(queued));
+}
+
+TEST(TaskManager, TheSharedPoolServesEveryOwnerWithTheMostWorkersAskedFor)
+{
+    const uint64_t most = std::min<uint64_t>(3, TaskManager::GetMaxWorkerCount());
+    std::shared_ptr<TaskManager> first = TaskManager::Shared(2);
+    std::shared_ptr<TaskManager> second = TaskManager::Shared(3);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(TaskManager::Shared(1)->GetWorkerCount(), most);
+    Owner owner;
+    EXPECT_NE(first->AddTask(&owner, &Owner::A), 0u);
+    EXPECT_NE(second->AddTask(&owner, &Owner::B), 0u);
+    owner.WaitForRuns(2);
+}
+
+// A reader queueing many tasks at once makes the queue grow a logarithmic number of times, not once
+// per task: every allocation here but a handful is a task object of its own.
+TEST(TaskManager, TheQueueGrowsByDoubling)
+{
+    TaskManager pool;
+    ASSERT_TRUE(pool.Initialize(1));
+    Owner holder;
+    ASSERT_NE(pool.AddTask(&holder, &Owner::Hold), 0u);
+    holder.WaitUntilHeld();
+    constexpr uint64_t kTasks = 1000;
+    Owner owner;
+    uint64_t allocations = 0;
+    {
+        test::CountedAllocations counter;
+        for (uint64_t i = 0; i < kTasks; ++i)
+            ASSERT_NE(pool.AddTask(&owner, &Owner::A), 0u);
+        allocations = counter.Count();
+    }
+    EXPECT_LE(allocations, kTasks + 10);
+    holder.Release();
+    owner.WaitForRuns(kTasks);
 }
 
 TEST(TaskManager, QueueingAgainAllocatesNothingOnceAsManyTasksHaveBeenInFlight)
