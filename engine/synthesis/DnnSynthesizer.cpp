@@ -1,5 +1,6 @@
 #include "engine/synthesis/DnnSynthesizer.h"
 
+#include "engine/synthesis/stages/BackgroundParameterCache.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
@@ -242,7 +243,17 @@ bool DnnSynthesizer::Open(const ILabel& labels)
         return false;
     if (timingGenerator_ && !timingGenerator_->Open(labels_))
         return false;
-    return head_->Open(labels_);
+    if (!head_->Open(labels_))
+        return false;
+    FillCachesInBackground();
+    return true;
+}
+
+void DnnSynthesizer::FillCachesInBackground()
+{
+    for (const auto& [name, cache] : fullCaches_)
+        if (auto* background = dynamic_cast<BackgroundParameterCache<double>*>(cache))
+            background->FillInBackground(0, std::numeric_limits<uint64_t>::max());
 }
 
 void DnnSynthesizer::Close()
@@ -800,6 +811,8 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
             vocoderFilter_->Reset();
         if (resetExcitation_)
             resetExcitation_();
+        // The cancel stopped the background fills too; what they had made stays.
+        FillCachesInBackground();
     }
     return head_->Seek(offset, origin);
 }

@@ -192,6 +192,28 @@ TEST(GraphAssembly, SynthesizersWithWorkersShareOnePoolAndSingAlike)
     EXPECT_EQ(without.synthesizer.GetTaskManager().GetWorkerCount(), 0u);
 }
 
+// Opening (as setting a score does) starts the workers on the named curve caches from the first
+// frame, so that the first read of a phrase finds its pitch made or being made instead of making it
+// all on the reading thread.
+TEST(GraphAssembly, OpeningFillsTheCachesInTheBackgroundBeforeAnyRead)
+{
+    Graph graph;
+    ASSERT_EQ(graph.Build({{"SYNTHESIZER_NUM_THREADS", "2"}}), 0);
+    ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
+    // A hang guard: the whole phrase takes milliseconds.
+    for (int i = 0; i < 20000 && graph.Runs(kDnnModelCnn1) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The pitch, vibrato and volume curves come from CNN1.
+    EXPECT_GT(graph.Runs(kDnnModelCnn1), 0u);
+    graph.synthesizer.CancelTask();
+
+    // Without workers nothing runs until a read asks.
+    Graph alone;
+    ASSERT_EQ(alone.Build(), 0);
+    ASSERT_TRUE(alone.synthesizer.Open(test::SyntheticPhrase()));
+    EXPECT_EQ(alone.Runs(kDnnModelCnn1), 0u);
+}
+
 TEST(GraphAssembly, AWholePhraseIsReadToItsLastDecidedFrameAndAgainAlikeAfterASeek)
 {
     Graph graph;
