@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hvsinger2
@@ -186,6 +189,21 @@ TEST(TaskManager, TerminateLeavesQueuedTasksForTheirOwnersToRemove)
     EXPECT_TRUE(pool.RemoveTask(queued));
 }
 
+// Counts its runs; the count is the last thing a task touches, so the owner may go once it is seen.
+class CountingOwner
+{
+public:
+    void Count() { ++runs; }
+    void OnTaskFailure(std::exception_ptr) {}
+    bool WaitForRuns(int count)
+    {
+        for (int i = 0; i < 10000 && runs.load() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return runs.load() >= count;
+    }
+    std::atomic<int> runs{0};
+};
+
 TEST(TaskManager, TheSharedPoolServesEveryOwnerWithTheMostWorkersAskedFor)
 {
     const uint64_t most = std::min<uint64_t>(3, TaskManager::GetMaxWorkerCount());
@@ -193,10 +211,10 @@ TEST(TaskManager, TheSharedPoolServesEveryOwnerWithTheMostWorkersAskedFor)
     std::shared_ptr<TaskManager> second = TaskManager::Shared(3);
     EXPECT_EQ(first.get(), second.get());
     EXPECT_EQ(TaskManager::Shared(1)->GetWorkerCount(), most);
-    Owner owner;
-    EXPECT_NE(first->AddTask(&owner, &Owner::A), 0u);
-    EXPECT_NE(second->AddTask(&owner, &Owner::B), 0u);
-    owner.WaitForRuns(2);
+    CountingOwner owner;
+    EXPECT_NE(first->AddTask(&owner, &CountingOwner::Count), 0u);
+    EXPECT_NE(second->AddTask(&owner, &CountingOwner::Count), 0u);
+    EXPECT_TRUE(owner.WaitForRuns(2));
 }
 
 // A reader queueing many tasks at once makes the queue grow a logarithmic number of times, not once
@@ -220,6 +238,7 @@ TEST(TaskManager, TheQueueGrowsByDoubling)
     EXPECT_LE(allocations, kTasks + 10);
     holder.Release();
     owner.WaitForRuns(kTasks);
+    pool.Terminate();
 }
 
 TEST(TaskManager, QueueingAgainAllocatesNothingOnceAsManyTasksHaveBeenInFlight)
