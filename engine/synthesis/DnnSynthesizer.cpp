@@ -120,79 +120,12 @@ void DnnSynthesizer::CancelTask()
 
 void DnnSynthesizer::ReleaseLevel(int level)
 {
-    switch (level)
-    {
-    case 0:
-        ReleaseLevel0();
-        break;
-    case 1:
-        ReleaseLevel1();
-        break;
-    case 2:
-        ReleaseLevel2();
-        break;
-    case 3:
-        ReleaseLevel3();
-        break;
-    case 4:
-        ReleaseLevel4();
-        break;
-    case 5:
-        ReleaseLevel5();
-        break;
-    case 6:
-        ReleaseLevel6();
-        break;
-    default:
-        break;
-    }
-}
-
-void DnnSynthesizer::ReleaseOnly(int level)
-{
-    for (IParameterCacheReleaser* releaser : releaseLevels_[static_cast<size_t>(level)])
-        releaser->ReleaseCache();
-}
-
-void DnnSynthesizer::ReleaseLevel0()
-{
-    ReleaseOnly(0);
-    ReleaseLevel1();
-}
-
-void DnnSynthesizer::ReleaseLevel1()
-{
-    ReleaseOnly(1);
-    ReleaseLevel2();
-}
-
-void DnnSynthesizer::ReleaseLevel2()
-{
-    ReleaseOnly(2);
-    ReleaseLevel3();
-}
-
-void DnnSynthesizer::ReleaseLevel3()
-{
-    ReleaseOnly(3);
-    ReleaseLevel4();
-}
-
-void DnnSynthesizer::ReleaseLevel4()
-{
-    ReleaseOnly(4);
-    ReleaseLevel5();
-}
-
-void DnnSynthesizer::ReleaseLevel5()
-{
-    ReleaseOnly(5);
-    ReleaseLevel6();
-}
-
-void DnnSynthesizer::ReleaseLevel6()
-{
-    ReleaseOnly(6);
+    // Level k releases k and every level after it, each in registration order.
+    if (level < 0)
+        return;
+    for (int k = level; k < kReleaseLevels; ++k)
+        for (IParameterCacheReleaser* releaser : releaseLevels_[static_cast<size_t>(k)])
+            releaser->ReleaseCache();
 }
 
 double DnnSynthesizer::FrameRate() const
@@ -270,7 +203,7 @@ void DnnSynthesizer::Close()
 void DnnSynthesizer::ReleaseCache()
 {
     CancelTask();
-    ReleaseLevel0();
+    ReleaseLevel(0);
     if (timingGenerator_)
         timingGenerator_->ReleaseCache();
 }
@@ -350,7 +283,7 @@ void DnnSynthesizer::SetSpeed(double speed)
     if (GetSpeed() == speed)
         return;
     CancelTask();
-    ReleaseLevel2();
+    ReleaseLevel(2);
     timingGenerator_->SetSpeed(speed);
 }
 
@@ -366,7 +299,7 @@ void DnnSynthesizer::SetTimingTune(double tune)
     if (GetTimingTune() == tune)
         return;
     CancelTask();
-    ReleaseLevel2();
+    ReleaseLevel(2);
     timingGenerator_->SetTimingTune(tune);
 }
 
@@ -395,7 +328,7 @@ bool DnnSynthesizer::SetGlobalRatio(GlobalInterpolationRatio& ratio, std::vector
     if (stored.empty())
         return false;
     CancelTask();
-    ReleaseLevel1();
+    ReleaseLevel(1);
     ratio.SetRatios(stored);
     given = stored;
     return true;
@@ -422,7 +355,7 @@ bool DnnSynthesizer::SetGlobalParameter(int32_t type, double value)
     if (!(found->second.GetChange(parameter.index) == value))
     {
         CancelTask();
-        ReleaseLevel4();
+        ReleaseLevel(4);
         found->second.SetChange(parameter.index, value);
     }
     return true;
@@ -447,7 +380,7 @@ bool DnnSynthesizer::SetVocoderParameter(int32_t type, double value)
     if (!(found->second.GetChange(0) == value))
     {
         CancelTask();
-        ReleaseLevel6();
+        ReleaseLevel(6);
         found->second.SetChange(0, value);
     }
     return true;
@@ -544,7 +477,7 @@ bool DnnSynthesizer::SetDurationParameter(int32_t type, const std::vector<double
         if (values == nullptr)
         {
             CancelTask();
-            ReleaseLevel2();
+            ReleaseLevel(2);
             timingGenerator_->UnsetTimingParameters();
             return true;
         }
@@ -568,7 +501,7 @@ bool DnnSynthesizer::SetDurationParameter(int32_t type, const std::vector<double
         if (!timingGenerator_->IsTimingParametersChanged(frames))
             return true;
         CancelTask();
-        ReleaseLevel2();
+        ReleaseLevel(2);
         return timingGenerator_->SetTimingParameters(frames);
     }
     if (type != 4 && type != 5)
@@ -580,7 +513,7 @@ bool DnnSynthesizer::SetDurationParameter(int32_t type, const std::vector<double
     if (found->second->IsChanged(column, values))
     {
         CancelTask();
-        ReleaseLevel3();
+        ReleaseLevel(3);
         found->second->SetParameter(column, values);
     }
     return true;
@@ -806,7 +739,7 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
     if (target == 0)
     {
         CancelTask();
-        ReleaseLevel6();
+        ReleaseLevel(6);
         if (vocoderFilter_)
             vocoderFilter_->Reset();
         if (resetExcitation_)

@@ -113,14 +113,7 @@ public:
 
     // Every registered asynchronous generator, the last registered first.
     void CancelTask() override;
-    // Level k releases k, k + 1, ..., 6.
-    virtual void ReleaseLevel0();
-    virtual void ReleaseLevel1();
-    virtual void ReleaseLevel2();
-    virtual void ReleaseLevel3();
-    virtual void ReleaseLevel4();
-    virtual void ReleaseLevel5();
-    virtual void ReleaseLevel6();
+    // Level k releases k, k + 1, ..., 6 (a level above 6 releases nothing).
     void ReleaseLevel(int level);
 
     // ISynthesizer.
@@ -402,7 +395,6 @@ private:
                                const std::vector<std::vector<double>>& codes);
     ParameterOverwriter<double>* EnterOverwriter(std::unique_ptr<ParameterOverwriter<double>> overwriter,
                                                  const std::string& name);
-    void ReleaseOnly(int level);
     // The ratio procedure of the timing and per-frame style overrides.
     bool SetRatioOverrides(InterpolationRatio* ratio, int level, const std::vector<double>* values);
     bool SetGlobalRatio(GlobalInterpolationRatio& ratio, std::vector<double>& given, uint64_t targets,
