@@ -184,9 +184,18 @@ bool DnnSynthesizer::Open(const ILabel& labels)
 
 void DnnSynthesizer::FillCachesInBackground()
 {
-    for (const auto& [name, cache] : fullCaches_)
+    const auto fill = [](IParameterCache<double>* cache)
+    {
         if (auto* background = dynamic_cast<BackgroundParameterCache<double>*>(cache))
             background->FillInBackground(0, std::numeric_limits<uint64_t>::max());
+    };
+    for (const auto& [name, cache] : fullCaches_)
+        fill(cache);
+    // The model outputs last, so that they are made first (the newest task runs first): a model
+    // window costs most of a chunk, and the vocoder side reads the second model's windows.
+    fill(ffnnCache);
+    fill(cnn1Cache);
+    fill(cnn2Cache);
 }
 
 void DnnSynthesizer::Close()

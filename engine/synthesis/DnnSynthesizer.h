@@ -400,8 +400,9 @@ private:
     bool SetGlobalRatio(GlobalInterpolationRatio& ratio, std::vector<double>& given, uint64_t targets,
                         const std::vector<double>& values);
     void CloseLabels();
-    // Queues every named cache's fill from the first frame to the end on the workers, so that a
-    // reader arriving later finds the frames a phrase's first read needs made, or being made.
+    // Queues the fill of every named cache and of the model outputs' caches from the first frame to
+    // the end on the workers, so that a reader arriving later finds the frames a phrase's first read
+    // needs made, or being made.
     void FillCachesInBackground();
     uint64_t TotalFrames();
     bool FrameSourceOf(int32_t type, std::string& name, uint64_t& width, uint64_t& column, uint64_t& columns) const;
