@@ -10,6 +10,8 @@
 // blocks): rtf (seconds of work per second of song), p99_ms and worst_ms per block, worst_after_1st_ms
 // (without the first block), worst_after_1s_ms (without the first second), late (blocks over
 // 10.7 ms, the length of a block at 48 kHz). Every track's figures are also printed, one line each.
+// AfterAnOpeningRest: the first 0.5 s after a 2 s or a 120 s opening rest of a one-note song, one run
+// right after the score is set ("ms").
 // Give the workers free cores: `taskset -c 2-11 build/release/bench/bench_RealtimeBlocksBench`.
 
 #include "engine/testing/OnnxTestModels.h"
@@ -84,7 +86,10 @@ std::string FiveMinuteSong()
 class Tracks
 {
 public:
-    Tracks(bool largeVoice, bool longSong, int count)
+    Tracks(bool largeVoice, bool longSong, int count) : Tracks(largeVoice, longSong ? FiveMinuteSong() : "", count) {}
+
+    // The song's MusicXML text, or the example song for an empty one.
+    Tracks(bool largeVoice, const std::string& song, int count)
     {
         std::string voicePath = VOXTREL_DEFAULT_VOICE;
         if (largeVoice)
@@ -98,10 +103,10 @@ public:
         }
         Require(voice_.Load(voicePath, {}), "HVNeuralVoice::Load");
         std::string songPath = VOXTREL_EXAMPLE_SONG;
-        if (longSong)
+        if (!song.empty())
         {
-            songPath = folder_.File("five-minutes.musicxml");
-            std::ofstream(songPath) << FiveMinuteSong();
+            songPath = folder_.File("song.musicxml");
+            std::ofstream(songPath) << song;
         }
         HVScore score;
         Require(score.ReadMusicXml(songPath), "HVScore::ReadMusicXml");
@@ -129,6 +134,21 @@ public:
         for (std::thread& thread : threads)
             thread.join();
         return times;
+    }
+
+    // Sets the score again, then one synchronous run of the first track over [begin, end) seconds;
+    // its milliseconds.
+    double SingOnce(double begin, double end)
+    {
+        Require(singers_.front()->SetScore(score_), "HVSinger::SetScore");
+        std::vector<double> samples;
+        HVSynthCondition condition;
+        condition.SetBeginTime(begin);
+        condition.SetEndTime(end);
+        condition.SetWaveformBuffer(&samples);
+        const auto start = std::chrono::steady_clock::now();
+        Require(singers_.front()->Synthesize(condition, false), "HVSinger::Synthesize");
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
 private:
@@ -166,6 +186,8 @@ struct TrackFigures
     double worstAfterFirst = 0;
     double worstAfterOneSecond = 0;
     uint64_t late = 0;
+    // Where the worst block starts, in seconds of the song.
+    double worstAt = 0;
 };
 
 TrackFigures FiguresOf(const std::vector<double>& times)
@@ -175,7 +197,11 @@ TrackFigures FiguresOf(const std::vector<double>& times)
     for (size_t b = 0; b < times.size(); ++b)
     {
         total += times[b];
-        figures.worst = std::max(figures.worst, times[b]);
+        if (times[b] > figures.worst)
+        {
+            figures.worst = times[b];
+            figures.worstAt = static_cast<double>(b) * kBlockMs / 1000.0;
+        }
         if (b > 0)
             figures.worstAfterFirst = std::max(figures.worstAfterFirst, times[b]);
         if (static_cast<double>(b) * kBlockMs >= 1000.0)
@@ -207,10 +233,10 @@ void PullInBlocks(benchmark::State& state)
     for (size_t t = 0; t < figures.size(); ++t)
     {
         const TrackFigures& f = figures[t];
-        std::printf("  %s voice, %s, track %zu of %d: rtf %.3f, p99 %.2f ms, worst %.2f ms (after the first block "
-                    "%.2f, after the first second %.2f), %llu blocks over %.1f ms\n",
+        std::printf("  %s voice, %s, track %zu of %d: rtf %.3f, p99 %.2f ms, worst %.2f ms at %.2f s (after the "
+                    "first block %.2f, after the first second %.2f), %llu blocks over %.1f ms\n",
                     largeVoice ? "large" : "default", longSong ? "five-minute song" : "example song", t + 1, count,
-                    f.rtf, f.p99, f.worst, f.worstAfterFirst, f.worstAfterOneSecond,
+                    f.rtf, f.p99, f.worst, f.worstAt, f.worstAfterFirst, f.worstAfterOneSecond,
                     static_cast<unsigned long long>(f.late), kBlockMs);
         all.rtf += f.rtf / static_cast<double>(figures.size());
         all.p99 = std::max(all.p99, f.p99);
@@ -236,6 +262,39 @@ BENCHMARK(PullInBlocks)
     ->Args({0, 0, 8})
     ->Args({1, 0, 8})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The first 0.5 s of a one-note song after its opening rest, sung by one synchronous run right
+// after the score is set: the rest is one measure, 2 s at 120 beats a minute or 120 s at 2. What a
+// long rest costs should not grow with its length ("ms" per run).
+void AfterAnOpeningRest(benchmark::State& state)
+{
+    const bool largeVoice = state.range(0) != 0;
+    const int restSeconds = static_cast<int>(state.range(1));
+    const std::string song =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+        "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list><part id=\"P1\">"
+        "<measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+        "<beat-type>4</beat-type></time></attributes><sound tempo=\"" +
+        std::to_string(240 / restSeconds) +
+        "\"/><note><rest/><duration>4</duration></note></measure><measure number=\"2\"><note><pitch>"
+        "<step>A</step><octave>4</octave></pitch><duration>4</duration><lyric><text>あ</text>"
+        "</lyric></note></measure></part></score-partwise>\n";
+    Tracks tracks(largeVoice, song, 1);
+    double total = 0;
+    for (auto _ : state)
+        total += tracks.SingOnce(static_cast<double>(restSeconds), static_cast<double>(restSeconds) + 0.5);
+    state.counters["ms"] = total / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(AfterAnOpeningRest)
+    ->ArgNames({"large", "rest_s"})
+    ->Args({0, 2})
+    ->Args({0, 120})
+    ->Args({1, 2})
+    ->Args({1, 120})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -182,6 +182,22 @@ void PackageGenerator::ReleaseCache()
     scratch_.clear();
     scratch_.shrink_to_fit();
     cachedBegin_ = cachedEnd_ = 0;
+    cachedPackage_ = UINT64_MAX;
+}
+
+uint64_t PackageGenerator::RestartBefore(uint64_t frame)
+{
+    // Whether a frame is unset does not depend on where the read of it began, so any window shows it.
+    for (uint64_t back = kRunWindowFrames;; back *= 2)
+    {
+        const uint64_t begin = frame - std::min(frame - packageBegin_, back);
+        const uint64_t got = ReadSource(begin, frame + 1);
+        for (uint64_t f = begin + got; f-- > begin;)
+            if (IsUnset(f - begin))
+                return f;
+        if (begin == packageBegin_)
+            return packageBegin_;
+    }
 }
 
 uint64_t PackageGenerator::ReadSource(uint64_t begin, uint64_t end)
@@ -198,12 +214,16 @@ bool PackageGenerator::IsUnset(uint64_t scratchFrame) const
     return scratch_[scratchFrame * vectorLength_] == kUnsetValue;
 }
 
-bool PackageGenerator::Fill(uint64_t need)
+bool PackageGenerator::Fill(uint64_t from, uint64_t need)
 {
-    if (cachedBegin_ != packageBegin_ || cachedEnd_ < cachedBegin_)
+    // A cache of another package, or one that ends far before the read, starts again: from the
+    // package's start, or for a restarting source from the last unset frame before the read.
+    if (cachedPackage_ != packageBegin_ || from < cachedBegin_ ||
+        (restartsAtUnsetFrames_ && from > cachedEnd_ + kRunWindowFrames))
     {
         cached_.clear();
-        cachedBegin_ = cachedEnd_ = packageBegin_;
+        cachedPackage_ = packageBegin_;
+        cachedBegin_ = cachedEnd_ = restartsAtUnsetFrames_ ? RestartBefore(from) : packageBegin_;
     }
     // A source that ended is asked again by the next read that needs more.
     bool sourceEnded = false;
@@ -260,13 +280,13 @@ uint64_t PackageGenerator::Read(uint64_t count, IParameters<double>& out)
     {
         if ((position_ < packageBegin_ || position_ >= packageEnd_) && !FindPackage(position_))
             break;
-        if (cachedBegin_ != packageBegin_ || position_ >= cachedEnd_)
+        if (cachedPackage_ != packageBegin_ || position_ < cachedBegin_ || position_ >= cachedEnd_)
         {
-            // From the package's start up to what this read asks (the whole package unless the
-            // source restarts at unset frames); a source that gives less ends the read where it stops.
+            // Up to what this read asks (the whole package unless the source restarts at unset
+            // frames); a source that gives less ends the read where it stops.
             const uint64_t need = std::min(packageEnd_, position_ + (count - done));
-            Fill(need);
-            if (position_ >= cachedEnd_ || cachedBegin_ != packageBegin_)
+            Fill(position_, need);
+            if (cachedPackage_ != packageBegin_ || position_ < cachedBegin_ || position_ >= cachedEnd_)
                 break;
         }
         const double* frame = cached_.data() + (position_ - cachedBegin_) * vectorLength_;

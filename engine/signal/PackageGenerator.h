@@ -57,9 +57,12 @@ private:
     void Divide(const ILabel& labels);
     // The frames [start, end) of the package of the frame's label; false without timing there.
     bool FindPackage(uint64_t frame);
-    // Caches the frames of the current package up to `need` (from its start); false when the source
-    // ends before, with what it gave cached.
-    bool Fill(uint64_t need);
+    // Caches the frames of the current package from `from` (or from where the cache may start for
+    // it) up to `need`; false when the source ends before, with what it gave cached.
+    bool Fill(uint64_t from, uint64_t need);
+    // For a restarting source: the last unset frame at or before `frame` in the package (found by
+    // reading back from it), or the package's start.
+    uint64_t RestartBefore(uint64_t frame);
     // Reads frames [begin, end) of the source into the scratch; the number that came.
     uint64_t ReadSource(uint64_t begin, uint64_t end);
     bool IsUnset(uint64_t scratchFrame) const;
@@ -79,8 +82,10 @@ private:
     uint64_t packageBegin_ = 0;
     uint64_t packageEnd_ = 0;
     bool restartsAtUnsetFrames_ = false;
-    // Frames [cachedBegin_, cachedEnd_) of the package that starts at cachedBegin_, row after row.
+    // Frames [cachedBegin_, cachedEnd_) of the package that starts at cachedPackage_, row after row;
+    // cachedBegin_ is the package's start or, for a restarting source, an unset frame in it.
     std::vector<double> cached_;
+    uint64_t cachedPackage_ = UINT64_MAX;
     uint64_t cachedBegin_ = 0;
     uint64_t cachedEnd_ = 0;
     std::vector<double> scratch_;

@@ -184,10 +184,18 @@ bool DnnSynthesizer::Open(const ILabel& labels)
 
 void DnnSynthesizer::FillCachesInBackground()
 {
-    const auto fill = [](IParameterCache<double>* cache)
+    // As far as the labels' times reach, with a second to spare: some sources (the global values)
+    // never end, so the fill must have an end of its own. Labels without times are not filled ahead.
+    double end = 0.0;
+    for (uint64_t i = 0; i < labels_.GetSize(); ++i)
+        end = std::max(end, labels_.GetEndTime(i));
+    if (!(end > 0.0) || end > 1e12)
+        return;
+    const uint64_t frames = static_cast<uint64_t>(std::ceil(end + FrameRate()));
+    const auto fill = [frames](IParameterCache<double>* cache)
     {
         if (auto* background = dynamic_cast<BackgroundParameterCache<double>*>(cache))
-            background->FillInBackground(0, std::numeric_limits<uint64_t>::max());
+            background->FillInBackground(0, frames);
     };
     for (const auto& [name, cache] : fullCaches_)
         fill(cache);

@@ -142,7 +142,8 @@ TEST(VibratoManager, AFrameHasTheSameVibratoWhereverReadingStarts)
 
 // A package's vibrato is made only as far as its reader needs, in runs that end at an unvoiced frame:
 // reading any way (frame by frame, in pieces, from anywhere) gives exactly what the adder gives over
-// the whole package, and a read early in the package leaves its end unread.
+// the whole package, a read early in the package leaves its end unread and a read late in it its
+// start.
 TEST(VibratoManager, ReadsRunsBetweenUnvoicedFramesAndGivesWhatTheWholePackageGives)
 {
     // One package of 1200 frames: voiced stretches with a changing vibrato, cut by unvoiced gaps of
@@ -182,6 +183,15 @@ TEST(VibratoManager, ReadsRunsBetweenUnvoicedFramesAndGivesWhatTheWholePackageGi
     for (const ReadRecord& read : partLogF0.TakeNonEmptyReads())
         furthest = std::max(furthest, read.begin + read.count);
     EXPECT_LT(furthest, kFrames / 2) << "the first frame needs only its run";
+    // A read late in the package starts at the last unvoiced frame before it, not at the package's start.
+    manager.ReleaseCache();
+    ASSERT_EQ(manager.Seek(1100, FROM_BEGIN), 1100);
+    ASSERT_EQ(manager.Read(1, one), 1u);
+    EXPECT_EQ(one.GetVector(0)[0], whole.GetVector(1100)[0]);
+    uint64_t earliest = kFrames;
+    for (const ReadRecord& read : partLogF0.TakeNonEmptyReads())
+        earliest = std::min(earliest, read.begin);
+    EXPECT_GT(earliest, kFrames / 2);
 
     for (const uint64_t piece : {1u, 7u, 64u, 333u})
     {

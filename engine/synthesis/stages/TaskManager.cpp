@@ -168,6 +168,12 @@ void TaskManager::Terminate()
     workers_.clear();
 }
 
+uint64_t TaskManager::GetTaskCount() const
+{
+    std::lock_guard lock(mutex_);
+    return queue_.size() + runningTasks_;
+}
+
 uint64_t TaskManager::GetWorkerCount() const
 {
     std::lock_guard lock(mutex_);
@@ -191,6 +197,7 @@ void TaskManager::Work()
             return;
         std::unique_ptr<ITask> task = std::move(queue_.back());
         queue_.pop_back();
+        ++runningTasks_;
         if (!queue_.empty())
             condition_.notify_one();
         lock.unlock();
@@ -203,6 +210,7 @@ void TaskManager::Work()
             task->OnFailure(std::current_exception());
         }
         lock.lock();
+        --runningTasks_;
         task = Recycle(std::move(task));
         if (task)
         {

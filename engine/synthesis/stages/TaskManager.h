@@ -97,6 +97,8 @@ public:
     void Terminate();
 
     uint64_t GetWorkerCount() const;
+    // Tasks queued or running.
+    uint64_t GetTaskCount() const;
     static uint64_t GetMaxWorkerCount();
 
 private:
@@ -111,6 +113,7 @@ private:
 
     std::vector<std::unique_ptr<Thread>> workers_;
     bool running_ = false;
+    uint64_t runningTasks_ = 0;
     uint64_t lastId_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable condition_;

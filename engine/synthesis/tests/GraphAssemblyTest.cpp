@@ -205,7 +205,12 @@ TEST(GraphAssembly, OpeningFillsTheCachesInTheBackgroundBeforeAnyRead)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // The pitch, vibrato and volume curves come from CNN1.
     EXPECT_GT(graph.Runs(kDnnModelCnn1), 0u);
-    graph.synthesizer.CancelTask();
+    // And the fill ends a little after the phrase, also for the caches over the global values,
+    // whose sources never end.
+    TaskManager& pool = graph.synthesizer.GetTaskManager();
+    for (int i = 0; i < 20000 && pool.GetTaskCount() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(pool.GetTaskCount(), 0u);
 
     // Without workers nothing runs until a read asks.
     Graph alone;
