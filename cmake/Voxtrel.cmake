@@ -32,7 +32,8 @@ endif()
 set(VOXTREL_THREADED_LIBRARIES engine_foundation engine_score engine_voice_model engine_synthesis_stages
     engine_synthesis engine_voice)
 
-# voxtrel_add_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# voxtrel_add_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...]
+#                     [GUI_TESTS])
 #
 # Builds every *.cpp of the calling folder into one static library named <target>;
 # every *.cpp in its tests/ folder becomes the test executable <target>_tests.
@@ -41,8 +42,13 @@ set(VOXTREL_THREADED_LIBRARIES engine_foundation engine_score engine_voice_model
 # says where the data lives: the source tree's resources, each folder's tests/data and the real-world
 # fixtures. The definitions VOXTREL_TEST_DATA_DIR, VOXTREL_SHARED_FIXTURES and VOXTREL_ONNXRUNTIME_LIBRARY
 # remain for tests written before it.
+# GUI_TESTS: the tests open windows. They link the GUI test support editor_testing (editor/testing)
+# and its main instead of gtest's, which fails every test when no display can be opened; they carry
+# the ctest label "gui", run one at a time (the display's keyboard focus is one), and belong to
+# voxtrel_threaded_tests: JUCE runs threads, so ./test runs them under ThreadSanitizer too.
+# Every test runs in the environment that cmake/test-environment gives it (voxtrel_test_environment).
 function(voxtrel_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI_TESTS" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(sources)
         add_library(${name} STATIC ${sources})
@@ -62,17 +68,40 @@ function(voxtrel_add_library name)
         if(NOT name STREQUAL engine_testing AND EXISTS "${PROJECT_SOURCE_DIR}/engine/testing/CMakeLists.txt")
             set(test_support engine_testing)
         endif()
+        if(ARG_GUI_TESTS)
+            if(NOT name STREQUAL editor_testing)
+                list(APPEND test_support editor_testing)
+            endif()
+            list(APPEND test_support editor_testing_main)
+        else()
+            list(APPEND test_support GTest::gtest_main)
+        endif()
         target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} ${test_support}
-            GTest::gtest GTest::gmock GTest::gtest_main)
+            GTest::gtest GTest::gmock)
+        voxtrel_test_environment(${name}_tests)
         target_compile_definitions(${name}_tests PRIVATE
             VOXTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
             VOXTREL_SHARED_FIXTURES="${VOXTREL_SHARED_FIXTURES}"
             VOXTREL_ONNXRUNTIME_LIBRARY="${VOXTREL_ONNXRUNTIME_LIBRARY}")
-        if(name IN_LIST VOXTREL_THREADED_LIBRARIES)
+        if(ARG_GUI_TESTS)
+            # One display serves all: tests that take its keyboard focus in turn, never together.
+            gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS gui RESOURCE_LOCK display)
+            set_property(GLOBAL APPEND PROPERTY VOXTREL_THREADED_TEST_TARGETS ${name}_tests)
+        elseif(name IN_LIST VOXTREL_THREADED_LIBRARIES)
             gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS threads)
             set_property(GLOBAL APPEND PROPERTY VOXTREL_THREADED_TEST_TARGETS ${name}_tests)
         else()
             gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120)
         endif()
     endif()
+endfunction()
+
+# voxtrel_test_environment(<test executable>)
+#
+# ctest (and gtest's test discovery) start the executable through cmake/test-environment: HOME,
+# XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_DOCUMENTS_DIR in a fresh folder under ${TMPDIR:-/tmp},
+# removed afterwards, and LANG=C, so that no test reads or writes the real user's settings.
+function(voxtrel_test_environment target)
+    set_target_properties(${target} PROPERTIES
+        CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/test-environment")
 endfunction()

@@ -42,3 +42,26 @@ set_target_properties(voxtrel_juce PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     # JUCE's sources are C++17 code; they build as C++20 like ours so that inline functions agree.
     CXX_STANDARD 20)
+
+# voxtrel_embed_artwork(<target> <folder>)
+#
+# Embeds every file of <folder> (our own SVG and PNG artwork) in the static library <target> as JUCE
+# binary data (namespace VoxtrelArtwork, header VoxtrelArtwork.h); editor/shell/widgets/Artwork.h finds
+# a file there by its name. A new file in the folder is picked up at the next configure.
+function(voxtrel_embed_artwork target folder)
+    file(GLOB files CONFIGURE_DEPENDS "${folder}/*.svg" "${folder}/*.png")
+    if(NOT files)
+        message(FATAL_ERROR "voxtrel_embed_artwork: no artwork in ${folder}")
+    endif()
+    juce_add_binary_data(${target} NAMESPACE VoxtrelArtwork HEADER_NAME VoxtrelArtwork.h SOURCES ${files})
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# The product name and editor version, for every deliverable: the generated header
+# voxtrel/BuildConstants.h (target voxtrel_build_constants) is the only place the code finds them.
+set(VOXTREL_PRODUCT_NAME "Voxtrel")
+set(VOXTREL_EDITOR_VERSION "1.12.2.1")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/BuildConstants.h.in"
+    "${PROJECT_BINARY_DIR}/generated/voxtrel/BuildConstants.h" @ONLY)
+add_library(voxtrel_build_constants INTERFACE)
+target_include_directories(voxtrel_build_constants INTERFACE "${PROJECT_BINARY_DIR}/generated")

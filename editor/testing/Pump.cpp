@@ -1,0 +1,31 @@
+#include "editor/testing/Pump.h"
+
+#include <gtest/gtest.h>
+
+namespace editor_testing
+{
+
+bool pumpUntil(const std::function<bool()>& done, const char* what, juce::RelativeTime timeout)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeout.inMilliseconds();
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
+        {
+            ADD_FAILURE() << "timed out after " << timeout.inMilliseconds() << " ms waiting for " << what;
+            return false;
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+void pumpFor(juce::RelativeTime time)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + time.inMilliseconds();
+    do
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    while (juce::Time::getMillisecondCounterHiRes() < end);
+}
+
+} // namespace editor_testing

@@ -1,0 +1,224 @@
+#include "editor/testing/WindowDriver.h"
+
+#include "editor/testing/Pump.h"
+
+#include <gtest/gtest.h>
+
+namespace editor_testing
+{
+
+// JUCE's splash overlay takes the bottom-right 123 x 63 px of a new window for its first seconds, and a
+// click on it opens a web page: the window keeps an empty strip below the content for it.
+constexpr int splashHeight = 63;
+
+struct WindowDriver::Window : juce::DocumentWindow
+{
+    struct Holder : juce::Component
+    {
+        explicit Holder(juce::Component& content)
+        {
+            addAndMakeVisible(content);
+            setSize(content.getWidth(), content.getHeight() + splashHeight);
+        }
+    };
+
+    explicit Window(juce::Component& content)
+        : juce::DocumentWindow("GUI test", juce::Colours::black, juce::DocumentWindow::closeButton), holder(content)
+    {
+        setUsingNativeTitleBar(false);
+        setContentNonOwned(&holder, true);
+        setTopLeftPosition(40, 40);
+    }
+    ~Window() override { clearContentComponent(); }
+    void closeButtonPressed() override {}
+
+    Holder holder;
+};
+
+WindowDriver::WindowDriver(juce::Component& c) : ownedWindow(std::make_unique<Window>(c))
+{
+    top = ownedWindow.get();
+    content = &c;
+    ownedWindow->setVisible(true);
+    ownedWindow->toFront(true);
+    pumpUntil(
+        [this]
+        {
+            auto* p = top->getPeer();
+            if (p == nullptr || !top->isShowing())
+                return false;
+            if (!p->isFocused())
+                p->grabFocus();
+            return p->isFocused();
+        },
+        "the test window to be shown with the keyboard focus");
+}
+
+WindowDriver::WindowDriver(juce::Component& window, bool) : top(&window), content(&window) {}
+
+std::unique_ptr<WindowDriver> WindowDriver::forDesktopWindow(juce::Component& window)
+{
+    return std::unique_ptr<WindowDriver>(new WindowDriver(window, false));
+}
+
+WindowDriver::~WindowDriver()
+{
+    // Releases whatever is still held, so that the next test starts with nothing down.
+    juce::ModifierKeys::currentModifiers = {};
+    if (ownedWindow != nullptr)
+        ownedWindow->holder.removeChildComponent(content);
+    ownedWindow.reset();
+}
+
+juce::ComponentPeer& WindowDriver::peer() const
+{
+    auto* p = top->getPeer();
+    if (p == nullptr)
+        throw std::logic_error("WindowDriver: the window is not on the desktop");
+    return *p;
+}
+
+juce::Point<float> WindowDriver::toWindow(const juce::Component& component, juce::Point<float> local) const
+{
+    return top->getLocalPoint(&component, local);
+}
+
+juce::Point<float> WindowDriver::centreOf(const juce::Component& component) const
+{
+    return toWindow(component, component.getLocalBounds().toFloat().getCentre());
+}
+
+void WindowDriver::send(juce::Point<float> position, juce::ModifierKeys buttons)
+{
+    // The peer reads the held buttons and keys from currentModifiers, as the operating system sets them.
+    const auto mods =
+        keys.withoutMouseButtons().withFlags(buttons.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers);
+    juce::ModifierKeys::currentModifiers = mods;
+    peer().handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+    lastPosition = position;
+}
+
+void WindowDriver::settle()
+{
+    pumpFor(juce::RelativeTime::milliseconds(5));
+}
+
+void WindowDriver::moveTo(juce::Point<float> position)
+{
+    send(position, juce::ModifierKeys::currentModifiers);
+    settle();
+}
+
+void WindowDriver::press(juce::Point<float> position, juce::ModifierKeys buttons)
+{
+    // The pointer arrives before the button goes down.
+    if (position != lastPosition)
+        send(position, {});
+    send(position, buttons);
+    settle();
+}
+
+void WindowDriver::release(juce::Point<float> position)
+{
+    send(position, {});
+    settle();
+}
+
+void WindowDriver::click(juce::Point<float> position, juce::ModifierKeys held)
+{
+    const auto before = keys;
+    keys = held;
+    press(position);
+    release(position);
+    keys = before;
+}
+
+void WindowDriver::doubleClick(juce::Point<float> position, juce::ModifierKeys held)
+{
+    click(position, held);
+    click(position, held);
+}
+
+void WindowDriver::rightClick(juce::Point<float> position, juce::ModifierKeys held)
+{
+    const auto before = keys;
+    keys = held;
+    press(position, juce::ModifierKeys::rightButtonModifier);
+    release(position);
+    keys = before;
+}
+
+void WindowDriver::drag(juce::Point<float> from, juce::Point<float> to, int steps, juce::ModifierKeys held)
+{
+    const auto before = keys;
+    keys = held;
+    press(from);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i)
+    {
+        send(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)),
+             juce::ModifierKeys::leftButtonModifier);
+        settle();
+    }
+    release(to);
+    keys = before;
+}
+
+void WindowDriver::wheel(juce::Point<float> position, float deltaX, float deltaY)
+{
+    if (position != lastPosition)
+        moveTo(position);
+    juce::MouseWheelDetails details{};
+    details.deltaX = deltaX;
+    details.deltaY = deltaY;
+    peer().handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, position, juce::Time::currentTimeMillis(),
+                            details);
+    settle();
+}
+
+void WindowDriver::magnify(juce::Point<float> position, float scaleFactor)
+{
+    if (position != lastPosition)
+        moveTo(position);
+    peer().handleMagnifyGesture(juce::MouseInputSource::InputSourceType::mouse, position,
+                                juce::Time::currentTimeMillis(), scaleFactor);
+    settle();
+}
+
+void WindowDriver::holdKeys(juce::ModifierKeys held)
+{
+    keys = held.withoutMouseButtons();
+    juce::ModifierKeys::currentModifiers =
+        juce::ModifierKeys::currentModifiers.withOnlyMouseButtons().withFlags(keys.getRawFlags());
+    peer().handleModifierKeysChange();
+    settle();
+}
+
+void WindowDriver::pressKey(const juce::KeyPress& key)
+{
+    auto& p = peer();
+    p.handleKeyUpOrDown(true);
+    p.handleKeyPress(key);
+    p.handleKeyUpOrDown(false);
+    settle();
+}
+
+void WindowDriver::type(const juce::String& text)
+{
+    for (auto t = text.getCharPointer(); !t.isEmpty();)
+    {
+        const auto character = t.getAndAdvance();
+        // Letter keys carry their upper-case code, as the platform's key codes do.
+        const int keyCode = static_cast<int>(juce::CharacterFunctions::toUpperCase(character));
+        pressKey(juce::KeyPress(keyCode, keys, character));
+    }
+}
+
+juce::Image WindowDriver::snapshot() const
+{
+    return content->createComponentSnapshot(content->getLocalBounds(), true, 1.0f);
+}
+
+} // namespace editor_testing

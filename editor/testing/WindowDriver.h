@@ -1,0 +1,92 @@
+#pragma once
+// Drives a component the way a person does: it sits in a real top-level window on the display, and
+// mouse, wheel, magnify, key and modifier events enter through the window's juce::ComponentPeer, so
+// that JUCE's own hit-testing, focus, cursors, drag and double-click detection decide where they go.
+// Positions are in window coordinates (centreOf() finds a component's centre there). Menus, call-outs
+// and dialogs are found among the desktop's components (findOnDesktop) and driven by a WindowDriver
+// over their own window. Message thread.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace editor_testing
+{
+
+class WindowDriver
+{
+public:
+    // Puts `content` (not owned, keeps its size) into a new top-level window, shows it and waits until
+    // it is on screen with the keyboard focus; failing that fails the test.
+    explicit WindowDriver(juce::Component& content);
+    // Drives a window someone else put on the desktop (a menu, call-out or dialog).
+    static std::unique_ptr<WindowDriver> forDesktopWindow(juce::Component& window);
+    ~WindowDriver();
+    WindowDriver(const WindowDriver&) = delete;
+    WindowDriver& operator=(const WindowDriver&) = delete;
+
+    juce::Component& window() const { return *top; }
+    juce::ComponentPeer& peer() const;
+
+    // A point of `component` (in its own coordinates) in window coordinates.
+    juce::Point<float> toWindow(const juce::Component& component, juce::Point<float> local) const;
+    juce::Point<float> centreOf(const juce::Component& component) const;
+
+    // Mouse gestures. `keys` are keyboard modifiers held during the gesture (shift, ctrl, alt).
+    void moveTo(juce::Point<float> position);
+    void press(juce::Point<float> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
+    void release(juce::Point<float> position);
+    void click(juce::Point<float> position, juce::ModifierKeys keys = {});
+    void doubleClick(juce::Point<float> position, juce::ModifierKeys keys = {});
+    void rightClick(juce::Point<float> position, juce::ModifierKeys keys = {});
+    // Presses at `from`, moves to `to` in `steps` moves and releases there.
+    void drag(juce::Point<float> from, juce::Point<float> to, int steps = 8, juce::ModifierKeys keys = {});
+    void wheel(juce::Point<float> position, float deltaX, float deltaY);
+    void magnify(juce::Point<float> position, float scaleFactor);
+
+    // Holds keyboard modifiers (shift, ctrl, alt, command) from now on, as if the keys went down.
+    void holdKeys(juce::ModifierKeys keys);
+    // One key press, to whatever has the keyboard focus.
+    void pressKey(const juce::KeyPress& key);
+    // One key press per code point of `text`.
+    void type(const juce::String& text);
+
+    // The content as painted, without JUCE's splash overlay (which is the window's child, not the
+    // content's).
+    juce::Image snapshot() const;
+
+private:
+    struct Window;
+    WindowDriver(juce::Component& window, bool owned);
+    void send(juce::Point<float> position, juce::ModifierKeys buttons);
+    void settle();
+
+    std::unique_ptr<Window> ownedWindow;
+    juce::Component* top = nullptr;
+    juce::Component* content = nullptr;
+    juce::ModifierKeys keys;
+    juce::Point<float> lastPosition;
+};
+
+// The first component on the desktop, or inside one, of type T that `accept` takes; nullptr if none.
+template <class T>
+T* findOnDesktop(const std::function<bool(T&)>& accept = nullptr)
+{
+    std::function<T*(juce::Component&)> search = [&](juce::Component& c) -> T*
+    {
+        if (auto* t = dynamic_cast<T*>(&c); t != nullptr && (accept == nullptr || accept(*t)))
+            return t;
+        for (auto* child : c.getChildren())
+            if (auto* found = search(*child))
+                return found;
+        return nullptr;
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent(i))
+            if (auto* found = search(*c))
+                return found;
+    return nullptr;
+}
+
+} // namespace editor_testing

@@ -1,0 +1,129 @@
+// The driver's gestures reach components through JUCE's own event handling: hit-testing picks the
+// component under the pointer, JUCE detects drags and double clicks, and keys go to the focused one.
+#include "editor/testing/Pump.h"
+#include "editor/testing/WindowDriver.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace editor_testing
+{
+namespace
+{
+
+struct Probe : juce::Component
+{
+    Probe() { setWantsKeyboardFocus(true); }
+    void mouseDown(const juce::MouseEvent& e) override
+    {
+        events.add("down" + suffix(e));
+        if (e.mods.isPopupMenu())
+            events.add("popup");
+    }
+    void mouseDrag(const juce::MouseEvent& e) override
+    {
+        if (e.mouseWasDraggedSinceMouseDown())
+            lastDrag = e.getOffsetFromDragStart();
+    }
+    void mouseUp(const juce::MouseEvent& e) override { events.add("up" + suffix(e)); }
+    void mouseDoubleClick(const juce::MouseEvent&) override { events.add("double"); }
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override
+    {
+        events.add("wheel " + juce::String(wheel.deltaY, 2));
+    }
+    void mouseMagnify(const juce::MouseEvent&, float scale) override
+    {
+        events.add("magnify " + juce::String(scale, 2));
+    }
+    bool keyPressed(const juce::KeyPress& key) override
+    {
+        events.add("key " + key.getTextDescription());
+        return true;
+    }
+    void modifierKeysChanged(const juce::ModifierKeys& mods) override
+    {
+        events.add(juce::String("modifiers") + (mods.isCtrlDown() ? " ctrl" : "") +
+                   (mods.isShiftDown() ? " shift" : ""));
+    }
+    static juce::String suffix(const juce::MouseEvent& e)
+    {
+        return juce::String(" ") + juce::String(e.getNumberOfClicks()) + (e.mods.isShiftDown() ? " shift" : "");
+    }
+    juce::StringArray events;
+    juce::Point<int> lastDrag;
+};
+
+struct TwoProbes : juce::Component
+{
+    TwoProbes()
+    {
+        addAndMakeVisible(left);
+        addAndMakeVisible(right);
+        setSize(300, 200);
+    }
+    void resized() override
+    {
+        left.setBounds(0, 0, 150, 200);
+        right.setBounds(150, 0, 150, 200);
+    }
+    Probe left, right;
+};
+
+class WindowDriverTest : public ::testing::Test
+{
+protected:
+    TwoProbes content;
+    WindowDriver driver{content};
+};
+
+TEST_F(WindowDriverTest, MouseGesturesReachTheComponentUnderThePointer)
+{
+    const auto right = driver.centreOf(content.right);
+    driver.click(right, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(content.right.events.joinIntoString(","), "down 1 shift,up 1 shift");
+    EXPECT_TRUE(content.left.events.isEmpty());
+
+    // A second click nearby and soon after makes it a double click, by JUCE's own counting.
+    content.right.events.clear();
+    driver.doubleClick(right + juce::Point<float>(0, 40));
+    EXPECT_EQ(content.right.events.joinIntoString(","), "down 1,up 1,down 2,up 2,double");
+
+    const auto left = driver.centreOf(content.left);
+    driver.rightClick(left);
+    EXPECT_EQ(content.left.events.joinIntoString(","), "down 1,popup,up 1");
+
+    // A drag stays with the component it started on, even when it leaves it.
+    content.left.events.clear();
+    content.right.events.clear();
+    driver.drag(left, left + juce::Point<float>(120, 30));
+    EXPECT_EQ(content.left.lastDrag, juce::Point<int>(120, 30));
+    EXPECT_EQ(content.left.events.joinIntoString(","), "down 1,up 1");
+    EXPECT_TRUE(content.right.events.isEmpty());
+
+    driver.wheel(right, 0.0f, -0.5f);
+    driver.magnify(right, 1.25f);
+    EXPECT_TRUE(content.right.events.contains("wheel -0.50"));
+    EXPECT_TRUE(content.right.events.contains("magnify 1.25"));
+}
+
+TEST_F(WindowDriverTest, KeysGoToTheFocusedComponentWithTheHeldModifiers)
+{
+    driver.click(driver.centreOf(content.left));
+    ASSERT_TRUE(content.left.hasKeyboardFocus(false));
+    content.left.events.clear();
+
+    driver.holdKeys(juce::ModifierKeys::ctrlModifier);
+    driver.type("z");
+    driver.holdKeys({});
+    EXPECT_EQ(content.left.events.joinIntoString(","), "modifiers ctrl,key ctrl + Z,modifiers");
+    EXPECT_TRUE(content.right.events.isEmpty());
+}
+
+TEST(Pump, TimeoutFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(pumpUntil([] { return false; }, "nothing", juce::RelativeTime::milliseconds(30)),
+                            "timed out after 30 ms waiting for nothing");
+}
+
+} // namespace
+} // namespace editor_testing
