@@ -275,7 +275,9 @@ TEST_F(ConfigTest, DamagedFileIsKeptAsideAndLosesNoSetting)
 
         const auto kept = damagedFiles();
         ASSERT_EQ(kept.size(), 1);
-        EXPECT_TRUE(kept[0].getFileName().matchesWildcard("config.json.damaged-????????-??????", false))
+        EXPECT_TRUE(kept[0].getFileName().matchesWildcard(
+            "config.json.damaged-" + juce::String::repeatedString("?", 8) + "-" + juce::String::repeatedString("?", 6),
+            false))
             << kept[0].getFileName();
         juce::MemoryBlock bytes;
         ASSERT_TRUE(kept[0].loadFileAsData(bytes));

@@ -9,11 +9,6 @@
 namespace
 {
 
-juce::String tail(const juce::File& file, const juce::File& base)
-{
-    return file.getRelativePathFrom(base);
-}
-
 std::vector<juce::File> everyFolder(const FolderLayout& l)
 {
     return {l.InstallFolder,       l.SingerDictionaryFolder,
@@ -88,7 +83,9 @@ TEST(FolderLayout, ProcessLayoutComesFromTheEnvironmentAndTheBuildsInstallation)
     const auto& layout = FolderLayout::process();
     const juce::String configHome = std::getenv("XDG_CONFIG_HOME") != nullptr ? std::getenv("XDG_CONFIG_HOME") : "";
     if (configHome.isNotEmpty())
+    {
         EXPECT_EQ(layout.SettingsFolder, juce::File(configHome).getChildFile("Halvern/Voxtrel/Host"));
+    }
     EXPECT_EQ(FolderLayout::processSettingsWord(), SettingsWord::host);
     EXPECT_FALSE(FolderLayout::fixSettingsWord(SettingsWord::singer)) << "the word is fixed once";
     // From the build tree, the dictionaries are the source tree's, as voxtrel-render reads them.
