@@ -1,5 +1,7 @@
 #include "editor/shell/widgets/StatusBar.h"
 
+#include <cmath>
+
 StatusBar::~StatusBar()
 {
     stopTimer();
@@ -34,6 +36,7 @@ std::pair<int, juce::String> StatusBar::getMessage() const
 
 void StatusBar::restart()
 {
+    shownSince = juce::Time::getMillisecondCounterHiRes();
     stopTimer();
     repaint();
     startTimer(showMilliseconds);
@@ -41,6 +44,13 @@ void StatusBar::restart()
 
 void StatusBar::timerCallback()
 {
+    // JUCE's timer thread counts a new timer from its own last wake-up, so it can fire up to a tick early.
+    const auto remaining = shownSince + showMilliseconds - juce::Time::getMillisecondCounterHiRes();
+    if (remaining >= 1.0)
+    {
+        startTimer(juce::jmax(1, static_cast<int>(std::ceil(remaining))));
+        return;
+    }
     {
         const juce::ScopedLock scoped(lock);
         text.clear();

@@ -37,4 +37,6 @@ private:
     int level = 0;
     juce::String text;
     juce::CriticalSection lock;
+    // When the shown message was started (message thread): JUCE's timer can fire a little early.
+    double shownSince = 0.0;
 };

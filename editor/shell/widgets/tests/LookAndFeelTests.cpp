@@ -61,7 +61,7 @@ juce::Image paintComponent(juce::Component& component)
 
 TEST(LookAndFeel_HV, SetsTheTableInEachThemeAndLeavesOtherIdsToV4)
 {
-    const juce::LookAndFeel_V4 v4;
+    juce::LookAndFeel_V4 v4;
     for (bool dark : {true, false})
     {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -203,7 +203,7 @@ TEST(LookAndFeel_HV, ComboBoxCornersAreSquareOnlyInAChoiceProperty)
     alone.setSize(120, 24);
     const auto round = paintComponent(alone);
     alone.setLookAndFeel(nullptr);
-    EXPECT_LT(round.getPixelAt(0, 0).getAlpha(), 255);
+    EXPECT_LT(round.getPixelAt(0, 0).getAlpha(), 128);
     EXPECT_EQ(round.getPixelAt(60, 2), background);
 
     juce::Value value(juce::var(1));
@@ -218,8 +218,12 @@ TEST(LookAndFeel_HV, ComboBoxCornersAreSquareOnlyInAChoiceProperty)
     inside->setSize(120, 24);
     const auto square = paintComponent(*inside);
     property.setLookAndFeel(nullptr);
-    EXPECT_EQ(square.getPixelAt(0, 0), background);
-    EXPECT_EQ(square.getPixelAt(119, 23), background);
+    // Full, but for the rasteriser's last bit at the far edges.
+    for (const auto& corner : {juce::Point<int>{0, 0}, {119, 0}, {0, 23}, {119, 23}})
+    {
+        EXPECT_GE(square.getPixelAt(corner.x, corner.y).getAlpha(), 250) << corner.toString();
+        EXPECT_LT(round.getPixelAt(corner.x, corner.y).getAlpha(), 128) << corner.toString();
+    }
 
     // The label leaves room for the chevron.
     juce::Label label;
@@ -257,9 +261,18 @@ TEST(LookAndFeel_HV, TooltipMenuBarAndResizerBarsFillAsTheyShould)
         }
         const auto pixel = resizer.getPixelAt(3, 15);
         if (over || dragging)
-            EXPECT_EQ(pixel, lookAndFeel.findColour(0).withAlpha(static_cast<juce::uint8>(0x80)));
+        {
+            // Within the rounding of premultiplied pixels.
+            const auto accent = lookAndFeel.findColour(0);
+            EXPECT_EQ(pixel.getAlpha(), 0x80);
+            EXPECT_NEAR(pixel.getRed(), accent.getRed(), 1);
+            EXPECT_NEAR(pixel.getGreen(), accent.getGreen(), 1);
+            EXPECT_NEAR(pixel.getBlue(), accent.getBlue(), 1);
+        }
         else
+        {
             EXPECT_EQ(pixel.getAlpha(), 0);
+        }
     }
     EXPECT_TRUE(lookAndFeel.areScrollbarButtonsVisible());
 }

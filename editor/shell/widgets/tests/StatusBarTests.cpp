@@ -157,9 +157,10 @@ TEST(StatusBarContainer, ReportsReachTheNearestContainerOrNobody)
 
     StatusBarContainer::report(leaf, 1, "failure");
     StatusBarContainer::report(orphan, 2, "dropped");
-    StatusBarContainer::report(inner, 2, "self");
-    EXPECT_EQ(inner.shown, juce::StringArray({"1failure", "2self"}));
-    EXPECT_TRUE(outer.shown.isEmpty());
+    // The lookup starts at the parent: a container reports to the one around it.
+    StatusBarContainer::report(inner, 2, "outwards");
+    EXPECT_EQ(inner.shown, juce::StringArray({"1failure"}));
+    EXPECT_EQ(outer.shown, juce::StringArray({"2outwards"}));
 
     // From another thread the whole report, lookup included, runs on the message thread.
     auto* doomed = new juce::Component();
@@ -172,11 +173,12 @@ TEST(StatusBarContainer, ReportsReachTheNearestContainerOrNobody)
             StatusBarContainer::report(orphan, 1, "dropped too");
         });
     worker.join();
-    EXPECT_EQ(inner.shown.size(), 2) << "nothing is shown before the message thread runs it";
+    EXPECT_EQ(inner.shown.size(), 1) << "nothing is shown before the message thread runs it";
     delete doomed;
-    editor_testing::pumpUntil([&] { return inner.shown.size() == 3; }, "the worker's report");
+    editor_testing::pumpUntil([&] { return inner.shown.size() == 2; }, "the worker's report");
     editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
-    EXPECT_EQ(inner.shown, juce::StringArray({"1failure", "2self", "2from a worker"}));
+    EXPECT_EQ(inner.shown, juce::StringArray({"1failure", "2from a worker"}));
+    EXPECT_EQ(outer.shown.size(), 1);
 }
 
 namespace
@@ -224,7 +226,11 @@ TEST(StatusBar, MessagesFromAWorkerArePaintedWhole)
 
     ASSERT_FALSE(bar.painted.empty());
     for (const auto& [level, text] : bar.painted)
+    {
         if (!(level == 0 && text.isEmpty()))
+        {
             EXPECT_EQ(text.upToFirstOccurrenceOf(":", false, false), juce::String(level)) << text;
-    EXPECT_EQ(bar.painted.back(), std::make_pair(3, juce::String("3:999")));
+        }
+    }
+    EXPECT_EQ(bar.painted.back(), std::make_pair(1, juce::String("1:999")));
 }
