@@ -8,7 +8,7 @@
 class StatusBarContainer
 {
 public:
-    // Message thread (report() brings calls from other threads there).
+    // Any thread: an implementation hands the message to its StatusBar, which takes it from any thread.
     virtual void showStatusMessage(int level, const juce::String& text) = 0;
 
     // Finds the container among `from`'s parents and shows the message there; without one the message
