@@ -73,6 +73,13 @@ TEST(ControlPanelStatus, DisplayedPanels)
     };
     const std::vector<Case> cases{
         {"ShowPanels calls once",
+         [](ControlPanelStatus& s) {
+             s.ShowPanels({7, 8});
+         },
+         1,
+         -1,
+         {}},
+        {"ShowPanels skips types without a panel",
          [](ControlPanelStatus& s)
          {
              s.ShowPanels({7, 8, 5});
