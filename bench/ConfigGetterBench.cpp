@@ -1,6 +1,7 @@
 // One settings getter on a settings file of 30 keys: every getter reads and parses the whole file,
 // so this is the cost of reading a setting anywhere in the editor.
 #include "editor/shell/settings/Config.h"
+#include "engine/testing/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,8 +10,8 @@ namespace
 
 void BM_ConfigGetterOn30Keys(benchmark::State& state)
 {
-    const auto folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("config-bench", "");
+    const hvsinger2::test::TempFolder temp("config-bench");
+    const juce::File folder(temp.Path());
     const auto layout = FolderLayout::make({}, SettingsWord::host);
     {
         Config writer(folder, juce::File(), layout, WebConfiguration{});
@@ -59,7 +60,6 @@ void BM_ConfigGetterOn30Keys(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(config.getColorMode());
     state.counters["file_bytes"] = static_cast<double>(file.getSize());
-    folder.deleteRecursively();
 }
 BENCHMARK(BM_ConfigGetterOn30Keys)->Unit(benchmark::kMicrosecond);
 

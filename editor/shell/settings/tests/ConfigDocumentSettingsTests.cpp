@@ -1,11 +1,13 @@
 #include "editor/shell/settings/ConfigDocumentSettings.h"
 
+#include "engine/testing/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 TEST(ConfigDocumentSettings, GivesTheDocumentLayerTheConfigsFoldersAndLogSwitch)
 {
-    const auto root =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("adapter-test", "");
+    const hvsinger2::test::TempFolder temp("adapter");
+    const juce::File root(temp.Path());
     const auto layout = FolderLayout::make({root.getChildFile("share").getFullPathName(),
                                             root.getFullPathName(),
                                             root.getChildFile("Documents").getFullPathName(),
@@ -26,5 +28,4 @@ TEST(ConfigDocumentSettings, GivesTheDocumentLayerTheConfigsFoldersAndLogSwitch)
     EXPECT_EQ(DocumentSettings::get()->getDictionaryFolder(), Config::getInstance().getSingerDictionaryFolder());
     EXPECT_EQ(DocumentSettings::get()->getVoicesFolder(), Config::getInstance().getSingerVoicesFolder());
     DocumentSettings::install(before);
-    root.deleteRecursively();
 }

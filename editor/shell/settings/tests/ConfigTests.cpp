@@ -1,5 +1,7 @@
 #include "editor/shell/settings/Config.h"
 
+#include "engine/testing/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,8 +17,9 @@ class ConfigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("config-test", "");
-        ASSERT_TRUE(root.createDirectory());
+        // A folder of this process's own: test processes run side by side.
+        temp = std::make_unique<hvsinger2::test::TempFolder>("config");
+        root = juce::File(temp->Path());
         settings = root.getChildFile("Halvern/Voxtrel/Host");
         oldSettings = root.getChildFile("Halvern/Host");
         layout = FolderLayout::make(
@@ -24,7 +27,7 @@ protected:
             SettingsWord::host);
         web.baseUrl = "https://service.example.invalid";
     }
-    void TearDown() override { root.deleteRecursively(); }
+    void TearDown() override { temp.reset(); }
 
     std::unique_ptr<Config> makeConfig() { return std::make_unique<Config>(settings, oldSettings, layout, web); }
     juce::File file() const { return settings.getChildFile("config.json"); }
@@ -39,6 +42,7 @@ protected:
         return settings.findChildFiles(juce::File::findFiles, false, "config.json.damaged-*");
     }
 
+    std::unique_ptr<hvsinger2::test::TempFolder> temp;
     juce::File root, settings, oldSettings;
     FolderLayout layout;
     WebConfiguration web;

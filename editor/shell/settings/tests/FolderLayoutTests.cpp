@@ -2,6 +2,8 @@
 #include "editor/shell/settings/FolderLayout.h"
 #include "editor/shell/settings/WebConfiguration.h"
 
+#include "engine/testing/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,8 +28,8 @@ std::vector<juce::File> everyFolder(const FolderLayout& l)
 
 TEST(FolderLayout, EachDeliverableHasItsSettingsFolderAndComputingCreatesNothing)
 {
-    const auto base =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("layout-test", "");
+    const hvsinger2::test::TempFolder temp("layout");
+    const auto base = juce::File(temp.Path()).getChildFile("bases");
     const FolderBases bases{base.getChildFile("share").getFullPathName(), base.getChildFile("config").getFullPathName(),
                             base.getChildFile("Documents").getFullPathName(), base.getFullPathName()};
     const auto host = FolderLayout::make(bases, SettingsWord::host);
@@ -97,7 +99,8 @@ TEST(FolderLayout, ProcessLayoutComesFromTheEnvironmentAndTheBuildsInstallation)
 
 TEST(WebConfiguration, ComesFromTheEnvironmentThenTheSettingsThenTheInstallation)
 {
-    const auto base = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("web-test", "");
+    const hvsinger2::test::TempFolder temp("web");
+    const juce::File base(temp.Path());
     const auto settings = base.getChildFile("settings");
     const auto install = base.getChildFile("install");
     ASSERT_TRUE(settings.createDirectory() && install.createDirectory());
@@ -129,5 +132,4 @@ TEST(WebConfiguration, ComesFromTheEnvironmentThenTheSettingsThenTheInstallation
 
     for (const char* bad : {"abcde:0123456789abc", "abcdef-0123456789ab", "abcdef:0123456789a", "abcdef:01234 6789ab"})
         EXPECT_FALSE(WebConfiguration::isValidCredential(bad)) << bad;
-    base.deleteRecursively();
 }

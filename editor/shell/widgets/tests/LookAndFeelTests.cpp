@@ -3,6 +3,8 @@
 #include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/Screenshots.h"
 
+#include "engine/testing/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -138,8 +140,8 @@ TEST(LookAndFeel_HV, SwitchingThemesRestoresEveryColour)
 
 TEST(LookAndFeel_HV, ColourModeZeroIsDarkAndAnyOtherLight)
 {
-    const auto folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("colour-mode", "");
+    const hvsinger2::test::TempFolder temp("colour-mode");
+    const juce::File folder(temp.Path());
     const auto layout = FolderLayout::make({}, SettingsWord::host);
     Config config(folder, juce::File(), layout, WebConfiguration{});
     for (const auto& [mode, panel] :
@@ -150,7 +152,6 @@ TEST(LookAndFeel_HV, ColourModeZeroIsDarkAndAnyOtherLight)
         EXPECT_EQ(lookAndFeel.findColour(15).getARGB(), panel) << mode;
         EXPECT_EQ(lookAndFeel.findColour(juce::ComboBox::outlineColourId).getARGB(), 0u) << mode;
     }
-    folder.deleteRecursively();
 }
 
 TEST(LookAndFeel_HV, RadioTogglesShowACircleAndOthersLookLikeV4)
