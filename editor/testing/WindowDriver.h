@@ -17,7 +17,8 @@ class WindowDriver
 {
 public:
     // Puts `content` (not owned, keeps its size) into a new top-level window, shows it and waits until
-    // it is on screen with the keyboard focus; failing that fails the test.
+    // it is on screen with the keyboard focus; failing that fails the test. Below the content the
+    // window keeps an empty strip where JUCE's splash overlay sits, so no gesture lands on the splash.
     explicit WindowDriver(juce::Component& content);
     // Drives a window someone else put on the desktop (a menu, call-out or dialog).
     static std::unique_ptr<WindowDriver> forDesktopWindow(juce::Component& window);
@@ -51,8 +52,7 @@ public:
     // One key press per code point of `text`.
     void type(const juce::String& text);
 
-    // The content as painted, without JUCE's splash overlay (which is the window's child, not the
-    // content's).
+    // The content as painted, without JUCE's splash overlay (the window's child, beside the content).
     juce::Image snapshot() const;
 
 private:

@@ -119,6 +119,38 @@ TEST_F(WindowDriverTest, KeysGoToTheFocusedComponentWithTheHeldModifiers)
     EXPECT_TRUE(content.right.events.isEmpty());
 }
 
+// A menu is a window of its own on the desktop: found there and driven through its own peer.
+TEST_F(WindowDriverTest, AMenuIsFoundOnTheDesktopAndClicked)
+{
+    int chosen = -1;
+    juce::PopupMenu menu;
+    menu.addItem(1, "Copy");
+    menu.addItem(2, "Paste");
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&content.left),
+                       [&chosen](int result) { chosen = result; });
+
+    juce::Component* paste = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&paste]
+        {
+            paste = findOnDesktop<juce::Component>(
+                [](juce::Component& c)
+                {
+                    auto* accessible = c.getAccessibilityHandler();
+                    return c.isShowing() && accessible != nullptr && accessible->getTitle() == "Paste";
+                });
+            return paste != nullptr;
+        },
+        "the menu item"));
+    auto menuDriver = WindowDriver::forDesktopWindow(*paste->getTopLevelComponent());
+    // A menu takes a click only once the pointer has rested on the item, as a person's does.
+    menuDriver->moveTo(menuDriver->centreOf(*paste));
+    pumpFor(juce::RelativeTime::milliseconds(400));
+    menuDriver->click(menuDriver->centreOf(*paste));
+    ASSERT_TRUE(pumpUntil([&chosen] { return chosen != -1; }, "the menu's reply"));
+    EXPECT_EQ(chosen, 2);
+}
+
 TEST(Pump, TimeoutFailsTheTest)
 {
     EXPECT_NONFATAL_FAILURE(pumpUntil([] { return false; }, "nothing", juce::RelativeTime::milliseconds(30)),
