@@ -7,7 +7,7 @@
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/testing/OnnxTestModels.h"
-#include "engine/testing/SingingLabels.h"
+#include "engine/testing/ScalePhrase.h"
 #include "engine/testing/SyntheticVoice.h"
 
 #include <benchmark/benchmark.h>
@@ -20,27 +20,6 @@ namespace
 
 using namespace hvsinger2;
 
-constexpr double kNoteSeconds = 0.5;
-constexpr int kNotes = 24;
-
-// Rest, then "k"-vowel syllables on a rising and falling scale, then rest.
-AnalyzedLabel Phrase()
-{
-    static const char* const kTones[] = {"C4", "D4", "E4", "F4", "G4", "A4", "G4", "F4", "E4", "D4", "C4", "D4"};
-    static const char* const kVowels[] = {"a", "i", "u", "e", "o"};
-    std::vector<test::SungLabel> labels{{"sil", nullptr, 0, 0.0, 0.2}};
-    double time = 0.2;
-    for (int note = 0; note < kNotes; ++note)
-    {
-        const char* tone = kTones[note % 12];
-        labels.push_back({"k", tone, 0, time, time + 0.05});
-        labels.push_back({kVowels[note % 5], tone, 0, time + 0.05, time + kNoteSeconds});
-        time += kNoteSeconds;
-    }
-    labels.push_back({"sil", nullptr, 0, time, time + 0.2});
-    return test::SingingLabels(labels);
-}
-
 void BM_WholeGraphClassicVocoder(benchmark::State& state)
 {
     test::SyntheticVoiceOptions options;
@@ -49,7 +28,7 @@ void BM_WholeGraphClassicVocoder(benchmark::State& state)
     DnnSynthesizer synthesizer(voice.GetVoice(), nullptr, voice.GetNeuralVocoder(), voice.GetAnalyzer());
     if (!synthesizer.BuildGraph(voice.MakeConfiguration()).IsSuccess())
         throw std::runtime_error("the graph does not build");
-    const AnalyzedLabel phrase = Phrase();
+    const AnalyzedLabel phrase = test::ScalePhrase();
     const uint64_t period = test::SyntheticVoice::kFramePeriod;
     GeneratedParameters<double> row(1, period);
     uint64_t frames = 0;

@@ -1,8 +1,11 @@
 #include "engine/signal/PackageGenerator.h"
 
 #include "engine/foundation/StringUtil.h"
+#include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/synthesis/stages/VectorParameterWrapper.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -14,12 +17,14 @@ namespace
 
 // Labels a package must hold before a long-phrase pattern may end it.
 constexpr uint64_t kMinimumPackageLabels = 4;
+// How far a read of a restarting source first looks ahead for the end of its run (1 s).
+constexpr uint64_t kRunWindowFrames = 200;
 
 } // namespace
 
 PackageGenerator::PackageGenerator(IRandomAccessParameter<double>* source, ITimingInfoGetter* timing,
                                    const LabelAnalyzer* analyzer, uint64_t vectorLength)
-    : source_(source), timing_(timing), cache_(source, vectorLength), pool_(analyzer), vectorLength_(vectorLength)
+    : source_(source), timing_(timing), pool_(analyzer), vectorLength_(vectorLength)
 {
     if (source == nullptr || timing == nullptr || analyzer == nullptr)
         throw std::invalid_argument("PackageGenerator::PackageGenerator() Given pointer is nullptr.");
@@ -45,7 +50,7 @@ void PackageGenerator::Reset()
 {
     packageOfLabel_.clear();
     packageStarts_.clear();
-    cache_.ReleaseCache();
+    ReleaseCache();
     labels_ = nullptr;
     position_ = 0;
     packageBegin_ = packageEnd_ = 0;
@@ -170,6 +175,97 @@ bool PackageGenerator::FindPackage(uint64_t frame)
     return true;
 }
 
+void PackageGenerator::ReleaseCache()
+{
+    cached_.clear();
+    cached_.shrink_to_fit();
+    scratch_.clear();
+    scratch_.shrink_to_fit();
+    cachedBegin_ = cachedEnd_ = 0;
+    cachedPackage_ = UINT64_MAX;
+}
+
+uint64_t PackageGenerator::RestartBefore(uint64_t frame)
+{
+    // Whether a frame is unset does not depend on where the read of it began, so any window shows it.
+    for (uint64_t back = kRunWindowFrames;; back *= 2)
+    {
+        const uint64_t begin = frame - std::min(frame - packageBegin_, back);
+        const uint64_t got = ReadSource(begin, frame + 1);
+        for (uint64_t f = begin + got; f-- > begin;)
+            if (IsUnset(f - begin))
+                return f;
+        if (begin == packageBegin_)
+            return packageBegin_;
+    }
+}
+
+uint64_t PackageGenerator::ReadSource(uint64_t begin, uint64_t end)
+{
+    scratch_.resize((end - begin) * vectorLength_);
+    if (!SeekToFrame(*source_, begin))
+        return 0;
+    VectorParameterWrapper<double> rows(scratch_.data(), vectorLength_);
+    return source_->Read(end - begin, rows);
+}
+
+bool PackageGenerator::IsUnset(uint64_t scratchFrame) const
+{
+    return scratch_[scratchFrame * vectorLength_] == kUnsetValue;
+}
+
+bool PackageGenerator::Fill(uint64_t from, uint64_t need)
+{
+    // A cache of another package, or one that ends far before the read, starts again: from the
+    // package's start, or for a restarting source from the last unset frame before the read.
+    if (cachedPackage_ != packageBegin_ || from < cachedBegin_ ||
+        (restartsAtUnsetFrames_ && from > cachedEnd_ + kRunWindowFrames))
+    {
+        cached_.clear();
+        cachedPackage_ = packageBegin_;
+        cachedBegin_ = cachedEnd_ = restartsAtUnsetFrames_ ? RestartBefore(from) : packageBegin_;
+    }
+    // A source that ended is asked again by the next read that needs more.
+    bool sourceEnded = false;
+    // Below, the run ends at the first unset frame p from `need` on, read with a window that reaches
+    // past it: frames before p then come out as a read of the whole package gives them (the source
+    // starts afresh at p, for this read and the next, which begins there). A window that finds no
+    // such frame grows.
+    uint64_t window = restartsAtUnsetFrames_ ? kRunWindowFrames : packageEnd_ - packageBegin_;
+    while (cachedEnd_ < need && !sourceEnded)
+    {
+        const uint64_t begin = cachedEnd_;
+        const uint64_t readEnd = std::min(packageEnd_, std::max(need, begin + window) + 1);
+        const uint64_t got = ReadSource(begin, readEnd);
+        uint64_t end = begin + got;
+        if (got < readEnd - begin)
+        {
+            sourceEnded = true;
+        }
+        else if (readEnd < packageEnd_)
+        {
+            end = 0;
+            for (uint64_t p = std::max(need, begin + 1); p < readEnd; ++p)
+            {
+                if (IsUnset(p - begin))
+                {
+                    end = p;
+                    break;
+                }
+            }
+            if (end == 0)
+            {
+                window *= 2;
+                continue;
+            }
+        }
+        cached_.insert(cached_.end(), scratch_.begin(),
+                       scratch_.begin() + static_cast<std::ptrdiff_t>((end - begin) * vectorLength_));
+        cachedEnd_ = end;
+    }
+    return cachedEnd_ >= need;
+}
+
 uint64_t PackageGenerator::Read(uint64_t count, IParameters<double>& out)
 {
     if (labels_ == nullptr)
@@ -184,15 +280,16 @@ uint64_t PackageGenerator::Read(uint64_t count, IParameters<double>& out)
     {
         if ((position_ < packageBegin_ || position_ >= packageEnd_) && !FindPackage(position_))
             break;
-        const double* frame = cache_.GetCachedParameterVector(position_);
-        if (frame == nullptr)
+        if (cachedPackage_ != packageBegin_ || position_ < cachedBegin_ || position_ >= cachedEnd_)
         {
-            // The whole package at once; a source that gives less ends the read where it stops.
-            cache_.CacheRange(packageBegin_, packageEnd_ - packageBegin_);
-            frame = cache_.GetCachedParameterVector(position_);
-            if (frame == nullptr)
+            // Up to what this read asks (the whole package unless the source restarts at unset
+            // frames); a source that gives less ends the read where it stops.
+            const uint64_t need = std::min(packageEnd_, position_ + (count - done));
+            Fill(position_, need);
+            if (cachedPackage_ != packageBegin_ || position_ < cachedBegin_ || position_ >= cachedEnd_)
                 break;
         }
+        const double* frame = cached_.data() + (position_ - cachedBegin_) * vectorLength_;
         std::copy(frame, frame + vectorLength_, out.GetVector(done));
         ++position_;
     }

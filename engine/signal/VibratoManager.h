@@ -20,6 +20,9 @@ public:
                    ITimingInfoGetter* timing, const LabelAnalyzer* analyzer, double framePeriod)
         : adder_(logF0, vibrato, framePeriod), packages_(&adder_, timing, analyzer, 1)
     {
+        // The adder's sine and envelope start afresh at every unvoiced frame, so a package is read
+        // only as far as the run its reader needs.
+        packages_.SetRestartsAtUnsetFrames(true);
     }
 
     bool SetDividePatterns(const std::string& text) { return packages_.SetDividePatterns(text); }

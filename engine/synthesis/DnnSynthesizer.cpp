@@ -1,5 +1,6 @@
 #include "engine/synthesis/DnnSynthesizer.h"
 
+#include "engine/synthesis/stages/BackgroundParameterCache.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/SeekPosition.h"
 #include "engine/synthesis/stages/StageSeek.h"
@@ -119,79 +120,12 @@ void DnnSynthesizer::CancelTask()
 
 void DnnSynthesizer::ReleaseLevel(int level)
 {
-    switch (level)
-    {
-    case 0:
-        ReleaseLevel0();
-        break;
-    case 1:
-        ReleaseLevel1();
-        break;
-    case 2:
-        ReleaseLevel2();
-        break;
-    case 3:
-        ReleaseLevel3();
-        break;
-    case 4:
-        ReleaseLevel4();
-        break;
-    case 5:
-        ReleaseLevel5();
-        break;
-    case 6:
-        ReleaseLevel6();
-        break;
-    default:
-        break;
-    }
-}
-
-void DnnSynthesizer::ReleaseOnly(int level)
-{
-    for (IParameterCacheReleaser* releaser : releaseLevels_[static_cast<size_t>(level)])
-        releaser->ReleaseCache();
-}
-
-void DnnSynthesizer::ReleaseLevel0()
-{
-    ReleaseOnly(0);
-    ReleaseLevel1();
-}
-
-void DnnSynthesizer::ReleaseLevel1()
-{
-    ReleaseOnly(1);
-    ReleaseLevel2();
-}
-
-void DnnSynthesizer::ReleaseLevel2()
-{
-    ReleaseOnly(2);
-    ReleaseLevel3();
-}
-
-void DnnSynthesizer::ReleaseLevel3()
-{
-    ReleaseOnly(3);
-    ReleaseLevel4();
-}
-
-void DnnSynthesizer::ReleaseLevel4()
-{
-    ReleaseOnly(4);
-    ReleaseLevel5();
-}
-
-void DnnSynthesizer::ReleaseLevel5()
-{
-    ReleaseOnly(5);
-    ReleaseLevel6();
-}
-
-void DnnSynthesizer::ReleaseLevel6()
-{
-    ReleaseOnly(6);
+    // Level k releases k and every level after it, each in registration order.
+    if (level < 0)
+        return;
+    for (int k = level; k < kReleaseLevels; ++k)
+        for (IParameterCacheReleaser* releaser : releaseLevels_[static_cast<size_t>(k)])
+            releaser->ReleaseCache();
 }
 
 double DnnSynthesizer::FrameRate() const
@@ -242,7 +176,34 @@ bool DnnSynthesizer::Open(const ILabel& labels)
         return false;
     if (timingGenerator_ && !timingGenerator_->Open(labels_))
         return false;
-    return head_->Open(labels_);
+    if (!head_->Open(labels_))
+        return false;
+    FillCachesInBackground();
+    return true;
+}
+
+void DnnSynthesizer::FillCachesInBackground()
+{
+    // As far as the labels' times reach, with a second to spare: some sources (the global values)
+    // never end, so the fill must have an end of its own. Labels without times are not filled ahead.
+    double end = 0.0;
+    for (uint64_t i = 0; i < labels_.GetSize(); ++i)
+        end = std::max(end, labels_.GetEndTime(i));
+    if (!(end > 0.0) || end > 1e12)
+        return;
+    const uint64_t frames = static_cast<uint64_t>(std::ceil(end + FrameRate()));
+    const auto fill = [frames](IParameterCache<double>* cache)
+    {
+        if (auto* background = dynamic_cast<BackgroundParameterCache<double>*>(cache))
+            background->FillInBackground(0, frames);
+    };
+    for (const auto& [name, cache] : fullCaches_)
+        fill(cache);
+    // The model outputs last, so that they are made first (the newest task runs first): a model
+    // window costs most of a chunk, and the vocoder side reads the second model's windows.
+    fill(ffnnCache);
+    fill(cnn1Cache);
+    fill(cnn2Cache);
 }
 
 void DnnSynthesizer::Close()
@@ -259,7 +220,7 @@ void DnnSynthesizer::Close()
 void DnnSynthesizer::ReleaseCache()
 {
     CancelTask();
-    ReleaseLevel0();
+    ReleaseLevel(0);
     if (timingGenerator_)
         timingGenerator_->ReleaseCache();
 }
@@ -267,6 +228,7 @@ void DnnSynthesizer::ReleaseCache()
 void DnnSynthesizer::Reset()
 {
     CloseLabels();
+    // Every task of this graph has been cancelled above: its own pool stops, the shared one goes on.
     taskManager_.Terminate();
     durationFrames_.clear();
     rowScratch_.clear();
@@ -299,6 +261,9 @@ void DnnSynthesizer::Reset()
     ffnnCache = cnn1Cache = cnn2Cache = lf0WithVibratoCache = originalLf0WithVuvCache = spectrumCache = nullptr;
     vocoder_ = nullptr;
     prefetcher_ = nullptr;
+    // Last: the caches and prefetchers that queued on it are gone.
+    tasks_ = &taskManager_;
+    sharedTasks_.reset();
 }
 
 uint64_t DnnSynthesizer::Read(uint64_t frame, uint64_t first, uint64_t count, double* samples)
@@ -335,7 +300,7 @@ void DnnSynthesizer::SetSpeed(double speed)
     if (GetSpeed() == speed)
         return;
     CancelTask();
-    ReleaseLevel2();
+    ReleaseLevel(2);
     timingGenerator_->SetSpeed(speed);
 }
 
@@ -351,7 +316,7 @@ void DnnSynthesizer::SetTimingTune(double tune)
     if (GetTimingTune() == tune)
         return;
     CancelTask();
-    ReleaseLevel2();
+    ReleaseLevel(2);
     timingGenerator_->SetTimingTune(tune);
 }
 
@@ -380,7 +345,7 @@ bool DnnSynthesizer::SetGlobalRatio(GlobalInterpolationRatio& ratio, std::vector
     if (stored.empty())
         return false;
     CancelTask();
-    ReleaseLevel1();
+    ReleaseLevel(1);
     ratio.SetRatios(stored);
     given = stored;
     return true;
@@ -407,7 +372,7 @@ bool DnnSynthesizer::SetGlobalParameter(int32_t type, double value)
     if (!(found->second.GetChange(parameter.index) == value))
     {
         CancelTask();
-        ReleaseLevel4();
+        ReleaseLevel(4);
         found->second.SetChange(parameter.index, value);
     }
     return true;
@@ -432,7 +397,7 @@ bool DnnSynthesizer::SetVocoderParameter(int32_t type, double value)
     if (!(found->second.GetChange(0) == value))
     {
         CancelTask();
-        ReleaseLevel6();
+        ReleaseLevel(6);
         found->second.SetChange(0, value);
     }
     return true;
@@ -529,7 +494,7 @@ bool DnnSynthesizer::SetDurationParameter(int32_t type, const std::vector<double
         if (values == nullptr)
         {
             CancelTask();
-            ReleaseLevel2();
+            ReleaseLevel(2);
             timingGenerator_->UnsetTimingParameters();
             return true;
         }
@@ -553,7 +518,7 @@ bool DnnSynthesizer::SetDurationParameter(int32_t type, const std::vector<double
         if (!timingGenerator_->IsTimingParametersChanged(frames))
             return true;
         CancelTask();
-        ReleaseLevel2();
+        ReleaseLevel(2);
         return timingGenerator_->SetTimingParameters(frames);
     }
     if (type != 4 && type != 5)
@@ -565,7 +530,7 @@ bool DnnSynthesizer::SetDurationParameter(int32_t type, const std::vector<double
     if (found->second->IsChanged(column, values))
     {
         CancelTask();
-        ReleaseLevel3();
+        ReleaseLevel(3);
         found->second->SetParameter(column, values);
     }
     return true;
@@ -791,11 +756,13 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
     if (target == 0)
     {
         CancelTask();
-        ReleaseLevel6();
+        ReleaseLevel(6);
         if (vocoderFilter_)
             vocoderFilter_->Reset();
         if (resetExcitation_)
             resetExcitation_();
+        // The cancel stopped the background fills too; what they had made stays.
+        FillCachesInBackground();
     }
     return head_->Seek(offset, origin);
 }
@@ -812,6 +779,15 @@ uint64_t DnnSynthesizer::Read(uint64_t count, IParameters<double>& rows)
     if (head_ == nullptr)
         throw SynthesizerException("DnnSynthesizer::Read() Not opened.");
     return head_->Read(count, rows);
+}
+
+uint64_t DnnSynthesizer::ReadAvailable(uint64_t count, IParameters<double>& rows, Availability& availability)
+{
+    if (head_ == nullptr)
+        throw SynthesizerException("DnnSynthesizer::Read() Not opened.");
+    if (auto* available = dynamic_cast<IAvailableParameterReader<double>*>(head_))
+        return available->ReadAvailable(count, rows, availability);
+    return ISynthesizer::ReadAvailable(count, rows, availability);
 }
 
 bool DnnSynthesizer::RegisterStage(const std::string& name, IRandomAccessParameter<double>* stage)

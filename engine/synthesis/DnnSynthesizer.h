@@ -6,7 +6,8 @@
 // mixing. Every cache is registered at one of seven release levels; a change cancels the pending
 // tasks, then releases its level and every later one, so only what depends on it is made again.
 //
-// Threads: one caller at a time (the engine's synthesizer holder); the pool's workers fill caches.
+// Threads: one caller at a time (the engine's synthesizer holder); the workers of the process's
+// shared pool fill caches, for every synthesizer at once.
 
 #include "engine/analysis/AnalyzedLabel.h"
 #include "engine/score/LabelAnalyzer.h"
@@ -112,14 +113,7 @@ public:
 
     // Every registered asynchronous generator, the last registered first.
     void CancelTask() override;
-    // Level k releases k, k + 1, ..., 6.
-    virtual void ReleaseLevel0();
-    virtual void ReleaseLevel1();
-    virtual void ReleaseLevel2();
-    virtual void ReleaseLevel3();
-    virtual void ReleaseLevel4();
-    virtual void ReleaseLevel5();
-    virtual void ReleaseLevel6();
+    // Level k releases k, k + 1, ..., 6 (a level above 6 releases nothing).
     void ReleaseLevel(int level);
 
     // ISynthesizer.
@@ -159,6 +153,9 @@ public:
     int64_t Seek(int32_t offset, int32_t origin) override;
     int64_t GetPosition() override;
     uint64_t Read(uint64_t count, IParameters<double>& rows) override;
+    // Through the head's own ReadAvailable when it has one (the prefetcher, and the skipper in front
+    // of it); otherwise every row is made on the calling thread.
+    uint64_t ReadAvailable(uint64_t count, IParameters<double>& rows, Availability& availability) override;
 
     // Rows first .. first + count - 1 of a named full cache or stage. False when the name is unknown,
     // the container has no destination or count is 0; raises std::invalid_argument for width 0.
@@ -205,7 +202,9 @@ public:
     GlobalInterpolationRatio& GetStyleRatio() { return styleRatio_; }
     GlobalInterpolationRatio& GetTimbreRatio() { return timbreRatio_; }
     PdfSequenceInfoGenerator& GetPdfSequenceInfo() { return pdfSequenceInfo_; }
-    TaskManager& GetTaskManager() { return taskManager_; }
+    // The pool the graph's caches and prefetchers queue on: the process's shared pool once a build has
+    // asked for workers, else the synthesizer's own, which has none.
+    TaskManager& GetTaskManager() { return *tasks_; }
     EngineManager& GetEngineManager() { return engineManager_; }
     void SetPrefetcher(ParameterPrefetcher<double>* prefetcher) { prefetcher_ = prefetcher; }
     ParameterPrefetcher<double>* GetPrefetcher() const { return prefetcher_; }
@@ -396,12 +395,15 @@ private:
                                const std::vector<std::vector<double>>& codes);
     ParameterOverwriter<double>* EnterOverwriter(std::unique_ptr<ParameterOverwriter<double>> overwriter,
                                                  const std::string& name);
-    void ReleaseOnly(int level);
     // The ratio procedure of the timing and per-frame style overrides.
     bool SetRatioOverrides(InterpolationRatio* ratio, int level, const std::vector<double>* values);
     bool SetGlobalRatio(GlobalInterpolationRatio& ratio, std::vector<double>& given, uint64_t targets,
                         const std::vector<double>& values);
     void CloseLabels();
+    // Queues the fill of every named cache and of the model outputs' caches from the first frame to
+    // the end on the workers, so that a reader arriving later finds the frames a phrase's first read
+    // needs made, or being made.
+    void FillCachesInBackground();
     uint64_t TotalFrames();
     bool FrameSourceOf(int32_t type, std::string& name, uint64_t& width, uint64_t& column, uint64_t& columns) const;
     // Frames of one second at the voice's rate.
@@ -413,6 +415,8 @@ private:
     const LabelAnalyzer& analyzer_;
 
     TaskManager taskManager_;
+    std::shared_ptr<TaskManager> sharedTasks_;
+    TaskManager* tasks_ = &taskManager_;
     EngineManager engineManager_;
     std::array<std::vector<IParameterCacheReleaser*>, kReleaseLevels> releaseLevels_;
     std::vector<IAsyncGenerator*> asyncGenerators_;

@@ -54,7 +54,7 @@ ExclusiveFullParameterCache<double>* DnnSynthesizer::CreateFullCache(Stage* stag
 {
     if (stage == nullptr || (!name.empty() && FindFullCache(name) != nullptr))
         return nullptr;
-    auto* cache = OwnCache(std::make_unique<ExclusiveFullParameterCache<double>>(stage, width, &taskManager_));
+    auto* cache = OwnCache(std::make_unique<ExclusiveFullParameterCache<double>>(stage, width, tasks_));
     RegisterAsyncGenerator(cache);
     RegisterReleaser(level, cache);
     if (!name.empty())
@@ -67,7 +67,7 @@ ExclusivePartialParameterCache<double>* DnnSynthesizer::CreatePartialCache(Stage
 {
     if (stage == nullptr || (!name.empty() && FindFullCache(name) != nullptr))
         return nullptr;
-    auto* cache = OwnCache(std::make_unique<ExclusivePartialParameterCache<double>>(stage, width, &taskManager_));
+    auto* cache = OwnCache(std::make_unique<ExclusivePartialParameterCache<double>>(stage, width, tasks_));
     RegisterAsyncGenerator(cache);
     RegisterReleaser(level, cache);
     if (!name.empty())
@@ -83,7 +83,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::CreatePrefetcher(Stage* stage, uint64_t w
     if (prefetchFrames == 0)
         return stage;
     auto* prefetcher =
-        OwnStage(std::make_unique<ParameterPrefetcher<double>>(stage, &taskManager_, width, prefetchFrames, name));
+        OwnStage(std::make_unique<ParameterPrefetcher<double>>(stage, tasks_, width, prefetchFrames, name));
     RegisterAsyncGenerator(prefetcher);
     RegisterReleaser(level, prefetcher);
     SetPrefetcher(prefetcher);

@@ -18,7 +18,8 @@ namespace hvsinger2
 template <typename T>
 GenerationSkipper<T>::GenerationSkipper(IRandomAccessParameter<T>* upper, ITimingInfoGetter* timing,
                                         const LabelAnalyzer* analyzer, T skipValue, uint64_t statesPerPhoneme)
-    : upper_(upper), timing_(timing), patterns_(analyzer), skipValue_(skipValue), statesPerPhoneme_(statesPerPhoneme)
+    : upper_(upper), availableUpper_(dynamic_cast<IAvailableParameterReader<T>*>(upper)), timing_(timing),
+      patterns_(analyzer), skipValue_(skipValue), statesPerPhoneme_(statesPerPhoneme)
 {
     if (upper == nullptr || timing == nullptr)
         throw std::invalid_argument("GenerationSkipper::GenerationSkipper() Null pointer.");
@@ -156,17 +157,34 @@ uint64_t GenerationSkipper<T>::EndOfRun(uint64_t frame, bool skipped, uint64_t l
 template <typename T>
 uint64_t GenerationSkipper<T>::Read(uint64_t count, IParameters<T>& out)
 {
+    return ReadFrames(count, out, nullptr);
+}
+
+template <typename T>
+uint64_t GenerationSkipper<T>::ReadAvailable(uint64_t count, IParameters<T>& out, Availability& availability)
+{
+    return ReadFrames(count, out, &availability);
+}
+
+template <typename T>
+uint64_t GenerationSkipper<T>::ReadFrames(uint64_t count, IParameters<T>& out, Availability* availability)
+{
     if (labels_ == nullptr)
         throw SynthesizerException("GenerationSkipper::Read() Not opened.");
     const uint64_t width = out.GetVectorLength();
     if (width == 0)
         throw SynthesizerException("GenerationSkipper::Read() Vector length is zero.");
+    if (availability != nullptr)
+        *availability = Availability::kDelivered;
     if (count == 0)
         return 0;
     const uint64_t start = position_;
     const uint64_t windowEnd = start + count;
     uint64_t i = 0;
     uint64_t runEnd = start;
+    // What the upper stage said when it delivered nothing; anything else that stops the loop with
+    // nothing delivered is the end.
+    Availability upperAvailability = Availability::kEnded;
     while (i < count)
     {
         if (!timing_->GetTimingInfo(start + i)->IsDescribed())
@@ -189,7 +207,9 @@ uint64_t GenerationSkipper<T>::Read(uint64_t count, IParameters<T>& out)
         if (!SeekToFrame(*upper_, generatedBegin))
             throw SynthesizerException("GeneratorSkipper::Seek() Failed to seek upper layer.");
         ParameterAccessor<T> window(out, i, 0, width);
-        const uint64_t got = upper_->Read(length, window);
+        const uint64_t got = availability != nullptr && availableUpper_ != nullptr
+                                 ? availableUpper_->ReadAvailable(length, window, upperAvailability)
+                                 : upper_->Read(length, window);
         i += got;
         if (got < length)
             break;
@@ -197,6 +217,10 @@ uint64_t GenerationSkipper<T>::Read(uint64_t count, IParameters<T>& out)
     position_ = start + i;
     if (position_ < runEnd && !SeekToFrame(*upper_, runEnd))
         throw SynthesizerException("GeneratorSkipper::Seek() Failed to seek upper layer.");
+    if (availability != nullptr)
+        *availability = i > 0                                          ? Availability::kDelivered
+                        : upperAvailability == Availability::kNotReady ? Availability::kNotReady
+                                                                       : Availability::kEnded;
     return i;
 }
 

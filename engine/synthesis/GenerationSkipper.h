@@ -6,6 +6,7 @@
 
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/score/LabelPatternPool.h"
+#include "engine/synthesis/stages/IAvailableParameterReader.h"
 #include "engine/synthesis/stages/ITimingInfoGetter.h"
 #include "engine/synthesis/stages/Matrix.h"
 #include "engine/synthesis/stages/PassThroughParameter.h"
@@ -18,7 +19,7 @@ namespace hvsinger2
 {
 
 template <typename T>
-class GenerationSkipper : public IRandomAccessParameter<T>
+class GenerationSkipper : public IRandomAccessParameter<T>, public IAvailableParameterReader<T>
 {
 public:
     enum class PhonemeType : uint32_t
@@ -44,6 +45,9 @@ public:
     int64_t Seek(int32_t offset, int32_t origin) override;
     int64_t GetPosition() override;
     uint64_t Read(uint64_t count, IParameters<T>& out) override;
+    // Skipped frames are always ready; generated ones as the upper stage's ReadAvailable says, or
+    // always when it has none.
+    uint64_t ReadAvailable(uint64_t count, IParameters<T>& out, Availability& availability) override;
 
     bool IsSkipped(uint64_t phoneme, uint64_t state) const;
 
@@ -57,8 +61,12 @@ private:
     // The first frame after the run of states of kind `skipped` that starts at `frame`; the walk
     // stops at `limit` (returned then).
     uint64_t EndOfRun(uint64_t frame, bool skipped, uint64_t limit);
+    // Read, or ReadAvailable when `availability` is given: then it stops at the first generated
+    // frame the upper stage does not have ready.
+    uint64_t ReadFrames(uint64_t count, IParameters<T>& out, Availability* availability);
 
     IRandomAccessParameter<T>* upper_;
+    IAvailableParameterReader<T>* availableUpper_;
     ITimingInfoGetter* timing_;
     LabelPatternPool patterns_;
     std::vector<Rule> rules_;

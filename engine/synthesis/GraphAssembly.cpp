@@ -228,8 +228,17 @@ StatusCode DnnSynthesizer::BuildGraph(const SynthesisConfiguration& configuratio
     const DnnModel* cnn2 = ModelOf(voice_, kCnn2, 0);
     if (ffnn == nullptr || cnn1 == nullptr || cnn2 == nullptr)
         return kRefused;
-    if (!taskManager_.Initialize(configuration.numThreads))
+    // Every synthesizer with workers queues on the process's one pool, so that tracks do not each
+    // start their own.
+    if (configuration.numThreads > 0)
+    {
+        sharedTasks_ = TaskManager::Shared(configuration.numThreads);
+        tasks_ = sharedTasks_.get();
+    }
+    else if (!taskManager_.Initialize(0))
+    {
         return kRefused;
+    }
     excitationType_ = static_cast<int32_t>(voice_.excitationType);
     if (voice_.excitationType == DnnVoiceSettings::kExcitationMixed)
         excitationType_ = configuration.excitationType;

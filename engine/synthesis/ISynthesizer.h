@@ -8,6 +8,7 @@
 // kNoOverrideValue for "no user value here" and kUnsetValue for "no value".
 
 #include "engine/analysis/AnalyzedLabel.h"
+#include "engine/synthesis/stages/IAvailableParameterReader.h"
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
@@ -28,6 +29,14 @@ public:
     // Times in frames.
     virtual const AnalyzedLabel& GetLabel() = 0;
     virtual bool SetPrefetchEnabled(bool enabled) = 0;
+    // The reader face's read that never waits (audio thread): rows from the position that are ready
+    // now. A synthesizer that makes every row on the reading thread has them all ready.
+    virtual uint64_t ReadAvailable(uint64_t count, IParameters<double>& rows, Availability& availability)
+    {
+        const uint64_t got = Read(count, rows);
+        availability = got > 0 || count == 0 ? Availability::kDelivered : Availability::kEnded;
+        return got;
+    }
     virtual uint64_t GetFramePeriod() = 0;
     virtual uint64_t GetSamplingFrequency() = 0;
     virtual void SetSpeed(double speed) = 0;

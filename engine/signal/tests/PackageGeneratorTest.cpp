@@ -1,6 +1,8 @@
 #include "engine/signal/PackageGenerator.h"
+#include "engine/signal/VibratoAdder.h"
 #include "engine/signal/VibratoManager.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/SingingLabels.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace hvsinger2
@@ -134,6 +137,78 @@ TEST(VibratoManager, AFrameHasTheSameVibratoWhereverReadingStarts)
         ASSERT_EQ(manager.Read(15, part), 15u);
         for (int i = 0; i < 15; ++i)
             EXPECT_EQ(part.GetVector(i)[0], all.GetVector(start + i)[0]) << start + i;
+    }
+}
+
+// A package's vibrato is made only as far as its reader needs, in runs that end at an unvoiced frame:
+// reading any way (frame by frame, in pieces, from anywhere) gives exactly what the adder gives over
+// the whole package, a read early in the package leaves its end unread and a read late in it its
+// start.
+TEST(VibratoManager, ReadsRunsBetweenUnvoicedFramesAndGivesWhatTheWholePackageGives)
+{
+    // One package of 1200 frames: voiced stretches with a changing vibrato, cut by unvoiced gaps of
+    // one frame and of three.
+    constexpr uint64_t kFrames = 1200;
+    Table logF0(kFrames, {5.0});
+    Table vibrato(kFrames, {60.0, 5.5});
+    for (uint64_t f = 0; f < kFrames; ++f)
+    {
+        vibrato[f] = {40.0 + static_cast<double>(f % 37), 4.5 + 0.01 * static_cast<double>(f % 50)};
+        logF0[f] = {5.0 + 0.001 * static_cast<double>(f % 90)};
+        if (f % 150 == 70)
+            logF0[f] = {kUnsetValue};
+        if (f % 230 >= 120 && f % 230 < 123)
+            logF0[f] = {kUnsetValue};
+    }
+    const AnalyzedLabel labels = Phonemes({"a", "b", "c", "d"});
+    FixedTiming timing({{300}, {300}, {300}, {300}});
+
+    // The reference: the adder over the whole package in one read.
+    FrameSource wholeLogF0(logF0);
+    FrameSource wholeVibrato(vibrato);
+    VibratoAdder adder(&wholeLogF0, &wholeVibrato, 0.005);
+    ASSERT_TRUE(adder.Open(labels));
+    GeneratedParameters<double> whole(kFrames, 1);
+    ASSERT_EQ(adder.Read(kFrames, whole), kFrames);
+
+    FrameSource partLogF0(logF0);
+    FrameSource partVibrato(vibrato);
+    VibratoManager manager(&partLogF0, &partVibrato, &timing, &test::SingingAnalyzer(), 0.005);
+    ASSERT_TRUE(manager.Open(labels));
+    GeneratedParameters<double> one(1, 1);
+    partLogF0.TakeReads();
+    ASSERT_EQ(manager.Read(1, one), 1u);
+    EXPECT_EQ(one.GetVector(0)[0], whole.GetVector(0)[0]);
+    uint64_t furthest = 0;
+    for (const ReadRecord& read : partLogF0.TakeNonEmptyReads())
+        furthest = std::max(furthest, read.begin + read.count);
+    EXPECT_LT(furthest, kFrames / 2) << "the first frame needs only its run";
+    // A read late in the package starts at the last unvoiced frame before it, not at the package's start.
+    manager.ReleaseCache();
+    ASSERT_EQ(manager.Seek(1100, FROM_BEGIN), 1100);
+    ASSERT_EQ(manager.Read(1, one), 1u);
+    EXPECT_EQ(one.GetVector(0)[0], whole.GetVector(1100)[0]);
+    uint64_t earliest = kFrames;
+    for (const ReadRecord& read : partLogF0.TakeNonEmptyReads())
+        earliest = std::min(earliest, read.begin);
+    EXPECT_GT(earliest, kFrames / 2);
+
+    for (const uint64_t piece : {1u, 7u, 64u, 333u})
+    {
+        for (const int32_t start : {0, 69, 121, 500, 1100})
+        {
+            manager.ReleaseCache();
+            ASSERT_EQ(manager.Seek(start, FROM_BEGIN), start);
+            GeneratedParameters<double> part(piece, 1);
+            for (uint64_t f = static_cast<uint64_t>(start); f < kFrames;)
+            {
+                const uint64_t got = manager.Read(piece, part);
+                ASSERT_GT(got, 0u);
+                for (uint64_t i = 0; i < got; ++i)
+                    ASSERT_EQ(part.GetVector(i)[0], whole.GetVector(f + i)[0]) << piece << " " << start << " " << f + i;
+                f += got;
+            }
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/synthesis/stages/BackgroundParameterCache.h"
 
+#include <limits>
+
 #include <algorithm>
 
 namespace hvsinger2
@@ -23,6 +25,15 @@ bool BackgroundParameterCache<T>::RequestBackground(uint64_t begin, uint64_t end
         return true;
     background_.Clear();
     return false;
+}
+
+template <typename T>
+void BackgroundParameterCache<T>::FillInBackground(uint64_t begin, uint64_t count)
+{
+    const uint64_t end =
+        count > std::numeric_limits<uint64_t>::max() - begin ? std::numeric_limits<uint64_t>::max() : begin + count;
+    if (begin < end)
+        RequestBackground(begin, end);
 }
 
 template <typename T>

@@ -21,6 +21,9 @@ public:
     explicit BackgroundParameterCache(TaskManager* tasks) : tasks_(tasks) {}
 
     void CancelTask() override;
+    // Owner's thread: queues the fill of `count` frames from `begin` (up to the end of the stream),
+    // in the same chunks, as if a non-waiting read had asked for them; nothing without workers.
+    void FillInBackground(uint64_t begin, uint64_t count);
 
     // The task body, on a worker.
     void BackgroundFill();

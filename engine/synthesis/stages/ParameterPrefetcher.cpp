@@ -90,8 +90,14 @@ void ParameterPrefetcher<T>::Prefetch()
                 break;
             // The window becomes [from, target): frames behind the reader go, only missing ones are made.
             const uint64_t length = target - from;
-            if (cache_.CacheRange(from, length) != length)
+            const uint64_t got = cache_.CacheRange(from, length);
+            if (got != length)
+            {
+                // The stream ends there; a reader that does not wait learns it from here.
+                std::lock_guard state(stateMutex_);
+                knownEnd_ = std::min(knownEnd_, from + got);
                 break;
+            }
         }
         PendingTask::Lock lock(pending_.GetMutex());
         pending_.Finish(lock);
@@ -121,7 +127,7 @@ uint64_t ParameterPrefetcher<T>::Read(uint64_t count, IParameters<T>& out)
         std::lock_guard state(stateMutex_);
         first = position_;
     }
-    uint64_t wanted = count;
+    const uint64_t wanted = count;
     bool hit = false;
     {
         PendingTask::Lock lock(pending_.GetMutex());
@@ -134,15 +140,12 @@ uint64_t ParameterPrefetcher<T>::Read(uint64_t count, IParameters<T>& out)
             {
                 hit = true;
             }
-            else if (enabled_)
-            {
-                pending_.Cancel(lock, tasks_);
-                pending_.RethrowFailure(lock);
-            }
             else
             {
-                hit = true;
-                wanted = begin <= first && first < end ? std::min(end - first, count) : 0;
+                // Whether prefetching is enabled or not, the frames are made here rather than the
+                // read coming short: a short read means the end of the stream.
+                pending_.Cancel(lock, tasks_);
+                pending_.RethrowFailure(lock);
             }
         }
     }
@@ -163,8 +166,48 @@ uint64_t ParameterPrefetcher<T>::Read(uint64_t count, IParameters<T>& out)
         }
         UpdateRange();
     }
-    PendingTask::Lock lock(pending_.GetMutex());
-    StartTask(lock);
+    if (enabled_)
+    {
+        PendingTask::Lock lock(pending_.GetMutex());
+        StartTask(lock);
+    }
+    return got;
+}
+
+template <typename T>
+uint64_t ParameterPrefetcher<T>::ReadAvailable(uint64_t count, IParameters<T>& out, Availability& availability)
+{
+    if (cache_.GetVectorLength() != out.GetVectorLength())
+        throw SynthesizerException("ParameterPrefetcher::Read() Vector length is wrong.");
+    uint64_t first = 0;
+    {
+        std::lock_guard state(stateMutex_);
+        first = position_;
+    }
+    {
+        PendingTask::Lock lock(pending_.GetMutex());
+        pending_.RethrowFailure(lock);
+    }
+    const uint64_t begin = cache_.GetBegin();
+    const uint64_t end = cache_.GetEnd();
+    const uint64_t ready = begin <= first && first < end ? std::min(end - first, count) : 0;
+    const uint64_t got = ready > 0 ? cache_.Get(first, ready, out, false) : 0;
+    bool ended = false;
+    {
+        std::lock_guard state(stateMutex_);
+        position_ += got;
+        ended = knownEnd_ != kUnknownEnd && position_ >= knownEnd_;
+        const uint64_t ahead = range_.begin > position_ ? range_.begin - position_ : 0;
+        step_ = std::clamp(ahead, kMinimumStep, kMaximumStep);
+        if (!ended)
+            UpdateRange();
+    }
+    if (!ended)
+    {
+        PendingTask::Lock lock(pending_.GetMutex());
+        StartTask(lock);
+    }
+    availability = got > 0 ? Availability::kDelivered : ended ? Availability::kEnded : Availability::kNotReady;
     return got;
 }
 
@@ -180,8 +223,11 @@ int64_t ParameterPrefetcher<T>::Seek(int32_t offset, int32_t origin)
         position_ = position;
         UpdateRange();
     }
-    PendingTask::Lock lock(pending_.GetMutex());
-    StartTask(lock);
+    if (enabled_)
+    {
+        PendingTask::Lock lock(pending_.GetMutex());
+        StartTask(lock);
+    }
     return static_cast<int64_t>(position);
 }
 

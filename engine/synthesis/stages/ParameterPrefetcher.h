@@ -1,14 +1,17 @@
 #pragma once
-// Keeps a window of W frames ahead of its reader cached: each read or seek starts a worker task
-// that extends the cached window step by step (10 to 100 frames per pass, following how far ahead
-// the cache already is) until it reaches W frames ahead, the stream ends, or it is cancelled.
-// With prefetching enabled a read of frames the task has not reached cancels it and generates
-// them itself; disabled, such a read returns only what is cached and never waits.
+// Keeps a window of W frames ahead of its reader cached: with prefetching enabled each read or seek
+// starts a worker task that extends the cached window step by step (10 to 100 frames per pass,
+// following how far ahead the cache already is) until it reaches W frames ahead, the stream ends,
+// or it is cancelled. A read of frames the task has not reached cancels it and generates them
+// itself, so a read comes short only at the end of the stream; disabled, no task is started and
+// every read generates what is not cached. ReadAvailable is the read that never waits: it delivers
+// only cached frames and keeps the task going toward the rest.
 //
 // Threads: the stage operations from the reader; the task body on a worker. The state lock and the
 // task lock are never held together; either may be held while the embedded cache takes its own.
 
 #include "engine/synthesis/stages/ExclusiveParameterCache.h"
+#include "engine/synthesis/stages/IAvailableParameterReader.h"
 #include "engine/synthesis/stages/IParameterCache.h"
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
 #include "engine/synthesis/stages/PendingTask.h"
@@ -25,7 +28,10 @@ namespace hvsinger2
 {
 
 template <typename T>
-class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGenerator, public IParameterCacheReleaser
+class ParameterPrefetcher : public IRandomAccessParameter<T>,
+                            public IAsyncGenerator,
+                            public IParameterCacheReleaser,
+                            public IAvailableParameterReader<T>
 {
 public:
     // `tasks` may be null: every read then generates on the reader's thread.
@@ -41,6 +47,9 @@ public:
     // Raises SynthesizerException when out's width differs from the prefetcher's; rethrows, once,
     // a failure of an earlier task.
     uint64_t Read(uint64_t count, IParameters<T>& out) override;
+    // Starts the task whether prefetching is enabled or not: without it nothing would ever be ready.
+    // kEnded once a read or the task has found the end of the stream at the position.
+    uint64_t ReadAvailable(uint64_t count, IParameters<T>& out, Availability& availability) override;
 
     // Only cancels the task: position, window and cached frames stay.
     void CancelTask() override;

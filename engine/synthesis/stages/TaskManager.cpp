@@ -1,6 +1,7 @@
 #include "engine/synthesis/stages/TaskManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <thread>
@@ -21,33 +22,82 @@ uint64_t TaskManager::GetMaxWorkerCount()
 bool TaskManager::Initialize(uint64_t count)
 {
     Terminate();
-    count = std::min(count, GetMaxWorkerCount());
     std::lock_guard lock(mutex_);
-    workers_.reserve(count);
-    for (uint64_t i = 0; i < count; ++i)
-    {
-        auto worker = std::make_unique<Thread>();
-        // A failed start leaves the flag clear: the workers started so far end at once and wait
-        // for the next Terminate to join them.
-        worker->Start(&TaskManager::ThradFunction, this);
-        workers_.push_back(std::move(worker));
-    }
+    StartWorkers(std::min(count, GetMaxWorkerCount()));
     running_ = true;
     return true;
 }
 
-uint64_t TaskManager::AddTask(ITask* task)
+void TaskManager::StartWorkers(uint64_t count)
+{
+    workers_.reserve(count);
+    while (workers_.size() < count)
+    {
+        auto worker = std::make_unique<Thread>();
+        // A failed start leaves the flag as it was: on a pool that did not run yet, the workers
+        // started so far end at once and wait for the next Terminate to join them.
+        worker->Start(&TaskManager::ThradFunction, this);
+        workers_.push_back(std::move(worker));
+    }
+}
+
+void TaskManager::EnsureWorkers(uint64_t count)
 {
     std::lock_guard lock(mutex_);
+    StartWorkers(std::max<uint64_t>(workers_.size(), std::min(count, GetMaxWorkerCount())));
+    running_ = true;
+}
+
+std::shared_ptr<TaskManager> TaskManager::Shared(uint64_t count)
+{
+    static std::mutex sharedMutex;
+    static std::weak_ptr<TaskManager> shared;
+    std::lock_guard lock(sharedMutex);
+    std::shared_ptr<TaskManager> pool = shared.lock();
+    if (!pool)
+    {
+        pool = std::make_shared<TaskManager>();
+        shared = pool;
+    }
+    pool->EnsureWorkers(count);
+    return pool;
+}
+
+uint64_t TaskManager::AddTask(ITask* task)
+{
+    std::unique_lock lock(mutex_);
     if (!running_ || workers_.empty())
         return 0;
-    // Room first, so that a failed allocation leaves the task with the caller.
-    queue_.reserve(queue_.size() + 1);
+    // Room first, so that a failed allocation leaves the task with the caller. The queue grows by
+    // doubling, into storage allocated without the lock, and the old storage is freed after it.
+    std::vector<std::unique_ptr<ITask>> storage;
+    while (queue_.size() == queue_.capacity())
+    {
+        const size_t capacity = std::max<size_t>(16, 2 * queue_.capacity());
+        lock.unlock();
+        storage = std::vector<std::unique_ptr<ITask>>();
+        storage.reserve(capacity);
+        lock.lock();
+        if (!running_ || workers_.empty())
+        {
+            lock.unlock();
+            return 0;
+        }
+        if (queue_.size() == queue_.capacity() && capacity > queue_.capacity())
+        {
+            std::move(queue_.begin(), queue_.end(), std::back_inserter(storage));
+            queue_.swap(storage);
+            // `storage` now holds the old, empty slots; it goes when this call returns.
+            storage.clear();
+        }
+    }
     lastId_ = lastId_ == std::numeric_limits<uint64_t>::max() ? 1 : lastId_ + 1;
     task->SetId(lastId_);
     queue_.emplace_back(task);
+    const uint64_t id = lastId_;
+    lock.unlock();
     condition_.notify_one();
-    return lastId_;
+    return id;
 }
 
 bool TaskManager::RemoveTask(uint64_t id)
@@ -118,6 +168,12 @@ void TaskManager::Terminate()
     workers_.clear();
 }
 
+uint64_t TaskManager::GetTaskCount() const
+{
+    std::lock_guard lock(mutex_);
+    return queue_.size() + runningTasks_;
+}
+
 uint64_t TaskManager::GetWorkerCount() const
 {
     std::lock_guard lock(mutex_);
@@ -141,6 +197,7 @@ void TaskManager::Work()
             return;
         std::unique_ptr<ITask> task = std::move(queue_.back());
         queue_.pop_back();
+        ++runningTasks_;
         if (!queue_.empty())
             condition_.notify_one();
         lock.unlock();
@@ -153,6 +210,7 @@ void TaskManager::Work()
             task->OnFailure(std::current_exception());
         }
         lock.lock();
+        --runningTasks_;
         task = Recycle(std::move(task));
         if (task)
         {

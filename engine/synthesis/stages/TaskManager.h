@@ -1,10 +1,12 @@
 #pragma once
-// The worker pool of one synthesizer. Tasks run newest first, so the reader's latest request is
-// served before older ones. A task that throws does not end the process: its failure goes back to
-// the task (and from a typed task to its owner), which reports it at the owner's next read.
+// The worker pool that fills synthesizers' caches. Tasks run newest first, so the reader's latest
+// request is served before older ones. A task that throws does not end the process: its failure
+// goes back to the task (and from a typed task to its owner), which reports it at the owner's next
+// read. One pool may serve every synthesizer of the process (Shared): each owner cancels its own
+// tasks before it goes, so the pool never needs stopping for one of them.
 //
-// Threads: AddTask and RemoveTask from any thread, tasks included; Initialize and Terminate from the
-// owner's thread only, never from a worker.
+// Threads: AddTask and RemoveTask from any thread, tasks included; Initialize, EnsureWorkers and
+// Terminate from an owner's thread only, never from a worker.
 
 #include "engine/foundation/Thread.h"
 
@@ -77,6 +79,11 @@ public:
     // Stops any previous workers, then starts `count` of them, at most one per hardware thread.
     // A thread that cannot be started raises the thread's std::system_error; the pool then does not run.
     bool Initialize(uint64_t count);
+    // Starts the pool when it does not run and adds workers until it has `count` (at most one per
+    // hardware thread); the workers it has keep running.
+    void EnsureWorkers(uint64_t count);
+    // The process's one shared pool with at least `count` workers; it lives while anyone holds it.
+    static std::shared_ptr<TaskManager> Shared(uint64_t count);
     // Queues the task and returns its id (1, 2, ... across restarts, never 0); the pool owns it
     // from then on. 0 when the pool does not run or has no worker: the task stays with the caller,
     // which does the work itself, so nothing waits in a queue no worker serves.
@@ -90,10 +97,14 @@ public:
     void Terminate();
 
     uint64_t GetWorkerCount() const;
+    // Tasks queued or running.
+    uint64_t GetTaskCount() const;
     static uint64_t GetMaxWorkerCount();
 
 private:
     static void ThradFunction(void* argument);
+    // With the lock held: starts workers until there are `count`.
+    void StartWorkers(uint64_t count);
     void Work();
     std::unique_ptr<ClassFunctionTaskWithoutArgument> TakeSpare();
     // With the lock held. Keeps a recycled task for the next AddTask; any other kind is handed back
@@ -102,6 +113,7 @@ private:
 
     std::vector<std::unique_ptr<Thread>> workers_;
     bool running_ = false;
+    uint64_t runningTasks_ = 0;
     uint64_t lastId_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable condition_;

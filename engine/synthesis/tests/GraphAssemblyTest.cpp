@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,64 @@ TEST(GraphAssembly, TheExcitationIsPrefetchedForItsTimeInFrames)
     ASSERT_NE(prefetcher, nullptr);
     EXPECT_EQ(prefetcher->GetPrefetchLength(), 100u);
     EXPECT_EQ(prefetcher->GetVectorLength(), kPeriod);
+}
+
+// Tracks do not each start a pool: every synthesizer with workers queues on one, which has the most
+// workers any of them asked for and goes when the last of them does.
+TEST(GraphAssembly, SynthesizersWithWorkersShareOnePoolAndSingAlike)
+{
+    std::vector<double> alone;
+    {
+        Graph graph;
+        ASSERT_EQ(graph.Build(), 0);
+        alone = graph.SingPhrase();
+    }
+    Graph first;
+    Graph second;
+    ASSERT_EQ(first.Build({{"SYNTHESIZER_NUM_THREADS", "2"}, {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "0.5"}}), 0);
+    ASSERT_EQ(second.Build({{"SYNTHESIZER_NUM_THREADS", "1"}, {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "0.5"}}), 0);
+    EXPECT_EQ(&first.synthesizer.GetTaskManager(), &second.synthesizer.GetTaskManager());
+    EXPECT_EQ(first.synthesizer.GetTaskManager().GetWorkerCount(),
+              std::min<uint64_t>(2, TaskManager::GetMaxWorkerCount()));
+    std::vector<double> fromFirst;
+    std::thread other([&] { fromFirst = first.SingPhrase(); });
+    const std::vector<double> fromSecond = second.SingPhrase();
+    other.join();
+    EXPECT_EQ(fromFirst, alone);
+    EXPECT_EQ(fromSecond, alone);
+
+    // A synthesizer without workers keeps its own pool, which has none.
+    Graph without;
+    ASSERT_EQ(without.Build(), 0);
+    EXPECT_NE(&without.synthesizer.GetTaskManager(), &first.synthesizer.GetTaskManager());
+    EXPECT_EQ(without.synthesizer.GetTaskManager().GetWorkerCount(), 0u);
+}
+
+// Opening (as setting a score does) starts the workers on the named curve caches from the first
+// frame, so that the first read of a phrase finds its pitch made or being made instead of making it
+// all on the reading thread.
+TEST(GraphAssembly, OpeningFillsTheCachesInTheBackgroundBeforeAnyRead)
+{
+    Graph graph;
+    ASSERT_EQ(graph.Build({{"SYNTHESIZER_NUM_THREADS", "2"}}), 0);
+    ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
+    // A hang guard: the whole phrase takes milliseconds.
+    for (int i = 0; i < 20000 && graph.Runs(kDnnModelCnn1) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The pitch, vibrato and volume curves come from CNN1.
+    EXPECT_GT(graph.Runs(kDnnModelCnn1), 0u);
+    // And the fill ends a little after the phrase, also for the caches over the global values,
+    // whose sources never end.
+    TaskManager& pool = graph.synthesizer.GetTaskManager();
+    for (int i = 0; i < 20000 && pool.GetTaskCount() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(pool.GetTaskCount(), 0u);
+
+    // Without workers nothing runs until a read asks.
+    Graph alone;
+    ASSERT_EQ(alone.Build(), 0);
+    ASSERT_TRUE(alone.synthesizer.Open(test::SyntheticPhrase()));
+    EXPECT_EQ(alone.Runs(kDnnModelCnn1), 0u);
 }
 
 TEST(GraphAssembly, AWholePhraseIsReadToItsLastDecidedFrameAndAgainAlikeAfterASeek)

@@ -43,7 +43,6 @@ StatusCode DnnModel::Run(const float* input, float* output) const
 {
     if (processor_ == nullptr)
         throw std::logic_error("DnnModel::Run() Not set.");
-    std::lock_guard lock(mutex_);
     return StatusCode(processor_->Run(input, output) ? StatusCode::kSuccess : StatusCode::kStreamError);
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 // One DNN model of a voice: its processor, the sizes the voice settings give it (name +
 // "_NUM_INPUT_DIMENSIONS", "_NUM_OUTPUT_DIMENSIONS", "_SEGMENT_LENGTH") and whether it may run
-// several times over one input. Shared by every synthesizer of the voice: runs are serialised by the
-// model's own mutex.
+// several times over one input. Shared by every synthesizer of the voice; runs of several
+// synthesizers overlap, so the processor is the one that keeps them apart where it must (the
+// runtime's sessions allow concurrent runs; a voice library's instance is locked by its processor).
 
 #include "engine/foundation/Configuration.h"
 #include "engine/score/StatusCode.h"
 #include "engine/voice/model/IDnnManager.h"
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 namespace hvsinger2
@@ -47,7 +47,6 @@ private:
     uint64_t outputDimensions_ = 0;
     uint64_t segmentLength_ = 0;
     bool segmented_ = false;
-    mutable std::mutex mutex_;
 };
 
 // Whether a model of this kind may run several times over one input: FFNN, DURNN and the context

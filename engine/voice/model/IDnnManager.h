@@ -15,6 +15,7 @@ class IDnnManager
 {
 public:
     // Runs one segment of one model: reads a segment of input floats, writes a segment of output.
+    // Run is called from several threads at once (every synthesizer of the voice, their workers).
     class IProcessor
     {
     public:

@@ -37,7 +37,6 @@ StatusCode NeuralVocoderModel::Run(int32_t continuation, std::span<const float> 
     if (frameFeatures.size() != GetFrameFeatureCount() || sampleFeatures.size() != GetSampleFeatureCount() ||
         recurrentFeatures.size() != recurrentFeatureDimension_ || output.size() != GetOutputCount())
         return StatusCode(StatusCode::kArgumentError);
-    std::lock_guard lock(mutex_);
     return StatusCode(module_->Run(continuation, frameFeatures, sampleFeatures, recurrentFeatures, output)
                           ? StatusCode::kSuccess
                           : StatusCode::kStreamError);

@@ -1,12 +1,11 @@
 #pragma once
-// A voice's runnable neural vocoder: the module with the sizes of one segment and a lock. Shared by
-// every synthesizer of the voice; runs never overlap.
+// A voice's runnable neural vocoder: the module with the sizes of one segment. Shared by every
+// synthesizer of the voice; runs may overlap, and the module keeps them apart where it must.
 
 #include "engine/score/StatusCode.h"
 #include "engine/voice/model/INeuralVocoderModule.h"
 
 #include <cstdint>
-#include <mutex>
 #include <span>
 
 namespace hvsinger2
@@ -49,7 +48,6 @@ public:
     uint64_t GetOutputCount() const { return (segmentLength_ - leftMarginLength_ - rightMarginLength_) * framePeriod_; }
 
 private:
-    mutable std::mutex mutex_;
     INeuralVocoderModule* module_ = nullptr;
     uint64_t frameFeatureDimension_ = 0;
     uint64_t sampleFeatureDimension_ = 0;

@@ -59,6 +59,7 @@ bool NeuralVocoderModule::Run(int32_t continuation, std::span<const float> frame
 {
     if (run_ == nullptr || frameFeatures.empty() || output.empty())
         return false;
+    std::lock_guard lock(runMutex_);
     return run_(handle_, continuation, frameFeatures.data(), sampleFeatures.empty() ? nullptr : sampleFeatures.data(),
                 recurrentFeatures.empty() ? nullptr : recurrentFeatures.data(), output.data()) != 0;
 }

@@ -8,6 +8,7 @@
 #include "engine/voice/model/INeuralVocoderModule.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ private:
     platform::DynamicLibrary library_;
     uint64_t handle_ = 0;
     RunFunction run_ = nullptr;
+    // One run at a time: nothing says the library's instance allows more.
+    std::mutex runMutex_;
 };
 
 // Threads a vocoder library gets: the machine's hardware threads, 1 when unknown, at most 4.

@@ -104,10 +104,100 @@ bool OnnxRuntimeWrapper::PrepareTensors()
     inputCount_ = inputs;
     outputCount_ = outputs;
     ThrowOnError(api.GetAllocatorWithDefaultOptions(&allocator_));
-    return PrepareTensorList(inputCount_, api.SessionGetInputName, api.SessionGetInputTypeInfo,
-                             {inputNames_, inputNamePointers_, inputShapes_, inputBuffers_, inputTensors_}) &&
-           PrepareTensorList(outputCount_, api.SessionGetOutputName, api.SessionGetOutputTypeInfo,
-                             {outputNames_, outputNamePointers_, outputShapes_, outputBuffers_, outputTensors_});
+    if (!PrepareTensorList(inputCount_, api.SessionGetInputName, api.SessionGetInputTypeInfo,
+                           {inputNames_, inputNamePointers_, inputShapes_, inputElements_}) ||
+        !PrepareTensorList(outputCount_, api.SessionGetOutputName, api.SessionGetOutputTypeInfo,
+                           {outputNames_, outputNamePointers_, outputShapes_, outputElements_}))
+        return false;
+    // The first set is made here, so that a model that runs on one thread at a time never allocates.
+    runSets_.push_back(MakeRunSet());
+    freeRunSets_.reserve(1);
+    freeRunSets_.push_back(runSets_.back().get());
+    return true;
+}
+
+std::unique_ptr<OnnxRuntimeWrapper::RunSet> OnnxRuntimeWrapper::MakeRunSet() const
+{
+    const OrtApi& api = GetApi();
+    auto set = std::make_unique<RunSet>();
+    try
+    {
+        auto add = [&](const std::vector<std::vector<int64_t>>& shapes, const std::vector<uint64_t>& elements,
+                       std::vector<std::vector<float>>& buffers, std::vector<OrtValue*>& tensors)
+        {
+            buffers.reserve(shapes.size());
+            tensors.reserve(shapes.size());
+            for (size_t i = 0; i < shapes.size(); ++i)
+            {
+                buffers.emplace_back(elements[i], 0.0f);
+                OrtValue* tensor = nullptr;
+                ThrowOnError(api.CreateTensorWithDataAsOrtValue(
+                    memoryInfo_, buffers.back().data(), elements[i] * sizeof(float), shapes[i].data(), shapes[i].size(),
+                    ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &tensor));
+                tensors.push_back(tensor);
+            }
+        };
+        add(inputShapes_, inputElements_, set->inputBuffers, set->inputTensors);
+        add(outputShapes_, outputElements_, set->outputBuffers, set->outputTensors);
+    }
+    catch (...)
+    {
+        ReleaseRunSet(*set);
+        throw;
+    }
+    return set;
+}
+
+void OnnxRuntimeWrapper::ReleaseRunSet(RunSet& set) const
+{
+    const OrtApi& api = GetApi();
+    for (OrtValue* tensor : set.inputTensors)
+        api.ReleaseValue(tensor);
+    for (OrtValue* tensor : set.outputTensors)
+        api.ReleaseValue(tensor);
+    set.inputTensors.clear();
+    set.outputTensors.clear();
+}
+
+OnnxRuntimeWrapper::RunSet* OnnxRuntimeWrapper::TakeRunSet()
+{
+    {
+        std::lock_guard lock(runSetMutex_);
+        if (!freeRunSets_.empty())
+        {
+            RunSet* set = freeRunSets_.back();
+            freeRunSets_.pop_back();
+            return set;
+        }
+    }
+    // More runs overlap than ever before: a new set, made outside the lock.
+    std::unique_ptr<RunSet> made = MakeRunSet();
+    RunSet* set = made.get();
+    std::lock_guard lock(runSetMutex_);
+    try
+    {
+        runSets_.reserve(runSets_.size() + 1);
+        freeRunSets_.reserve(runSets_.size() + 1);
+    }
+    catch (...)
+    {
+        ReleaseRunSet(*made);
+        throw;
+    }
+    runSets_.push_back(std::move(made));
+    return set;
+}
+
+void OnnxRuntimeWrapper::GiveBackRunSet(RunSet* set)
+{
+    std::lock_guard lock(runSetMutex_);
+    freeRunSets_.push_back(set);
+}
+
+uint64_t OnnxRuntimeWrapper::GetRunSetCount() const
+{
+    std::lock_guard lock(runSetMutex_);
+    return runSets_.size();
 }
 
 bool OnnxRuntimeWrapper::PrepareTensorList(uint64_t count, NameGetter getName, TypeInfoGetter getTypeInfo,
@@ -117,8 +207,7 @@ bool OnnxRuntimeWrapper::PrepareTensorList(uint64_t count, NameGetter getName, T
     list.names.reserve(count);
     list.namePointers.reserve(count);
     list.shapes.reserve(count);
-    list.buffers.reserve(count);
-    list.tensors.reserve(count);
+    list.elements.reserve(count);
     for (uint64_t index = 0; index < count; ++index)
     {
         char* name = nullptr;
@@ -147,12 +236,7 @@ bool OnnxRuntimeWrapper::PrepareTensorList(uint64_t count, NameGetter getName, T
             return false;
 
         list.shapes.push_back(std::move(shape));
-        list.buffers.emplace_back(elements, 0.0f);
-        OrtValue* tensor = nullptr;
-        ThrowOnError(api.CreateTensorWithDataAsOrtValue(
-            memoryInfo_, list.buffers.back().data(), elements * sizeof(float), list.shapes.back().data(),
-            list.shapes.back().size(), ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &tensor));
-        list.tensors.push_back(tensor);
+        list.elements.push_back(elements);
     }
     return true;
 }
@@ -165,15 +249,24 @@ bool OnnxRuntimeWrapper::Run(std::span<const float* const> inputs, std::span<flo
         throw std::invalid_argument("OnnxRuntimeWrapper::Run() Given number of inputs differs from expected one");
     if (outputs.size() != outputCount_)
         throw std::invalid_argument("OnnxRuntimeWrapper::Run() Given number of outputs differs from expected one");
+    RunSet* set = TakeRunSet();
+    // Given back also when the run fails.
+    struct GiveBack
+    {
+        OnnxRuntimeWrapper* wrapper;
+        RunSet* set;
+        ~GiveBack() { wrapper->GiveBackRunSet(set); }
+    } giveBack{this, set};
     for (size_t i = 0; i < inputs.size(); ++i)
-        if (!inputBuffers_[i].empty())
-            std::memcpy(inputBuffers_[i].data(), inputs[i], inputBuffers_[i].size() * sizeof(float));
+        if (!set->inputBuffers[i].empty())
+            std::memcpy(set->inputBuffers[i].data(), inputs[i], set->inputBuffers[i].size() * sizeof(float));
     const OrtApi& api = GetApi();
-    ThrowOnError(api.Run(session_, nullptr, inputNamePointers_.data(), inputTensors_.data(), inputTensors_.size(),
-                         outputNamePointers_.data(), outputTensors_.size(), outputTensors_.data()));
+    ThrowOnError(api.Run(session_, nullptr, inputNamePointers_.data(), set->inputTensors.data(),
+                         set->inputTensors.size(), outputNamePointers_.data(), set->outputTensors.size(),
+                         set->outputTensors.data()));
     for (size_t o = 0; o < outputs.size(); ++o)
-        if (!outputBuffers_[o].empty())
-            std::memcpy(outputs[o], outputBuffers_[o].data(), outputBuffers_[o].size() * sizeof(float));
+        if (!set->outputBuffers[o].empty())
+            std::memcpy(outputs[o], set->outputBuffers[o].data(), set->outputBuffers[o].size() * sizeof(float));
     return true;
 }
 
@@ -182,14 +275,15 @@ void OnnxRuntimeWrapper::Reset()
     if (env_ == nullptr)
         return;
     const OrtApi& api = GetApi();
-    for (OrtValue* tensor : inputTensors_)
-        api.ReleaseValue(tensor);
-    for (OrtValue* tensor : outputTensors_)
-        api.ReleaseValue(tensor);
-    inputTensors_.clear();
-    outputTensors_.clear();
-    inputBuffers_.clear();
-    outputBuffers_.clear();
+    {
+        std::lock_guard lock(runSetMutex_);
+        for (const auto& set : runSets_)
+            ReleaseRunSet(*set);
+        runSets_.clear();
+        freeRunSets_.clear();
+    }
+    inputElements_.clear();
+    outputElements_.clear();
     inputShapes_.clear();
     outputShapes_.clear();
     inputNamePointers_.clear();

@@ -1,13 +1,19 @@
 #pragma once
 // One ONNX Runtime session made from a model image in memory, with float32 input and output
-// tensors allocated once at load over buffers of its own. A run copies the caller's values into the
-// input buffers, runs the session and copies the output buffers out: every copy is exactly one
-// tensor's element count, so callers must hand buffers of at least that many floats (the counts
-// can be read after a load). Not synchronised: one run at a time.
+// tensors over buffers of its own. A run copies the caller's values into the input buffers, runs
+// the session and copies the output buffers out: every copy is exactly one tensor's element count,
+// so callers must hand buffers of at least that many floats (the counts can be read after a load).
+//
+// Threads: Run from any number of threads at once. The runtime allows concurrent runs of one
+// session; each run takes a set of buffers and tensors of its own from a free list (one set is
+// made at load, another only when more runs overlap than ever before), so runs share no memory
+// and hold no lock while the session runs. Load and Reset with no run in progress.
 
 #include "engine/voice/model/OnnxRuntimeApi.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -36,26 +42,40 @@ public:
     uint64_t GetInputCount() const { return inputCount_; }
     uint64_t GetOutputCount() const { return outputCount_; }
     // Floats that input or output `index` takes (the product of its dimensions).
-    uint64_t GetInputElementCount(uint64_t index) const { return inputBuffers_.at(index).size(); }
-    uint64_t GetOutputElementCount(uint64_t index) const { return outputBuffers_.at(index).size(); }
+    uint64_t GetInputElementCount(uint64_t index) const { return inputElements_.at(index); }
+    uint64_t GetOutputElementCount(uint64_t index) const { return outputElements_.at(index); }
+    // Sets of run buffers made so far: the most runs that have overlapped.
+    uint64_t GetRunSetCount() const;
     const std::vector<int64_t>& GetInputShape(uint64_t index) const { return inputShapes_.at(index); }
     const std::vector<int64_t>& GetOutputShape(uint64_t index) const { return outputShapes_.at(index); }
 
 private:
     using TypeInfoGetter = ort::OrtStatus* (*)(const ort::OrtSession*, size_t, ort::OrtTypeInfo**);
     using NameGetter = ort::OrtStatus* (*)(const ort::OrtSession*, size_t, ort::OrtAllocator*, char**);
+    // The buffers and tensors of one run.
+    struct RunSet
+    {
+        std::vector<std::vector<float>> inputBuffers;
+        std::vector<std::vector<float>> outputBuffers;
+        std::vector<ort::OrtValue*> inputTensors;
+        std::vector<ort::OrtValue*> outputTensors;
+    };
     struct TensorList
     {
         std::vector<char*>& names;
         std::vector<const char*>& namePointers;
         std::vector<std::vector<int64_t>>& shapes;
-        std::vector<std::vector<float>>& buffers;
-        std::vector<ort::OrtValue*>& tensors;
+        std::vector<uint64_t>& elements;
     };
 
     bool PrepareTensors();
     bool PrepareTensorList(uint64_t count, NameGetter getName, TypeInfoGetter getTypeInfo, TensorList list);
     void FreeNames(std::vector<char*>& names);
+    // A set of buffers and tensors for the session's shapes; Ort::Exception when the runtime fails.
+    std::unique_ptr<RunSet> MakeRunSet() const;
+    void ReleaseRunSet(RunSet& set) const;
+    RunSet* TakeRunSet();
+    void GiveBackRunSet(RunSet* set);
 
     ort::OrtEnv* env_ = nullptr;
     ort::OrtMemoryInfo* memoryInfo_ = nullptr;
@@ -69,10 +89,12 @@ private:
     std::vector<const char*> outputNamePointers_;
     std::vector<std::vector<int64_t>> inputShapes_;
     std::vector<std::vector<int64_t>> outputShapes_;
-    std::vector<std::vector<float>> inputBuffers_;
-    std::vector<std::vector<float>> outputBuffers_;
-    std::vector<ort::OrtValue*> inputTensors_;
-    std::vector<ort::OrtValue*> outputTensors_;
+    std::vector<uint64_t> inputElements_;
+    std::vector<uint64_t> outputElements_;
+    mutable std::mutex runSetMutex_;
+    std::vector<std::unique_ptr<RunSet>> runSets_;
+    // Room for every set, reserved when a set is made, so giving one back never allocates.
+    std::vector<RunSet*> freeRunSets_;
 };
 
 } // namespace hvsinger2

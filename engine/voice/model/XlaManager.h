@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,17 @@ public:
     {
     public:
         Processor(uint64_t handle, RunFunction run) : handle_(handle), run_(run) {}
-        bool Run(const float* input, float* output) override { return run_(handle_, input, output) != 0; }
+        // Any thread; one run at a time, since nothing says the library's instance allows more.
+        bool Run(const float* input, float* output) override
+        {
+            std::lock_guard lock(mutex_);
+            return run_(handle_, input, output) != 0;
+        }
 
     private:
         uint64_t handle_;
         RunFunction run_;
+        std::mutex mutex_;
     };
 
     // Both are the voice's and must outlive the manager.

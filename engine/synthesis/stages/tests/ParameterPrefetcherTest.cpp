@@ -88,24 +88,66 @@ TEST(ParameterPrefetcher, FillsTheWindowAheadInPassesAndServesReadsFromIt)
     EXPECT_EQ(again.front().begin, 0u);
 }
 
-TEST(ParameterPrefetcher, DisabledReadsReturnWhatIsCachedWithoutWaiting)
+TEST(ParameterPrefetcher, ReadsComeShortOnlyAtTheEndWhetherEnabledOrNot)
 {
     PrefetchFixture f(1000);
-    f.prefetcher.SetPrefetchEnabled(false);
     f.source.CloseGate();
     // The seek starts the task, which now waits inside the upper stage.
     f.prefetcher.Seek(1, FROM_BEGIN);
     Reads seen;
     ASSERT_TRUE(WaitForRead(f.source, 1, seen));
+    f.prefetcher.SetPrefetchEnabled(false);
     GeneratedParameters<double> out(10, 1);
-    EXPECT_EQ(f.prefetcher.Read(10, out), 0u);
-    EXPECT_EQ(f.prefetcher.GetPosition(), 1);
+    std::thread opener(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            f.source.OpenGate();
+        });
+    // Disabled, the read still takes over from the task and delivers all it was asked for.
+    EXPECT_EQ(f.prefetcher.Read(10, out), 10u);
+    opener.join();
+    EXPECT_EQ(Rows(out, 10), SourceRows(1, 10, 1));
+
+    // And it starts no task of its own: only the frames read are made.
+    f.prefetcher.CancelTask();
+    f.source.TakeNonEmptyReads();
+    EXPECT_EQ(f.prefetcher.Read(5, out), 5u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    f.prefetcher.CancelTask();
+    EXPECT_EQ(f.source.TakeNonEmptyReads(), (Reads{{11, 5}}));
+}
+
+TEST(ParameterPrefetcher, ReadAvailableTellsFramesBeingMadeFromTheEnd)
+{
+    PrefetchFixture f(50);
+    f.prefetcher.SetPrefetchEnabled(false);
+    f.source.CloseGate();
+    GeneratedParameters<double> out(10, 1);
+    Availability availability = Availability::kDelivered;
+    EXPECT_EQ(f.prefetcher.ReadAvailable(10, out, availability), 0u);
+    EXPECT_EQ(availability, Availability::kNotReady);
+    EXPECT_EQ(f.prefetcher.GetPosition(), 0);
     f.source.OpenGate();
 
-    // Enabled, the same read takes over from the task and delivers.
-    f.prefetcher.SetPrefetchEnabled(true);
-    EXPECT_EQ(f.prefetcher.Read(10, out), 10u);
-    EXPECT_EQ(Rows(out, 10), SourceRows(1, 10, 1));
+    std::vector<std::vector<double>> rows;
+    uint64_t notReady = 0;
+    while (notReady < 10000)
+    {
+        const uint64_t got = f.prefetcher.ReadAvailable(10, out, availability);
+        const std::vector<std::vector<double>> part = Rows(out, got);
+        rows.insert(rows.end(), part.begin(), part.end());
+        if (availability == Availability::kEnded)
+            break;
+        if (availability == Availability::kNotReady)
+        {
+            ++notReady;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    EXPECT_EQ(availability, Availability::kEnded);
+    EXPECT_EQ(rows, SourceRows(0, 50, 1));
+    EXPECT_EQ(f.prefetcher.GetPosition(), 50);
 }
 
 TEST(ParameterPrefetcher, RemembersWhereTheStreamEnds)

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hvsinger2
@@ -182,6 +187,58 @@ TEST(TaskManager, TerminateLeavesQueuedTasksForTheirOwnersToRemove)
     terminated.wait();
     EXPECT_EQ(owner.Ran(), (std::vector<std::string>{"Hold"}));
     EXPECT_TRUE(pool.RemoveTask(queued));
+}
+
+// Counts its runs; the count is the last thing a task touches, so the owner may go once it is seen.
+class CountingOwner
+{
+public:
+    void Count() { ++runs; }
+    void OnTaskFailure(std::exception_ptr) {}
+    bool WaitForRuns(int count)
+    {
+        for (int i = 0; i < 10000 && runs.load() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return runs.load() >= count;
+    }
+    std::atomic<int> runs{0};
+};
+
+TEST(TaskManager, TheSharedPoolServesEveryOwnerWithTheMostWorkersAskedFor)
+{
+    const uint64_t most = std::min<uint64_t>(3, TaskManager::GetMaxWorkerCount());
+    std::shared_ptr<TaskManager> first = TaskManager::Shared(2);
+    std::shared_ptr<TaskManager> second = TaskManager::Shared(3);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(TaskManager::Shared(1)->GetWorkerCount(), most);
+    CountingOwner owner;
+    EXPECT_NE(first->AddTask(&owner, &CountingOwner::Count), 0u);
+    EXPECT_NE(second->AddTask(&owner, &CountingOwner::Count), 0u);
+    EXPECT_TRUE(owner.WaitForRuns(2));
+}
+
+// A reader queueing many tasks at once makes the queue grow a logarithmic number of times, not once
+// per task: every allocation here but a handful is a task object of its own.
+TEST(TaskManager, TheQueueGrowsByDoubling)
+{
+    TaskManager pool;
+    ASSERT_TRUE(pool.Initialize(1));
+    Owner holder;
+    ASSERT_NE(pool.AddTask(&holder, &Owner::Hold), 0u);
+    holder.WaitUntilHeld();
+    constexpr uint64_t kTasks = 1000;
+    Owner owner;
+    uint64_t allocations = 0;
+    {
+        test::CountedAllocations counter;
+        for (uint64_t i = 0; i < kTasks; ++i)
+            ASSERT_NE(pool.AddTask(&owner, &Owner::A), 0u);
+        allocations = counter.Count();
+    }
+    EXPECT_LE(allocations, kTasks + 10);
+    holder.Release();
+    owner.WaitForRuns(kTasks);
+    pool.Terminate();
 }
 
 TEST(TaskManager, QueueingAgainAllocatesNothingOnceAsManyTasksHaveBeenInFlight)

@@ -106,7 +106,7 @@ TEST(DnnModel, RunReportsTheProcessorsAnswer)
     EXPECT_EQ(MessageOf<std::logic_error>([&] { model.Run(in, out); }), "DnnModel::Run() Not set.");
 }
 
-// Counts how many runs are inside it at once.
+// Counts how many runs are inside it at once; each run waits (a few seconds at most) for a second one.
 class OverlapProcessor : public IDnnManager::IProcessor
 {
 public:
@@ -117,7 +117,8 @@ public:
         while (inside > seen && !mostInside.compare_exchange_weak(seen, inside))
         {
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (int i = 0; i < 5000 && mostInside.load() < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         output[0] = 1.0f;
         --inside_;
         return true;
@@ -128,26 +129,27 @@ private:
     std::atomic<int> inside_{0};
 };
 
-TEST(DnnModel, RunsOfOneModelNeverOverlap)
+// Synthesizers sharing a voice do not take turns on its models: the model holds no lock of its own
+// (the processor keeps runs apart where its runtime needs it).
+TEST(DnnModel, RunsOfSeveralEnginesOverOneModelOverlap)
 {
     OverlapProcessor processor;
     DnnModel model;
     ASSERT_TRUE(model.Set("FFNN", &processor, SizeSettings("FFNN", "1", "1", "1"), true).IsSuccess());
     // Each thread has its own engine over the shared model, as the stages of several synthesizers do.
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < 2; ++t)
         threads.emplace_back(
             [&model]
             {
                 DnnEngine engine;
                 engine.SetModel(&model);
                 std::vector<float> output;
-                for (int i = 0; i < 10; ++i)
-                    engine.Run(std::vector<float>(5, 0.0f), output);
+                engine.Run(std::vector<float>(1, 0.0f), output);
             });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(processor.mostInside.load(), 1);
+    EXPECT_EQ(processor.mostInside.load(), 2);
 }
 
 class DnnEngineTest : public ::testing::Test

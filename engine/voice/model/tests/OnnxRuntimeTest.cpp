@@ -60,6 +60,45 @@ TEST(OnnxRuntimeWrapper, RunsAFixedShapeModelThroughItsOwnBuffers)
     EXPECT_EQ(wrapper.GetOutputElementCount(0), 4u);
 }
 
+// Tracks sharing a voice run its models at once: every run gets its own buffers, so each thread
+// gets its own input doubled, and no more buffer sets exist than runs ever overlapped.
+TEST(OnnxRuntimeWrapper, ConcurrentRunsOfOneSessionKeepTheirOwnValues)
+{
+    OnnxRuntimeWrapper wrapper;
+    ASSERT_TRUE(LoadTestModel(wrapper, "double_4_3"));
+    EXPECT_EQ(wrapper.GetRunSetCount(), 1u);
+    constexpr int kThreads = 6;
+    constexpr int kRuns = 300;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                std::vector<float> x(12);
+                std::vector<float> y(12);
+                for (int run = 0; run < kRuns; ++run)
+                {
+                    for (size_t i = 0; i < x.size(); ++i)
+                        x[i] = static_cast<float>(t * 1000 + run) + static_cast<float>(i);
+                    const float* inputs[] = {x.data()};
+                    float* outputs[] = {y.data()};
+                    if (!wrapper.Run(inputs, outputs))
+                        ++wrong[t];
+                    for (size_t i = 0; i < x.size(); ++i)
+                        if (y[i] != 2.0f * x[i])
+                            ++wrong[t];
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+    EXPECT_GE(wrapper.GetRunSetCount(), 1u);
+    EXPECT_LE(wrapper.GetRunSetCount(), static_cast<uint64_t>(kThreads));
+}
+
 TEST(OnnxRuntimeWrapper, TensorWithoutDimensionsHoldsOneFloat)
 {
     OnnxRuntimeWrapper wrapper;

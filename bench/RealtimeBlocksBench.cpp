@@ -1,0 +1,301 @@
+// Synthesis the way an audio callback pulls it: every track asks its singer for the next 512
+// samples at 48 kHz with a synchronous run of exactly that time window, one singer per track, and
+// each block's wall time is what the callback would wait. Songs: the example song (32 s) and a
+// five-minute song of ten 30 s phrases (60 quarter notes at 120 a minute, then a 2 s rest); voices:
+// the default voice and the large synthetic voice (networks of about 5 M weights, the size of a
+// real voice's). With 8 tracks, eight singers of one voice pull at once on eight threads, sharing
+// the voice's networks and one worker pool.
+//
+// Counters (over the tracks: the mean real-time factor, the largest block times, the sum of late
+// blocks): rtf (seconds of work per second of song), p99_ms and worst_ms per block, worst_after_1st_ms
+// (without the first block), worst_after_1s_ms (without the first second), late (blocks over
+// 10.7 ms, the length of a block at 48 kHz). Every track's figures are also printed, one line each.
+// AfterAnOpeningRest: the first 0.5 s after a 2 s or a 120 s opening rest of a one-note song, one run
+// right after the score is set ("ms").
+// Give the workers free cores: `taskset -c 2-11 build/release/bench/bench_RealtimeBlocksBench`.
+
+#include "engine/testing/OnnxTestModels.h"
+#include "engine/testing/SyntheticVoice.h"
+#include "engine/testing/TempFolder.h"
+#include "engine/voice/HVNeuralVoice.h"
+#include "engine/voice/HVSinger.h"
+#include "engine/voice/HVSynthCondition.h"
+#include "engine/voice/base/HVAnalyzedScore.h"
+#include "engine/voice/base/HVAnalyzer.h"
+#include "engine/voice/base/HVScore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using namespace hvsinger2;
+
+constexpr uint64_t kRate = 48000;
+constexpr uint64_t kBlock = 512;
+constexpr double kBlockMs = 1000.0 * kBlock / kRate;
+
+void Require(int64_t result, const char* step)
+{
+    if (result != 0)
+        throw std::runtime_error(std::string(step) + " returned " + std::to_string(result));
+}
+
+// Ten phrases of 60 quarter notes at 120 a minute, each followed by a measure of rest, after one
+// measure of rest: 322 s.
+std::string FiveMinuteSong()
+{
+    static const char* const kKana[] = {"さ", "く", "ら", "か", "き", "す", "た", "み", "よ", "わ", "も", "ぞ", "の"};
+    static const char* const kSteps[] = {"C", "D", "E", "F", "G", "A", "G", "F", "E", "D"};
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+                      "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list><part id=\"P1\">"
+                      "<measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+                      "<beat-type>4</beat-type></time></attributes><sound tempo=\"120\"/>"
+                      "<note><rest/><duration>4</duration></note></measure>";
+    int measure = 1;
+    int note = 0;
+    for (int phrase = 0; phrase < 10; ++phrase)
+    {
+        for (int bar = 0; bar < 15; ++bar)
+        {
+            xml += "<measure number=\"" + std::to_string(++measure) + "\">";
+            for (int beat = 0; beat < 4; ++beat, ++note)
+                xml += std::string("<note><pitch><step>") + kSteps[note % 10] +
+                       "</step><octave>4</octave></pitch><duration>1</duration><lyric><text>" + kKana[note % 13] +
+                       "</text></lyric></note>";
+            xml += "</measure>";
+        }
+        xml += "<measure number=\"" + std::to_string(++measure) +
+               "\"><note><rest/><duration>4</duration></note></measure>";
+    }
+    return xml + "</part></score-partwise>\n";
+}
+
+// A voice, a song analysed for it, and as many singers over that one voice as there are tracks.
+class Tracks
+{
+public:
+    Tracks(bool largeVoice, bool longSong, int count) : Tracks(largeVoice, longSong ? FiveMinuteSong() : "", count) {}
+
+    // The song's MusicXML text, or the example song for an empty one.
+    Tracks(bool largeVoice, const std::string& song, int count)
+    {
+        std::string voicePath = VOXTREL_DEFAULT_VOICE;
+        if (largeVoice)
+        {
+            test::SyntheticVoiceOptions options;
+            options.large = true;
+            // As the singing tests set it: consonants before the note, vowels on the beat.
+            options.settings = {{"BASIC_TIMING_GAPS", "c@*:-12"}, {"TIMING_REPRODUCIBILITY", "0"}};
+            voicePath =
+                test::WriteSyntheticVoiceFile(folder_.File("large.voice"), test::OnnxTestModelFolder(), options);
+        }
+        Require(voice_.Load(voicePath, {}), "HVNeuralVoice::Load");
+        std::string songPath = VOXTREL_EXAMPLE_SONG;
+        if (!song.empty())
+        {
+            songPath = folder_.File("song.musicxml");
+            std::ofstream(songPath) << song;
+        }
+        HVScore score;
+        Require(score.ReadMusicXml(songPath), "HVScore::ReadMusicXml");
+        HVAnalyzer analyzer;
+        Require(analyzer.Load("j", VOXTREL_DICTIONARY_FOLDER, ""), "HVAnalyzer::Load");
+        Require(analyzer.Analyze(score, score_), "HVAnalyzer::Analyze");
+        for (int t = 0; t < count; ++t)
+        {
+            singers_.push_back(std::make_unique<HVSinger>());
+            Require(singers_.back()->Initialize(voice_, false), "HVSinger::Initialize");
+            Require(singers_.back()->SetSamplingFrequency(kRate), "HVSinger::SetSamplingFrequency");
+        }
+    }
+
+    // Sets the score again (every cache starts empty), then pulls every track's blocks at once, each
+    // on its own thread; the milliseconds of each block, per track.
+    std::vector<std::vector<double>> Play()
+    {
+        for (auto& singer : singers_)
+            Require(singer->SetScore(score_), "HVSinger::SetScore");
+        std::vector<std::vector<double>> times(singers_.size());
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < singers_.size(); ++t)
+            threads.emplace_back([this, t, &times] { times[t] = PullBlocks(*singers_[t]); });
+        for (std::thread& thread : threads)
+            thread.join();
+        return times;
+    }
+
+    // Sets the score again, then one synchronous run of the first track over [begin, end) seconds;
+    // its milliseconds.
+    double SingOnce(double begin, double end)
+    {
+        Require(singers_.front()->SetScore(score_), "HVSinger::SetScore");
+        std::vector<double> samples;
+        HVSynthCondition condition;
+        condition.SetBeginTime(begin);
+        condition.SetEndTime(end);
+        condition.SetWaveformBuffer(&samples);
+        const auto start = std::chrono::steady_clock::now();
+        Require(singers_.front()->Synthesize(condition, false), "HVSinger::Synthesize");
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    static std::vector<double> PullBlocks(HVSinger& singer)
+    {
+        std::vector<double> times;
+        std::vector<double> block;
+        for (uint64_t b = 0;; ++b)
+        {
+            HVSynthCondition condition;
+            condition.SetBeginTime(static_cast<double>(b * kBlock) / kRate);
+            condition.SetEndTime(static_cast<double>((b + 1) * kBlock) / kRate);
+            condition.SetWaveformBuffer(&block);
+            const auto start = std::chrono::steady_clock::now();
+            Require(singer.Synthesize(condition, false), "HVSinger::Synthesize");
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (block.size() < kBlock)
+                return times;
+        }
+    }
+
+    test::TempFolder folder_{"realtime"};
+    HVNeuralVoice voice_;
+    HVAnalyzedScore score_;
+    // Last, so that they are finalised before the voice goes.
+    std::vector<std::unique_ptr<HVSinger>> singers_;
+};
+
+struct TrackFigures
+{
+    double rtf = 0;
+    double p99 = 0;
+    double worst = 0;
+    double worstAfterFirst = 0;
+    double worstAfterOneSecond = 0;
+    uint64_t late = 0;
+    // Where the worst block starts, in seconds of the song.
+    double worstAt = 0;
+};
+
+TrackFigures FiguresOf(const std::vector<double>& times)
+{
+    TrackFigures figures;
+    double total = 0;
+    for (size_t b = 0; b < times.size(); ++b)
+    {
+        total += times[b];
+        if (times[b] > figures.worst)
+        {
+            figures.worst = times[b];
+            figures.worstAt = static_cast<double>(b) * kBlockMs / 1000.0;
+        }
+        if (b > 0)
+            figures.worstAfterFirst = std::max(figures.worstAfterFirst, times[b]);
+        if (static_cast<double>(b) * kBlockMs >= 1000.0)
+            figures.worstAfterOneSecond = std::max(figures.worstAfterOneSecond, times[b]);
+        if (times[b] > kBlockMs)
+            ++figures.late;
+    }
+    figures.rtf = total / (static_cast<double>(times.size()) * kBlockMs);
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    figures.p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    return figures;
+}
+
+void PullInBlocks(benchmark::State& state)
+{
+    const bool largeVoice = state.range(0) != 0;
+    const bool longSong = state.range(1) != 0;
+    const int count = static_cast<int>(state.range(2));
+    Tracks tracks(largeVoice, longSong, count);
+    std::vector<TrackFigures> figures;
+    for (auto _ : state)
+    {
+        figures.clear();
+        for (const std::vector<double>& times : tracks.Play())
+            figures.push_back(FiguresOf(times));
+    }
+    TrackFigures all;
+    for (size_t t = 0; t < figures.size(); ++t)
+    {
+        const TrackFigures& f = figures[t];
+        std::printf("  %s voice, %s, track %zu of %d: rtf %.3f, p99 %.2f ms, worst %.2f ms at %.2f s (after the "
+                    "first block %.2f, after the first second %.2f), %llu blocks over %.1f ms\n",
+                    largeVoice ? "large" : "default", longSong ? "five-minute song" : "example song", t + 1, count,
+                    f.rtf, f.p99, f.worst, f.worstAt, f.worstAfterFirst, f.worstAfterOneSecond,
+                    static_cast<unsigned long long>(f.late), kBlockMs);
+        all.rtf += f.rtf / static_cast<double>(figures.size());
+        all.p99 = std::max(all.p99, f.p99);
+        all.worst = std::max(all.worst, f.worst);
+        all.worstAfterFirst = std::max(all.worstAfterFirst, f.worstAfterFirst);
+        all.worstAfterOneSecond = std::max(all.worstAfterOneSecond, f.worstAfterOneSecond);
+        all.late += f.late;
+    }
+    state.counters["rtf"] = all.rtf;
+    state.counters["p99_ms"] = all.p99;
+    state.counters["worst_ms"] = all.worst;
+    state.counters["worst_after_1st_ms"] = all.worstAfterFirst;
+    state.counters["worst_after_1s_ms"] = all.worstAfterOneSecond;
+    state.counters["late"] = static_cast<double>(all.late);
+}
+
+BENCHMARK(PullInBlocks)
+    ->ArgNames({"large", "long", "tracks"})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({0, 0, 8})
+    ->Args({1, 0, 8})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The first 0.5 s of a one-note song after its opening rest, sung by one synchronous run right
+// after the score is set: the rest is one measure, 2 s at 120 beats a minute or 120 s at 2. What a
+// long rest costs should not grow with its length ("ms" per run).
+void AfterAnOpeningRest(benchmark::State& state)
+{
+    const bool largeVoice = state.range(0) != 0;
+    const int restSeconds = static_cast<int>(state.range(1));
+    const std::string song =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+        "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list><part id=\"P1\">"
+        "<measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+        "<beat-type>4</beat-type></time></attributes><sound tempo=\"" +
+        std::to_string(240 / restSeconds) +
+        "\"/><note><rest/><duration>4</duration></note></measure><measure number=\"2\"><note><pitch>"
+        "<step>A</step><octave>4</octave></pitch><duration>4</duration><lyric><text>あ</text>"
+        "</lyric></note></measure></part></score-partwise>\n";
+    Tracks tracks(largeVoice, song, 1);
+    double total = 0;
+    for (auto _ : state)
+        total += tracks.SingOnce(static_cast<double>(restSeconds), static_cast<double>(restSeconds) + 0.5);
+    state.counters["ms"] = total / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(AfterAnOpeningRest)
+    ->ArgNames({"large", "rest_s"})
+    ->Args({0, 2})
+    ->Args({0, 120})
+    ->Args({1, 2})
+    ->Args({1, 120})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

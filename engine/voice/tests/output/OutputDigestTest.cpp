@@ -1,0 +1,175 @@
+// The samples a score, a voice and settings give must not change when the synthesis machinery
+// around them does (caches, prefetching, threads, the order of work): these digests were taken from
+// the output before any of that was reworked, and every later change has to reproduce them bit for
+// bit (the default voice's digest is renewed whenever the voice itself changes; the large synthetic
+// voice's never is). The example song is sung by the default voice at 48 kHz through the public
+// classes; the large synthetic voice (networks the size of a real voice's) sings the benchmark phrase
+// straight from its synthesizer, one frame of samples per read.
+
+#include "engine/foundation/Sha256.h"
+#include "engine/synthesis/DnnSynthesizer.h"
+#include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/testing/DataFolders.h"
+#include "engine/testing/OnnxTestModels.h"
+#include "engine/testing/ScalePhrase.h"
+#include "engine/testing/SyntheticVoice.h"
+#include "engine/voice/HVNeuralVoice.h"
+#include "engine/voice/HVSinger.h"
+#include "engine/voice/HVSynthCondition.h"
+#include "engine/voice/base/HVAnalyzedScore.h"
+#include "engine/voice/base/HVAnalyzer.h"
+#include "engine/voice/base/HVScore.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace hvsinger2
+{
+namespace
+{
+
+constexpr uint64_t kExampleSongSamples = 1536000;
+constexpr const char* kExampleSongDigest = "450585a1d7e4ea9d985044c58e94349fc937ce1ccd847af9df3f263083c98484";
+constexpr uint64_t kLargeVoicePhraseFrames = 2480;
+constexpr const char* kLargeVoicePhraseDigest = "5be00d42b82efdedd903d351b0f248d0fad617a14455033c5c2a03cf5b35348b";
+
+std::string DigestOf(const std::vector<double>& samples)
+{
+    Sha256 sha;
+    sha.Update(samples.data(), samples.size() * sizeof(double));
+    return Sha256::ToHex(sha.Finish());
+}
+
+class ExampleSong : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(score_.ReadMusicXml(VOXTREL_EXAMPLE_SONG), 0);
+        ASSERT_EQ(analyzer_.Load("j", test::InstalledDictionaryFolder(), ""), 0);
+        ASSERT_EQ(analyzer_.Analyze(score_, analyzed_), 0);
+        ASSERT_EQ(voice_.Load(VOXTREL_DEFAULT_VOICE, {}), 0);
+        ASSERT_EQ(singer_.Initialize(voice_, false), 0);
+        ASSERT_EQ(singer_.SetSamplingFrequency(48000), 0);
+        ASSERT_EQ(singer_.SetScore(analyzed_), 0);
+    }
+
+    HVScore score_;
+    HVAnalyzer analyzer_;
+    HVAnalyzedScore analyzed_;
+    HVNeuralVoice voice_;
+    HVSinger singer_;
+};
+
+// Without prefetching the run makes every frame on its own thread; it still sings every sample.
+class ExampleSongRun : public ExampleSong, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ExampleSongRun, DefaultVoiceSingsTheRecordedSamples)
+{
+    std::vector<double> samples;
+    HVSynthCondition condition;
+    condition.SetWaveformBuffer(&samples);
+    if (GetParam())
+        condition.SetNoPrefetch();
+    ASSERT_EQ(singer_.Synthesize(condition, false), 0);
+    EXPECT_EQ(samples.size(), kExampleSongSamples);
+    EXPECT_EQ(DigestOf(samples), kExampleSongDigest);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutPrefetching, ExampleSongRun, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "NoPrefetch" : "Prefetch"; });
+
+// Without workers every frame is made on the reading thread; with them caches and the prefetchers
+// fill ahead of it. Both must give the same samples.
+class LargeVoicePhrase : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(LargeVoicePhrase, SynthesizerGivesTheRecordedSamples)
+{
+    test::SyntheticVoiceOptions options;
+    options.large = true;
+    test::SyntheticVoice voice(test::OnnxTestModelFolder(), options);
+    std::vector<std::pair<std::string, std::string>> settings;
+    if (GetParam())
+        settings = {{"SYNTHESIZER_NUM_THREADS", "3"},
+                    {"SYNTHESIZER_PARAMETER_PREFETCHING_TIME", "1.0"},
+                    {"SYNTHESIZER_EXCITATION_PREFETCHING_TIME", "1.0"},
+                    {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "1.0"}};
+    DnnSynthesizer synthesizer(voice.GetVoice(), nullptr, voice.GetNeuralVocoder(), voice.GetAnalyzer());
+    ASSERT_TRUE(synthesizer.BuildGraph(voice.MakeConfiguration(settings)).IsSuccess());
+    ASSERT_TRUE(synthesizer.Open(test::ScalePhrase()));
+    const uint64_t period = test::SyntheticVoice::kFramePeriod;
+    GeneratedParameters<double> row(1, period);
+    std::vector<double> samples;
+    uint64_t frames = 0;
+    while (synthesizer.Read(1, row) == 1)
+    {
+        samples.insert(samples.end(), row.GetVector(0), row.GetVector(0) + period);
+        ++frames;
+    }
+    EXPECT_EQ(frames, kLargeVoicePhraseFrames);
+    EXPECT_EQ(DigestOf(samples), kLargeVoicePhraseDigest);
+}
+
+// The read that never waits: on a cold start the first rows are not ready, and what it delivers
+// in the end is the same phrase.
+TEST(LargeVoicePhraseNotWaiting, DeliversTheRecordedSamplesAndSaysWhenRowsAreNotReady)
+{
+    test::SyntheticVoiceOptions options;
+    options.large = true;
+    test::SyntheticVoice voice(test::OnnxTestModelFolder(), options);
+    DnnSynthesizer synthesizer(voice.GetVoice(), nullptr, voice.GetNeuralVocoder(), voice.GetAnalyzer());
+    ASSERT_TRUE(synthesizer
+                    .BuildGraph(voice.MakeConfiguration({{"SYNTHESIZER_NUM_THREADS", "3"},
+                                                         {"SYNTHESIZER_PARAMETER_PREFETCHING_TIME", "1.0"},
+                                                         {"SYNTHESIZER_EXCITATION_PREFETCHING_TIME", "1.0"},
+                                                         {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "1.0"}}))
+                    .IsSuccess());
+    ASSERT_TRUE(synthesizer.Open(test::ScalePhrase()));
+    const uint64_t period = test::SyntheticVoice::kFramePeriod;
+    GeneratedParameters<double> rows(4, period);
+    std::vector<double> samples;
+    uint64_t frames = 0;
+    uint64_t notReady = 0;
+    // A hang guard far beyond the phrase's cost: polls of 1 ms without a row.
+    uint64_t idlePolls = 0;
+    Availability availability = Availability::kDelivered;
+    while (idlePolls < 120000)
+    {
+        const uint64_t got = synthesizer.ReadAvailable(4, rows, availability);
+        for (uint64_t i = 0; i < got; ++i)
+            samples.insert(samples.end(), rows.GetVector(i), rows.GetVector(i) + period);
+        frames += got;
+        if (availability == Availability::kEnded)
+            break;
+        if (availability == Availability::kNotReady)
+        {
+            ++notReady;
+            ++idlePolls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        else
+        {
+            idlePolls = 0;
+        }
+    }
+    EXPECT_EQ(availability, Availability::kEnded);
+    EXPECT_GE(notReady, 1u);
+    EXPECT_EQ(frames, kLargeVoicePhraseFrames);
+    EXPECT_EQ(DigestOf(samples), kLargeVoicePhraseDigest);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutWorkers, LargeVoicePhrase, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Workers" : "NoWorkers"; });
+
+} // namespace
+} // namespace hvsinger2
