@@ -1,8 +1,9 @@
 // How the default voice sings, measured on what voxtrel-render writes: vibrato on long notes only,
-// notes that still average their pitch, and breath in the vowels (noise between the harmonics of the
-// upper bands, a harmonic-to-noise ratio of a sung vowel rather than of a buzzer). Times are taken
-// from the sound itself (the voiced runs aubiopitch finds, or the offset that best lays the score on
-// the pitch track), never from where the song starts in the file.
+// notes that still average their pitch, breath in the vowels (noise between the harmonics of the
+// upper bands, a harmonic-to-noise ratio of a sung vowel rather than of a buzzer), vowels that move
+// into each other, and short notes whose vowel outlasts their coda. Times are taken from the sound
+// itself (the voiced runs aubiopitch finds, or the offset that best lays the score on the pitch
+// track), never from where the song starts in the file.
 
 #include "engine/foundation/FileStream.h"
 #include "engine/foundation/WavHeader.h"
@@ -20,6 +21,7 @@
 #include <numeric>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -356,6 +358,122 @@ TEST_F(SingerTest, VowelsBreatheAndTheirUpperBandsAreMostlyNoise)
         }
         EXPECT_NEAR(10.0 * std::log10(between / on), 0.0, 6.0);
     }
+}
+
+// The log energy of 40 bands 125 Hz apart, 250 Hz wide, from 0 to 5 kHz (wide enough to hold a
+// harmonic at any pitch of a low voice) of the 1024 samples around `centre`, less its mean: the
+// shape of the spectrum, not its level.
+std::vector<double> BandShape(const Samples& wav, double centre)
+{
+    constexpr size_t kSize = 1024;
+    const std::vector<double> power = Spectrum(wav.values, static_cast<size_t>(centre * wav.rate) - kSize / 2, kSize);
+    std::vector<double> shape(40, 0.0);
+    for (size_t b = 0; b < shape.size(); ++b)
+    {
+        double sum = 1e-3;
+        for (size_t k = 0; k < power.size(); ++k)
+        {
+            const double hz = static_cast<double>(k) * wav.rate / kSize;
+            if (hz >= b * 125.0 && hz < b * 125.0 + 250.0)
+                sum += power[k];
+        }
+        shape[b] = std::log(sum);
+    }
+    const double mean = Mean(shape);
+    for (double& value : shape)
+        value -= mean;
+    return shape;
+}
+
+TEST_F(SingerTest, AVowelMovesIntoTheNextOverFortyToEightyMilliseconds)
+{
+    // あ then い, a second each on A3, sung legato.
+    const std::string song =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+        "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>4</divisions></attributes>"
+        "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>4</duration></note>"
+        "<note><pitch><step>A</step><octave>3</octave></pitch><duration>4</duration>"
+        "<lyric><text xml:lang=\"ja\">あ</text></lyric></note>"
+        "<note><pitch><step>A</step><octave>3</octave></pitch><duration>4</duration>"
+        "<lyric><text xml:lang=\"ja\">い</text></lyric></note><note><rest/><duration>4</duration></note>"
+        "</measure></part></score-partwise>";
+    const Samples wav = Render(folder_.Write("transition.musicxml", song));
+    const auto runs = VoicedRuns(CentsTrack(Out()), 1.5);
+    ASSERT_EQ(runs.size(), 1u);
+    const double join = runs[0].first + 1.0;
+    // Each vowel's shape, averaged over 0.3 s of its steady part.
+    std::vector<double> from(40, 0.0);
+    std::vector<double> to(40, 0.0);
+    for (int f = 0; f < 60; ++f)
+    {
+        const std::vector<double> a = BandShape(wav, join - 0.7 + f * 0.005);
+        const std::vector<double> b = BandShape(wav, join + 0.4 + f * 0.005);
+        for (size_t k = 0; k < 40; ++k)
+        {
+            from[k] += a[k] / 60.0;
+            to[k] += b[k] / 60.0;
+        }
+    }
+    // How far each 5 ms frame has come from the first shape towards the second.
+    const auto progress = [&](double time)
+    {
+        const std::vector<double> shape = BandShape(wav, time);
+        double along = 0.0;
+        double whole = 0.0;
+        for (size_t k = 0; k < 40; ++k)
+        {
+            along += (shape[k] - from[k]) * (to[k] - from[k]);
+            whole += (to[k] - from[k]) * (to[k] - from[k]);
+        }
+        return along / whole;
+    };
+    double tenth = NAN;
+    double ninetieth = NAN;
+    for (double time = join - 0.3; time < join + 0.3; time += 0.005)
+    {
+        const double p = progress(time);
+        if (std::isnan(tenth) && p > 0.1)
+            tenth = time;
+        if (std::isnan(ninetieth) && p > 0.9)
+            ninetieth = time;
+    }
+    ASSERT_FALSE(std::isnan(tenth) || std::isnan(ninetieth));
+    EXPECT_GE(ninetieth - tenth, 0.040);
+    EXPECT_LE(ninetieth - tenth, 0.080);
+}
+
+TEST_F(SingerTest, AShortNoteKeepsItsVowelBeforeItsCoda)
+{
+    // Tempo 60, 25 divisions per quarter: "oh" (a vowel alone, so its voiced run starts on its note)
+    // for 0.52 s, a rest of 0.48 s, then "that's" for 0.36 s.
+    const std::string song =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+        "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>25</divisions></attributes>"
+        "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>25</duration></note>"
+        "<note><pitch><step>C</step><octave>4</octave></pitch><duration>13</duration>"
+        "<lyric><text xml:lang=\"en\">oh</text></lyric></note><note><rest/><duration>12</duration></note>"
+        "<note><pitch><step>E</step><octave>4</octave></pitch><duration>9</duration>"
+        "<lyric><text xml:lang=\"en\">that's</text></lyric></note><note><rest/><duration>25</duration></note>"
+        "</measure></part></score-partwise>";
+    Render(folder_.Write("coda.musicxml", song), "en-US");
+    const Track track = CentsTrack(Out());
+    const auto runs = VoicedRuns(track, 0.3);
+    ASSERT_FALSE(runs.empty());
+    const double note = runs[0].first + 1.0;
+    // The share of the note sung at its pitch (the coda's /ts/ is noise, the vowel is not).
+    size_t voiced = 0;
+    size_t frames = 0;
+    for (const auto& [time, cents] : track)
+        if (time >= note && time < note + 0.36)
+        {
+            ++frames;
+            if (std::abs(cents - 6400.0) < 100.0)
+                ++voiced;
+        }
+    ASSERT_GT(frames, 0u);
+    EXPECT_GE(static_cast<double>(voiced) / frames, 0.5);
 }
 
 } // namespace
