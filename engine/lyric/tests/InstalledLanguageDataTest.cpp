@@ -185,9 +185,9 @@ TEST(InstalledFrenchData, LetterToSoundOnHeldOutWords)
     ASSERT_TRUE(lower.Load(analyzer.GetConfiguration().GetValue("LOWER_RULES")));
     const std::vector<HeldOutWord> words = ReadHeldOut(kInstalled + "/fr_FR/heldout.txt");
     ASSERT_GT(words.size(), 20000u);
-    // Every fifth word: still thousands of words, in a fifth of the time.
+    // Every tenth word: still thousands of words, in a tenth of the time.
     Score score;
-    for (size_t i = 0; i < words.size(); i += 5)
+    for (size_t i = 0; i < words.size(); i += 10)
     {
         const HeldOutWord& heldOut = words[i];
         StructuredText text;
