@@ -182,7 +182,7 @@ bool DnnSynthesizer::Open(const ILabel& labels)
     return true;
 }
 
-void DnnSynthesizer::FillCachesInBackground()
+void DnnSynthesizer::FillCachesInBackground(uint64_t from)
 {
     // As far as the labels' times reach, with a second to spare: some sources (the global values)
     // never end, so the fill must have an end of its own. Labels without times are not filled ahead.
@@ -192,10 +192,12 @@ void DnnSynthesizer::FillCachesInBackground()
     if (!(end > 0.0) || end > 1e12)
         return;
     const uint64_t frames = static_cast<uint64_t>(std::ceil(end + FrameRate()));
-    const auto fill = [frames](IParameterCache<double>* cache)
+    if (from >= frames)
+        return;
+    const auto fill = [from, frames](IParameterCache<double>* cache)
     {
         if (auto* background = dynamic_cast<BackgroundParameterCache<double>*>(cache))
-            background->FillInBackground(0, frames);
+            background->FillInBackground(from, frames - from);
     };
     for (const auto& [name, cache] : fullCaches_)
         fill(cache);
@@ -752,7 +754,12 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
 {
     if (head_ == nullptr)
         throw SynthesizerException("DnnSynthesizer::Seek() Not opened.");
-    const uint64_t target = ComputeSeekPosition(PositionOf(*head_), offset, origin);
+    const uint64_t current = PositionOf(*head_);
+    const uint64_t target = ComputeSeekPosition(current, offset, origin);
+    // A reader that jumps more than a second away has the background fill follow it, so that the
+    // workers make what it reads next rather than what lies between.
+    if (target != 0 && (target > current ? target - current : current - target) > static_cast<uint64_t>(FrameRate()))
+        FillCachesInBackground(target);
     if (target == 0)
     {
         CancelTask();

@@ -403,7 +403,7 @@ private:
     // Queues the fill of every named cache and of the model outputs' caches from the first frame to
     // the end on the workers, so that a reader arriving later finds the frames a phrase's first read
     // needs made, or being made.
-    void FillCachesInBackground();
+    void FillCachesInBackground(uint64_t from = 0);
     uint64_t TotalFrames();
     bool FrameSourceOf(int32_t type, std::string& name, uint64_t& width, uint64_t& column, uint64_t& columns) const;
     // Frames of one second at the voice's rate.
