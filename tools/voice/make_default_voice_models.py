@@ -12,7 +12,11 @@ weight is set so that the network computes the following exactly.
 Inputs per frame (columns of the question set, in this order):
   frame context   one-hot current phoneme (P), previous phoneme (P), next phoneme (P), each a name
                   within the language of the frame's syllable (rests in any language); the ramps
-                  min(frames since the phoneme began, T) / T and min(frames until it ends, T) / T
+                  min(frames since the phoneme began, T) / T and min(frames until it ends, T) / T;
+                  the vibrato's onset ramp (0 until VIBRATO_ONSET frames, 1 from VIBRATO_ONSET +
+                  VIBRATO_FADE), its ending ramp min(frames until the end, VIBRATO_ENDING) /
+                  VIBRATO_ENDING and the slow ramp min(frames since the phoneme began, VIBRATO_SLOW) /
+                  VIBRATO_SLOW
   state context   the state in the phoneme
   phoneme context the phoneme's class, one-hot (vowel, rest, stop, ...)
   log F0 context  the score's log F0 of the note (given by the graph, one column)
@@ -21,7 +25,9 @@ CNN1 (log F0, voicing; vibrato depth, rate, voicing; c0) and CNN2 (c1 ... cM; 22
 each phoneme's own table row, blended at each end with the neighbour's row: within T frames of a
 boundary the weight of the neighbour rises to one half at the boundary, so that the parameters run
 through every phoneme change without a step. Log F0 is the score's note pitch itself (a copy of the
-log F0 column, an exact linear map). The duration network gives per-class means and variances in
+log F0 column, an exact linear map); a voiced vowel's vibrato depth is its depth times the onset
+and ending ramps (the engine fades it in over half a cycle more), so that only a long note swings,
+and depth and rate drift slightly along the slow ramp. The duration network gives per-class means and variances in
 frames: consonants 50-100 ms with little spread, vowels short with a wide spread, so that fitting a
 note's length stretches the vowel. With realigned timing each note's vowel starts on the note and its
 consonants are sung before it. The context networks and FFNN give one constant column each (the
@@ -36,8 +42,9 @@ import onnx
 from onnx import TensorProto, helper, numpy_helper
 
 OPSET = 13
-# Frames over which a phoneme's parameters blend into its neighbour's.
-TRANSITION = 6
+# Frames over which a phoneme's parameters blend into its neighbour's: with the neighbour's own
+# blend, a change of spectrum takes 2 T frames.
+TRANSITION = 8
 STATES = 3
 # Frames per run of the frame networks; the graph cross-fades 200 of them between runs.
 SEGMENT = 512
@@ -47,15 +54,27 @@ CLASSES = ["vowel", "rest", "stop", "fricative", "affricate", "nasal", "approxim
 DURATION = {"vowel": 12, "rest": 40, "stop": 12, "fricative": 20, "affricate": 18, "nasal": 14,
             "approximant": 10, "closure": 16}
 LONG_CLASSES = {"vowel", "rest"}
-# Band values of the 11-band mixed excitation (1 pulse, 0 noise): a voiced sound is periodic in every
-# band (the renderings hold nothing above 11 kHz to be breathy), a voiced obstruent only in its three
-# lowest bands. With the steep sigmoid below a band of 1 is pure pulse and a band of 0 pure noise, and
-# a pure-pulse band costs the excitation nothing between pulses.
-SONORANT_BANDS = [1] * 11
+# Band values of the 11-band mixed excitation (1 pulse, 0 noise; bands 0-1, 1-2, 2-3, 3-4, 4-5, 5-6,
+# 6-8, 8-10, 10-12, 12-16 and 16-24 kHz): a sung vowel is breathier the higher the band, mostly
+# noise above 8 kHz, where a flat comb of pulse harmonics would buzz; a voiced obstruent is periodic
+# only in its three lowest bands. Through the gentle sigmoid below, a band of 1 still carries about
+# 8 % noise (a harmonic-to-noise ratio near 20 dB) and a band of 0 about 8 % pulse.
+SONORANT_BANDS = [1, 1, 1, 1, 0.85, 0.85, 0.6, 0.35, 0, 0, 0]
 OBSTRUENT_BANDS = [1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0]
-BAND_SIGMOID_GAIN = 100
+BAND_SIGMOID_GAIN = 5
 SONORANTS = {"vowel", "nasal", "approximant"}
-VIBRATO_RATE = 6.0
+# Vibrato of a vowel, in frames of 5 ms: none before VIBRATO_ONSET, full depth VIBRATO_FADE frames
+# later, faded out over the last VIBRATO_ENDING frames; so a vowel shorter than about 0.3 s has none.
+# Depth in cents (the amplitude of the swing), rate in Hz; over VIBRATO_SLOW frames the rate rises by
+# VIBRATO_RATE_RISE and the depth by the fraction VIBRATO_DEPTH_RISE.
+VIBRATO_ONSET = 50
+VIBRATO_FADE = 40
+VIBRATO_ENDING = 16
+VIBRATO_SLOW = 300
+VIBRATO_DEPTH = 36.0
+VIBRATO_DEPTH_RISE = 0.25
+VIBRATO_RATE = 5.2
+VIBRATO_RATE_RISE = 0.6
 
 
 def read_recipe(path):
@@ -135,11 +154,13 @@ def int64s(name, values):
     return numpy_helper.from_array(np.asarray(values, dtype=np.int64), name)
 
 
-def blended(folder, file_name, name, inputs, offset, table, copy, bias):
+def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=None):
     """Y = own row, blended towards the neighbours' rows near the ends, plus X copy + bias.
 
     table: P x K rows per phoneme; the frame context starts at column `offset` of X. Each one-hot
-    block is sliced out before its product, so a frame costs 3 P K multiplications, not 3 I K."""
+    block is sliced out before its product, so a frame costs 3 P K multiplications, not 3 I K.
+    vibrato: (depth column, rate column, P vibrato depths): the depth column becomes the own
+    phoneme's depth times the onset ramp times the ending ramp, the rate column rises by the slow ramp."""
     count, outputs = table.shape
     ramps = offset + 3 * count
     nodes = []
@@ -172,6 +193,36 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias):
         initializers += [constant("COPY", copy), constant("BIAS", bias)]
     else:
         nodes.append(helper.make_node("Identity", ["S2"], ["Y"]))
+    if vibrato is not None:
+        # The table's depth column is zero: the depth is computed here alone.
+        depth_column, rate_column, depths = vibrato
+        nodes[-1].output[0] = "Y0"
+        spread = np.zeros((1, outputs), np.float32)
+        spread[0, depth_column] = 1.0
+        rise = np.zeros((1, outputs), np.float32)
+        rise[0, rate_column] = VIBRATO_RATE_RISE
+        vib = ramps + 2
+        nodes += [
+            helper.make_node("MatMul", ["OWN_X", "DEPTHS"], ["VD"]),
+            helper.make_node("Slice", ["X", "VIB_ONSET_BEGIN", "VIB_ENDING_BEGIN", "AXIS"], ["VON"]),
+            helper.make_node("Slice", ["X", "VIB_ENDING_BEGIN", "VIB_SLOW_BEGIN", "AXIS"], ["VOFF"]),
+            helper.make_node("Slice", ["X", "VIB_SLOW_BEGIN", "VIB_SLOW_END", "AXIS"], ["VSLOW"]),
+            helper.make_node("Mul", ["VD", "VON"], ["VD1"]),
+            helper.make_node("Mul", ["VD1", "VOFF"], ["VD2"]),
+            # Depth and rate drift a little over a long note: a singer's vibrato is no fixed wave.
+            helper.make_node("Mul", ["VSLOW", "DEPTH_RISE"], ["VDR"]),
+            helper.make_node("Add", ["VDR", "ONE"], ["VDS"]),
+            helper.make_node("Mul", ["VD2", "VDS"], ["VD3"]),
+            helper.make_node("MatMul", ["VD3", "SPREAD"], ["VDY"]),
+            helper.make_node("MatMul", ["VSLOW", "RISE"], ["VRY"]),
+            helper.make_node("Add", ["Y0", "VDY"], ["Y1"]),
+            helper.make_node("Add", ["Y1", "VRY"], ["Y"]),
+        ]
+        initializers += [constant("DEPTHS", np.asarray(depths, np.float32).reshape(count, 1)),
+                         int64s("VIB_ONSET_BEGIN", [vib]), int64s("VIB_ENDING_BEGIN", [vib + 1]),
+                         int64s("VIB_SLOW_BEGIN", [vib + 2]), int64s("VIB_SLOW_END", [vib + 3]),
+                         constant("SPREAD", spread), constant("RISE", rise),
+                         constant("DEPTH_RISE", [VIBRATO_DEPTH_RISE]), constant("ONE", [1.0])]
     save(folder, file_name, name, nodes, inputs, outputs, initializers)
 
 
@@ -193,6 +244,9 @@ def questions(phonemes, classes):
         lines += ["{} {{{}}}".format(question_name(prefix, p), pattern(p, before, after)) for p in phonemes]
     lines.append("Pos_C-Frame_in_Phone(Fw) MIN=0 MAX={}".format(TRANSITION))
     lines.append("Pos_C-Frame_in_Phone(Bw) MIN=0 MAX={}".format(TRANSITION))
+    lines.append("Pos_C-Frame_in_Phone(Fw) MIN={} MAX={}".format(VIBRATO_ONSET, VIBRATO_ONSET + VIBRATO_FADE))
+    lines.append("Pos_C-Frame_in_Phone(Bw) MIN=0 MAX={}".format(VIBRATO_ENDING))
+    lines.append("Pos_C-Frame_in_Phone(Fw) MIN=0 MAX={}".format(VIBRATO_SLOW))
     lines.append("Pos_C-State_in_Phone(Fw) MIN=2 MAX={}".format(STATES + 1))
     for kind in classes:
         members = ",".join(pattern(p, "-", "+") for p in phonemes if p["kind"] == kind)
@@ -213,7 +267,7 @@ def main():
     order = int(parameters["MGC_ORDER"])
     count = len(phonemes)
     classes = [kind for kind in CLASSES if any(p["kind"] == kind for p in phonemes)]
-    frame_context = 3 * count + 2
+    frame_context = 3 * count + 5
     state_context = 1
     phoneme_context = len(classes)
     label_width = frame_context + state_context + phoneme_context
@@ -246,7 +300,8 @@ def main():
     copy[0, 0] = 1.0
     bias = np.zeros(cnn1_out, np.float32)
     bias[3] = VIBRATO_RATE
-    blended(folder, "cnn1.onnx", "CNN1", cnn1_in, 1, table, copy, bias)
+    depths = [VIBRATO_DEPTH if p["kind"] == "vowel" and p["voiced"] else 0.0 for p in phonemes]
+    blended(folder, "cnn1.onnx", "CNN1", cnn1_in, 1, table, copy, bias, (2, 3, depths))
     models.append(("CNN1", "-", "cnn1.onnx", cnn1_in, cnn1_out, SEGMENT))
 
     # CNN2 input: CNN1 output, then the label side of CNN1's input.

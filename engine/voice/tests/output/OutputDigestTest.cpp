@@ -1,9 +1,10 @@
 // The samples a score, a voice and settings give must not change when the synthesis machinery
 // around them does (caches, prefetching, threads, the order of work): these digests were taken from
 // the output before any of that was reworked, and every later change has to reproduce them bit for
-// bit. The example song is sung by the default voice at 48 kHz through the public classes; the large
-// synthetic voice (networks the size of a real voice's) sings the benchmark phrase straight from its
-// synthesizer, one frame of samples per read.
+// bit (the default voice's digest is renewed whenever the voice itself changes; the large synthetic
+// voice's never is). The example song is sung by the default voice at 48 kHz through the public
+// classes; the large synthetic voice (networks the size of a real voice's) sings the benchmark phrase
+// straight from its synthesizer, one frame of samples per read.
 
 #include "engine/foundation/Sha256.h"
 #include "engine/synthesis/DnnSynthesizer.h"
@@ -34,7 +35,7 @@ namespace
 {
 
 constexpr uint64_t kExampleSongSamples = 1536000;
-constexpr const char* kExampleSongDigest = "201d5e71fa7025cddddc1b017243feb8aab6ea81c7288d04a537ba70b3570853";
+constexpr const char* kExampleSongDigest = "450585a1d7e4ea9d985044c58e94349fc937ce1ccd847af9df3f263083c98484";
 constexpr uint64_t kLargeVoicePhraseFrames = 2480;
 constexpr const char* kLargeVoicePhraseDigest = "5be00d42b82efdedd903d351b0f248d0fad617a14455033c5c2a03cf5b35348b";
 

@@ -1,0 +1,480 @@
+// How the default voice sings, measured on what voxtrel-render writes: vibrato on long notes only,
+// notes that still average their pitch, breath in the vowels (noise between the harmonics of the
+// upper bands, a harmonic-to-noise ratio of a sung vowel rather than of a buzzer), vowels that move
+// into each other, and short notes whose vowel outlasts their coda. Times are taken from the sound
+// itself (the voiced runs aubiopitch finds, or the offset that best lays the score on the pitch
+// track), never from where the song starts in the file.
+
+#include "engine/foundation/FileStream.h"
+#include "engine/foundation/WavHeader.h"
+#include "engine/signal/dsp/FastFourierTransform.h"
+#include "engine/testing/Aubiopitch.h"
+#include "engine/testing/RunProgram.h"
+#include "engine/testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <numeric>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace hvsinger2
+{
+namespace
+{
+
+struct Samples
+{
+    uint32_t rate = 0;
+    std::vector<double> values;
+};
+
+Samples ReadSamples(const std::string& path)
+{
+    InputFile file(path);
+    EXPECT_TRUE(file.IsOpen()) << path;
+    WavHeader header;
+    header.FromStream(file);
+    EXPECT_EQ(header.GetBitsPerSample(), 16u);
+    EXPECT_EQ(header.GetChannels(), 1u);
+    std::vector<int16_t> raw(std::min<uint64_t>(header.GetDataSize(), file.GetRemainingBytes()) / 2);
+    raw.resize(file.Read(raw.data(), raw.size() * 2) / 2);
+    return {header.GetSamplingFrequency(), std::vector<double>(raw.begin(), raw.end())};
+}
+
+// A sung pitch, seconds and cents (MIDI × 100; 0 where unvoiced).
+using Track = std::vector<std::pair<double, double>>;
+
+Track CentsTrack(const std::string& wav)
+{
+    Track track;
+    for (const test::PitchEstimate& estimate : test::TrackPitch(wav, {"-p", "yinfft", "-u", "midi"}))
+        track.emplace_back(estimate.seconds, estimate.pitch * 100.0);
+    return track;
+}
+
+// The pitch between two times, as a series.
+std::vector<double> Between(const Track& track, double begin, double end)
+{
+    std::vector<double> cents;
+    for (const auto& [time, value] : track)
+        if (time >= begin && time <= end && value > 0.0)
+            cents.push_back(value);
+    return cents;
+}
+
+double Mean(const std::vector<double>& values)
+{
+    return values.empty() ? NAN : std::accumulate(values.begin(), values.end(), 0.0) / values.size();
+}
+
+struct Swing
+{
+    double mean;  // cents
+    double depth; // cents, the amplitude of a sine of the same power
+    double rate;  // Hz, from the crossings of the mean
+};
+
+Swing SwingOf(const std::vector<double>& cents, double seconds)
+{
+    const double mean = Mean(cents);
+    double power = 0.0;
+    size_t crossings = 0;
+    for (size_t i = 0; i < cents.size(); ++i)
+    {
+        power += (cents[i] - mean) * (cents[i] - mean) / cents.size();
+        if (i > 0 && (cents[i - 1] - mean) * (cents[i] - mean) < 0.0)
+            ++crossings;
+    }
+    return {mean, std::sqrt(2.0 * power), crossings / 2.0 / seconds};
+}
+
+// Voiced runs of the track (begin, end in seconds) at least `shortest` long; gaps up to 30 ms are
+// bridged.
+std::vector<std::pair<double, double>> VoicedRuns(const Track& track, double shortest)
+{
+    std::vector<std::pair<double, double>> runs;
+    double begin = -1.0;
+    double last = -1.0;
+    for (const auto& [time, value] : track)
+    {
+        if (value <= 0.0)
+            continue;
+        if (begin < 0.0 || time - last > 0.03)
+        {
+            if (begin >= 0.0 && last - begin >= shortest)
+                runs.emplace_back(begin, last);
+            begin = time;
+        }
+        last = time;
+    }
+    if (begin >= 0.0 && last - begin >= shortest)
+        runs.emplace_back(begin, last);
+    return runs;
+}
+
+struct Note
+{
+    double begin;
+    double end;
+    int midi; // 0 for a rest
+};
+
+// The notes of a one-part score with one tempo.
+std::vector<Note> ReadNotes(const std::string& text, double secondsPerDivision)
+{
+    const std::regex note("<note>(.*?)</note>");
+    const std::regex pitch("<step>([A-G])</step>(?:<alter>(-?\\d)</alter>)?<octave>(\\d)</octave>");
+    const std::regex duration("<duration>(\\d+)</duration>");
+    const int steps[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    std::vector<Note> notes;
+    double time = 0.0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), note); it != std::sregex_iterator(); ++it)
+    {
+        const std::string body = (*it)[1];
+        std::smatch found;
+        std::regex_search(body, found, duration);
+        const double length = std::stoi(found[1]) * secondsPerDivision;
+        int midi = 0;
+        if (std::regex_search(body, found, pitch))
+            midi = 12 * (std::stoi(found[3]) + 1) + steps[found[1].str()[0] - 'A'] +
+                   (found[2].matched ? std::stoi(found[2]) : 0);
+        notes.push_back({time, time + length, midi});
+        time += length;
+    }
+    return notes;
+}
+
+// The offset (seconds, in 5 ms steps within ±1.5 s) that lays the most voiced frames of the track
+// within a semitone of the score's note.
+double ScoreOffset(const Track& track, const std::vector<Note>& notes)
+{
+    double best = 0.0;
+    size_t bestCount = 0;
+    for (int step = -300; step <= 300; ++step)
+    {
+        const double offset = step * 0.005;
+        size_t count = 0;
+        size_t n = 0;
+        for (const auto& [time, value] : track)
+        {
+            while (n < notes.size() && notes[n].end + offset <= time)
+                ++n;
+            if (n < notes.size() && value > 0.0 && notes[n].midi > 0 && time >= notes[n].begin + offset &&
+                std::abs(value - notes[n].midi * 100.0) < 100.0)
+                ++count;
+        }
+        if (count > bestCount)
+        {
+            bestCount = count;
+            best = offset;
+        }
+    }
+    return best;
+}
+
+// Power spectrum (bins of rate / size) of a Hann-windowed stretch.
+std::vector<double> Spectrum(const std::vector<double>& signal, size_t first, size_t size)
+{
+    FastFourierTransform fft(size);
+    std::vector<double> real(size, 0.0);
+    std::vector<double> imaginary(size, 0.0);
+    for (size_t i = 0; i < size && first + i < signal.size(); ++i)
+        real[i] = signal[first + i] * (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / size));
+    EXPECT_TRUE(fft.Forward(real.data(), imaginary.data()));
+    std::vector<double> power(size / 2 + 1);
+    for (size_t k = 0; k < power.size(); ++k)
+        power[k] = real[k] * real[k] + imaginary[k] * imaginary[k];
+    return power;
+}
+
+// Harmonic-to-noise ratio in dB of a steady voiced stretch: the normalised autocorrelation r at the
+// pitch period (searched within 3 % of it), 10 log10(r / (1 - r)), the median over 40 ms frames.
+double HarmonicToNoise(const std::vector<double>& signal, uint32_t rate, double begin, double end, double hz)
+{
+    const size_t window = rate / 25;
+    const double period = rate / hz;
+    std::vector<double> ratios;
+    for (size_t first = static_cast<size_t>(begin * rate);
+         first + window + static_cast<size_t>(period * 1.05) < std::min(signal.size(), size_t(end * rate));
+         first += window / 2)
+    {
+        double best = 0.0;
+        for (auto lag = static_cast<size_t>(period * 0.97); lag <= static_cast<size_t>(period * 1.03) + 1; ++lag)
+        {
+            double xy = 0.0;
+            double xx = 0.0;
+            double yy = 0.0;
+            for (size_t i = first; i < first + window; ++i)
+            {
+                xy += signal[i] * signal[i + lag];
+                xx += signal[i] * signal[i];
+                yy += signal[i + lag] * signal[i + lag];
+            }
+            if (xx > 0.0 && yy > 0.0)
+                best = std::max(best, xy / std::sqrt(xx * yy));
+        }
+        best = std::min(best, 1.0 - 1e-9);
+        ratios.push_back(10.0 * std::log10(best / (1.0 - best)));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios.empty() ? NAN : ratios[ratios.size() / 2];
+}
+
+class SingerTest : public ::testing::Test
+{
+protected:
+    // Renders the song into out.wav and returns its samples.
+    Samples Render(const std::string& song, const std::string& languages = "ja-JP")
+    {
+        const test::ProgramResult result =
+            test::RunProgram({VOXTREL_RENDER_TOOL, song, Out(), "--languages", languages});
+        EXPECT_EQ(result.status, 0) << result.errors;
+        return ReadSamples(Out());
+    }
+
+    std::string Out() const { return folder_.File("out.wav"); }
+
+    test::TempFolder folder_{"singer"};
+};
+
+// A one-part score at tempo 60 with four divisions per quarter (0.25 s each): a rest of a second,
+// then the notes (pitch, lyric, divisions), each followed by a rest of a second.
+std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& notes)
+{
+    std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+                       "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+                       "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>4</divisions></attributes>"
+                       "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>4</duration></note>";
+    for (const auto& [pitch, lyric, length] : notes)
+        song += "<note><pitch><step>" + pitch.substr(0, 1) + "</step><octave>" + pitch.substr(1) +
+                "</octave></pitch><duration>" + std::to_string(length) + "</duration><lyric><text xml:lang=\"ja\">" +
+                lyric + "</text></lyric></note><note><rest/><duration>4</duration></note>";
+    return song + "</measure></part></score-partwise>";
+}
+
+TEST_F(SingerTest, LongNotesSwingAndShortNotesHoldTheirPitch)
+{
+    // A4 for 2 s, then two notes of 0.25 s, each on its own between rests.
+    const Samples wav =
+        Render(folder_.Write("vibrato.musicxml", Song({{"A4", "あ", 8}, {"C5", "あ", 1}, {"E4", "お", 1}})));
+    ASSERT_EQ(wav.rate, 48000u);
+    const Track track = CentsTrack(Out());
+    const auto runs = VoicedRuns(track, 0.15);
+    ASSERT_EQ(runs.size(), 3u);
+    const double pitches[] = {6900.0, 7200.0, 6400.0};
+
+    const auto& [begin, end] = runs[0];
+    EXPECT_NEAR(end - begin, 2.0, 0.1);
+    // The vibrato has settled from 0.5 s on; whole cycles are averaged only roughly, so the window
+    // runs over many of them.
+    const Swing swing = SwingOf(Between(track, begin + 0.5, end - 0.1), end - 0.1 - begin - 0.5);
+    EXPECT_NEAR(swing.mean, pitches[0], 10.0);
+    EXPECT_GE(swing.depth, 30.0);
+    EXPECT_LE(swing.depth, 50.0);
+    EXPECT_GE(swing.rate, 5.0);
+    EXPECT_LE(swing.rate, 6.0);
+    // Before the vibrato starts the note is steady.
+    EXPECT_LT(SwingOf(Between(track, begin + 0.03, begin + 0.2), 0.17).depth, 8.0);
+
+    for (size_t n = 1; n < 3; ++n)
+    {
+        SCOPED_TRACE("short note " + std::to_string(n));
+        const Swing still =
+            SwingOf(Between(track, runs[n].first + 0.02, runs[n].second - 0.02), runs[n].second - runs[n].first - 0.04);
+        EXPECT_NEAR(still.mean, pitches[n], 10.0);
+        EXPECT_LT(still.depth, 8.0);
+    }
+}
+
+TEST_F(SingerTest, TheExampleSongSwingsOnItsLongNotesAndAveragesEveryNote)
+{
+    const Samples wav = Render(VOXTREL_EXAMPLE_SONG);
+    ASSERT_FALSE(wav.values.empty());
+    // Tempo 120 with one division per quarter note.
+    const std::vector<Note> notes = ReadNotes(test::ReadFile(VOXTREL_EXAMPLE_SONG), 0.5);
+    const Track track = CentsTrack(Out());
+    const double offset = ScoreOffset(track, notes);
+
+    size_t longNotes = 0;
+    for (const Note& note : notes)
+    {
+        const double length = note.end - note.begin;
+        if (note.midi == 0 || length < 0.4)
+            continue;
+        SCOPED_TRACE("note " + std::to_string(note.midi) + " at " + std::to_string(note.begin) + " s");
+        const double begin = note.begin + offset;
+        const double end = note.end + offset;
+        const Swing held = SwingOf(Between(track, begin + 0.1, end - 0.1), length - 0.2);
+        EXPECT_NEAR(held.mean, note.midi * 100.0, 10.0);
+        if (length < 0.9)
+            continue;
+        ++longNotes;
+        const Swing swing = SwingOf(Between(track, begin + 0.45, end - 0.1), length - 0.55);
+        EXPECT_GE(swing.depth, 30.0);
+        EXPECT_LE(swing.depth, 50.0);
+        EXPECT_GE(swing.rate, 5.0);
+        EXPECT_LE(swing.rate, 6.0);
+    }
+    EXPECT_GE(longNotes, 4u);
+}
+
+TEST_F(SingerTest, VowelsBreatheAndTheirUpperBandsAreMostlyNoise)
+{
+    const Samples wav = Render(folder_.Write("breath.musicxml", Song({{"A3", "あ", 4}, {"A3", "い", 4}})));
+    const Track track = CentsTrack(Out());
+    const auto runs = VoicedRuns(track, 0.5);
+    ASSERT_EQ(runs.size(), 2u);
+    constexpr double kHz = 220.0;
+    for (const auto& [begin, end] : runs)
+    {
+        SCOPED_TRACE("vowel at " + std::to_string(begin) + " s");
+        // The vowel's core before its vibrato starts: the pitch is steady there.
+        const double hnr = HarmonicToNoise(wav.values, wav.rate, begin + 0.06, begin + 0.26, kHz);
+        EXPECT_GE(hnr, 15.0);
+        EXPECT_LE(hnr, 25.0);
+
+        // 8192 samples (0.17 s): the energy on the harmonics above 12 kHz against the energy halfway
+        // between them, three bins each.
+        constexpr size_t kSize = 8192;
+        const std::vector<double> power = Spectrum(wav.values, static_cast<size_t>((begin + 0.08) * wav.rate), kSize);
+        double on = 0.0;
+        double between = 0.0;
+        for (int h = static_cast<int>(12000.0 / kHz) + 1; (h + 1) * kHz < 23000.0; ++h)
+        {
+            const auto bin = [&](double hz) { return static_cast<size_t>(std::lround(hz * kSize / wav.rate)); };
+            for (int d = -1; d <= 1; ++d)
+            {
+                on += power[bin(h * kHz) + d];
+                between += power[bin((h + 0.5) * kHz) + d];
+            }
+        }
+        EXPECT_NEAR(10.0 * std::log10(between / on), 0.0, 6.0);
+    }
+}
+
+// The log energy of 40 bands 125 Hz apart, 250 Hz wide, from 0 to 5 kHz (wide enough to hold a
+// harmonic at any pitch of a low voice) of the 1024 samples around `centre`, less its mean: the
+// shape of the spectrum, not its level.
+std::vector<double> BandShape(const Samples& wav, double centre)
+{
+    constexpr size_t kSize = 1024;
+    const std::vector<double> power = Spectrum(wav.values, static_cast<size_t>(centre * wav.rate) - kSize / 2, kSize);
+    std::vector<double> shape(40, 0.0);
+    for (size_t b = 0; b < shape.size(); ++b)
+    {
+        double sum = 1e-3;
+        for (size_t k = 0; k < power.size(); ++k)
+        {
+            const double hz = static_cast<double>(k) * wav.rate / kSize;
+            if (hz >= b * 125.0 && hz < b * 125.0 + 250.0)
+                sum += power[k];
+        }
+        shape[b] = std::log(sum);
+    }
+    const double mean = Mean(shape);
+    for (double& value : shape)
+        value -= mean;
+    return shape;
+}
+
+TEST_F(SingerTest, AVowelMovesIntoTheNextOverFortyToEightyMilliseconds)
+{
+    // あ then い, a second each on A3, sung legato.
+    const std::string song =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+        "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>4</divisions></attributes>"
+        "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>4</duration></note>"
+        "<note><pitch><step>A</step><octave>3</octave></pitch><duration>4</duration>"
+        "<lyric><text xml:lang=\"ja\">あ</text></lyric></note>"
+        "<note><pitch><step>A</step><octave>3</octave></pitch><duration>4</duration>"
+        "<lyric><text xml:lang=\"ja\">い</text></lyric></note><note><rest/><duration>4</duration></note>"
+        "</measure></part></score-partwise>";
+    const Samples wav = Render(folder_.Write("transition.musicxml", song));
+    const auto runs = VoicedRuns(CentsTrack(Out()), 1.5);
+    ASSERT_EQ(runs.size(), 1u);
+    const double join = runs[0].first + 1.0;
+    // Each vowel's shape, averaged over 0.3 s of its steady part.
+    std::vector<double> from(40, 0.0);
+    std::vector<double> to(40, 0.0);
+    for (int f = 0; f < 60; ++f)
+    {
+        const std::vector<double> a = BandShape(wav, join - 0.7 + f * 0.005);
+        const std::vector<double> b = BandShape(wav, join + 0.4 + f * 0.005);
+        for (size_t k = 0; k < 40; ++k)
+        {
+            from[k] += a[k] / 60.0;
+            to[k] += b[k] / 60.0;
+        }
+    }
+    // How far each 5 ms frame has come from the first shape towards the second.
+    const auto progress = [&](double time)
+    {
+        const std::vector<double> shape = BandShape(wav, time);
+        double along = 0.0;
+        double whole = 0.0;
+        for (size_t k = 0; k < 40; ++k)
+        {
+            along += (shape[k] - from[k]) * (to[k] - from[k]);
+            whole += (to[k] - from[k]) * (to[k] - from[k]);
+        }
+        return along / whole;
+    };
+    double tenth = NAN;
+    double ninetieth = NAN;
+    for (double time = join - 0.3; time < join + 0.3; time += 0.005)
+    {
+        const double p = progress(time);
+        if (std::isnan(tenth) && p > 0.1)
+            tenth = time;
+        if (std::isnan(ninetieth) && p > 0.9)
+            ninetieth = time;
+    }
+    ASSERT_FALSE(std::isnan(tenth) || std::isnan(ninetieth));
+    EXPECT_GE(ninetieth - tenth, 0.040);
+    EXPECT_LE(ninetieth - tenth, 0.080);
+}
+
+TEST_F(SingerTest, AShortNoteKeepsItsVowelBeforeItsCoda)
+{
+    // Tempo 60, 25 divisions per quarter: "oh" (a vowel alone, so its voiced run starts on its note)
+    // for 0.52 s, a rest of 0.48 s, then "that's" for 0.36 s.
+    const std::string song =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+        "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>25</divisions></attributes>"
+        "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>25</duration></note>"
+        "<note><pitch><step>C</step><octave>4</octave></pitch><duration>13</duration>"
+        "<lyric><text xml:lang=\"en\">oh</text></lyric></note><note><rest/><duration>12</duration></note>"
+        "<note><pitch><step>E</step><octave>4</octave></pitch><duration>9</duration>"
+        "<lyric><text xml:lang=\"en\">that's</text></lyric></note><note><rest/><duration>25</duration></note>"
+        "</measure></part></score-partwise>";
+    Render(folder_.Write("coda.musicxml", song), "en-US");
+    const Track track = CentsTrack(Out());
+    const auto runs = VoicedRuns(track, 0.3);
+    ASSERT_FALSE(runs.empty());
+    const double note = runs[0].first + 1.0;
+    // The share of the note sung at its pitch (the coda's /ts/ is noise, the vowel is not).
+    size_t voiced = 0;
+    size_t frames = 0;
+    for (const auto& [time, cents] : track)
+        if (time >= note && time < note + 0.36)
+        {
+            ++frames;
+            if (std::abs(cents - 6400.0) < 100.0)
+                ++voiced;
+        }
+    ASSERT_GT(frames, 0u);
+    EXPECT_GE(static_cast<double>(voiced) / frames, 0.5);
+}
+
+} // namespace
+} // namespace hvsinger2
