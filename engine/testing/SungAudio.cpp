@@ -150,4 +150,18 @@ Formants MeasureFormants(const std::vector<double>& signal, uint32_t rate, doubl
     return {Median(f1s), Median(f2s)};
 }
 
+Formants SteadyMiddleFormants(const Wav& recording)
+{
+    const std::vector<double>& samples = recording.samples;
+    size_t first = 0;
+    size_t last = samples.size();
+    while (first < last && std::abs(samples[first]) < 300.0)
+        ++first;
+    while (last > first && std::abs(samples[last - 1]) < 300.0)
+        --last;
+    const double seconds = static_cast<double>(last - first) / recording.rate;
+    const double start = static_cast<double>(first) / recording.rate;
+    return MeasureFormants(samples, recording.rate, start + 0.3 * seconds, start + 0.7 * seconds);
+}
+
 } // namespace hvsinger2::test

@@ -39,4 +39,8 @@ struct Formants
 
 Formants MeasureFormants(const std::vector<double>& signal, uint32_t rate, double begin, double end);
 
+// The formants of a recording's steady middle: 30 to 70 % of the stretch between its first and
+// last sample above 300 on the 16-bit scale (where the default voice's spectra were taken).
+Formants SteadyMiddleFormants(const Wav& recording);
+
 } // namespace hvsinger2::test

@@ -237,16 +237,7 @@ TEST_F(RealSongsTest, TempoMarksInThePianoPartAreSung)
 // The first two formants of one of the default voice's own renderings, in its steady middle.
 test::Formants RenderingFormants(const std::string& vowel)
 {
-    const Wav source = ReadWav(std::string(VOXTREL_VOICE_RENDERINGS) + "/ja_JP_" + vowel + ".wav");
-    size_t first = 0;
-    size_t last = source.samples.size();
-    while (first < last && std::abs(source.samples[first]) < 300.0)
-        ++first;
-    while (last > first && std::abs(source.samples[last - 1]) < 300.0)
-        --last;
-    const double seconds = static_cast<double>(last - first) / source.rate;
-    const double start = static_cast<double>(first) / source.rate;
-    return test::MeasureFormants(source.samples, source.rate, start + 0.3 * seconds, start + 0.7 * seconds);
+    return test::SteadyMiddleFormants(ReadWav(std::string(VOXTREL_VOICE_RENDERINGS) + "/ja_JP_" + vowel + ".wav"));
 }
 
 TEST_F(RealSongsTest, VerseOneIsSungUnlessAnotherIsAskedFor)

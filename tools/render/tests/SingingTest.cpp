@@ -196,18 +196,9 @@ TEST_F(SingingTest, TheFiveVowelsKeepTheFormantsOfTheirRenderings)
         SCOPED_TRACE(names[v]);
         const double begin = 1.0 + static_cast<double>(v);
         const Formants sung = MeasureFormants(wav.samples, wav.rate, begin + 0.3, begin + 0.7);
-        const Wav source = ReadWav(std::string(VOXTREL_VOICE_RENDERINGS) + "/ja_JP_" + names[v] + ".wav");
         // The steady middle of the rendering, where the voice's spectrum was taken.
-        size_t first = 0;
-        size_t last = source.samples.size();
-        while (first < last && std::abs(source.samples[first]) < 300.0)
-            ++first;
-        while (last > first && std::abs(source.samples[last - 1]) < 300.0)
-            --last;
-        const double seconds = static_cast<double>(last - first) / source.rate;
-        const double start = static_cast<double>(first) / source.rate;
         const Formants spoken =
-            MeasureFormants(source.samples, source.rate, start + 0.3 * seconds, start + 0.7 * seconds);
+            test::SteadyMiddleFormants(ReadWav(std::string(VOXTREL_VOICE_RENDERINGS) + "/ja_JP_" + names[v] + ".wav"));
         EXPECT_NEAR(sung.f1, spoken.f1, 0.15 * spoken.f1);
         EXPECT_NEAR(sung.f2, spoken.f2, 0.15 * spoken.f2);
     }
