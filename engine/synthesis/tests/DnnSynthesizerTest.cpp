@@ -340,8 +340,9 @@ TEST(DnnSynthesizer, ANonWaitingCurveReadReturnsWhatIsCachedWhileGenerationWaits
 {
     CurveFixture f({"LF0", "VIB"}, {2, 3}, 1);
     ASSERT_TRUE(f.synthesizer->RegisterFullCache("LF0", f.cache.get()));
-    ASSERT_TRUE(f.synthesizer->Open(f.labels.Get()));
+    // Closed before Open, which already starts filling the caches in the background.
     f.source.CloseGate();
+    ASSERT_TRUE(f.synthesizer->Open(f.labels.Get()));
     std::vector<double> out;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(f.synthesizer->GetFrameParameter(5, out, 0.0, 0.04, false));
