@@ -1,5 +1,7 @@
 #include "editor/shell/settings/Config.h"
 
+#include "editor/shell/settings/ConstantTables.h"
+
 #include <cstdlib>
 
 namespace
@@ -207,7 +209,9 @@ void Config::setAutoScrollMode(int mode)
 void Config::getMouseWheelDirection(bool& reverseHorizontalScroll, bool& reverseHorizontalZoom,
                                     bool& reverseVerticalZoom)
 {
-    reverseHorizontalScroll = reverseHorizontalZoom = reverseVerticalZoom = false;
+    reverseHorizontalScroll = MouseWheelDirectionDefault[0];
+    reverseHorizontalZoom = MouseWheelDirectionDefault[1];
+    reverseVerticalZoom = MouseWheelDirectionDefault[2];
     const auto value = read(mouseWheelDirection, {});
     if (const auto* array = value.getArray(); array != nullptr && array->size() >= 3)
     {

@@ -1,0 +1,134 @@
+#include "editor/shell/widgets/CommandTable.h"
+
+namespace
+{
+
+juce::KeyPress key(int code, int modifiers = 0)
+{
+    return juce::KeyPress(code, juce::ModifierKeys(modifiers), 0);
+}
+
+constexpr int ctrl = juce::ModifierKeys::commandModifier;
+constexpr int shift = juce::ModifierKeys::shiftModifier;
+constexpr int alt = juce::ModifierKeys::altModifier;
+
+std::vector<SongEditorCommand> buildTable()
+{
+    std::vector<SongEditorCommand> table{
+        {1, "Set Slur", "", {key('r', ctrl)}},
+        {2, "Set Accent", "", {}},
+        {3, "Unset Accent", "", {}},
+        {4, "Set Staccato", "", {}},
+        {5, "Unset Staccato", "", {}},
+        {6, "Set Breath", "", {}},
+        {7, "Unset Breath", "", {}},
+        {8, "Set Falsetto", "", {}},
+        {9, "Unset Falsetto", "", {}},
+        {10, "Batch lyric entry", "Panel", {key(juce::KeyPress::F8Key)}},
+        {11, "Quantize", "", {}},
+        {12, "Property", "Panel", {}},
+        {17, "Move Up", "", {}},
+        {18, "Move Down", "", {}},
+        {19, "Move Left", "", {}},
+        {20, "Move Right", "", {}},
+        {21, "Move up an octave", "", {}},
+        {22, "Move down an octave", "", {}},
+        {23, "Select a series of notes (right)", "", {}},
+        {24, "Select a series of notes (left)", "", {}},
+        {25, "Insert Measure", "Note", {}},
+        {26, "Insert Measures", "Note", {}},
+        {27, "Edit Score", "Edit Mode", {key('1')}},
+        {28, "Edit Timing", "Edit Mode", {key('2')}},
+        {29, "Edit Volume", "Edit Mode", {key('3')}},
+        {30, "Edit Pitch", "Edit Mode", {key('4')}},
+        {31, "Edit Vibrato", "Edit Mode", {key('5')}},
+        {32, "Edit Alpha Details", "Edit Mode", {key('6')}},
+        {33, "Edit Huskiness", "Edit Mode", {key('7')}},
+        {34, "Selection Tool", "Edit Tool", {key('1', ctrl)}},
+        {35, "Bulk Selection Tool", "Edit Tool", {key('2', ctrl)}},
+        {36, "Draw Tool", "Edit Tool", {key('3', ctrl)}},
+        {37, "Line Tool", "Edit Tool", {key('4', ctrl)}},
+        {38, "Eraser Tool", "Edit Tool", {key('5', ctrl)}},
+        {39, "Split and Join Tool", "Edit Tool", {key('6', ctrl)}},
+        {40, "Show Next Tab", "Panel", {key(juce::KeyPress::tabKey, ctrl)}},
+        {41, "Show Previous Tab", "Panel", {key(juce::KeyPress::tabKey, ctrl | shift)}},
+        {42, "Zoom In Horizontal", "", {}},
+        {43, "Zoom Out Horizontal", "", {}},
+        {44, "Zoom In Vertical", "", {}},
+        {45, "Zoom Out Vertical", "", {}},
+        {46, "Select Next Quantize", "Note", {key('q', alt)}},
+        {47, "Select Prev Quantize", "Note", {key('q', alt | shift)}},
+        {51, "Switch Tempo Sync", "Transport", {}},
+        {52, "Unset Slur", "", {}},
+        {53, "Paste only Lyrics", "", {}},
+        {57, "Select first note", "", {key(juce::KeyPress::homeKey)}},
+        {58, "Select last note", "", {key(juce::KeyPress::endKey)}},
+        {59, "Select all before selected note", "", {key(juce::KeyPress::homeKey, shift)}},
+        {60, "Select all after selected note", "", {key(juce::KeyPress::endKey, shift)}},
+    };
+    // 61-86: set and unset of the singing expressions, in pairs.
+    static constexpr const char* expressionCommands[]{
+        "Set Breathy",   "Unset Breathy",   "Set Edge Voice",    "Unset Edge Voice",    "Set Exhale", "Unset Exhale",
+        "Set Head Fall", "Unset Head Fall", "Set Pitch Flip Up", "Unset Pitch Flip Up", "Set Raspy",  "Unset Raspy",
+        "Set Rolled Rs", "Unset Rolled Rs", "Set Shakey",        "Unset Shakey",        "Set Soft",   "Unset Soft",
+        "Set Strained",  "Unset Strained",  "Set Tail Fall",     "Unset Tail Fall",     "Set Weary",  "Unset Weary",
+        "Set Whisper",   "Unset Whisper"};
+    juce::CommandID id = 61;
+    for (const char* name : expressionCommands)
+        table.push_back({id++, name, "", {}});
+    table.push_back({87, "Vowel Timing Correction", "", {}});
+    table.push_back({88, "Enter Phoneme Edit", "", {}});
+    // JUCE's standard ids.
+    table.push_back({juce::StandardApplicationCommandIDs::del, "Delete", "", {}});
+    table.push_back({juce::StandardApplicationCommandIDs::cut, "Cut", "", {}});
+    table.push_back({juce::StandardApplicationCommandIDs::copy, "Copy", "", {}});
+    table.push_back({juce::StandardApplicationCommandIDs::paste, "Paste", "", {}});
+    table.push_back({juce::StandardApplicationCommandIDs::selectAll, "Select All", "", {}});
+    table.push_back({juce::StandardApplicationCommandIDs::deselectAll, "Deselect All", "", {}});
+    return table;
+}
+
+} // namespace
+
+const std::vector<SongEditorCommand>& SongEditorCommands()
+{
+    static const std::vector<SongEditorCommand> table = buildTable();
+    return table;
+}
+
+const SongEditorCommand* findSongEditorCommand(juce::CommandID id)
+{
+    for (const auto& command : SongEditorCommands())
+        if (command.id == id)
+            return &command;
+    return nullptr;
+}
+
+void getAllSongEditorCommands(juce::Array<juce::CommandID>& ids)
+{
+    for (const auto& command : SongEditorCommands())
+        ids.add(command.id);
+}
+
+bool getSongEditorCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    const auto* command = findSongEditorCommand(id);
+    if (command == nullptr)
+        return false;
+    info.commandID = id;
+    info.setInfo(command->name, juce::translate(command->name), command->category, 0);
+    info.defaultKeypresses.clear();
+    for (const auto& press : command->keys)
+        info.defaultKeypresses.add(press);
+    return true;
+}
+
+void registerSongEditorCommands(juce::ApplicationCommandManager& manager)
+{
+    for (const auto& command : SongEditorCommands())
+    {
+        juce::ApplicationCommandInfo info(command.id);
+        getSongEditorCommandInfo(command.id, info);
+        manager.registerCommand(info);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The song editor's application commands: one entry per command id (short name, category, default keys)
+// that the standalone main window and the plug-in editors register and that the panels, tool bars and
+// menus invoke. Each description is the short name through the current translation. A category or key
+// the command has none of is left empty.
+//
+// Message thread.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace SongEditorCommandIds
+{
+// The edit tools 0-5 are 34-39, in tool order.
+inline constexpr juce::CommandID firstEditTool = 34;
+inline constexpr juce::CommandID selectNextQuantize = 46;
+inline constexpr juce::CommandID selectPrevQuantize = 47;
+} // namespace SongEditorCommandIds
+
+struct SongEditorCommand
+{
+    juce::CommandID id;
+    const char* name;     // the short name, English
+    const char* category; // "" when none
+    std::vector<juce::KeyPress> keys;
+};
+
+// Every song-editor command, each id once, in id order.
+const std::vector<SongEditorCommand>& SongEditorCommands();
+// The entry of an id, nullptr when it is none of them.
+const SongEditorCommand* findSongEditorCommand(juce::CommandID id);
+
+// For a command target's getAllCommands and getCommandInfo; the latter returns false for another id.
+void getAllSongEditorCommands(juce::Array<juce::CommandID>& ids);
+bool getSongEditorCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info);
+
+// Registers every entry with the manager (its default keys go into the manager's key mappings).
+// Registering again replaces the entries and adds none.
+void registerSongEditorCommands(juce::ApplicationCommandManager& manager);
