@@ -30,6 +30,7 @@ constexpr int iconColourId = 33;
 
 EditToolBar::EditToolBar(juce::ApplicationCommandManager& manager) : commandManager(manager)
 {
+    setName("edit tool bar");
     for (int tool = 0; tool < toolCount; ++tool)
     {
         auto& button = buttons[static_cast<size_t>(tool)];

@@ -37,7 +37,6 @@ struct Strip : juce::Component, juce::ApplicationCommandTarget, juce::Applicatio
         commands.addListener(this);
         setLookAndFeel(&lookAndFeel);
         bar = std::make_unique<EditToolBar>(commands);
-        bar->setName("edit tool bar");
         addAndMakeVisible(*bar);
         setSize(width, height);
     }
@@ -178,84 +177,94 @@ TEST(EditToolBar, ClickInvokesTheToolCommandAndTheTargetSetsTheToggles)
 
 TEST(EditToolBar, WheelAsksForTheNeighbouringToolAndLeavesTheTogglesToTheTarget)
 {
-    Strip strip(true);
-    WindowDriver driver(strip);
-    settle();
-    // The target only listens here: the requests are heard, the toggles stay.
-    strip.applyCommands = false;
+    for (bool dark : {true, false})
+    {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Strip strip(dark);
+        WindowDriver driver(strip);
+        settle();
+        // The target only listens here: the requests are heard, the toggles stay.
+        strip.applyCommands = false;
 
-    struct Case
-    {
-        int current;
-        float deltaY;
-        bool reversed;
-        juce::CommandID expected;
-    };
-    const Case cases[]{
-        {0, 1.0f, false, 39},  // wheel up on Selection wraps to Split and Join
-        {5, -1.0f, false, 34}, // wheel down on Split and Join wraps to Selection
-        {2, 1.0f, false, 35},  {2, -1.0f, false, 37}, {2, 1.0f, true, 37},
-        {2, -1.0f, true, 35},  {2, 0.0f, false, 37}, // a purely horizontal scroll asks for the next tool
-        {2, 0.0f, true, 37},                         // reversed or not
-    };
-    juce::int64 time = juce::Time::currentTimeMillis();
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(juce::String(c.current) + " " + juce::String(c.deltaY) + (c.reversed ? " reversed" : ""));
-        strip.bar->setSelectedTool(c.current);
+        struct Case
+        {
+            int current;
+            float deltaY;
+            bool reversed;
+            juce::CommandID expected;
+        };
+        const Case cases[]{
+            {0, 1.0f, false, 39},  // wheel up on Selection wraps to Split and Join
+            {5, -1.0f, false, 34}, // wheel down on Split and Join wraps to Selection
+            {2, 1.0f, false, 35},  {2, -1.0f, false, 37}, {2, 1.0f, true, 37},
+            {2, -1.0f, true, 35},  {2, 0.0f, false, 37}, // a purely horizontal scroll asks for the next tool
+            {2, 0.0f, true, 37},                         // reversed or not
+        };
+        juce::int64 time = juce::Time::currentTimeMillis();
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.current) + " " + juce::String(c.deltaY) + (c.reversed ? " reversed" : ""));
+            strip.bar->setSelectedTool(c.current);
+            strip.invoked.clear();
+            strip.performed.clear();
+            const auto position = driver.centreOf(strip.bar->getButton(c.current));
+            driver.moveTo(position);
+            juce::MouseWheelDetails details{};
+            details.deltaX = c.deltaY == 0.0f ? 0.5f : 0.0f;
+            details.deltaY = c.deltaY;
+            details.isReversed = c.reversed;
+            time += 500;
+            driver.peer().handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, position, time, details);
+            EXPECT_EQ(strip.invoked, std::vector<juce::CommandID>{c.expected});
+            pumpUntil([&] { return !strip.performed.empty(); }, "the asynchronous invocation");
+            EXPECT_EQ(strip.toggles(), Strip::only(c.current));
+        }
+
+        // With no button on, the wheel asks for nothing.
+        strip.bar->setSelectedTool(9);
         strip.invoked.clear();
+        driver.wheel(driver.centreOf(strip.bar->getButton(0)), 0.0f, 1.0f);
+        EXPECT_TRUE(strip.invoked.empty());
+
+        // Applied by the target, a step down from Draw ends on Line.
+        strip.applyCommands = true;
+        strip.bar->setSelectedTool(2);
         strip.performed.clear();
-        const auto position = driver.centreOf(strip.bar->getButton(c.current));
-        driver.moveTo(position);
-        juce::MouseWheelDetails details{};
-        details.deltaX = c.deltaY == 0.0f ? 0.5f : 0.0f;
-        details.deltaY = c.deltaY;
-        details.isReversed = c.reversed;
-        time += 500;
-        driver.peer().handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, position, time, details);
-        EXPECT_EQ(strip.invoked, std::vector<juce::CommandID>{c.expected});
-        pumpUntil([&] { return !strip.performed.empty(); }, "the asynchronous invocation");
-        EXPECT_EQ(strip.toggles(), Strip::only(c.current));
+        driver.wheel(driver.centreOf(strip.bar->getButton(2)), 0.0f, -1.0f);
+        pumpUntil([&] { return !strip.performed.empty(); }, "the Line Tool command");
+        EXPECT_EQ(strip.status.editTool, 3);
+        EXPECT_EQ(strip.toggles(), Strip::only(3));
+        saveThemed(driver.snapshot(), dark);
     }
-
-    // With no button on, the wheel asks for nothing.
-    strip.bar->setSelectedTool(9);
-    strip.invoked.clear();
-    driver.wheel(driver.centreOf(strip.bar->getButton(0)), 0.0f, 1.0f);
-    EXPECT_TRUE(strip.invoked.empty());
-
-    // Applied by the target, a step down from Draw ends on Line.
-    strip.applyCommands = true;
-    strip.bar->setSelectedTool(2);
-    strip.performed.clear();
-    driver.wheel(driver.centreOf(strip.bar->getButton(2)), 0.0f, -1.0f);
-    pumpUntil([&] { return !strip.performed.empty(); }, "the Line Tool command");
-    EXPECT_EQ(strip.status.editTool, 3);
-    EXPECT_EQ(strip.toggles(), Strip::only(3));
 }
 
 TEST(EditToolBar, TooltipsShowTheMappedKeysAndFollowTheirChanges)
 {
-    Strip strip(true);
-    WindowDriver driver(strip);
-    const juce::String initial[]{"Selection Tool [ctrl + 1]", "Bulk Selection Tool [ctrl + 2]",
-                                 "Draw Tool [ctrl + 3]",      "Line Tool [ctrl + 4]",
-                                 "Eraser Tool [ctrl + 5]",    "Split and Join Tool [ctrl + 6]"};
-    for (int tool = 0; tool < EditToolBar::toolCount; ++tool)
-        EXPECT_EQ(strip.bar->getButton(tool).getTooltip(), initial[tool]);
+    for (bool dark : {true, false})
+    {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Strip strip(dark);
+        WindowDriver driver(strip);
+        const juce::String initial[]{"Selection Tool [ctrl + 1]", "Bulk Selection Tool [ctrl + 2]",
+                                     "Draw Tool [ctrl + 3]",      "Line Tool [ctrl + 4]",
+                                     "Eraser Tool [ctrl + 5]",    "Split and Join Tool [ctrl + 6]"};
+        for (int tool = 0; tool < EditToolBar::toolCount; ++tool)
+            EXPECT_EQ(strip.bar->getButton(tool).getTooltip(), initial[tool]);
 
-    auto& mappings = *strip.commands.getKeyMappings();
-    const juce::KeyPress ctrl3('3', juce::ModifierKeys::commandModifier, 0);
-    mappings.removeKeyPress(ctrl3);
-    mappings.addKeyPress(36, juce::KeyPress('d', juce::ModifierKeys::commandModifier, 0));
-    mappings.addKeyPress(38, juce::KeyPress('e', juce::ModifierKeys::shiftModifier, 0));
-    mappings.removeKeyPress(juce::KeyPress('2', juce::ModifierKeys::commandModifier, 0));
-    // The texts follow only when the look-and-feel changes.
-    EXPECT_EQ(strip.bar->getButton(2).getTooltip(), "Draw Tool [ctrl + 3]");
-    strip.bar->sendLookAndFeelChange();
-    EXPECT_EQ(strip.bar->getButton(2).getTooltip(), "Draw Tool [ctrl + D]");
-    EXPECT_EQ(strip.bar->getButton(4).getTooltip(), "Eraser Tool [ctrl + 5] [shift + E]");
-    EXPECT_EQ(strip.bar->getButton(1).getTooltip(), "Bulk Selection Tool");
+        auto& mappings = *strip.commands.getKeyMappings();
+        const juce::KeyPress ctrl3('3', juce::ModifierKeys::commandModifier, 0);
+        mappings.removeKeyPress(ctrl3);
+        mappings.addKeyPress(36, juce::KeyPress('d', juce::ModifierKeys::commandModifier, 0));
+        mappings.addKeyPress(38, juce::KeyPress('e', juce::ModifierKeys::shiftModifier, 0));
+        mappings.removeKeyPress(juce::KeyPress('2', juce::ModifierKeys::commandModifier, 0));
+        // The texts follow only when the look-and-feel changes.
+        EXPECT_EQ(strip.bar->getButton(2).getTooltip(), "Draw Tool [ctrl + 3]");
+        strip.bar->sendLookAndFeelChange();
+        EXPECT_EQ(strip.bar->getButton(2).getTooltip(), "Draw Tool [ctrl + D]");
+        EXPECT_EQ(strip.bar->getButton(4).getTooltip(), "Eraser Tool [ctrl + 5] [shift + E]");
+        EXPECT_EQ(strip.bar->getButton(1).getTooltip(), "Bulk Selection Tool");
+        saveThemed(driver.snapshot(), dark);
+    }
 }
 
 TEST(EditToolBar, IconsAreDrawnInColourThirtyThree)

@@ -101,60 +101,70 @@ void saveThemed(const juce::Image& image, bool dark)
 
 TEST(QuantizeComboBox, MenuOffersTheTenGridsWithTheCurrentOneTicked)
 {
-    Strip strip(true);
-    EXPECT_EQ(strip.box.getName(), "QuantizeComboBox");
-    const auto items = itemsOf(strip.box.createMenu());
-    const char* const texts[]{"1/1", "1/2",          "1/2(Triplet)", "1/4",           "1/4(Triplet)",
-                              "1/8", "1/8(Triplet)", "1/16",         "1/16(Triplet)", "1/32"};
-    ASSERT_EQ(items.size(), 10u);
-    for (size_t i = 0; i < items.size(); ++i)
+    for (bool dark : {true, false})
     {
-        EXPECT_EQ(items[i].text, texts[i]) << i;
-        EXPECT_EQ(items[i].id, static_cast<int>(i) + 1) << i;
-        EXPECT_EQ(items[i].ticked, items[i].id == 8) << i;
-        EXPECT_TRUE(items[i].enabled) << i;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Strip strip(dark);
+        EXPECT_EQ(strip.box.getName(), "QuantizeComboBox");
+        const auto items = itemsOf(strip.box.createMenu());
+        const char* const texts[]{"1/1", "1/2",          "1/2(Triplet)", "1/4",           "1/4(Triplet)",
+                                  "1/8", "1/8(Triplet)", "1/16",         "1/16(Triplet)", "1/32"};
+        ASSERT_EQ(items.size(), 10u);
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            EXPECT_EQ(items[i].text, texts[i]) << i;
+            EXPECT_EQ(items[i].id, static_cast<int>(i) + 1) << i;
+            EXPECT_EQ(items[i].ticked, items[i].id == 8) << i;
+            EXPECT_TRUE(items[i].enabled) << i;
+        }
+
+        const auto options = strip.box.createMenuOptions();
+        EXPECT_EQ(options.getTargetComponent(), &strip.box);
+        EXPECT_EQ(options.getParentComponent(), nullptr);
+        EXPECT_EQ(options.getItemThatMustBeVisible(), 8);
+        EXPECT_EQ(options.getInitiallySelectedItemId(), 8);
+        EXPECT_EQ(options.getMaximumNumColumns(), 1);
+        EXPECT_EQ(options.getMinimumWidth(), strip.box.getWidth());
+
+        strip.status.SetQuantizationByIndex(4);
+        EXPECT_EQ(strip.box.createMenuOptions().getInitiallySelectedItemId(), 5);
+        const auto after = itemsOf(strip.box.createMenu());
+        EXPECT_TRUE(after[4].ticked);
+        EXPECT_FALSE(after[7].ticked);
+        saveThemed(paint(strip), dark);
     }
-
-    const auto options = strip.box.createMenuOptions();
-    EXPECT_EQ(options.getTargetComponent(), &strip.box);
-    EXPECT_EQ(options.getParentComponent(), nullptr);
-    EXPECT_EQ(options.getItemThatMustBeVisible(), 8);
-    EXPECT_EQ(options.getInitiallySelectedItemId(), 8);
-    EXPECT_EQ(options.getMaximumNumColumns(), 1);
-    EXPECT_EQ(options.getMinimumWidth(), strip.box.getWidth());
-
-    strip.status.SetQuantizationByIndex(4);
-    EXPECT_EQ(strip.box.createMenuOptions().getInitiallySelectedItemId(), 5);
-    const auto after = itemsOf(strip.box.createMenu());
-    EXPECT_TRUE(after[4].ticked);
-    EXPECT_FALSE(after[7].ticked);
 }
 
 TEST(QuantizeComboBox, EveryItemSelectsItsGridAndTheTickedOneNotifiesNobody)
 {
-    Strip strip(true);
-    const int clocks[]{3840, 1920, 1280, 960, 640, 480, 320, 240, 160, 120};
-    for (int row = 0; row < 10; ++row)
+    for (bool dark : {true, false})
     {
-        SCOPED_TRACE(row);
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Strip strip(dark);
+        const int clocks[]{3840, 1920, 1280, 960, 640, 480, 320, 240, 160, 120};
+        for (int row = 0; row < 10; ++row)
+        {
+            SCOPED_TRACE(row);
+            const int before = strip.listener.calls;
+            const int currentId = strip.status.GetQuantization().id;
+            // The item's action, as the menu runs it when the item is chosen.
+            auto menu = strip.box.createMenu();
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+                if (it.getItem().itemID == row + 1)
+                    it.getItem().action();
+            EXPECT_EQ(strip.status.GetQuantization().id, row + 1);
+            EXPECT_EQ(strip.status.GetQuantization().clocks, clocks[row]);
+            EXPECT_EQ(strip.listener.calls - before, row + 1 == currentId ? 0 : 1);
+        }
+        // Choosing the ticked entry again changes nothing.
         const int before = strip.listener.calls;
-        const int currentId = strip.status.GetQuantization().id;
-        // The item's action, as the menu runs it when the item is chosen.
         auto menu = strip.box.createMenu();
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-            if (it.getItem().itemID == row + 1)
+            if (it.getItem().isTicked)
                 it.getItem().action();
-        EXPECT_EQ(strip.status.GetQuantization().id, row + 1);
-        EXPECT_EQ(strip.status.GetQuantization().clocks, clocks[row]);
-        EXPECT_EQ(strip.listener.calls - before, row + 1 == currentId ? 0 : 1);
+        EXPECT_EQ(strip.listener.calls, before);
+        saveThemed(paint(strip), dark);
     }
-    // Choosing the ticked entry again changes nothing.
-    const int before = strip.listener.calls;
-    auto menu = strip.box.createMenu();
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-        if (it.getItem().isTicked)
-            it.getItem().action();
-    EXPECT_EQ(strip.listener.calls, before);
 }
 
 TEST(QuantizeComboBox, PressOpensTheMenuAndChoosingAnItemSetsTheGrid)
@@ -203,27 +213,34 @@ TEST(QuantizeComboBox, PressOpensTheMenuAndChoosingAnItemSetsTheGrid)
 
 TEST(QuantizeComboBox, RightPressOrDisabledBoxOpensNothing)
 {
-    Strip strip(true);
-    WindowDriver driver(strip);
-    settle();
-    const int windows = desktopWindows();
-    driver.rightClick(driver.centreOf(strip.box));
-    pumpFor(juce::RelativeTime::milliseconds(100));
-    EXPECT_EQ(desktopWindows(), windows);
+    for (bool dark : {true, false})
+    {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Strip strip(dark);
+        WindowDriver driver(strip);
+        settle();
+        const int windows = desktopWindows();
+        driver.rightClick(driver.centreOf(strip.box));
+        pumpFor(juce::RelativeTime::milliseconds(100));
+        EXPECT_EQ(desktopWindows(), windows);
 
-    strip.setEnabled(false);
-    driver.click(driver.centreOf(strip.box));
-    pumpFor(juce::RelativeTime::milliseconds(100));
-    EXPECT_EQ(desktopWindows(), windows);
-    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
-    EXPECT_EQ(strip.listener.calls, 0);
+        strip.setEnabled(false);
+        settle();
+        driver.click(driver.centreOf(strip.box));
+        pumpFor(juce::RelativeTime::milliseconds(100));
+        EXPECT_EQ(desktopWindows(), windows);
+        EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
+        EXPECT_EQ(strip.listener.calls, 0);
 
-    // The same left press on the enabled box does open it.
-    strip.setEnabled(true);
-    driver.click(driver.centreOf(strip.box));
-    EXPECT_TRUE(pumpUntil([&] { return desktopWindows() > windows; }, "the grid menu"));
-    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
-    pumpUntil([&] { return desktopWindows() == windows; }, "the menu to close");
+        // The same left press on the enabled box does open it.
+        strip.setEnabled(true);
+        settle();
+        driver.click(driver.centreOf(strip.box));
+        EXPECT_TRUE(pumpUntil([&] { return desktopWindows() > windows; }, "the grid menu"));
+        EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+        pumpUntil([&] { return desktopWindows() == windows; }, "the menu to close");
+        saveThemed(driver.snapshot(), dark);
+    }
 }
 
 TEST(QuantizeComboBox, ShowsTheCurrentGridAndNarrowBoxesOnlyTheirFrame)
