@@ -126,12 +126,20 @@ double MixedExcitation::GetExcitation()
 void MixedExcitation::AddToRing(uint64_t offset, double value, const double* taps, uint64_t count)
 {
     const uint64_t size = ring_.size();
-    uint64_t start = (position_ + offset) % size;
+    // Offsets stay below the ring's size, so a subtraction does for the division almost always.
+    uint64_t start = position_ + offset;
+    if (start >= size)
+    {
+        start = start - size < size ? start - size : start % size;
+    }
     double* ring = ring_.data();
     // Two straight runs instead of a modulo per tap.
     const uint64_t first = std::min(count, size - start);
     AddScaledTaps(ring + start, taps, value, first);
-    AddScaledTaps(ring, taps + first, value, count - first);
+    if (first < count)
+    {
+        AddScaledTaps(ring, taps + first, value, count - first);
+    }
 }
 
 void MixedExcitation::ExciteUnvoicedFrame(double noise)
@@ -140,7 +148,8 @@ void MixedExcitation::ExciteUnvoicedFrame(double noise)
     {
         throw std::logic_error("Excitation buffer size is zero.");
     }
-    ring_[(position_ + kCentre) % ring_.size()] += noise * unvoicedNoiseWeight_;
+    const uint64_t centre = position_ + kCentre;
+    ring_[centre < ring_.size() ? centre : centre % ring_.size()] += noise * unvoicedNoiseWeight_;
 }
 
 void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double* bandValues)
