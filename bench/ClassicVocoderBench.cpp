@@ -2,7 +2,7 @@
 // about 200 Hz through a 60-coefficient MLSA filter (Padé order 5, alpha 0.55), its excitation from
 // the 11-band mixed generator (soft mixing, 22 band values), the fast two-band generator or the
 // MLSA-filter-based generator. The mixed generator alone costs up to 11 x 161 multiply-adds a
-// voiced sample, about 85 million a second of audio.
+// voiced sample, about 85 million a second of audio. BM_MlsaFilterSample times one filter step.
 
 #include "engine/analysis/ILabel.h"
 #include "engine/signal/FastMixedExcitation.h"

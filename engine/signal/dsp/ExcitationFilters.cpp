@@ -117,6 +117,11 @@ void AddScaledTaps(double* destination, const double* taps, double value, size_t
     }
 }
 
+void AddScaledTapsBaseline(double* destination, const double* taps, double value, size_t count)
+{
+    AddScaled(destination, taps, value, count);
+}
+
 double SymmetricFilterResponse(const double* taps, size_t count, double frequency)
 {
     const double centre = static_cast<double>(count - 1) / 2.0;

@@ -210,5 +210,11 @@ void FilterInterpolated(size_t count, double* samples, double* b, const double* 
     }
 }
 
+void FilterInterpolatedBaseline(size_t count, double* samples, double* b, const double* increments, size_t order,
+                                double alpha, double beta, size_t padeOrder, double* delay)
+{
+    Interpolated<Pair>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+}
+
 } // namespace MlsaDigitalFilter
 } // namespace hvsinger2

@@ -38,6 +38,11 @@ double FilterSample(double x, const double* b, size_t order, double alpha, doubl
 void FilterInterpolated(size_t count, double* samples, double* b, const double* increments, size_t order, double alpha,
                         double beta, size_t padeOrder, double* delay);
 
+// FilterInterpolated on the baseline instruction set whatever the processor has (what runs where
+// AVX2 is missing); the results are the same bit for bit.
+void FilterInterpolatedBaseline(size_t count, double* samples, double* b, const double* increments, size_t order,
+                                double alpha, double beta, size_t padeOrder, double* delay);
+
 } // namespace MlsaDigitalFilter
 
 } // namespace hvsinger2

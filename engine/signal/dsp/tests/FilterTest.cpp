@@ -115,7 +115,8 @@ TEST(MlsaDigitalFilter, HigherPadeOrdersApproximateTheExponentialCloser)
 TEST(MlsaDigitalFilter, MatchesTheShiftingFilterBitForBitWithMovingCoefficients)
 {
     // Orders from 1 to a large voice's 59, every Padé order, coefficients gliding across frames
-    // (their increments change each frame), loud and silent samples.
+    // (their increments change each frame), loud and silent samples; the filter as the processor
+    // runs it and on the baseline instruction set.
     RandomFrames random(34);
     for (int run = 0; run < 120; ++run)
     {
@@ -127,6 +128,8 @@ TEST(MlsaDigitalFilter, MatchesTheShiftingFilterBitForBitWithMovingCoefficients)
         std::vector<double> delay(MlsaDigitalFilter::DelayLength(order, padeOrder), 0.0);
         std::vector<double> b = random.DecayingCepstrum(order, -2.0, 4.0, 0.8);
         std::vector<double> referenceB = b;
+        std::vector<double> baselineB = b;
+        std::vector<double> baselineDelay = delay;
         for (int frame = 0; frame < 6; ++frame)
         {
             const std::vector<double> target = random.DecayingCepstrum(order, -2.0, 4.0, 0.8);
@@ -142,11 +145,36 @@ TEST(MlsaDigitalFilter, MatchesTheShiftingFilterBitForBitWithMovingCoefficients)
                 samples[i] = 0.0;
             }
             std::vector<double> expected = samples;
+            std::vector<double> baseline = samples;
             MlsaDigitalFilter::FilterInterpolated(length, samples.data(), b.data(), increments.data(), order, alpha,
                                                   beta, padeOrder, delay.data());
+            MlsaDigitalFilter::FilterInterpolatedBaseline(length, baseline.data(), baselineB.data(), increments.data(),
+                                                          order, alpha, beta, padeOrder, baselineDelay.data());
             reference.Interpolated(length, expected.data(), referenceB.data(), increments.data(), alpha, beta);
             ASSERT_EQ(samples, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
+            ASSERT_EQ(baseline, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
         }
+    }
+}
+
+TEST(ExcitationFilters, AddsScaledTapsAlikeOnEveryInstructionSet)
+{
+    RandomFrames random(35);
+    for (size_t count : {0, 1, 3, 4, 5, 31, 161})
+    {
+        const std::vector<double> taps = random.Values(count, -1.0, 1.0);
+        const double value = random.Uniform(-100.0, 100.0);
+        std::vector<double> expected = random.Values(count + 1, -10.0, 10.0);
+        std::vector<double> dispatched = expected;
+        std::vector<double> baseline = expected;
+        for (size_t j = 0; j < count; ++j)
+        {
+            expected[j + 1] += value * taps[j];
+        }
+        AddScaledTaps(dispatched.data() + 1, taps.data(), value, count);
+        AddScaledTapsBaseline(baseline.data() + 1, taps.data(), value, count);
+        EXPECT_EQ(dispatched, expected) << count;
+        EXPECT_EQ(baseline, expected) << count;
     }
 }
 
