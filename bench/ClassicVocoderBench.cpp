@@ -2,7 +2,7 @@
 // about 200 Hz through a 60-coefficient MLSA filter (Padé order 5, alpha 0.55), its excitation from
 // the 11-band mixed generator (soft mixing, 22 band values), the fast two-band generator or the
 // MLSA-filter-based generator. The mixed generator alone costs up to 11 x 161 multiply-adds a
-// voiced sample, about 85 million a second of audio.
+// voiced sample, about 85 million a second of audio. BM_MlsaFilterSample times one filter step.
 
 #include "engine/analysis/ILabel.h"
 #include "engine/signal/FastMixedExcitation.h"
@@ -10,6 +10,7 @@
 #include "engine/signal/MlsaFilter.h"
 #include "engine/signal/MlsaFilterBasedMixedExcitation.h"
 #include "engine/signal/Vocoder.h"
+#include "engine/signal/dsp/MlsaDigitalFilter.h"
 #include "engine/synthesis/stages/ConstantParameterGenerator.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/synthesis/stages/SeekPosition.h"
@@ -147,6 +148,30 @@ void BM_ClassicVocoderMlsaFilterBasedExcitation(benchmark::State& state)
     RunVocoder(state, std::make_unique<MlsaFilterBasedMixedExcitation>(kMgc), bands);
 }
 BENCHMARK(BM_ClassicVocoderMlsaFilterBasedExcitation)->Unit(benchmark::kMillisecond);
+
+// One MLSA filter step per item: order 59, Padé order 5, coefficients gliding as within a frame.
+void BM_MlsaFilterSample(benchmark::State& state)
+{
+    const size_t order = kMgc - 1;
+    std::vector<double> b = Cepstrum();
+    const std::vector<double> increments(kMgc, 1e-9);
+    std::vector<double> delay(MlsaDigitalFilter::DelayLength(order, 5), 0.0);
+    std::vector<double> samples(kFrame);
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise;
+    for (auto _ : state)
+    {
+        for (double& x : samples)
+        {
+            x = noise(random);
+        }
+        MlsaDigitalFilter::FilterInterpolated(samples.size(), samples.data(), b.data(), increments.data(), order, 0.55,
+                                              1.0 - 0.55 * 0.55, 5, delay.data());
+        benchmark::DoNotOptimize(samples.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kFrame));
+}
+BENCHMARK(BM_MlsaFilterSample);
 
 void BM_MixedExcitationAlone(benchmark::State& state)
 {

@@ -44,6 +44,6 @@ set(VOXTREL_SYNTHETIC_VOICE_MODELS
 # The large synthetic voice of the benchmarks: networks of about 5 M weights.
 set(VOXTREL_LARGE_SYNTHETIC_VOICE_MODELS
     linearmlp_1_3_1024_1_3_0i0_1i1_2i2
-    linearmlp_256_6_1024_3_6_0i0_1n1_1b1_3b6_4n1_4b1_5b4
-    linearmlp_256_12_1024_3_83_59b1_60b1_61b1_62b1_63b1_64b1_65b1_66b1_67b1_68b1_69b1
+    linearmlp_512_6_1024_3_6_0i0_1n1_1b1_3b6_4n1_4b1_5b4
+    linearmlp_512_12_1024_3_83_59b1_60b1_61b1_62b1_63b1_64b1_65b1_66b1_67b1_68b1_69b1
     linear_1_2_8_0b4_1b4_2b4_0i0w10_1i0w10_2i0w10_3b1_4b1_5b1_6b12_6i0w30_7b4)

@@ -222,6 +222,7 @@ void DnnLabelCompiler::Clear()
     questionTable_.Clear();
     positionCompilers_.clear();
     contextCompilers_.clear();
+    positionElements_.clear();
 }
 
 uint64_t DnnLabelCompiler::GetElementCount() const
@@ -325,6 +326,7 @@ bool DnnLabelCompiler::AddQuestion(uint8_t kind, const std::string& name, uint64
                     return false;
                 argument = name.substr(length, name.size() - length - 1);
             }
+            positionElements_.push_back(static_cast<uint32_t>(elementMap_.size()));
             elementMap_.push_back(static_cast<uint32_t>(positionCompilers_.size()));
             positionCompilers_.push_back(
                 std::make_unique<ReservedQuestion>(static_cast<uint8_t>(type), scale, argument));
@@ -383,6 +385,13 @@ bool DnnLabelCompiler::AddQuestion(uint8_t kind, const std::string& name, uint64
 StatusCode DnnLabelCompiler::Compile(const AnalyzedContext& context, const TimingInfo& timing, double* output,
                                      uint64_t first, uint64_t last) const
 {
+    const StatusCode status = CompileContext(context, output, first, last);
+    return status.IsSuccess() ? CompilePositions(timing, output, first, last) : status;
+}
+
+StatusCode DnnLabelCompiler::CompileContext(const AnalyzedContext& context, double* output, uint64_t first,
+                                            uint64_t last) const
+{
     const uint64_t end = std::min(last, GetElementCount());
     for (uint64_t i = first; i < end; ++i)
     {
@@ -400,8 +409,16 @@ StatusCode DnnLabelCompiler::Compile(const AnalyzedContext& context, const Timin
                 return StatusCode(StatusCode::kLogicError);
         }
     }
-    for (uint64_t i = first; i < end; ++i)
-        if (kinds_[i] == kPosition && !positionCompilers_[elementMap_[i]]->Compile(timing, output + i))
+    return StatusCode(StatusCode::kSuccess);
+}
+
+StatusCode DnnLabelCompiler::CompilePositions(const TimingInfo& timing, double* output, uint64_t first,
+                                              uint64_t last) const
+{
+    const uint64_t end = std::min(last, GetElementCount());
+    for (auto it = std::lower_bound(positionElements_.begin(), positionElements_.end(), first);
+         it != positionElements_.end() && *it < end; ++it)
+        if (!positionCompilers_[elementMap_[*it]]->Compile(timing, output + *it))
             return StatusCode(StatusCode::kLogicError);
     return StatusCode(StatusCode::kSuccess);
 }

@@ -53,6 +53,10 @@ public:
     // be computed (elements before it keep their new values, later ones their old).
     StatusCode Compile(const AnalyzedContext& context, const TimingInfo& timing, double* output, uint64_t first,
                        uint64_t last) const;
+    // Compile split in two: the elements that depend on the label alone, the same for every frame
+    // of a phoneme, and the frame-position elements, which depend on the timing alone. Same codes.
+    StatusCode CompileContext(const AnalyzedContext& context, double* output, uint64_t first, uint64_t last) const;
+    StatusCode CompilePositions(const TimingInfo& timing, double* output, uint64_t first, uint64_t last) const;
 
     uint64_t GetElementCount() const;
     const std::vector<uint8_t>& GetKinds() const { return kinds_; }
@@ -67,6 +71,8 @@ private:
     std::vector<uint32_t> elementMap_;
     std::vector<std::unique_ptr<IPositionCompiler>> positionCompilers_;
     std::vector<std::unique_ptr<IContextCompiler>> contextCompilers_;
+    // Element indexes of the position questions, ascending.
+    std::vector<uint32_t> positionElements_;
 };
 
 // One question line taken apart; `valid` follows the line grammar's rule.

@@ -20,9 +20,42 @@ DnnLabelConverter::DnnLabelConverter(const DnnLabelCompiler* compiler, IRandomAc
 bool DnnLabelConverter::Open(const ILabel& labels)
 {
     labels_ = nullptr;
+    hasCachedRow_ = false;
     if (!inner_->Open(labels))
         return false;
+    cachedRow_.assign(compiler_->GetElementCount(), 0.0);
     labels_ = &labels;
+    return true;
+}
+
+void DnnLabelConverter::ForEachRange(uint64_t dimensions, auto&& action) const
+{
+    if (ranges_.empty())
+    {
+        action(0, dimensions);
+        return;
+    }
+    for (const auto& [begin, end] : ranges_)
+    {
+        const uint64_t last = std::min(end, dimensions);
+        if (begin < last)
+            action(begin, last);
+    }
+}
+
+bool DnnLabelConverter::CacheContextRow(const AnalyzedContext& context, uint64_t dimensions)
+{
+    if (hasCachedRow_ && cachedContext_ == context)
+        return true;
+    hasCachedRow_ = false;
+    bool compiled = true;
+    ForEachRange(
+        dimensions, [&](uint64_t begin, uint64_t end)
+        { compiled = compiled && compiler_->CompileContext(context, cachedRow_.data(), begin, end).IsSuccess(); });
+    if (!compiled)
+        return false;
+    cachedContext_ = context;
+    hasCachedRow_ = true;
     return true;
 }
 
@@ -47,31 +80,28 @@ uint64_t DnnLabelConverter::Read(uint64_t count, IParameters<double>& out)
     if (needed > width)
         throw SynthesizerException("DnnLabelConverter::Read() Dimension of parameters is wrong.");
 
+    // Sized at Open; only a compiler reloaded since changes it.
+    if (cachedRow_.size() != dimensions)
+    {
+        cachedRow_.assign(dimensions, 0.0);
+        hasCachedRow_ = false;
+    }
     const uint64_t start = PositionOf(*inner_);
     const uint64_t got = inner_->Read(count, out);
     for (uint64_t i = 0; i < got; ++i)
     {
         const TimingInfo* timing = timing_->GetTimingInfo(start + i);
-        bool compiled = timing->IsDescribed();
+        bool compiled = timing->IsDescribed() && CacheContextRow(labels_->GetContext(timing->phonemeIndex), dimensions);
         if (compiled)
         {
-            const AnalyzedContext& context = labels_->GetContext(timing->phonemeIndex);
             double* row = out.GetVector(i);
-            if (ranges_.empty())
-            {
-                compiled = compiler_->Compile(context, *timing, row, 0, dimensions).IsSuccess();
-            }
-            else
-            {
-                for (const auto& [begin, end] : ranges_)
-                {
-                    if (!compiler_->Compile(context, *timing, row, begin, end).IsSuccess())
-                    {
-                        compiled = false;
-                        break;
-                    }
-                }
-            }
+            ForEachRange(dimensions,
+                         [&](uint64_t begin, uint64_t end)
+                         {
+                             std::copy(cachedRow_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                       cachedRow_.begin() + static_cast<std::ptrdiff_t>(end), row + begin);
+                             compiled = compiled && compiler_->CompilePositions(*timing, row, begin, end).IsSuccess();
+                         });
         }
         if (!compiled)
         {

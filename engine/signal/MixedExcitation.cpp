@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace hvsinger2
@@ -42,6 +43,7 @@ uint64_t RingSizeFor(double longestPitchPeriod)
 MixedExcitation::MixedExcitation(int randomAlgorithm, bool soft, double longestPitchPeriod)
     : ring_(RingSizeFor(longestPitchPeriod), 0.0), soft_(soft), noise_(MakeGenerator(randomAlgorithm))
 {
+    sigmoidArguments_.fill(std::numeric_limits<double>::quiet_NaN());
     // Every shape of frame the stage can hand over fits without reallocation.
     bandValues_.reserve(64);
     bandIncrements_.reserve(64);
@@ -124,17 +126,19 @@ double MixedExcitation::GetExcitation()
 void MixedExcitation::AddToRing(uint64_t offset, double value, const double* taps, uint64_t count)
 {
     const uint64_t size = ring_.size();
-    uint64_t start = (position_ + offset) % size;
+    // Offsets stay below the ring's size, so a subtraction does for the division almost always.
+    uint64_t start = position_ + offset;
+    if (start >= size)
+    {
+        start = start - size < size ? start - size : start % size;
+    }
     double* ring = ring_.data();
     // Two straight runs instead of a modulo per tap.
     const uint64_t first = std::min(count, size - start);
-    for (uint64_t j = 0; j < first; ++j)
+    AddScaledTaps(ring + start, taps, value, first);
+    if (first < count)
     {
-        ring[start + j] += value * taps[j];
-    }
-    for (uint64_t j = first; j < count; ++j)
-    {
-        ring[j - first] += value * taps[j];
+        AddScaledTaps(ring, taps + first, value, count - first);
     }
 }
 
@@ -144,7 +148,8 @@ void MixedExcitation::ExciteUnvoicedFrame(double noise)
     {
         throw std::logic_error("Excitation buffer size is zero.");
     }
-    ring_[(position_ + kCentre) % ring_.size()] += noise * unvoicedNoiseWeight_;
+    const uint64_t centre = position_ + kCentre;
+    ring_[centre < ring_.size() ? centre : centre % ring_.size()] += noise * unvoicedNoiseWeight_;
 }
 
 void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double* bandValues)
@@ -163,7 +168,15 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
         if (soft_)
         {
             const double c = std::clamp(bandValues[i], 0.0, 1.0);
-            const double w = 0.5 * std::tanh(0.5 * sigmoidGains_[i] * (c - thresholds_[i])) + 0.5;
+            // Band values often hold still for whole frames (or sit clamped): the sigmoid of an
+            // unchanged argument is the one already computed.
+            const double argument = 0.5 * sigmoidGains_[i] * (c - thresholds_[i]);
+            if (argument != sigmoidArguments_[i])
+            {
+                sigmoidArguments_[i] = argument;
+                sigmoidWeights_[i] = 0.5 * std::tanh(argument) + 0.5;
+            }
+            const double w = sigmoidWeights_[i];
             d = (1.0 - w) * noise * voicedNoiseWeight_ + w * pulse * pulseWeight_;
         }
         else

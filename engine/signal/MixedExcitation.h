@@ -61,6 +61,9 @@ private:
     bool soft_;
     std::array<double, 11> thresholds_ = {0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.9, 0.9, 0.9, 0.9, 0.9};
     std::array<double, 11> sigmoidGains_ = {14.0, 14.0, 14.0, 14.0, 14.0, 14.0, 14.0, 14.0, 14.0, 14.0, 14.0};
+    // The last sigmoid argument of each band and its weight (NaN: none yet).
+    std::array<double, 11> sigmoidArguments_;
+    std::array<double, 11> sigmoidWeights_ = {};
     PulseTrain pulses_;
     std::vector<double> bandValues_;
     std::vector<double> bandIncrements_;

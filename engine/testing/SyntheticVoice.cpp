@@ -40,6 +40,8 @@ struct Networks
     const char* cnn1;
     // CNN2 output: MGC c1 ... (0), 22 bands (11 aperiodicities 1, 11 delays 0), LAT (0, 0).
     const char* cnn2;
+    // Frames of a CNN run (the first number of both CNN names).
+    uint64_t cnnFrames;
 };
 
 constexpr Networks kSmall = {
@@ -48,14 +50,19 @@ constexpr Networks kSmall = {
     "_3_0i0_1i1_2i2",
     "linear_256_6_6_0i0_1n1_1b1_3b6_4n1_4b1_5b4",
     "linear_256_12_31_7b1_8b1_9b1_10b1_11b1_12b1_13b1_14b1_15b1_16b1_17b1",
+    256,
 };
 
 constexpr Networks kLarge = {
     60,
     "linearmlp_1_",
     "_1024_1_3_0i0_1i1_2i2",
-    "linearmlp_256_6_1024_3_6_0i0_1n1_1b1_3b6_4n1_4b1_5b4",
-    "linearmlp_256_12_1024_3_83_59b1_60b1_61b1_62b1_63b1_64b1_65b1_66b1_67b1_68b1_69b1",
+    "linearmlp_512_6_1024_3_6_0i0_1n1_1b1_3b6_4n1_4b1_5b4",
+    "linearmlp_512_12_1024_3_83_59b1_60b1_61b1_62b1_63b1_64b1_65b1_66b1_67b1_68b1_69b1",
+    // As long as a real voice's CNN windows (the default voice's are 512 frames): the cross-fade
+    // takes 200 frames of every window, so a window of 256 frames would run each frame 4.6 times
+    // where a real voice runs it 1.6 times, and the benchmarks would time the wrong balance.
+    512,
 };
 
 // Context networks: input the frame, state and phoneme columns; the unique one gives the phoneme
@@ -130,8 +137,9 @@ VoiceFileImage SyntheticVoiceImage(const std::string& modelFolder, const Synthet
     const uint64_t cnn1Inputs = 1 + 2 + 3;
     const uint64_t ffnnInputs = 3 + (options.languages.empty() ? 0 : 2 + (options.commonContext ? 1 : 0));
     SetSizes(settings, kDnnModelFfnn, 0, ffnnInputs, 3, 1);
-    SetSizes(settings, kDnnModelCnn1, 0, cnn1Inputs, cnn1Outputs, 256);
-    SetSizes(settings, kDnnModelCnn2, 0, cnn1Inputs + cnn1Outputs, networks.mgc - 1 + bands + latents, 256);
+    SetSizes(settings, kDnnModelCnn1, 0, cnn1Inputs, cnn1Outputs, networks.cnnFrames);
+    SetSizes(settings, kDnnModelCnn2, 0, cnn1Inputs + cnn1Outputs, networks.mgc - 1 + bands + latents,
+             networks.cnnFrames);
     SetSizes(settings, kDnnModelDurnn, 0, 2, 2 * SyntheticVoice::kStates + 2, 1);
     for (const std::string& code : options.languages)
         SetSizes(settings, kDnnModelUniqueContext, LanguageCodeFromString(code), 5, 2, 1);

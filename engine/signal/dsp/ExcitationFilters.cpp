@@ -85,6 +85,43 @@ std::array<double, kFastMixedExcitationTaps> Mirror(const double (&half)[kFastCe
 
 } // namespace
 
+namespace
+{
+
+[[gnu::always_inline]] inline void AddScaled(double* __restrict destination, const double* __restrict taps,
+                                             double value, size_t count)
+{
+    for (size_t j = 0; j < count; ++j)
+    {
+        destination[j] += value * taps[j];
+    }
+}
+
+[[gnu::target("avx2")]] void AddScaledAvx2(double* destination, const double* taps, double value, size_t count)
+{
+    AddScaled(destination, taps, value, count);
+}
+
+} // namespace
+
+void AddScaledTaps(double* destination, const double* taps, double value, size_t count)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+    {
+        AddScaledAvx2(destination, taps, value, count);
+    }
+    else
+    {
+        AddScaled(destination, taps, value, count);
+    }
+}
+
+void AddScaledTapsBaseline(double* destination, const double* taps, double value, size_t count)
+{
+    AddScaled(destination, taps, value, count);
+}
+
 double SymmetricFilterResponse(const double* taps, size_t count, double frequency)
 {
     const double centre = static_cast<double>(count - 1) / 2.0;

@@ -23,6 +23,12 @@ const MixedExcitationBandFilters& GetMixedExcitationBandFilters();
 const std::array<double, kFastMixedExcitationTaps>& GetFastMixedExcitationLowPass();
 const std::array<double, kFastMixedExcitationTaps>& GetFastMixedExcitationHighPass();
 
+// destination[j] += value * taps[j] for j < count (the two must not overlap), with AVX2 vectors
+// where the processor has them (checked at run time); the same sums either way.
+void AddScaledTaps(double* destination, const double* taps, double value, size_t count);
+// The same on the baseline instruction set whatever the processor has.
+void AddScaledTapsBaseline(double* destination, const double* taps, double value, size_t count);
+
 // Zero-phase response sum_j h(j) cos(2 pi f (j - centre)) of a symmetric filter at frequency f (a
 // fraction of the sampling frequency).
 double SymmetricFilterResponse(const double* taps, size_t count, double frequency);

@@ -40,51 +40,136 @@ inline double FirstSection(double x, double b1, double alpha, double beta, size_
     return out + x;
 }
 
-// Section for b(2..M): P cascaded basic filters, each the all-pass chain Phi_2..Phi_M weighted by
-// b(2..M) over M + 2 delay values; d holds P (M + 2) + P + 1 values. Each basic
-// filter reads the term its predecessor produced one sample earlier, so the P chains of one sample
-// are independent and run side by side.
-template <size_t P>
-inline double SecondSection(double x, const double* b, size_t order, double alpha, double beta, const double* pade,
-                            double* d)
+// Vectors of two and four doubles, moved to and from the delay memory with memcpy: that memory is
+// aligned only as doubles are.
+typedef double Pair __attribute__((vector_size(16)));
+typedef double Quad __attribute__((vector_size(32)));
+
+// Chains a stage of the second section holds: P rounded up to whole quads.
+constexpr size_t StageWidth(size_t padeOrder)
 {
-    const size_t stride = order + 2;
-    double* terms = d + P * stride;
-    double y[P];
-    for (size_t s = 0; s < P; ++s)
+    return (padeOrder + 3) / 4 * 4;
+}
+
+// Section for b(2..M): P cascaded basic filters, each the all-pass chain Phi_2..Phi_M weighted by
+// b(2..M). Each basic filter reads the term its predecessor produced one sample earlier, so the P
+// chains of one sample are independent: a stage holds the values of all chains side by side (the
+// unused ones stay zero) and is updated as vectors of `Lanes`. A chain keeps only its stages' latest
+// values: stage i reads stage i - 1's previous value, carried along, so nothing shifts per sample.
+// The arithmetic per chain is that of the scalar recurrence, in the same order.
+template <size_t P, typename Lanes>
+[[gnu::always_inline]] inline double SecondSection(double x, const double* b, size_t order, double alpha, double beta,
+                                                   const double* pade, double* d)
+{
+    constexpr size_t kLanes = sizeof(Lanes) / sizeof(double);
+    constexpr size_t kVectors = (P + kLanes - 1) / kLanes;
+    constexpr size_t kWidth = StageWidth(P);
+    double* terms = d + kWidth * order;
+    Lanes y[kVectors];
+    Lanes previousOld[kVectors];
+    Lanes previousNew[kVectors];
+    for (size_t v = 0; v < kVectors; ++v)
     {
-        double* chain = d + s * stride;
-        chain[0] = terms[s];
-        chain[1] = beta * chain[0] + alpha * chain[1];
-        y[s] = 0.0;
+        Lanes input;
+        for (size_t k = 0; k < kLanes; ++k)
+        {
+            input[k] = v * kLanes + k < P ? terms[v * kLanes + k] : 0.0;
+        }
+        double* first = d + v * kLanes;
+        __builtin_memcpy(&previousOld[v], first, sizeof(Lanes));
+        previousNew[v] = beta * input + alpha * previousOld[v];
+        __builtin_memcpy(first, &previousNew[v], sizeof(Lanes));
+        y[v] = Lanes{};
     }
     for (size_t i = 2; i <= order; ++i)
     {
-        for (size_t s = 0; s < P; ++s)
+        double* stage = d + (i - 1) * kWidth;
+        const double bi = b[i];
+        for (size_t v = 0; v < kVectors; ++v)
         {
-            double* chain = d + s * stride;
-            chain[i] += alpha * (chain[i + 1] - chain[i - 1]);
-            y[s] += chain[i] * b[i];
-        }
-    }
-    for (size_t s = 0; s < P; ++s)
-    {
-        double* chain = d + s * stride;
-        for (size_t i = order + 1; i > 1; --i)
-        {
-            chain[i] = chain[i - 1];
+            Lanes old;
+            __builtin_memcpy(&old, stage + v * kLanes, sizeof(Lanes));
+            const Lanes value = previousOld[v] + alpha * (old - previousNew[v]);
+            __builtin_memcpy(stage + v * kLanes, &value, sizeof(Lanes));
+            y[v] += value * bi;
+            previousOld[v] = old;
+            previousNew[v] = value;
         }
     }
     double out = 0.0;
     for (size_t i = P; i >= 1; --i)
     {
-        terms[i] = y[i - 1];
+        terms[i] = y[(i - 1) / kLanes][(i - 1) % kLanes];
         const double v = terms[i] * pade[i];
         x += (i & 1) ? v : -v;
         out += v;
     }
     terms[0] = x;
     return out + x;
+}
+
+template <typename Lanes>
+[[gnu::always_inline]] inline double Sample(double x, const double* b, size_t order, double alpha, double beta,
+                                            size_t padeOrder, double* delay)
+{
+    if (order == 0)
+    {
+        return x;
+    }
+    const double* pade = PadeCoefficients(padeOrder);
+    const double y = FirstSection(x, b[1], alpha, beta, padeOrder, pade, delay);
+    double* second = delay + 2 * (padeOrder + 1);
+    switch (padeOrder)
+    {
+    case 4:
+        return SecondSection<4, Lanes>(y, b, order, alpha, beta, pade, second);
+    case 5:
+        return SecondSection<5, Lanes>(y, b, order, alpha, beta, pade, second);
+    case 6:
+        return SecondSection<6, Lanes>(y, b, order, alpha, beta, pade, second);
+    default:
+        return SecondSection<7, Lanes>(y, b, order, alpha, beta, pade, second);
+    }
+}
+
+template <typename Lanes>
+[[gnu::always_inline]] inline void Interpolated(size_t count, double* samples, double* b, const double* increments,
+                                                size_t order, double alpha, double beta, size_t padeOrder,
+                                                double* delay)
+{
+    for (size_t n = 0; n < count; ++n)
+    {
+        double x = samples[n];
+        if (x != 0.0)
+        {
+            x *= std::exp(b[0]);
+        }
+        samples[n] = Sample<Lanes>(x, b, order, alpha, beta, padeOrder, delay);
+        for (size_t i = 0; i <= order; ++i)
+        {
+            b[i] += increments[i];
+        }
+    }
+}
+
+// The same arithmetic with the wider vectors of AVX2 (no fused multiply-adds, so the results are
+// the baseline's bit for bit), chosen at run time.
+[[gnu::target("avx2")]] double SampleAvx2(double x, const double* b, size_t order, double alpha, double beta,
+                                          size_t padeOrder, double* delay)
+{
+    return Sample<Quad>(x, b, order, alpha, beta, padeOrder, delay);
+}
+
+[[gnu::target("avx2")]] void InterpolatedAvx2(size_t count, double* samples, double* b, const double* increments,
+                                              size_t order, double alpha, double beta, size_t padeOrder, double* delay)
+{
+    Interpolated<Quad>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
 }
 
 } // namespace
@@ -108,42 +193,27 @@ const double* PadeCoefficients(size_t padeOrder)
 
 double FilterSample(double x, const double* b, size_t order, double alpha, double beta, size_t padeOrder, double* delay)
 {
-    if (order == 0)
-    {
-        return x;
-    }
-    const double* pade = PadeCoefficients(padeOrder);
-    const double y = FirstSection(x, b[1], alpha, beta, padeOrder, pade, delay);
-    double* second = delay + 2 * (padeOrder + 1);
-    switch (padeOrder)
-    {
-    case 4:
-        return SecondSection<4>(y, b, order, alpha, beta, pade, second);
-    case 5:
-        return SecondSection<5>(y, b, order, alpha, beta, pade, second);
-    case 6:
-        return SecondSection<6>(y, b, order, alpha, beta, pade, second);
-    default:
-        return SecondSection<7>(y, b, order, alpha, beta, pade, second);
-    }
+    return HasAvx2() ? SampleAvx2(x, b, order, alpha, beta, padeOrder, delay)
+                     : Sample<Pair>(x, b, order, alpha, beta, padeOrder, delay);
 }
 
 void FilterInterpolated(size_t count, double* samples, double* b, const double* increments, size_t order, double alpha,
                         double beta, size_t padeOrder, double* delay)
 {
-    for (size_t n = 0; n < count; ++n)
+    if (HasAvx2())
     {
-        double x = samples[n];
-        if (x != 0.0)
-        {
-            x *= std::exp(b[0]);
-        }
-        samples[n] = FilterSample(x, b, order, alpha, beta, padeOrder, delay);
-        for (size_t i = 0; i <= order; ++i)
-        {
-            b[i] += increments[i];
-        }
+        InterpolatedAvx2(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
     }
+    else
+    {
+        Interpolated<Pair>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+    }
+}
+
+void FilterInterpolatedBaseline(size_t count, double* samples, double* b, const double* increments, size_t order,
+                                double alpha, double beta, size_t padeOrder, double* delay)
+{
+    Interpolated<Pair>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
 }
 
 } // namespace MlsaDigitalFilter

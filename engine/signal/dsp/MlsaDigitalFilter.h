@@ -3,7 +3,8 @@
 // exponential of the basic filter F(z) = sum_{m>=1} b(m) Phi_m(z), with Phi_m built of first-order
 // all-pass sections of constant alpha, is approximated by a Padé approximant of order P (4 to 7)
 // and realised as two cascaded sections, one for b(1) alone and one of P FIR sections over
-// b(2..M). The caller owns the coefficients and the delay memory; nothing here allocates.
+// b(2..M). The caller owns the coefficients and the delay memory; nothing here allocates. Where the
+// processor has AVX2 (checked at run time) the same arithmetic runs on wider vectors.
 
 #include <cstddef>
 
@@ -19,10 +20,11 @@ inline constexpr size_t kMaximumPadeOrder = 7;
 // P + 1 Padé coefficients for P in 4..7, null otherwise.
 const double* PadeCoefficients(size_t padeOrder);
 
-// Number of delay values for order M and Padé order P: 3 (P + 1) + P (M + 2).
+// Number of delay values for order M and Padé order P: 3 (P + 1) + W M, where W is P rounded up to
+// a multiple of 4 (the P basic filters' stages are kept side by side, padded for vector arithmetic).
 constexpr size_t DelayLength(size_t order, size_t padeOrder)
 {
-    return 3 * (padeOrder + 1) + padeOrder * (order + 2);
+    return 3 * (padeOrder + 1) + (padeOrder + 3) / 4 * 4 * order;
 }
 
 // One sample through both sections; b(0), the gain, is not applied. `beta` is 1 - alpha^2, `delay`
@@ -35,6 +37,11 @@ double FilterSample(double x, const double* b, size_t order, double alpha, doubl
 // order + 1 coefficients.
 void FilterInterpolated(size_t count, double* samples, double* b, const double* increments, size_t order, double alpha,
                         double beta, size_t padeOrder, double* delay);
+
+// FilterInterpolated on the baseline instruction set whatever the processor has (what runs where
+// AVX2 is missing); the results are the same bit for bit.
+void FilterInterpolatedBaseline(size_t count, double* samples, double* b, const double* increments, size_t order,
+                                double alpha, double beta, size_t padeOrder, double* delay);
 
 } // namespace MlsaDigitalFilter
 

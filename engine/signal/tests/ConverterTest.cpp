@@ -8,6 +8,8 @@
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/ImageBytes.h"
 #include "engine/testing/OnnxDnnModel.h"
+#include "engine/testing/RealisticQuestions.h"
+#include "engine/testing/ScalePhrase.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/StageTestSupport.h"
 
@@ -235,6 +237,92 @@ TEST_F(DnnLabelConverterTest, StopsAtTheFirstFrameItCannotCompile)
     EXPECT_FALSE(failing.Open(labels_));
     EXPECT_EQ(MessageOf<SynthesizerException>([&] { failing.Read(1, out); }),
               "Failed to seek. Label compiler is not opened.");
+}
+
+// What the converter wrote before it kept compiled rows: every frame's label compiled in full.
+std::vector<std::vector<double>> CompiledFrameByFrame(const DnnLabelCompiler& compiler, const ILabel& labels,
+                                                      ITimingInfoGetter& timing, uint64_t first, uint64_t count,
+                                                      uint64_t width,
+                                                      const std::vector<std::pair<uint64_t, uint64_t>>& ranges)
+{
+    std::vector<std::vector<double>> rows;
+    for (uint64_t frame = first; frame < first + count; ++frame)
+    {
+        std::vector<double> row(width);
+        for (uint64_t j = 0; j < width; ++j)
+            row[j] = FrameSource::ValueAt(frame, j);
+        const TimingInfo& info = *timing.GetTimingInfo(frame);
+        const AnalyzedContext& context = labels.GetContext(info.phonemeIndex);
+        if (ranges.empty())
+        {
+            EXPECT_TRUE(compiler.Compile(context, info, row.data(), 0, compiler.GetElementCount()).IsSuccess());
+        }
+        for (const auto& [begin, end] : ranges)
+        {
+            EXPECT_TRUE(compiler.Compile(context, info, row.data(), begin, end).IsSuccess());
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(DnnLabelConverterRows, MatchTheLabelCompiledForEveryFrame)
+{
+    // A realistic question set over a sung phrase whose phonemes have states of 1 to 7 frames,
+    // read in uneven blocks, after a seek back and after reopening with other labels.
+    LabelPatternPool pool(&test::SingingAnalyzer());
+    DnnLabelCompiler compiler(&test::SingingAnalyzer(), &pool);
+    const std::string text = test::RealisticQuestionText();
+    ConverterFromStringToInputStream input(test::Le64(text.size()) + text);
+    ASSERT_TRUE(compiler.FromStream(input).IsSuccess());
+    const uint64_t dimensions = compiler.GetElementCount();
+    ASSERT_GT(dimensions, 100u);
+
+    const AnalyzedLabel phrase = test::ScalePhrase(6);
+    const AnalyzedLabel other = test::ScalePhrase(8, 0.3);
+    std::vector<std::vector<uint32_t>> states;
+    for (uint64_t p = 0; p < std::max(phrase.GetSize(), other.GetSize()); ++p)
+        states.push_back({static_cast<uint32_t>(1 + p % 3), static_cast<uint32_t>(2 + p % 5), 1,
+                          static_cast<uint32_t>(7 - p % 4), 2});
+    FixedTiming timing(states);
+    uint64_t frames = 0;
+    for (const auto& lengths : states)
+        for (uint32_t length : lengths)
+            frames += length;
+
+    const uint64_t width = dimensions + 3;
+    const std::vector<std::vector<std::pair<uint64_t, uint64_t>>> rangeSets = {
+        {}, {{0, 40}, {90, dimensions + 10}}, {{dimensions / 2, dimensions}}};
+    for (const auto& ranges : rangeSets)
+    {
+        FrameSource inner(frames, width);
+        DnnLabelConverter converter(&compiler, &inner, &timing);
+        for (const auto& [begin, end] : ranges)
+            converter.AddRange(begin, end);
+        for (const AnalyzedLabel* labels : {&phrase, &other})
+        {
+            ASSERT_TRUE(converter.Open(*labels));
+            uint64_t sung = 0; // the frames of this phrase's phonemes
+            for (uint64_t p = 0; p < labels->GetSize(); ++p)
+                for (uint32_t length : states[p])
+                    sung += length;
+            for (uint64_t start : {uint64_t{0}, uint64_t{5}})
+            {
+                ASSERT_EQ(converter.Seek(static_cast<int32_t>(start), FROM_BEGIN), static_cast<int64_t>(start));
+                uint64_t frame = start;
+                for (uint64_t block = 1; frame < sung; block = block % 7 + 2)
+                {
+                    const uint64_t count = std::min(block, sung - frame);
+                    GeneratedParameters<double> out(count, width);
+                    ASSERT_EQ(converter.Read(count, out), count);
+                    ASSERT_EQ(Rows(out, count),
+                              CompiledFrameByFrame(compiler, *labels, timing, frame, count, width, ranges))
+                        << "frame " << frame << ", " << ranges.size() << " ranges";
+                    frame += count;
+                }
+            }
+        }
+    }
 }
 
 constexpr uint64_t kFs = 48000;

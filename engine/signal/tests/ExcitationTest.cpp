@@ -8,10 +8,14 @@
 #include "engine/signal/dsp/tests/reference/SptkReference.h"
 #include "engine/testing/ExceptionMessage.h"
 
+#include "ReferenceMixedExcitation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace hvsinger2
 {
@@ -305,6 +309,62 @@ TEST(MixedExcitation, RefusesBadFramesAndLeavesItsState)
               "MixedExcitation::GetExcitation() Number of bands of given voice is wrong.");
     EXPECT_NO_THROW(fast.StartFrame(100.0, v7.data(), 7, kFrame));
     EXPECT_EQ(fast.GetRingSize(), 31u);
+}
+
+TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGeneratorBitForBit)
+{
+    // Frames of every kind in a row: unvoiced, voiced with gliding pitch, band values that move,
+    // hold still, leave [0, 1] or sit on a threshold, delays up to beyond the ring; soft and hard
+    // mixing, both noise generators, custom thresholds, gains and weights.
+    std::mt19937 random(81);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int run = 0; run < 8; ++run)
+    {
+        const bool soft = run % 4 != 3;
+        const int algorithm = run % 2;
+        const double longest = run == 5 ? 300.0 : 2400.0;
+        MixedExcitation ours(algorithm, soft, longest);
+        test::ReferenceMixedExcitation reference(algorithm, soft, longest);
+        if (run >= 4)
+        {
+            const std::vector<double> thresholds = {0.5, 0.3, 0.6, 0.5, 0.5, 0.5, 0.7, 0.8, 0.5, 0.5, 0.5};
+            const std::vector<double> gains = {5, 5, 14, 3, 5, 5, 5, 20, 5, 5, 5};
+            ours.SetBandThresholds(thresholds);
+            reference.SetBandThresholds(thresholds);
+            ours.SetBandSigmoidGains(gains);
+            reference.SetBandSigmoidGains(gains);
+            ours.SetWeights(0.8, 0.6, 0.4);
+            reference.SetWeights(0.8, 0.6, 0.4);
+        }
+        std::vector<double> bands(22, 0.5);
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            const int kind = static_cast<int>(unit(random) * 6.0);
+            if (kind == 0)
+            {
+                for (size_t i = 0; i < 11; ++i)
+                    bands[i] = unit(random) * 1.4 - 0.2;
+            }
+            else if (kind == 1)
+            {
+                for (size_t i = 0; i < 22; ++i)
+                    bands[i] = i < 11 ? (i < 6 ? 0.4 : 0.9) : unit(random) * (frame % 9 == 0 ? 30.0 : 0.5);
+            }
+            else if (kind == 2)
+            {
+                bands[static_cast<size_t>(unit(random) * 11.0)] += 0.05;
+            }
+            // Kinds 3 to 5 keep the band values of the frame before.
+            const double period = frame % 17 < 3 ? 0.0 : 60.0 + unit(random) * 400.0;
+            const uint64_t length = frame % 11 == 0 ? 1 + static_cast<uint64_t>(unit(random) * 20.0) : 240;
+            ours.StartFrame(period, bands.data(), bands.size(), length);
+            reference.StartFrame(period, bands.data(), bands.size(), length);
+            for (uint64_t n = 0; n < length; ++n)
+                ASSERT_EQ(ours.GetExcitation(), reference.GetExcitation()) << "run " << run << " frame " << frame;
+            ours.FinishFrame(period);
+            reference.FinishFrame(period);
+        }
+    }
 }
 
 TEST(FastMixedExcitation, SplitsAtAnEighthOfTheRateByTwoBandValues)

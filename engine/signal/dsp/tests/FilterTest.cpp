@@ -5,6 +5,7 @@
 #include "engine/signal/dsp/MlsaDigitalFilter.h"
 
 #include "RandomFrames.h"
+#include "ShiftingMlsaFilter.h"
 #include "engine/signal/dsp/tests/reference/SptkReference.h"
 
 #include <gtest/gtest.h>
@@ -111,13 +112,80 @@ TEST(MlsaDigitalFilter, HigherPadeOrdersApproximateTheExponentialCloser)
     }
 }
 
+TEST(MlsaDigitalFilter, MatchesTheShiftingFilterBitForBitWithMovingCoefficients)
+{
+    // Orders from 1 to a large voice's 59, every Padé order, coefficients gliding across frames
+    // (their increments change each frame), loud and silent samples; the filter as the processor
+    // runs it and on the baseline instruction set.
+    RandomFrames random(34);
+    for (int run = 0; run < 120; ++run)
+    {
+        const size_t order = run < 8 ? static_cast<size_t>(run) + 1 : random.Index(1, 64);
+        const size_t padeOrder = 4 + static_cast<size_t>(run) % 4;
+        const double alpha = run % 6 == 0 ? 0.0 : random.Uniform(-0.6, 0.6);
+        const double beta = 1.0 - alpha * alpha;
+        testing_dsp::ShiftingMlsaFilter reference(order, padeOrder);
+        std::vector<double> delay(MlsaDigitalFilter::DelayLength(order, padeOrder), 0.0);
+        std::vector<double> b = random.DecayingCepstrum(order, -2.0, 4.0, 0.8);
+        std::vector<double> referenceB = b;
+        std::vector<double> baselineB = b;
+        std::vector<double> baselineDelay = delay;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            const std::vector<double> target = random.DecayingCepstrum(order, -2.0, 4.0, 0.8);
+            const size_t length = random.Index(1, 300);
+            std::vector<double> increments(order + 1);
+            for (size_t i = 0; i <= order; ++i)
+            {
+                increments[i] = (target[i] - b[i]) / static_cast<double>(length);
+            }
+            std::vector<double> samples = random.Values(length, -1000.0, 1000.0);
+            for (size_t i = 0; i < samples.size(); i += 5)
+            {
+                samples[i] = 0.0;
+            }
+            std::vector<double> expected = samples;
+            std::vector<double> baseline = samples;
+            MlsaDigitalFilter::FilterInterpolated(length, samples.data(), b.data(), increments.data(), order, alpha,
+                                                  beta, padeOrder, delay.data());
+            MlsaDigitalFilter::FilterInterpolatedBaseline(length, baseline.data(), baselineB.data(), increments.data(),
+                                                          order, alpha, beta, padeOrder, baselineDelay.data());
+            reference.Interpolated(length, expected.data(), referenceB.data(), increments.data(), alpha, beta);
+            ASSERT_EQ(samples, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
+            ASSERT_EQ(baseline, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
+        }
+    }
+}
+
+TEST(ExcitationFilters, AddsScaledTapsAlikeOnEveryInstructionSet)
+{
+    RandomFrames random(35);
+    for (size_t count : {0, 1, 3, 4, 5, 31, 161})
+    {
+        const std::vector<double> taps = random.Values(count, -1.0, 1.0);
+        const double value = random.Uniform(-100.0, 100.0);
+        std::vector<double> expected = random.Values(count + 1, -10.0, 10.0);
+        std::vector<double> dispatched = expected;
+        std::vector<double> baseline = expected;
+        for (size_t j = 0; j < count; ++j)
+        {
+            expected[j + 1] += value * taps[j];
+        }
+        AddScaledTaps(dispatched.data() + 1, taps.data(), value, count);
+        AddScaledTapsBaseline(baseline.data() + 1, taps.data(), value, count);
+        EXPECT_EQ(dispatched, expected) << count;
+        EXPECT_EQ(baseline, expected) << count;
+    }
+}
+
 TEST(MlsaDigitalFilter, KnowsOnlyPadeOrdersFourToSeven)
 {
     EXPECT_EQ(MlsaDigitalFilter::PadeCoefficients(3), nullptr);
     EXPECT_EQ(MlsaDigitalFilter::PadeCoefficients(8), nullptr);
     EXPECT_DOUBLE_EQ(MlsaDigitalFilter::PadeCoefficients(6)[6], 1.343163774e-06);
     EXPECT_DOUBLE_EQ(MlsaDigitalFilter::PadeCoefficients(7)[7], 4.9755937e-08);
-    EXPECT_EQ(MlsaDigitalFilter::DelayLength(59, 5), 3u * 6 + 5 * 61);
+    EXPECT_EQ(MlsaDigitalFilter::DelayLength(59, 5), 3u * 6 + 8 * 59);
+    EXPECT_EQ(MlsaDigitalFilter::DelayLength(59, 4), 3u * 5 + 4 * 59);
 }
 
 TEST(AdaptiveMelCepstralAnalysis, FollowsTheReferenceSampleBySample)
