@@ -815,7 +815,8 @@ void HVSingerWrapper::GetEngineParameter(int type, std::vector<double>& out, boo
     if (fromEngine)
     {
         const juce::ScopedLock guard(lock_);
-        engine_->GetParameter(GeneratedKind(type), out, begin, end, !computeMissing);
+        // The engine's flag asks for the series to be completed (made where it is missing).
+        engine_->GetParameter(GeneratedKind(type), out, begin, end, computeMissing);
         return;
     }
     const TempoTrack& tempo = score_.GetTempoTrack();
