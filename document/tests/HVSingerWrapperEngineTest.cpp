@@ -264,6 +264,36 @@ TEST(HVSingerWrapperEngine, FrenchLyricsGetTheFrenchConversion)
     EXPECT_NE(sung, phonemesWith("e"));
 }
 
+TEST(HVSingerWrapperEngine, AnIncomingVoiceDrivesTheExcitation)
+{
+    DefaultVoiceTrack track;
+    ASSERT_TRUE(track.ok) << track.wrapper->GetLastError();
+    track.AddScale("ら");
+    ASSERT_TRUE(track.wrapper->SetScoreToHVSinger());
+    track.events.finished = false;
+    track.wrapper->SetExcitationMode(true);
+    ASSERT_TRUE(track.thread.PumpUntil([&] { return track.events.finished; }, 120000));
+    ASSERT_TRUE(track.wrapper->IsReady()) << track.wrapper->GetLastError();
+    // A second of a 150 Hz pulse train from the first note on.
+    std::vector<double> input(480), out;
+    double energy = 0.0;
+    bool finite = true;
+    const std::int64_t first = 96000;
+    for (std::int64_t at = first; at < first + 48000; at += 480)
+    {
+        for (size_t i = 0; i < input.size(); ++i)
+            input[i] = (at + static_cast<std::int64_t>(i)) % 320 == 0 ? 16000.0 : 0.0;
+        ASSERT_TRUE(track.wrapper->GetSamplesWithExcitation(at, 480, kRate, false, input, out));
+        for (double s : out)
+        {
+            finite = finite && std::isfinite(s);
+            energy += s * s;
+        }
+    }
+    EXPECT_TRUE(finite);
+    EXPECT_GT(std::sqrt(energy / 48000.0), 10.0);
+}
+
 // Under ThreadSanitizer: an audio thread pulls every 10 ms while the message thread pushes 50 times,
 // changes the voice and the rate twice; nothing races and no block waits longer than one push.
 TEST(HVSingerWrapperEngine, TheAudioThreadPullsDuringPushesAndAVoiceChange)
