@@ -244,10 +244,10 @@ void HVSingerWrapper::InvalidateLength()
     lengthInSamples_ = 0;
 }
 
-void HVSingerWrapper::UpdateLengthAfterPush()
+void HVSingerWrapper::UpdateLengthAfterPush(bool report)
 {
     if (scoreSet_)
-        UpdateSynthesizedLength();
+        UpdateLength(report);
 }
 
 bool HVSingerWrapper::SetVoice(const juce::ValueTree& voiceInformation)
@@ -532,7 +532,7 @@ std::int64_t HVSingerWrapper::SetGlobalParameter(int j, double value)
     Breadcrumb(SentryWrapper::Normal, "SetGlobalParameter");
     InvalidateLength();
     const std::int64_t code = j >= 0 && j < 5 ? engine_->SetGlobalParameter(j, value) : 5;
-    UpdateLengthAfterPush();
+    UpdateLengthAfterPush(code == 0);
     return code;
 }
 
@@ -542,7 +542,7 @@ std::int64_t HVSingerWrapper::SetVocoderLogF0Shift(double value)
     InvalidateLength();
     vocoderLogF0Shift_ = value;
     const std::int64_t code = engine_->SetVocoderLogF0Shift(value);
-    UpdateLengthAfterPush();
+    UpdateLengthAfterPush(code == 0);
     return code;
 }
 
@@ -624,7 +624,7 @@ bool HVSingerWrapper::SetScoreToHVSinger()
         score_.WriteAnalysedPhonemes(analysed.phonemes, analysed.flags, ids::Phoneme);
         score_.WriteAnalysedPhonemes(lyricAnalysed.phonemes, lyricAnalysed.flags, ids::DefaultPhoneme);
     }
-    UpdateLengthAfterPush();
+    UpdateLengthAfterPush(ok);
     return ok;
 }
 
@@ -699,7 +699,7 @@ bool HVSingerWrapper::SetElapsedTimeParameterToHVSinger(const std::vector<double
         }
         return true;
     }();
-    UpdateLengthAfterPush();
+    UpdateLengthAfterPush(ok);
     return ok;
 }
 
@@ -746,9 +746,9 @@ bool HVSingerWrapper::ResetTimingParameter()
         }
         else if (engine_->GetParameter(kTimingKind, generatedTiming_, kWholeSong, kWholeSong, true) != 0)
         {
+            // The length cannot be read either: it stays unknown, and the track silent.
             generatedTiming_.clear();
             ReportProblem("Failed to get parameter.", false);
-            UpdateLengthAfterPush();
             return false;
         }
     }
@@ -757,7 +757,7 @@ bool HVSingerWrapper::ResetTimingParameter()
         ReportProblem("Failed to unset parameter.", false);
         return false;
     }
-    UpdateLengthAfterPush();
+    UpdateLengthAfterPush(true);
     return true;
 }
 
@@ -943,12 +943,18 @@ void HVSingerWrapper::GetGlobalInterpolationRatio(std::vector<double>& out)
 
 bool HVSingerWrapper::UpdateSynthesizedLength()
 {
+    return UpdateLength(true);
+}
+
+bool HVSingerWrapper::UpdateLength(bool report)
+{
     std::vector<double> timing;
     {
         const juce::ScopedLock guard(lock_);
         if (engine_->GetParameter(kTimingKind, timing, kWholeSong, kWholeSong, true) != 0)
         {
-            Breadcrumb(SentryWrapper::Problem, "Failed to get parameter.");
+            if (report)
+                Breadcrumb(SentryWrapper::Problem, "Failed to get parameter.");
             return false;
         }
     }

@@ -37,7 +37,6 @@ class AdaptiveMelCepstralAnalysis;
 class HVSingerWrapper : public hvsinger2::IHVNotifier, private juce::AsyncUpdater
 {
 public:
-
     class VoiceListener
     {
     public:
@@ -202,8 +201,10 @@ private:
     void ApplyGlobalParameters();
     bool FindStatesPerPhoneme();
     void InvalidateLength();
-    // After a push that cleared the length: the new length, once a score was given.
-    void UpdateLengthAfterPush();
+    // After a push that cleared the length: the new length, once a score was given. A failure to
+    // read it is reported only after a push that succeeded (a failed push has reported already).
+    void UpdateLengthAfterPush(bool report);
+    bool UpdateLength(bool report);
     bool RunWarmUp();
     bool Synthesise(const SingerEngine::Window& window, std::int64_t available, std::vector<double>& out);
     // Message thread: the check thread's result.

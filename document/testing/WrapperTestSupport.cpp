@@ -5,8 +5,7 @@
 
 ScopedTrackFolders::ScopedTrackFolders(const juce::File& dictionaryFolder, const juce::File& voicesFolder)
 {
-    root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-               .getChildFile("voxtrel-wrapper-" + juce::Uuid().toString());
+    root = TemporaryFolder().getChildFile("voxtrel-wrapper-" + juce::Uuid().toString());
     voices = voicesFolder == juce::File() ? root.getChildFile("voices") : voicesFolder;
     freeze = root.getChildFile("freeze");
     voices.createDirectory();
@@ -21,8 +20,14 @@ ScopedTrackFolders::~ScopedTrackFolders()
     root.deleteRecursively();
 }
 
+juce::File TemporaryFolder()
+{
+    return juce::File(juce::SystemStats::getEnvironmentVariable("TMPDIR", "/tmp"));
+}
+
 BreadcrumbLog::BreadcrumbLog()
-    : file(".txt"), sentry(std::make_unique<SentryWrapper>(file.getFile())), pointer(sentry.get())
+    : file(TemporaryFolder().getChildFile("voxtrel-log-" + juce::Uuid().toString() + ".txt")),
+      sentry(std::make_unique<SentryWrapper>(file)), pointer(sentry.get())
 {
 }
 
@@ -30,12 +35,13 @@ BreadcrumbLog::~BreadcrumbLog()
 {
     pointer = nullptr;
     sentry.reset();
+    file.deleteFile();
 }
 
 std::vector<std::string> BreadcrumbLog::Lines() const
 {
     juce::StringArray lines;
-    lines.addLines(file.getFile().loadFileAsString());
+    lines.addLines(file.loadFileAsString());
     lines.removeEmptyStrings();
     std::vector<std::string> result;
     for (const juce::String& line : lines)

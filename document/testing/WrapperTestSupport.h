@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// ${TMPDIR:-/tmp}.
+juce::File TemporaryFolder();
+
 // Installs settings for its lifetime over a fresh folder; puts the previous settings back after.
 class ScopedTrackFolders
 {
@@ -41,7 +44,7 @@ public:
     // The lines from the first one equal to `from` on (all when empty), without "Normal" ones.
     std::vector<std::string> Problems() const;
 
-    juce::TemporaryFile file;
+    juce::File file;
     std::unique_ptr<SentryWrapper> sentry;
     SentryWrapper* pointer = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "document/HVSingerWrapper.h"
 #include "document/EventTrees.h"
+#include "document/LyricRules.h"
 #include "document/SongTreeIds.h"
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/TestMessageThread.h"
@@ -359,8 +360,15 @@ TEST(HVSingerWrapperPush, TimingFailuresGiveTheirBreadcrumbs)
     {
         const char* failing;
         Strings problems;
+        bool timingLoaded = true;
     };
     const Case cases[] = {
+        {"UnsetParameter 1",
+         {"Failed to unset parameter.", "Failed to get parameter.", "Failed to get duration parameter."},
+         false},
+        {"GetParameter 1",
+         {"Failed to get parameter.", "Failed to get parameter.", "Failed to get duration parameter."},
+         false},
         {"UnsetParameter 7", {"Failed to unset C0 parameter.", "Failed to unset parameters."}},
         {"UnsetParameter 12", {"Failed to unset Husky parameter.", "Failed to unset parameters."}},
         {"SetParameter 1", {"Failed to set duration parameter."}},
@@ -373,14 +381,91 @@ TEST(HVSingerWrapperPush, TimingFailuresGiveTheirBreadcrumbs)
         ASSERT_TRUE(f.SetVoiceAndWait(f.Voice()));
         f.AddNotes({"ら"});
         ASSERT_TRUE(f.wrapper->SetScoreToHVSinger());
-        std::vector<double> timing;
-        f.wrapper->GetElapsedTimeParameter(timing, true);
+        std::vector<double> timing(20, 0.5);
+        if (c.timingLoaded)
+            f.wrapper->GetElapsedTimeParameter(timing, true);
         ASSERT_EQ(timing.size(), 4u * 5u);
         f.wrapper->GetEditedFrameArray(8)->assign(10, 0.1);
         f.engine->failures[c.failing] = 5;
         EXPECT_FALSE(f.wrapper->SetElapsedTimeParameterToHVSinger(timing));
         EXPECT_EQ(f.log.Problems(), c.problems);
     }
+}
+
+TEST(HVSingerWrapperPush, ReadAndControlFailuresGiveTheirBreadcrumbs)
+{
+    {
+        // Without a voice a push writes its name only.
+        WrapperFixture f;
+        f.AddNotes({"ら"});
+        EXPECT_FALSE(f.wrapper->SetScoreToHVSinger());
+        EXPECT_EQ(f.log.Lines(), (Strings{"Normal : SetScoreToHVSinger"}));
+    }
+    struct Case
+    {
+        const char* failing;
+        std::function<void(HVSingerWrapper&)> operation;
+        Strings problems;
+    };
+    const Case cases[] = {
+        {"",
+         [](HVSingerWrapper& w)
+         {
+             std::vector<double> out;
+             w.GetFrameParameter(11, out, false, 0, 10, false);
+         },
+         {"Invalid parameter type."}},
+        {"Stop", [](HVSingerWrapper& w) { w.Stop(); }, {"Failed to stop."}},
+        {"GetGlobalInterpolationRatio",
+         [](HVSingerWrapper& w)
+         {
+             std::vector<double> out;
+             w.GetGlobalInterpolationRatio(out);
+         },
+         {"Failed to get global interpolation ratio"}},
+        {"RenderToFile",
+         [](HVSingerWrapper& w) { EXPECT_FALSE(w.RenderToFile(TemporaryFolder().getChildFile("x.wav"))); },
+         {"Failed to play."}},
+        {"GetParameter 1",
+         [](HVSingerWrapper& w)
+         {
+             std::vector<double> out{1.0};
+             w.GetElapsedTimeParameter(out, true);
+             EXPECT_TRUE(out.empty());
+         },
+         {"Failed to get parameter.", "Failed to get parameter."}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.failing);
+        WrapperFixture f;
+        ASSERT_TRUE(f.SetVoiceAndWait(f.Voice()));
+        f.AddNotes({"ら"});
+        ASSERT_TRUE(f.wrapper->SetScoreToHVSinger());
+        if (*c.failing)
+            f.engine->failures[c.failing] = 1;
+        c.operation(*f.wrapper);
+        EXPECT_EQ(f.log.Problems(), c.problems);
+    }
+}
+
+TEST(HVSingerWrapperPush, SolfegeLyricsFollowTheKeyInOneUndoableStep)
+{
+    WrapperFixture f;
+    ASSERT_TRUE(f.SetVoiceAndWait(f.Voice()));
+    NoteTrack& notes = f.wrapper->GetScore().GetNoteTrack();
+    juce::ValueTree note = CreateNoteTree(3840, 960, "x", 50, 0, 0, false, false, false, true);
+    note.setProperty(ids::PastAnalyzedPhoneme, "x", nullptr);
+    ASSERT_TRUE(notes.AddEvent(note, nullptr));
+    juce::UndoManager& undo = *f.wrapper->GetUndoManager();
+    undo.beginNewTransaction();
+    f.wrapper->RefreshSolfegeLyrics();
+    const juce::ValueTree refreshed = notes.GetEvent(0);
+    EXPECT_EQ(refreshed.getProperty(ids::Lyric).toString().toStdString(), GetSolfegeLyric(50, true, 0));
+    EXPECT_FALSE(refreshed.hasProperty(ids::PastAnalyzedPhoneme));
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(notes.GetEvent(0).getProperty(ids::Lyric).toString(), "x");
+    EXPECT_EQ(notes.GetEvent(0).getProperty(ids::PastAnalyzedPhoneme).toString(), "x");
 }
 
 TEST(HVSingerWrapperPush, TimingIsSnappedAndSpaced)
