@@ -79,10 +79,11 @@ public:
     std::int64_t SetGlobalParameter(int j, double value);
     std::int64_t SetVocoderLogF0Shift(double value);
     void ReportProblem(const juce::String& text, bool keep);
-    // Any thread.
+    // Any thread (the last error is replaced under its own lock; the flags are atomic).
     juce::String GetLastError() const;
     bool IsReady() const { return analyzerValid_.load() && voiceSet_.load(); }
     bool IsVoiceHashCheckRunning() const { return hashCheckRunning_.load(); }
+    // Message thread, like everything below up to the playback section.
     void AddVoiceListener(VoiceListener* listener) { voiceListeners_.add(listener); }
     void RemoveVoiceListener(VoiceListener* listener) { voiceListeners_.remove(listener); }
     void AddGlobalParameterListener(juce::ValueTree::Listener* listener) { globalParameters_.addListener(listener); }
@@ -97,7 +98,7 @@ public:
     // Timing entries per analysed phoneme of the loaded voice; 0 without one.
     int GetStatesPerPhoneme() const { return states_; }
 
-    // ---- Document ----
+    // ---- Document (message thread) ----
     Score& GetScore() { return score_; }
     juce::UndoManager* GetUndoManager() { return undoManager_; }
     // "Sound", "Time", "Key", "Dynamics"; null for anything else.
@@ -131,6 +132,7 @@ public:
     // Any thread: what the last update found (0 when none).
     double GetSynthesizedLength() const;
     std::uint64_t GetLengthInSamples() const;
+    // Message thread.
     bool GetNotePhonemeRange(int noteIndex, const std::vector<std::string>& phonemes, int& first, int& count) const;
     std::pair<int, int> GetNoteClockRange(int noteIndex, const std::vector<double>& timing) const;
 
@@ -142,7 +144,8 @@ public:
     // Audio, effect builds: sings over the excitation derived from `input` (16-bit scale).
     bool GetSamplesWithExcitation(std::int64_t startSample, int count, double sampleRate, bool noPrefetch,
                                   const std::vector<double>& input, std::vector<double>& out);
-    // Message thread: false waits for synthesis in GetSamples (offline renders, tests).
+    // Message thread (read by the next block): false waits for synthesis in GetSamples (offline
+    // renders, tests).
     void SetRealtime(bool realtime) { realtime_ = realtime; }
     // Any thread: blocks delivered as silence because their samples were not made yet.
     std::uint64_t GetUnreadyBlockCount() const { return unreadyBlocks_.load(); }
@@ -242,7 +245,7 @@ private:
     std::atomic<std::int64_t> renderedSamples_{0};
     std::atomic<std::int64_t> expectedSamples_{0};
     std::unique_ptr<juce::TemporaryFile> exportFile_;
-    bool realtime_ = true;
+    std::atomic<bool> realtime_{true};
     std::atomic<std::uint64_t> unreadyBlocks_{0};
     std::atomic<bool> inUnreadyRun_{false};
     std::atomic<std::uint64_t> unreadyRuns_{0};
