@@ -557,6 +557,7 @@ void HVSingerWrapper::SetExcitationMode(bool on)
     if (onEditBegin)
         onEditBegin();
     excitationMode_ = on;
+    excitationListeners_.call([on](ExcitationListener& l) { l.excitationModeChanged(on); });
     limiter_ = {};
     excitationAnalyser_ = on ? std::make_unique<hvsinger2::AdaptiveMelCepstralAnalysis>(29, 0.0) : nullptr;
     // The score and timing go again once the voice has been checked and loaded in the new mode.

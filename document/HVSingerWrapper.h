@@ -159,8 +159,19 @@ public:
     bool ExportToFile(const juce::File& target);
     bool IsExporting() const { return exporting_.load(); }
     void WarmUp();
-    // Message thread: the effect builds' excitation mode (starts off here).
+    class ExcitationListener
+    {
+    public:
+        virtual ~ExcitationListener() = default;
+        // Message thread.
+        virtual void excitationModeChanged(bool on) = 0;
+    };
+    // Message thread: the effect builds' excitation mode (starts off here). The voice is set again in
+    // the new mode; once it has loaded, the score and timing are sent again.
     void SetExcitationMode(bool on);
+    bool GetExcitationMode() const { return excitationMode_; }
+    void AddExcitationListener(ExcitationListener* listener) { excitationListeners_.add(listener); }
+    void RemoveExcitationListener(ExcitationListener* listener) { excitationListeners_.remove(listener); }
 
     // Worker: the notifier of a render.
     void OnBegin(std::uint64_t samplingFrequency);
@@ -235,6 +246,7 @@ private:
     std::atomic<bool> hashCheckRunning_{false};
     std::unique_ptr<VoiceHashCheckThread> hashCheckThread_;
     juce::ListenerList<VoiceListener> voiceListeners_;
+    juce::ListenerList<ExcitationListener> excitationListeners_;
     juce::CriticalSection lock_;
     std::atomic<double> synthesizedLength_{0.0};
     std::atomic<bool> lengthValid_{false};

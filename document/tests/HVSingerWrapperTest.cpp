@@ -710,6 +710,34 @@ TEST(HVSingerWrapperPlayback, TheExcitationLimiterCatchesBothSigns)
     }
 }
 
+TEST(HVSingerWrapperVoice, TheExcitationModeSetsTheVoiceAgainAndResendsTheScore)
+{
+    struct Modes : HVSingerWrapper::ExcitationListener
+    {
+        void excitationModeChanged(bool on) override { seen.push_back(on); }
+        std::vector<bool> seen;
+    } modes;
+    WrapperFixture f;
+    f.wrapper->AddExcitationListener(&modes);
+    ASSERT_TRUE(f.SetVoiceAndWait(f.Voice()));
+    f.AddNotes({"ら"});
+    ASSERT_TRUE(f.wrapper->SetScoreToHVSinger());
+    f.engine->Clear();
+    f.events.finished = false;
+    f.wrapper->SetExcitationMode(true);
+    ASSERT_TRUE(f.thread.PumpUntil([&] { return f.events.finished; }, 10000));
+    const Strings calls = f.engine->Calls();
+    const auto has = [&](const std::string& call)
+    { return std::find(calls.begin(), calls.end(), call) != calls.end(); };
+    EXPECT_TRUE(has("Initialize 1"));
+    // The score goes to the engine again once the voice has loaded.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetScore"), 2);
+    EXPECT_EQ(modes.seen, (std::vector<bool>{true}));
+    f.wrapper->SetExcitationMode(true);
+    EXPECT_EQ(f.log.Lines().back(), "Normal : excitation is not changed.");
+    f.wrapper->RemoveExcitationListener(&modes);
+}
+
 TEST(HVSingerWrapperVoice, DestroyingDuringTheDigestOfALargeFileReturnsAtOnce)
 {
     auto f = std::make_unique<WrapperFixture>();
