@@ -136,6 +136,8 @@ int LanguageCodeToNumber(const std::string& code)
         return kLyricMandarin;
     if (code == "ko_KR")
         return kLyricKorean;
+    if (code == "fr_FR")
+        return kLyricFrench;
     return kLyricEnglish;
 }
 

@@ -20,9 +20,11 @@ enum LyricLanguage
     kLyricEnglish = 1,
     kLyricMandarin = 2,
     kLyricKorean = 3,
+    // French lyrics go to the engine's French conversion; no palette or split rule of the others applies.
+    kLyricFrench = 4,
 };
 
-// "ja_JP" 0, "zh_CN" and "zh_TW" 2, "ko_KR" 3, anything else 1.
+// "ja_JP" 0, "zh_CN" and "zh_TW" 2, "ko_KR" 3, "fr_FR" 4, anything else 1.
 int LanguageCodeToNumber(const std::string& code);
 
 // The text before the first "[" when a "]" follows it somewhere after; otherwise the whole lyric.

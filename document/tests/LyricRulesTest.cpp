@@ -251,7 +251,8 @@ TEST(PhonemeInventory, VowelsAndMarkers)
     EXPECT_EQ(LanguageCodeToNumber("zh_TW"), 2);
     EXPECT_EQ(LanguageCodeToNumber("zh_CN"), 2);
     EXPECT_EQ(LanguageCodeToNumber("ko_KR"), 3);
-    EXPECT_EQ(LanguageCodeToNumber("fr_FR"), 1);
+    EXPECT_EQ(LanguageCodeToNumber("fr_FR"), 4);
+    EXPECT_EQ(LanguageCodeToNumber("de_DE"), 1);
 }
 
 TEST(PhonemeInventory, BuiltOnceForAllThreads)

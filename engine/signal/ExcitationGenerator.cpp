@@ -79,6 +79,7 @@ int64_t ExcitationGenerator::Seek(int32_t offset, int32_t origin)
             throw SynthesizerException("ExcitationGenerator::Seek() Failed to seek log F0 generator.");
         if (static_cast<uint64_t>(aperiodicity_->Seek(offset, origin)) != target)
             throw SynthesizerException("ExcitationGenerator::Seek() Failed to seek bap generator.");
+        excitation_->Reset();
     }
     position_ = target;
     return static_cast<int64_t>(position_);

@@ -70,6 +70,8 @@ public:
 
 protected:
     std::mutex& GetMutex() { return mutex_; }
+    // With the mutex held: whether a process is pending or running on the worker.
+    bool HasPendingProcess() const { return pending_ != nullptr; }
     // With the mutex held and nothing pending: hands the process to the worker.
     void Post(std::unique_ptr<IHVProcess> process);
     // With the mutex held: stops whatever is pending and waits until the worker has deleted it.

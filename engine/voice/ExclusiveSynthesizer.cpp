@@ -257,4 +257,28 @@ int64_t ExclusiveSynthesizer::Synthesize(const ICondition& condition, bool async
         });
 }
 
+int64_t ExclusiveSynthesizer::SynthesizeIfReady(const ICondition& condition, bool& ready)
+{
+    ready = false;
+    if (std::vector<double>* buffer = condition.GetWaveformBuffer())
+        buffer->clear();
+    return CallMappingExceptions(
+        [&]() -> int64_t
+        {
+            std::unique_lock<std::mutex> lock(GetMutex(), std::try_to_lock);
+            if (!lock.owns_lock() || HasPendingProcess())
+                return kResultSuccess;
+            // Without a synthesizer the run below fails as Synthesize would.
+            if (entity_.IsInitialized() && !entity_.IsRangeReady(condition.GetCondition()))
+                return kResultSuccess;
+            ready = true;
+            SimpleNotifier result;
+            {
+                SynthesisProcess process(entity_, condition, &result);
+                process.Run();
+            }
+            return ConvertStatusCode(result.GetStatus());
+        });
+}
+
 } // namespace hvsinger2

@@ -118,6 +118,10 @@ public:
     // Synchronous: runs on the calling thread and returns the run's code. Asynchronous: hands the run
     // to the worker and returns 0; its code reaches the caller through the condition's notifier.
     int64_t Synthesize(const ICondition& condition, bool asynchronous);
+    // The synchronous run that never waits (audio thread): when another call holds the singer, a run
+    // is going on the worker, or the range's frames are not all made yet, it returns 0 with `ready`
+    // false, the buffer emptied and no run; otherwise it is Synthesize(condition, false).
+    int64_t SynthesizeIfReady(const ICondition& condition, bool& ready);
 
 private:
     template <typename Operation>

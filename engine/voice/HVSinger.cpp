@@ -116,6 +116,11 @@ int64_t HVSinger::Synthesize(HVSynthCondition& condition, bool asynchronous)
     return impl_->Synthesize(condition.GetImplementation().condition, asynchronous);
 }
 
+int64_t HVSinger::SynthesizeIfReady(HVSynthCondition& condition, bool& ready)
+{
+    return impl_->SynthesizeIfReady(condition.GetImplementation().condition, ready);
+}
+
 int64_t HVSinger::Stop()
 {
     return ConvertStatusCode(impl_->Stop());

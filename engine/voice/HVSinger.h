@@ -65,6 +65,11 @@ public:
     // returning 0; the run's code arrives with the condition's notifier (NotifyEnd). A run stopped by
     // another call ends with 1, so a cut-short export never looks finished.
     int64_t Synthesize(HVSynthCondition& condition, bool asynchronous);
+    // The synchronous Synthesize for an audio callback, which never waits: while another call holds
+    // the singer, an asynchronous run goes on, or the span's samples are still being made in the
+    // background, it returns 0 with `ready` false and the waveform buffer emptied (the background
+    // work goes on toward them). Otherwise `ready` is true and the result is Synthesize's.
+    int64_t SynthesizeIfReady(HVSynthCondition& condition, bool& ready);
     // Stops a running asynchronous synthesis and waits until it has ended; 0, also when idle.
     int64_t Stop();
 

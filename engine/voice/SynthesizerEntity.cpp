@@ -1,6 +1,8 @@
 #include "engine/voice/SynthesizerEntity.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageSeek.h"
+#include "engine/synthesis/stages/VectorParameterWrapper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +140,45 @@ SynthesizerEntity::Outcome SynthesizerEntity::Synthesize(const Condition& condit
         position += read;
     }
     return Outcome::Finished;
+}
+
+bool SynthesizerEntity::IsRangeReady(const Condition& condition)
+{
+    ISynthesizer& synthesizer = Synthesizer();
+    if (synthesizer.IsBlockAligned() || synthesizer.UsesGivenExcitation())
+        return true;
+    const uint64_t rate = GetSamplingFrequency();
+    const uint64_t framePeriod = synthesizer.GetFramePeriod();
+    const uint64_t synthesisRate = synthesizer.GetSamplingFrequency();
+    if (rate == 0 || framePeriod == 0 || condition.GetEndTime() < 0.0)
+        return true;
+    const uint64_t first = condition.GetBeginTime() >= 0.0 ? SampleAt(synthesisRate, condition.GetBeginTime()) : 0;
+    const uint64_t end = SampleAt(synthesisRate, condition.GetEndTime());
+    if (end == kNoEnd || end <= first)
+        return true;
+    // The resampler reads ahead of its output by its delay, well under two frames.
+    const uint64_t firstFrame = first / framePeriod;
+    const uint64_t endFrame = end / framePeriod + 3;
+    if (endFrame > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+        return true;
+    const int64_t resume = synthesizer.GetPosition();
+    bool ready = true;
+    if (SeekToFrame(synthesizer, firstFrame))
+    {
+        probe_.resize(framePeriod);
+        VectorParameterWrapper<double> row(probe_.data(), framePeriod);
+        for (uint64_t frame = firstFrame; frame < endFrame; ++frame)
+        {
+            Availability availability = Availability::kDelivered;
+            if (synthesizer.ReadAvailable(1, row, availability) == 1)
+                continue;
+            ready = availability == Availability::kEnded;
+            break;
+        }
+    }
+    if (resume >= 0)
+        SeekToFrame(synthesizer, static_cast<uint64_t>(resume));
+    return ready;
 }
 
 bool SynthesizerEntity::Open(const ILabelWithTime& labels)

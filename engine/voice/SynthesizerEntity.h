@@ -80,6 +80,12 @@ public:
     // The output sampling frequency.
     uint64_t GetSamplingFrequency();
     Outcome Synthesize(const Condition& condition, INotifier& notifier);
+    // Whether Synthesize of `condition` would find every frame it reads already made, so that it
+    // runs without generating (the audio thread asks first). It never waits: frames still being made
+    // in the background give false, and the reads start the background work toward them. The end of
+    // the score counts as ready. Synthesizers that always make their frames on the reading thread
+    // (block-aligned ones, those over a given excitation) are always ready. Keeps every position.
+    bool IsRangeReady(const Condition& condition);
 
     bool Open(const ILabelWithTime& labels);
     // False when the synthesizer reads in aligned blocks (its output cannot be resampled).
@@ -107,6 +113,7 @@ private:
     std::unique_ptr<SampleFrameConverter> converter_;
     std::unique_ptr<SynthesizerResampler> resampler_;
     std::vector<double> block_;
+    std::vector<double> probe_;
 };
 
 } // namespace hvsinger2

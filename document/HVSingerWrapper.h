@@ -1,0 +1,281 @@
+#pragma once
+// The engine wrapper of one song track: it owns the track's song document and engine, sets a voice
+// once the voice file's digest matches its record, keeps the engine singing what the document shows
+// (score, edited timing and curves, global parameters, vocoder shift, emotion mix), gives the audio
+// thread samples for any window, and renders the song into a WAV file on the engine's worker.
+//
+// Threads, per method below: "message" (the JUCE message thread), "audio" (the audio callback),
+// "worker" (the engine singer's worker thread). The voice check thread reaches the wrapper only
+// through tasks posted to the message thread with a weak reference. The wrapper's lock is held only
+// around single engine calls; pushes do not take it (the engine serialises its own calls).
+//
+// Timing series hold S entries per analysed phoneme (the end times of its states); S comes from the
+// loaded voice (GetStatesPerPhoneme).
+
+#include "document/Score.h"
+#include "document/SingerEngine.h"
+
+#include "services/diagnostics/SentryWrapper.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AllSelectedVoicesMap;
+namespace hvsinger2
+{
+class AdaptiveMelCepstralAnalysis;
+}
+
+class HVSingerWrapper : public hvsinger2::IHVNotifier, private juce::AsyncUpdater
+{
+public:
+    class VoiceListener
+    {
+    public:
+        virtual ~VoiceListener() = default;
+        // Message thread: a voice was set (its information and a copy of its "EmotionList").
+        virtual void voiceChanged(const juce::ValueTree& voiceInformation, const juce::ValueTree& emotionList) = 0;
+        virtual void voiceCheckStarted() = 0;
+        // Message thread: true when the digests matched and the voice is ready to sing.
+        virtual void voiceCheckFinished(bool ok) = 0;
+        virtual void emotionListChanged(const juce::ValueTree& emotionList) = 0;
+    };
+
+    // Message thread. `sink` is where the application keeps its SentryWrapper pointer (may hold
+    // null); it must outlive the wrapper. Null tracks make the score use its own.
+    HVSingerWrapper(SentryWrapper* const& sink, const juce::Identifier& stateType, juce::UndoManager* undoManager,
+                    TempoTrack* tempo, TimeSignatureTrack* timeSignature, KeyTrack* key,
+                    std::unique_ptr<SingerEngine> engine = CreateSingerEngine());
+    // Message thread. Stops the voice check (between two chunks of the digest), finalises the engine;
+    // the last wrapper of the process deletes the freeze-folder WAV files this process rendered and
+    // did not keep.
+    ~HVSingerWrapper() override;
+    HVSingerWrapper(const HVSingerWrapper&) = delete;
+    HVSingerWrapper& operator=(const HVSingerWrapper&) = delete;
+
+    // Hooks the owner assigns (message thread), except onSuspend and onResume, which the worker
+    // calls and which must only set flags.
+    std::function<void()> onEditBegin, onEditEnd, onVoiceChangeBegin;
+    std::function<void(HVSingerWrapper&)> onSharedEditBegin, onSharedEditEnd;
+    std::function<void()> onSuspend, onResume;
+    // Message thread: a render of RenderToFile or ExportToFile has ended (true when complete).
+    std::function<void(bool complete)> onRenderEnd;
+
+    // ---- Voices (message thread) ----
+    // Checks the record and starts the digest check of the voice file (and its library); the voice is
+    // loaded only once the digests match, on the message thread. False when the record is refused.
+    bool SetVoice(const juce::ValueTree& voiceInformation);
+    void ResetVoiceState();
+    void UnloadEngine();
+    bool InitializeAnalyzer(int language, const juce::File& dictionaryFolder);
+    std::int64_t SetGlobalParameter(int j, double value);
+    std::int64_t SetVocoderLogF0Shift(double value);
+    void ReportProblem(const juce::String& text, bool keep);
+    // Any thread (the last error is replaced under its own lock; the flags are atomic).
+    juce::String GetLastError() const;
+    bool IsReady() const { return analyzerValid_.load() && voiceSet_.load(); }
+    bool IsVoiceHashCheckRunning() const { return hashCheckRunning_.load(); }
+    // Message thread, like everything below up to the playback section.
+    void AddVoiceListener(VoiceListener* listener) { voiceListeners_.add(listener); }
+    void RemoveVoiceListener(VoiceListener* listener) { voiceListeners_.remove(listener); }
+    void AddGlobalParameterListener(juce::ValueTree::Listener* listener) { globalParameters_.addListener(listener); }
+    void RemoveGlobalParameterListener(juce::ValueTree::Listener* listener)
+    {
+        globalParameters_.removeListener(listener);
+    }
+    juce::ValueTree GetVoiceInformation() const { return voiceInformation_; }
+    juce::ValueTree GetGlobalParameters() const { return globalParameters_; }
+    // 0 Japanese, 1 English, 2 Chinese, 3 Korean, 4 French.
+    int GetAnalyzerLanguage() const { return analyzerLanguage_; }
+    // Timing entries per analysed phoneme of the loaded voice; 0 without one.
+    int GetStatesPerPhoneme() const { return states_; }
+
+    // ---- Document (message thread) ----
+    Score& GetScore() { return score_; }
+    juce::UndoManager* GetUndoManager() { return undoManager_; }
+    // "Sound", "Time", "Key", "Dynamics"; null for anything else.
+    EventTrack* GetTrackByType(const juce::Identifier& type);
+
+    // ---- Pushes (message thread) ----
+    bool SetScoreToHVSinger();
+    bool SetElapsedTimeParameterToHVSinger(const std::vector<double>& times);
+    bool SetFrameParametersToHVSinger();
+    bool UnsetFrameParameters();
+    bool ResetTimingParameter();
+    void RefreshSolfegeLyrics();
+    void ResendAll();
+    void ResendFrameParameters();
+
+    // ---- Read-backs (message thread) ----
+    void GetEngineParameter(int type, std::vector<double>& out, bool fromEngine, double begin, double end,
+                            bool computeMissing);
+    void GetFrameParameter(int type, std::vector<double>& out, bool generated, int position, int count,
+                           bool computeMissing);
+    double GetFrameParameterValue(int type, bool generated, int position);
+    int GetEndPosition();
+    // Per tick; null for a type outside the frame-parameter table.
+    std::vector<double>* GetEditedFrameArray(int type);
+    void GetElapsedTimeParameter(std::vector<double>& out, bool generated);
+    void GetPhonemeList(std::vector<std::string>& out) const { out = analysedPhonemes_; }
+    double GetGlobalParameter(int index);
+    void GetGlobalInterpolationRatio(std::vector<double>& out);
+    double GetTuningPitch() const { return vocoderLogF0Shift_; }
+    bool UpdateSynthesizedLength();
+    // Any thread: what the last update found (0 when none).
+    double GetSynthesizedLength() const;
+    std::uint64_t GetLengthInSamples() const;
+    // Message thread.
+    bool GetNotePhonemeRange(int noteIndex, const std::vector<std::string>& phonemes, int& first, int& count) const;
+    std::pair<int, int> GetNoteClockRange(int noteIndex, const std::vector<double>& timing) const;
+
+    // ---- Playback ----
+    // Audio. Fills `out` (16-bit scale) for the window; `out` is empty whenever no samples come.
+    // In real-time processing (the default) it never waits for synthesis: samples not made yet come
+    // as silence and are counted. False on a failure (reported once per run on the message thread).
+    bool GetSamples(std::int64_t startSample, int count, double sampleRate, bool noPrefetch, std::vector<double>& out);
+    // Audio, effect builds: sings over the excitation derived from `input` (16-bit scale).
+    bool GetSamplesWithExcitation(std::int64_t startSample, int count, double sampleRate, bool noPrefetch,
+                                  const std::vector<double>& input, std::vector<double>& out);
+    // Message thread (read by the next block): false waits for synthesis in GetSamples (offline
+    // renders, tests).
+    void SetRealtime(bool realtime) { realtime_ = realtime; }
+    // Any thread: blocks delivered as silence because their samples were not made yet.
+    std::uint64_t GetUnreadyBlockCount() const { return unreadyBlocks_.load(); }
+    // Any thread.
+    void SetPlayCursor(std::int64_t position) { playCursor_.store(position); }
+    std::int64_t GetPlayCursor() const { return playCursor_.load(); }
+    // Message thread.
+    bool SetSampleRate(std::uint64_t rate);
+    void Stop();
+    bool RenderToFile(const juce::File& file);
+    bool ExportToFile(const juce::File& target);
+    bool IsExporting() const { return exporting_.load(); }
+    void WarmUp();
+    class ExcitationListener
+    {
+    public:
+        virtual ~ExcitationListener() = default;
+        // Message thread.
+        virtual void excitationModeChanged(bool on) = 0;
+    };
+    // Message thread: the effect builds' excitation mode (starts off here). The voice is set again in
+    // the new mode; once it has loaded, the score and timing are sent again.
+    void SetExcitationMode(bool on);
+    bool GetExcitationMode() const { return excitationMode_; }
+    void AddExcitationListener(ExcitationListener* listener) { excitationListeners_.add(listener); }
+    void RemoveExcitationListener(ExcitationListener* listener) { excitationListeners_.remove(listener); }
+
+    // Worker: the notifier of a render.
+    void OnBegin(std::uint64_t samplingFrequency);
+    std::uint64_t OnSamples(const std::vector<double>& block);
+    void OnEnd(std::int64_t result);
+
+    // The excitation's limiter: an excursion beyond +-30 is scaled to 30 at once, and the gain
+    // returns to 1 within 5 ms. Gain and step carry over from block to block.
+    struct ExcitationLimiter
+    {
+        double gain = 1.0;
+        double step = 0.0;
+        double Process(double excitation, double samplingFrequency);
+    };
+
+    // Any thread: whether the name is a plain file or folder name (no separator, not "." or "..",
+    // no control character, not empty).
+    static bool IsPlainName(const juce::String& name);
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE(HVSingerWrapper)
+
+    class VoiceHashCheckThread;
+    struct VoiceFiles
+    {
+        juce::File voice, library;
+    };
+
+    // hvsinger2::IHVNotifier (worker).
+    void NotifyBegin(std::uint64_t samplingFrequency) override { OnBegin(samplingFrequency); }
+    std::uint64_t NotifySamples(const std::vector<double>& samples) override { return OnSamples(samples); }
+    void NotifyEnd(std::int64_t result) override { OnEnd(result); }
+    // Message thread: reports runs of failing and unready blocks.
+    void handleAsyncUpdate() override;
+
+    void Breadcrumb(int level, const juce::String& text);
+    void RemoveSelectedVoice();
+    // Message thread: the second half of SetVoice, once the digests matched.
+    bool LoadCheckedVoice(const juce::ValueTree& voiceInformation, const VoiceFiles& files);
+    void ApplyEmotionList();
+    void ApplyGlobalParameters();
+    bool FindStatesPerPhoneme();
+    void InvalidateLength();
+    // After a push that cleared the length: the new length, once a score was given. A failure to
+    // read it is reported only after a push that succeeded (a failed push has reported already).
+    void UpdateLengthAfterPush(bool report);
+    bool UpdateLength(bool report);
+    bool RunWarmUp();
+    bool Synthesise(const SingerEngine::Window& window, std::int64_t available, std::vector<double>& out);
+    // Message thread: the check thread's result.
+    void VoiceCheckFinished(bool ok, const juce::ValueTree& voiceInformation, const VoiceFiles& files);
+    void StopHashCheck();
+    void RenderFinished(std::int64_t result, std::int64_t rendered, std::int64_t expected);
+    void NoteAudioFailure();
+
+    SentryWrapper* const& sink_;
+    juce::Identifier stateType_;
+    std::vector<std::string> analysedPhonemes_;
+    std::vector<double> generatedTiming_, sentTiming_;
+    std::array<std::vector<double>, 6> editedFrames_;
+    juce::UndoManager ownUndoManager_{30000, 30};
+    juce::UndoManager* undoManager_;
+    juce::ValueTree voiceInformation_;
+    juce::ValueTree globalParameters_;
+    Score score_;
+    std::unique_ptr<SingerEngine> engine_;
+    std::atomic<std::uint64_t> samplingFrequency_{48000};
+    std::atomic<bool> analyzerValid_{false};
+    std::atomic<bool> voiceSet_{false};
+    int analyzerLanguage_ = 0;
+    int states_ = 0;
+    std::atomic<bool> hashCheckRunning_{false};
+    std::unique_ptr<VoiceHashCheckThread> hashCheckThread_;
+    juce::ListenerList<VoiceListener> voiceListeners_;
+    juce::ListenerList<ExcitationListener> excitationListeners_;
+    juce::CriticalSection lock_;
+    std::atomic<double> synthesizedLength_{0.0};
+    std::atomic<bool> lengthValid_{false};
+    std::atomic<std::uint64_t> lengthInSamples_{0};
+    std::atomic<std::int64_t> playCursor_{0};
+    std::atomic<bool> exporting_{false};
+    std::atomic<bool> rendering_{false};
+    std::atomic<std::int64_t> renderedSamples_{0};
+    std::atomic<std::int64_t> expectedSamples_{0};
+    std::unique_ptr<juce::TemporaryFile> exportFile_;
+    std::atomic<bool> realtime_{true};
+    std::atomic<std::uint64_t> unreadyBlocks_{0};
+    std::atomic<bool> inUnreadyRun_{false};
+    std::atomic<std::uint64_t> unreadyRuns_{0};
+    std::uint64_t reportedUnreadyRuns_ = 0;
+    std::atomic<bool> inFailureRun_{false};
+    std::atomic<std::uint64_t> failureRuns_{0};
+    std::uint64_t reportedFailureRuns_ = 0;
+    juce::String lastError_;
+    juce::CriticalSection lastErrorLock_;
+    double vocoderLogF0Shift_ = 0.0;
+    bool excitationMode_ = false;
+    ExcitationLimiter limiter_;
+    bool resendAfterLoad_ = false;
+    bool scoreSet_ = false;
+    std::uint64_t checkGeneration_ = 0;
+    std::size_t warmUpPhonemes_ = 0;
+    juce::WeakReference<HVSingerWrapper> weakThis_;
+    std::unique_ptr<hvsinger2::AdaptiveMelCepstralAnalysis> excitationAnalyser_;
+    juce::Uuid instanceId_;
+    std::shared_ptr<AllSelectedVoicesMap> selectedVoices_;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The engine calls a song track's wrapper makes, behind one narrow interface: the voice, the analyser
+// and the singer of one track. CreateSingerEngine() gives the real engine; tests use a recording fake
+// (document/testing). Results are the engine's result codes (0 success); nothing here throws.
+//
+// Threads: the message thread calls everything except Synthesize and SynthesizeIfReady, which the
+// audio thread calls; the singer serialises the calls among themselves.
+
+#include "engine/voice/base/HVScore.h"
+#include "engine/voice/base/IHVNotifier.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SingerEngine
+{
+public:
+    // The labels of an analysed score as the wrapper reads them back, and the engine's own score
+    // that SetScore installs (null in a fake).
+    struct Analysis
+    {
+        std::vector<std::string> phonemes;
+        std::vector<std::uint64_t> flags;
+        std::shared_ptr<void> engineScore;
+    };
+
+    // One synchronous run: a span in seconds into `out` (doubles on a 16-bit scale).
+    struct Window
+    {
+        double begin = 0.0;
+        double end = 0.0;
+        bool noPrefetch = false;
+        const std::vector<double>* excitation = nullptr;
+    };
+
+    virtual ~SingerEngine() = default;
+
+    virtual std::int64_t LoadVoice(const std::string& path, const std::vector<std::string>& folders) = 0;
+    virtual void ClearVoice() = 0;
+    virtual std::int64_t LoadAnalyzer(const std::string& mode, const std::string& dictionaryFolder) = 0;
+    virtual void ClearAnalyzer() = 0;
+    virtual std::int64_t Analyze(hvsinger2::HVScore& score, Analysis& out) = 0;
+
+    // Over the loaded voice.
+    virtual std::int64_t Initialize(bool useGivenExcitation) = 0;
+    virtual std::int64_t Finalize() = 0;
+    virtual std::int64_t SetSamplingFrequency(std::uint64_t rate) = 0;
+    virtual std::int64_t SetScore(const Analysis& analysis) = 0;
+    virtual std::int64_t GetParameter(std::uint64_t kind, std::vector<double>& out, double begin, double end,
+                                      bool flag) = 0;
+    virtual std::int64_t SetParameter(std::uint64_t kind, const std::vector<double>& values) = 0;
+    virtual std::int64_t UnsetParameter(std::uint64_t kind) = 0;
+    // j: 0 tune, 1 vibrato amplitude, 2 vibrato frequency, 3 alpha, 4 huskiness.
+    virtual std::int64_t SetGlobalParameter(int j, double value) = 0;
+    // 0.0 without a synthesizer.
+    virtual double GetGlobalParameter(int j) = 0;
+    virtual std::int64_t SetVocoderLogF0Shift(double value) = 0;
+    virtual std::int64_t SetGlobalInterpolationRatio(const std::vector<double>& ratios) = 0;
+    virtual std::int64_t GetGlobalInterpolationRatio(std::vector<double>& ratios) = 0;
+    virtual std::int64_t Synthesize(const Window& window, std::vector<double>& out) = 0;
+    // Never waits: `ready` false (and `out` empty) when the span is not made yet or the singer is busy.
+    virtual std::int64_t SynthesizeIfReady(const Window& window, std::vector<double>& out, bool& ready) = 0;
+    // The whole song into a 16-bit WAV file on the singer's worker, reporting through `notifier`.
+    virtual std::int64_t RenderToFile(const std::string& path, hvsinger2::IHVNotifier& notifier) = 0;
+    virtual std::int64_t Stop() = 0;
+};
+
+std::unique_ptr<SingerEngine> CreateSingerEngine();
