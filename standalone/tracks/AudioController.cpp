@@ -7,7 +7,6 @@ namespace
 {
 using IO = juce::AudioProcessorGraph::AudioGraphIOProcessor;
 using Connection = juce::AudioProcessorGraph::Connection;
-using UpdateKind = juce::AudioProcessorGraph::UpdateKind;
 
 juce::String Flag(bool value)
 {
@@ -235,7 +234,7 @@ bool AudioController::AddTrackToGraph(int index, const TrackRecord& record)
     // Song tracks join with their processor; type 1 is never a track.
     if (record.type != TrackRecord::AudioTrack)
         return false;
-    auto trackNode = graph->addNode(std::make_unique<AudioTrackProcessor>(eventServices), {}, UpdateKind::async);
+    auto trackNode = graph->addNode(std::make_unique<AudioTrackProcessor>(eventServices));
     if (trackNode == nullptr)
         return false;
     auto post = std::make_unique<TrackPostProcessor>();
@@ -243,10 +242,10 @@ bool AudioController::AddTrackToGraph(int index, const TrackRecord& record)
     volume.setValueNotifyingHost(volume.convertTo0to1(static_cast<float>(record.volume)));
     auto& pan = post->GetPanParameter();
     pan.setValueNotifyingHost(pan.convertTo0to1(static_cast<float>(record.pan)));
-    auto postNode = graph->addNode(std::move(post), {}, UpdateKind::async);
+    auto postNode = graph->addNode(std::move(post));
     if (postNode == nullptr)
     {
-        graph->removeNode(trackNode->nodeID, UpdateKind::async);
+        graph->removeNode(trackNode->nodeID);
         return false;
     }
     trackNodes.insert(trackNodes.begin() + index, trackNode);

@@ -75,7 +75,9 @@ public:
     void SetTrackPlayState(int index, int state);
     // Message thread: the graph part of adding a track: creates the track's processor (audio tracks;
     // other types are refused) and its post stage set from the record, and inserts both nodes and a
-    // copy of the record at `index` (0 to the track count). Makes no connection.
+    // copy of the record at `index` (0 to the track count). Makes no connection. The graph rebuilds at
+    // once: a deferred rebuild could land while the device runs and cost the audio thread an
+    // allocation.
     bool AddTrackToGraph(int index, const TrackRecord& record);
     // Message thread: "Singer" or "Audio" and that type's counter, which then counts on; any other
     // type gives "" and counts nothing.
