@@ -19,7 +19,8 @@
 namespace
 {
 
-// Counts the device thread's allocations from its second block until told to stop.
+// Counts the device thread's allocations from its second block until told to stop. The manager may
+// open the device more than once, each time on a new thread: counting starts again with each start.
 struct CountingCallback : juce::AudioIODeviceCallback
 {
     void audioDeviceIOCallbackWithContext(const float* const* in, int numIn, float* const* out, int numOut, int samples,
@@ -29,6 +30,7 @@ struct CountingCallback : juce::AudioIODeviceCallback
         if (block == 1)
         {
             deviceThread = std::this_thread::get_id();
+            hvsinger2::test::TakeAllocationCount();
             hvsinger2::test::SetAllocationCounting(true);
         }
         player.audioDeviceIOCallbackWithContext(in, numIn, out, numOut, samples, context);
@@ -38,7 +40,11 @@ struct CountingCallback : juce::AudioIODeviceCallback
             finished = true;
         }
     }
-    void audioDeviceAboutToStart(juce::AudioIODevice* device) override { player.audioDeviceAboutToStart(device); }
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override
+    {
+        blocks = 0;
+        player.audioDeviceAboutToStart(device);
+    }
     void audioDeviceStopped() override { player.audioDeviceStopped(); }
 
     juce::AudioSourcePlayer player;
@@ -103,7 +109,6 @@ TEST(PacedPlayback, TheAudioThreadAllocatesNothingWritesNothingAndCallsNoListene
     counting.player.setSource(&source);
     devices.addAudioCallback(&counting);
     ASSERT_EQ(OpenTestDevice(devices, 48000.0, 512), "");
-    hvsinger2::test::TakeAllocationCount();
     controller.TransportPlay(true, true);
 
     // The eight operations, a thousand calls, one every 20 ms.
@@ -162,6 +167,7 @@ TEST(PacedPlayback, TheAudioThreadAllocatesNothingWritesNothingAndCallsNoListene
     messages.PumpFor(100);
 
     EXPECT_EQ(allocations, 0u);
+    // Counted over the whole run, not a restart near its end.
     EXPECT_GT(counting.blocks.load(), 1000);
     for (const auto& line : sentry.GetLines())
         EXPECT_NE(line.thread, counting.deviceThread) << line.text;
