@@ -136,7 +136,7 @@ TEST_F(AudioTrackTest, OffsetsAreWholeMillisecondsAndOnlyChangesNotify)
     EXPECT_TRUE(track.IsEventLoaded(7));
 }
 
-TEST_F(AudioTrackTest, EndTimeIsTheLatestEventEndAndChangesBroadcast)
+TEST_F(AudioTrackTest, EndTimeIsTheLatestEventEndAndOverviewsLoad)
 {
     const auto three = Folder().getChildFile("three.wav");
     const auto one = Folder().getChildFile("one.wav");
@@ -152,6 +152,8 @@ TEST_F(AudioTrackTest, EndTimeIsTheLatestEventEndAndChangesBroadcast)
     ASSERT_TRUE(track.RemoveEvent(1));
     EXPECT_EQ(track.GetEndTime(), Seconds{3.0});
     EXPECT_EQ(track.GetNumEvents(), 1);
+    // The overview fills on the shared cache's thread.
+    EXPECT_TRUE(messages.PumpUntil([&] { return track.IsEventLoaded(0); }, 20000));
 }
 
 TEST_F(AudioTrackTest, WhatIsNotAReadableRegularFileIsASilentEventOfLengthZero)
