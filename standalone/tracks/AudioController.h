@@ -101,7 +101,6 @@ public:
     Node::Ptr GetOutputNode() const { return outputNode; }
     juce::AudioProcessorGraph& GetGraph() { return *graph; }
     HostAudioPlayHead& GetPlayHead() { return playHead; }
-    juce::CriticalSection& GetLock() { return lock; }
     juce::UndoManager& GetUndoManager() { return undoManager; }
     TempoTrack& GetTempoTrack() { return tempoTrack; }
     TimeSignatureTrack& GetTimeSignatureTrack() { return timeSignatureTrack; }

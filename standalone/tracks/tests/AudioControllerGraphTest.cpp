@@ -197,6 +197,46 @@ TEST_F(ControllerGraph, ConnectTrackWiresOnceAndExclusiveCutsTheOthersOff)
     EXPECT_TRUE(controller.GetSoloTracks().isEmpty());
 }
 
+TEST_F(ControllerGraph, AnExportRendersTheGraphWithItsOwnPlayHeadAndHandsItBack)
+{
+    AddConstantTrack(0.25f);
+    AddConstantTrack(0.5f);
+    controller.PrepareToPlay(512, 48000.0);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(controller.ConnectTrack(i, false));
+
+    auto& graph = controller.GetGraph();
+    HostAudioPlayHead exportHead;
+    exportHead.setSampleRate(44100.0);
+    exportHead.transportPlay(true);
+    graph.setNonRealtime(true);
+    controller.PrepareGraph(exportHead);
+    EXPECT_EQ(graph.getSampleRate(), 44100.0);
+    EXPECT_EQ(graph.getPlayHead(), &exportHead);
+    // Track 1 alone, then the mix.
+    for (const auto& [exclusive, expected] : {std::pair{true, 0.5f}, std::pair{false, 0.75f}})
+    {
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(controller.ConnectTrack(exclusive ? 1 : i, exclusive));
+        juce::AudioBuffer<float> block(2, 512);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 8; ++b)
+        {
+            graph.processBlock(block, midi);
+            exportHead.Advance(Samples{512});
+        }
+        EXPECT_NEAR(block.getSample(1, 511), expected, 1e-3) << exclusive;
+    }
+    EXPECT_EQ(controller.GetPlayHead().GetPosition(), Samples{0});
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(controller.ConnectTrack(i, false));
+    graph.setNonRealtime(false);
+    controller.PrepareGraph(controller.GetPlayHead());
+    EXPECT_EQ(graph.getSampleRate(), 48000.0);
+    EXPECT_EQ(graph.getPlayHead(), &controller.GetPlayHead());
+    EXPECT_EQ(Bypassed(), (std::vector<bool>{false, false}));
+}
+
 TEST_F(ControllerGraph, TracksGoInOnlyAsAudioTracksAtAValidIndexWithTheirPostStageSet)
 {
     TrackRecord record;
