@@ -20,11 +20,15 @@ target_compile_definitions(voxtrel_juce_options INTERFACE
     JUCE_VST3_CAN_REPLACE_VST2=0
     # Tests pump with MessageManager::runDispatchLoopUntil, which exists only with modal loops;
     # production code of the editor runs none.
-    JUCE_MODAL_LOOPS_PERMITTED=1)
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    # The standalone program plays through a JACK server too (and its tests through a dummy one).
+    JUCE_JACK=1)
 
 set(VOXTREL_JUCE_MODULES
     juce_core juce_data_structures juce_events juce_graphics juce_gui_basics juce_gui_extra
-    juce_audio_basics juce_audio_formats juce_audio_processors)
+    juce_audio_basics juce_audio_formats juce_audio_processors
+    # The standalone program's devices, waveform thumbnails and panner.
+    juce_audio_devices juce_audio_utils juce_dsp)
 
 add_library(voxtrel_juce STATIC)
 set(module_targets)

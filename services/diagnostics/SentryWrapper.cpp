@@ -20,6 +20,11 @@ void SentryWrapper::addBreadcrumb(int level, const juce::String& text)
     writeLine(juce::String(level == Normal ? "Normal" : "Problem") + " : " + text);
 }
 
+void SentryWrapper::captureWarning(const juce::String& source, const juce::String& text)
+{
+    writeLine("[WARN] " + source + " : " + text);
+}
+
 juce::File SentryWrapper::getLogFile() const
 {
     const std::lock_guard lock(mutex);

@@ -20,7 +20,7 @@ public:
     // Message thread. An empty file turns logging off. A log that cannot be opened is the same as
     // none: diagnostics never fail towards their callers.
     explicit SentryWrapper(const juce::File& logFile = {});
-    ~SentryWrapper();
+    virtual ~SentryWrapper();
 
     SentryWrapper(const SentryWrapper&) = delete;
     SentryWrapper& operator=(const SentryWrapper&) = delete;
@@ -29,12 +29,16 @@ public:
     // other "Problem : text".
     void addBreadcrumb(int level, const juce::String& text);
 
+    // Any thread except the audio thread (it writes the file): "[WARN] source : text".
+    void captureWarning(const juce::String& source, const juce::String& text);
+
     // Any thread. The log file in use, or an empty file when logging is off.
     juce::File getLogFile() const;
 
 protected:
-    // Any thread except the audio thread. One line to the log, when there is one.
-    void writeLine(const juce::String& line);
+    // Any thread except the audio thread. One line to the log, when there is one. Virtual so that
+    // a test can note what was reported and on which thread.
+    virtual void writeLine(const juce::String& line);
 
 private:
     mutable std::mutex mutex;

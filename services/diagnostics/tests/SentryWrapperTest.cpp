@@ -74,3 +74,16 @@ TEST(SentryWrapper, LinesFromSeveralThreadsNeverInterleave)
     for (const auto& line : lines)
         EXPECT_TRUE(line.matchesWildcard("Normal : thread * line *", false)) << line;
 }
+
+TEST(SentryWrapper, WarningsCarryTheirSource)
+{
+    const auto log = freshLog("warnings.log");
+    {
+        SentryWrapper sentry(log);
+        sentry.captureWarning("audio", "I/O node is invalid.");
+        sentry.addBreadcrumb(SentryWrapper::Normal, "after");
+    }
+    EXPECT_EQ(log.loadFileAsString(), "[WARN] audio : I/O node is invalid.\nNormal : after\n");
+    SentryWrapper off;
+    off.captureWarning("audio", "nowhere");
+}

@@ -1,0 +1,26 @@
+#include "standalone/testing/TestWav.h"
+
+bool WriteTestWav(const juce::File& file, double sampleRate, int channels, int frames,
+                  const std::function<float(int, int)>& sample)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(stream.get(), sampleRate, static_cast<unsigned int>(channels), 32, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
+    juce::AudioBuffer<float> buffer(channels, frames);
+    for (int c = 0; c < channels; ++c)
+        for (int f = 0; f < frames; ++f)
+            buffer.setSample(c, f, sample(c, f));
+    return writer->writeFromAudioSampleBuffer(buffer, 0, frames);
+}
+
+float RampSample(int channel, int frame)
+{
+    return static_cast<float>((frame % 100000) + 1) / 200000.0f + 0.25f * static_cast<float>(channel);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// WAV fixtures written in code: 32-bit float, so that every sample reads back exactly.
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
+
+// Writes `frames` frames of `channels` channels at `sampleRate`; sample(channel, frame) gives each
+// value. Returns false when the file cannot be written.
+bool WriteTestWav(const juce::File& file, double sampleRate, int channels, int frames,
+                  const std::function<float(int channel, int frame)>& sample);
+
+// A deterministic signal that tells every frame apart: a ramp in (-1, 1) with a channel offset.
+float RampSample(int channel, int frame);

@@ -1,0 +1,150 @@
+#pragma once
+// The standalone program's audio engine: one processing graph with one audio-output node for the
+// controller's whole life, and per track a processor node followed by its volume and pan node
+// (TrackPostProcessor); the per-track lists (nodes, post nodes, records); the transport (the play
+// head and the eight IPlayControl operations); the tempo, time-signature and key tracks that every
+// song track shares; the undo manager. The shell creates exactly one.
+//
+// Threads: the message thread runs construction, destruction, every transport operation, the graph
+// operations, PrepareToPlay and listener registration; PrepareGraph runs on the message thread or the
+// export's thread; GetNextAudioBlock runs on the audio thread. The controller lock is held by the
+// audio thread for one block (render and advance) and by the message thread only for constant-time
+// reads and writes of the transport and the output-node handle; listener calls, breadcrumbs, graph
+// changes and file work happen outside it. It is always taken before the play head's lock.
+//
+// Play-control listeners hear everything on the message thread: an operation calls them after
+// releasing the lock, and while playing a 20 ms timer passes on the latest position that the audio
+// thread stored.
+
+#include "document/KeyTrack.h"
+#include "document/TempoTrack.h"
+#include "document/TimeSignatureTrack.h"
+#include "services/diagnostics/SentryWrapper.h"
+#include "standalone/audio/AudioEventServices.h"
+#include "standalone/audio/AudioTrackProcessor.h"
+#include "standalone/audio/HostAudioPlayHead.h"
+#include "standalone/audio/IPlayControl.h"
+#include "standalone/audio/TrackRecord.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AudioController : public IPlayControl, public juce::ChangeBroadcaster, private juce::Timer
+{
+public:
+    using PlayControlListener = ::PlayControlListener;
+    using Node = juce::AudioProcessorGraph::Node;
+    // Called by the track actions with the node of a track they remove.
+    using TrackRemovalCallback = std::function<void(const Node::Ptr&)>;
+
+    // Message thread. `sentry` points at the owner's crash-report wrapper pointer (either may be
+    // null: then nothing is reported); `owner` receives command message 9.
+    AudioController(juce::AudioDeviceManager& deviceManager, juce::ApplicationCommandManager* commandManager,
+                    SentryWrapper* const* sentry, juce::Component* owner);
+    // Message thread: after the device has stopped calling GetNextAudioBlock.
+    ~AudioController() override;
+    AudioController(const AudioController&) = delete;
+    AudioController& operator=(const AudioController&) = delete;
+
+    // IPlayControl, message thread.
+    void TransportPlay(bool play, bool notify) override;
+    void TransportLoop(bool loop, bool notify) override;
+    void SetLoopRange(LoopRange range) override;
+    LoopRange GetLoopRange() const override;
+    void MovePosition(Seconds delta) override;
+    void MoveToStartPosition() override;
+    void SetPlayPosition(Seconds time) override;
+    bool IsPlaying() const override;
+
+    // Message thread.
+    void addPlayControlListener(PlayControlListener* listener) { listeners.add(listener); }
+    void removePlayControlListener(PlayControlListener* listener) { listeners.remove(listener); }
+
+    // Message thread: wires track `index` to the output and, when exclusive, cuts every other track
+    // off (disconnected and bypassed). A negative index does nothing and gives true.
+    bool ConnectTrack(int index, bool exclusive);
+    // Message thread: stores the state; 0 and 1 are audible, 2 and 3 bypassed; any other value is
+    // only stored.
+    void SetTrackPlayState(int index, int state);
+    // Message thread: the graph part of adding a track: creates the track's processor (audio tracks;
+    // other types are refused) and its post stage set from the record, and inserts both nodes and a
+    // copy of the record at `index` (0 to the track count). Makes no connection. The graph rebuilds at
+    // once: a deferred rebuild could land while the device runs and cost the audio thread an
+    // allocation.
+    bool AddTrackToGraph(int index, const TrackRecord& record);
+    // Message thread: "Singer" or "Audio" and that type's counter, which then counts on; any other
+    // type gives "" and counts nothing.
+    juce::String MakeDefaultTrackName(int type);
+
+    // Message thread (the device start): sets the rate on the play head and prepares the graph.
+    void PrepareToPlay(int blockSize, double sampleRate);
+    // Message thread or the export's thread: sets `playHead` on the graph and prepares the graph at
+    // its rate and the stored block size. On another thread than the message thread the graph
+    // finishes its rebuild on the message thread.
+    void PrepareGraph(HostAudioPlayHead& playHead);
+    // Audio thread: renders one device block and advances the transport.
+    void GetNextAudioBlock(const juce::AudioSourceChannelInfo& info);
+
+    // Message thread.
+    AudioTrackProcessor* GetAudioTrackProcessor(int index) const;
+    juce::Array<int> GetSoloTracks() const;
+    const std::vector<TrackRecord>& GetTrackRecords() const { return records; }
+    const std::vector<Node::Ptr>& GetTrackNodes() const { return trackNodes; }
+    const std::vector<Node::Ptr>& GetPostNodes() const { return postNodes; }
+    Node::Ptr GetOutputNode() const { return outputNode; }
+    juce::AudioProcessorGraph& GetGraph() { return *graph; }
+    HostAudioPlayHead& GetPlayHead() { return playHead; }
+    juce::UndoManager& GetUndoManager() { return undoManager; }
+    TempoTrack& GetTempoTrack() { return tempoTrack; }
+    TimeSignatureTrack& GetTimeSignatureTrack() { return timeSignatureTrack; }
+    KeyTrack& GetKeyTrack() { return keyTrack; }
+    juce::AudioDeviceManager& GetDeviceManager() { return deviceManager; }
+    juce::ApplicationCommandManager* GetCommandManager() const { return commandManager; }
+    juce::Component* GetOwner() const { return owner; }
+    void SetTrackRemovalCallback(TrackRemovalCallback callback) { trackRemoval = std::move(callback); }
+    const TrackRemovalCallback& GetTrackRemovalCallback() const { return trackRemoval; }
+
+private:
+    void timerCallback() override;
+    SentryWrapper* Sentry() const { return sentry != nullptr ? *sentry : nullptr; }
+    void Breadcrumb(const juce::String& text) const;
+    // Under the lock: a position notification from the audio thread is out of date.
+    void DropPendingPosition() { positionPending.store(false); }
+    void SetBypass(const Node::Ptr& node, bool bypassed);
+
+    // Shared by every audio event and the shared tracks: they outlive the graph that refers to them.
+    AudioEventServices eventServices;
+    TempoTrack tempoTrack;
+    TimeSignatureTrack timeSignatureTrack;
+    KeyTrack keyTrack;
+    HostAudioPlayHead playHead;
+
+    std::unique_ptr<juce::AudioProcessorGraph> graph;
+    Node::Ptr outputNode;
+    std::vector<Node::Ptr> trackNodes;
+    std::vector<Node::Ptr> postNodes;
+    std::vector<TrackRecord> records;
+    Seconds playStartPosition;
+    juce::CriticalSection lock;
+    juce::AudioDeviceManager& deviceManager;
+    std::array<int, 3> nameCounters{1, 1, 1};
+    std::atomic<int> blockSize{512};
+    juce::ListenerList<PlayControlListener> listeners;
+    juce::UndoManager undoManager{3000};
+    juce::ApplicationCommandManager* commandManager;
+    SentryWrapper* const* sentry;
+    juce::Component* owner;
+    TrackRemovalCallback trackRemoval;
+
+    // Audio thread -> message thread: the latest position while playing.
+    std::atomic<double> latestPosition{0.0};
+    std::atomic<bool> positionPending{false};
+    juce::MidiBuffer noMidi;
+};
