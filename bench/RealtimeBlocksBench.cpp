@@ -11,7 +11,8 @@
 // (without the first block), worst_after_1s_ms (without the first second), late (blocks over
 // 10.7 ms, the length of a block at 48 kHz). Every track's figures are also printed, one line each.
 // AfterAnOpeningRest: the first 0.5 s after a 2 s or a 120 s opening rest of a one-note song, one run
-// right after the score is set ("ms").
+// right after the score is set ("ms"). EditOneNote: one note of the five-minute song raised after a
+// whole render, and the 2 s around it sung again, against the 2 s share of the whole render.
 // Give the workers free cores: `taskset -c 2-11 build/release/bench/bench_RealtimeBlocksBench`.
 
 #include "engine/testing/OnnxTestModels.h"
@@ -53,8 +54,8 @@ void Require(int64_t result, const char* step)
 }
 
 // Ten phrases of 60 quarter notes at 120 a minute, each followed by a measure of rest, after one
-// measure of rest: 322 s.
-std::string FiveMinuteSong()
+// measure of rest: 322 s. `raised` (a note's number from 0) is sung a semitone higher.
+std::string FiveMinuteSong(int raised = -1)
 {
     static const char* const kKana[] = {"さ", "く", "ら", "か", "き", "す", "た", "み", "よ", "わ", "も", "ぞ", "の"};
     static const char* const kSteps[] = {"C", "D", "E", "F", "G", "A", "G", "F", "E", "D"};
@@ -71,8 +72,9 @@ std::string FiveMinuteSong()
         {
             xml += "<measure number=\"" + std::to_string(++measure) + "\">";
             for (int beat = 0; beat < 4; ++beat, ++note)
-                xml += std::string("<note><pitch><step>") + kSteps[note % 10] +
-                       "</step><octave>4</octave></pitch><duration>1</duration><lyric><text>" + kKana[note % 13] +
+                xml += std::string("<note><pitch><step>") + kSteps[note % 10] + "</step>" +
+                       (note == raised ? "<alter>1</alter>" : "") +
+                       "<octave>4</octave></pitch><duration>1</duration><lyric><text>" + kKana[note % 13] +
                        "</text></lyric></note>";
             xml += "</measure>";
         }
@@ -108,23 +110,38 @@ public:
             songPath = folder_.File("song.musicxml");
             std::ofstream(songPath) << song;
         }
+        Analyze(songPath, score_);
+        for (int t = 0; t < count; ++t)
+            singers_.push_back(std::make_unique<HVSinger>());
+        Restart();
+    }
+
+    // The song of a MusicXML file, analysed for the voice.
+    static void Analyze(const std::string& songPath, HVAnalyzedScore& analyzed)
+    {
         HVScore score;
         Require(score.ReadMusicXml(songPath), "HVScore::ReadMusicXml");
         HVAnalyzer analyzer;
         Require(analyzer.Load("j", VOXTREL_DICTIONARY_FOLDER, ""), "HVAnalyzer::Load");
-        Require(analyzer.Analyze(score, score_), "HVAnalyzer::Analyze");
-        for (int t = 0; t < count; ++t)
+        Require(analyzer.Analyze(score, analyzed), "HVAnalyzer::Analyze");
+    }
+
+    // New synthesizers: a score set after this finds every cache empty (setting the same score again
+    // keeps what it made).
+    void Restart()
+    {
+        for (auto& singer : singers_)
         {
-            singers_.push_back(std::make_unique<HVSinger>());
-            Require(singers_.back()->Initialize(voice_, false), "HVSinger::Initialize");
-            Require(singers_.back()->SetSamplingFrequency(kRate), "HVSinger::SetSamplingFrequency");
+            Require(singer->Initialize(voice_, false), "HVSinger::Initialize");
+            Require(singer->SetSamplingFrequency(kRate), "HVSinger::SetSamplingFrequency");
         }
     }
 
-    // Sets the score again (every cache starts empty), then pulls every track's blocks at once, each
-    // on its own thread; the milliseconds of each block, per track.
+    // Sets the score on new synthesizers (every cache starts empty), then pulls every track's blocks
+    // at once, each on its own thread; the milliseconds of each block, per track.
     std::vector<std::vector<double>> Play()
     {
+        Restart();
         for (auto& singer : singers_)
             Require(singer->SetScore(score_), "HVSinger::SetScore");
         std::vector<std::vector<double>> times(singers_.size());
@@ -136,20 +153,40 @@ public:
         return times;
     }
 
-    // Sets the score again, then one synchronous run of the first track over [begin, end) seconds;
-    // its milliseconds.
+    // Sets the score on a new synthesizer, then one synchronous run of the first track over
+    // [begin, end) seconds; its milliseconds.
     double SingOnce(double begin, double end)
     {
+        Restart();
         Require(singers_.front()->SetScore(score_), "HVSinger::SetScore");
+        return Sing(begin, end);
+    }
+
+    // Sets `score` on the first track as it stands (what it made for the score before stays where
+    // the new one did not change it); the milliseconds.
+    double SetScore(const HVAnalyzedScore& score)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Require(singers_.front()->SetScore(score), "HVSinger::SetScore");
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // One synchronous run of the first track over [begin, end) seconds (the whole song for a
+    // negative end); its milliseconds.
+    double Sing(double begin, double end)
+    {
         std::vector<double> samples;
         HVSynthCondition condition;
         condition.SetBeginTime(begin);
-        condition.SetEndTime(end);
+        if (end >= 0)
+            condition.SetEndTime(end);
         condition.SetWaveformBuffer(&samples);
         const auto start = std::chrono::steady_clock::now();
         Require(singers_.front()->Synthesize(condition, false), "HVSinger::Synthesize");
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+
+    const HVAnalyzedScore& GetScore() const { return score_; }
 
 private:
     static std::vector<double> PullBlocks(HVSinger& singer)
@@ -295,6 +332,50 @@ BENCHMARK(AfterAnOpeningRest)
     ->Args({1, 2})
     ->Args({1, 120})
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One note of the five-minute song raised a semitone after a whole render (note 330, the middle of
+// the sixth phrase, 177 to 177.5 s), then the 2 s around it sung: "edit_ms" (setting the score and
+// the run), against "share_ms", the 2 s share of the whole render ("whole_ms"). "ratio" is the one
+// over the other.
+void EditOneNote(benchmark::State& state)
+{
+    const bool largeVoice = state.range(0) != 0;
+    constexpr int kRaised = 330;
+    constexpr double kSongSeconds = 322.0;
+    Tracks tracks(largeVoice, FiveMinuteSong(), 1);
+    test::TempFolder folder("edit");
+    const std::string editedPath = folder.File("edited.musicxml");
+    std::ofstream(editedPath) << FiveMinuteSong(kRaised);
+    HVAnalyzedScore edited;
+    Tracks::Analyze(editedPath, edited);
+    double whole = 0;
+    double setScore = 0;
+    double edit = 0;
+    for (auto _ : state)
+    {
+        tracks.Restart();
+        tracks.SetScore(tracks.GetScore());
+        whole += tracks.Sing(0.0, -1.0);
+        const double set = tracks.SetScore(edited);
+        setScore += set;
+        edit += set + tracks.Sing(176.25, 178.25);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    const double share = whole / runs * 2.0 / kSongSeconds;
+    state.counters["whole_ms"] = whole / runs;
+    state.counters["share_ms"] = share;
+    state.counters["set_score_ms"] = setScore / runs;
+    state.counters["edit_ms"] = edit / runs;
+    state.counters["ratio"] = edit / runs / share;
+}
+
+BENCHMARK(EditOneNote)
+    ->ArgNames({"large"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,5 +1,6 @@
 #include "engine/synthesis/DnnSynthesizer.h"
 
+#include "engine/signal/LabelLogF0Generator.h"
 #include "engine/synthesis/stages/BackgroundParameterCache.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/SeekPosition.h"
@@ -154,8 +155,39 @@ bool DnnSynthesizer::Open(const ILabel& labels)
     // Checked before anything is closed: a refused open keeps the open labels.
     if (voice_.framePeriod == 0)
         throw SynthesizerException("DnnSynthesizer::Synthesize() Frame period is zero.");
+    std::unique_ptr<PreviousScore> previous;
     if (labels_.GetSize() != 0)
+    {
+        previous = HoldModelCaches();
         Close();
+    }
+    bool opened = false;
+    try
+    {
+        opened = OpenLabels(labels) && (previous == nullptr || ReleaseChangedModelRows(*previous));
+    }
+    catch (...)
+    {
+        if (previous != nullptr)
+        {
+            SetModelCachesHeld(false);
+            ReleaseCache();
+        }
+        throw;
+    }
+    if (previous != nullptr)
+    {
+        SetModelCachesHeld(false);
+        if (!opened)
+            ReleaseCache();
+    }
+    if (opened)
+        FillCachesInBackground();
+    return opened;
+}
+
+bool DnnSynthesizer::OpenLabels(const ILabel& labels)
+{
     const ILabelWithTime* timed = dynamic_cast<const ILabelWithTime*>(&labels);
     const double rate = FrameRate();
     for (uint64_t i = 0; i < labels.GetSize(); ++i)
@@ -176,9 +208,148 @@ bool DnnSynthesizer::Open(const ILabel& labels)
         return false;
     if (timingGenerator_ && !timingGenerator_->Open(labels_))
         return false;
-    if (!head_->Open(labels_))
+    return head_->Open(labels_);
+}
+
+std::vector<BackgroundParameterCache<double>*> DnnSynthesizer::KeptModelCaches() const
+{
+    std::vector<BackgroundParameterCache<double>*> kept;
+    // CNN2 over the edited features depends on the user's curves, which reach across every frame.
+    for (IParameterCache<double>* cache : {ffnnCache, cnn1Cache, voice_.inputParametersAreEdited ? nullptr : cnn2Cache})
+    {
+        if (auto* background = dynamic_cast<BackgroundParameterCache<double>*>(cache))
+            kept.push_back(background);
+    }
+    return kept;
+}
+
+void DnnSynthesizer::SetModelCachesHeld(bool held)
+{
+    for (BackgroundParameterCache<double>* cache : KeptModelCaches())
+        cache->HoldFrames(held);
+    if (timingGenerator_)
+        timingGenerator_->HoldModelCache(held);
+}
+
+bool DnnSynthesizer::TimedLabelsOf(std::vector<TimedLabel>& out)
+{
+    out.clear();
+    if (!timingGenerator_)
         return false;
-    FillCachesInBackground();
+    const uint64_t states = voice_.numStates;
+    uint64_t frame = 0;
+    for (uint64_t i = 0; i < labels_.GetSize(); ++i)
+    {
+        const TimingInfo* timing = timingGenerator_->GetTimingInfo(frame);
+        if (!timing->IsDescribed() || timing->phonemeIndex != i || timing->frameInPhoneme != 0)
+            return false;
+        const uint64_t phonemeLength = timing->phonemeLength;
+        TimedLabel label;
+        label.begin = frame;
+        label.pitched = true;
+        if (voice_.lf0ContextDimensions != 0)
+        {
+            label.pitched = toneField_.IsValid() &&
+                            LabelLogF0Generator::ToneToLogF0(toneField_.GetValue(labels_.GetContext(i))) != kUnsetValue;
+        }
+        uint64_t length = 0;
+        for (uint64_t s = 0; s < states; ++s)
+        {
+            label.states.push_back(timingGenerator_->GetPdfDuration(i, s));
+            length += label.states.back();
+        }
+        if (length != phonemeLength)
+            return false;
+        frame += length;
+        out.push_back(std::move(label));
+    }
+    return true;
+}
+
+std::unique_ptr<DnnSynthesizer::PreviousScore> DnnSynthesizer::HoldModelCaches()
+{
+    CancelTask();
+    // The close drops the user's style overrides, which every row was made with; the user's state
+    // values go by state index, which an edit may move under the labels.
+    if ((labelRatio_ && !labelRatio_->GetOverrides().empty()) || (frameRatio_ && !frameRatio_->GetOverrides().empty()))
+        return nullptr;
+    if (auto state = overwriters_.find("STATE_STATE_PARAM");
+        state != overwriters_.end() && (state->second->IsChanged(0, nullptr) || state->second->IsChanged(1, nullptr)))
+        return nullptr;
+    auto previous = std::make_unique<PreviousScore>();
+    try
+    {
+        if (!TimedLabelsOf(previous->timing))
+            return nullptr;
+    }
+    catch (const std::exception&)
+    {
+        // Labels whose timing cannot be told keep nothing.
+        return nullptr;
+    }
+    previous->labels = labels_;
+    SetModelCachesHeld(true);
+    return previous;
+}
+
+bool DnnSynthesizer::ReleaseChangedModelRows(const PreviousScore& previous)
+{
+    const AnalyzedLabel& before = previous.labels;
+    const auto sameLabel = [&](uint64_t oldIndex, uint64_t newIndex)
+    {
+        return before.GetLanguage(oldIndex) == labels_.GetLanguage(newIndex) &&
+               before.GetContext(oldIndex) == labels_.GetContext(newIndex);
+    };
+    // Rows by label index: kept where the same label has the same index. A changed count changes
+    // the last block a network runs over, so the last label goes too.
+    const uint64_t count = labels_.GetSize();
+    std::vector<bool> unchanged(count, false);
+    for (uint64_t i = 0; i < count && i < before.GetSize(); ++i)
+        unchanged[i] = sameLabel(i, i);
+    if (count != before.GetSize() && count > 0)
+        unchanged[count - 1] = false;
+    if (timingGenerator_)
+        timingGenerator_->ReleaseModelRows(unchanged);
+    if (auto* ffnn = dynamic_cast<BackgroundParameterCache<double>*>(ffnnCache))
+    {
+        const uint64_t states = voice_.numStates;
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            if (!unchanged[i])
+                ffnn->ReleaseRows(i * states, (i + 1) * states);
+        }
+        ffnn->ReleaseRows(count * states, UINT64_MAX);
+    }
+
+    // Rows by frame: the frames whose network input changed, and every window of a model that reads
+    // them.
+    auto* cnn1 = dynamic_cast<BackgroundParameterCache<double>*>(cnn1Cache);
+    auto* cnn2 = voice_.inputParametersAreEdited ? nullptr : dynamic_cast<BackgroundParameterCache<double>*>(cnn2Cache);
+    if (cnn1 == nullptr && cnn2 == nullptr)
+        return true;
+    std::vector<TimedLabel> after;
+    if (!TimedLabelsOf(after))
+        return false;
+    const ScoreChange change = CompareScores(previous.timing, after, sameLabel);
+    const uint64_t end =
+        std::max(after.empty() ? 0 : after.back().End(), previous.timing.empty() ? 0 : previous.timing.back().End());
+    const std::vector<FrameRange>& changed = change.changedFrames;
+    std::vector<FrameRange> first = ModelReach(changed, cnn1Hop_, kCnnCrossfadeFrames);
+    if (cnn1 != nullptr)
+    {
+        for (const FrameRange& range : first)
+            cnn1->ReleaseRows(range.begin, range.end);
+        // Nothing past both ends was made for this score; no window reads there.
+        cnn1->ReleaseRows(end, UINT64_MAX);
+    }
+    if (cnn2 != nullptr)
+    {
+        // CNN2 reads the first model's output beside the same frame input.
+        first.insert(first.end(), changed.begin(), changed.end());
+        for (const FrameRange& range : ModelReach(MergeRanges(std::move(first)), cnn2Hop_, kCnnCrossfadeFrames))
+            cnn2->ReleaseRows(range.begin, range.end);
+        cnn2->ReleaseRows(end, UINT64_MAX);
+    }
     return true;
 }
 
@@ -234,6 +405,8 @@ void DnnSynthesizer::Reset()
     taskManager_.Terminate();
     durationFrames_.clear();
     rowScratch_.clear();
+    toneField_.Reset();
+    cnn1Hop_ = cnn2Hop_ = 0;
     blockAligned_ = false;
     usesGivenExcitation_ = false;
     engineManager_.Clear();

@@ -5,17 +5,20 @@
 // ISynthesizer it lets the user override timing, durations, frame curves, global values and style
 // mixing. Every cache is registered at one of seven release levels; a change cancels the pending
 // tasks, then releases its level and every later one, so only what depends on it is made again.
+// A new score keeps the network outputs of the labels it did not change (see ScoreChange.h).
 //
 // Threads: one caller at a time (the engine's synthesizer holder); the workers of the process's
 // shared pool fill caches, for every synthesizer at once.
 
 #include "engine/analysis/AnalyzedLabel.h"
 #include "engine/score/LabelAnalyzer.h"
+#include "engine/score/LabelContextExtractor.h"
 #include "engine/score/StatusCode.h"
 #include "engine/signal/IVocoderFilter.h"
 #include "engine/signal/Vocoder.h"
 #include "engine/synthesis/IAdvancedTimingGenerator.h"
 #include "engine/synthesis/ISynthesizer.h"
+#include "engine/synthesis/ScoreChange.h"
 #include "engine/synthesis/stages/ExclusiveFullParameterCache.h"
 #include "engine/synthesis/stages/IParameterCache.h"
 #include "engine/synthesis/stages/IParameterOverwriter.h"
@@ -48,6 +51,8 @@ class LabelContextExtractor;
 class LanguageSelector;
 class ParameterInterpolator;
 class ParameterNegativePositiveScaleChanger;
+template <typename T>
+class BackgroundParameterCache;
 template <typename T>
 class ExclusivePartialParameterCache;
 template <typename T>
@@ -117,6 +122,8 @@ public:
     void ReleaseLevel(int level);
 
     // ISynthesizer.
+    // Over open labels, keeps the network outputs (duration, FFNN, CNN1 and CNN2 rows) that the new
+    // labels and their timing leave as they were; everything else is made again.
     bool Open(const ILabel& labels) override;
     void Close() override;
     void ReleaseCache() override;
@@ -400,6 +407,22 @@ private:
     bool SetGlobalRatio(GlobalInterpolationRatio& ratio, std::vector<double>& given, uint64_t targets,
                         const std::vector<double>& values);
     void CloseLabels();
+    // The labels before a new score, with their timing.
+    struct PreviousScore
+    {
+        AnalyzedLabel labels;
+        std::vector<TimedLabel> timing;
+    };
+    // Null when nothing can be kept (user ratios that the close drops, timing that does not describe
+    // every label); otherwise the network caches are held through the close and the opening.
+    std::unique_ptr<PreviousScore> HoldModelCaches();
+    void SetModelCachesHeld(bool held);
+    std::vector<BackgroundParameterCache<double>*> KeptModelCaches() const;
+    bool OpenLabels(const ILabel& labels);
+    // After the opening: forgets the held rows the new labels changed; false when the new timing
+    // does not describe every label (then the caller releases them all).
+    bool ReleaseChangedModelRows(const PreviousScore& previous);
+    bool TimedLabelsOf(std::vector<TimedLabel>& out);
     // Queues the fill of every named cache and of the model outputs' caches from the first frame to
     // the end on the workers, so that a reader arriving later finds the frames a phrase's first read
     // needs made, or being made.
@@ -447,6 +470,11 @@ private:
     AnalyzedLabel labels_;
     std::vector<uint64_t> durationFrames_;
     std::vector<double> rowScratch_;
+    // Which labels carry a pitch (the score's log F0 runs between them over the rest).
+    LabelContextExtractor toneField_;
+    // The CNN block lengths (0 without the model).
+    uint64_t cnn1Hop_ = 0;
+    uint64_t cnn2Hop_ = 0;
 };
 
 } // namespace hvsinger2

@@ -16,6 +16,9 @@
 #include "engine/voice/model/IDnnManager.h"
 #include "engine/voice/model/ModelName.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace hvsinger2
 {
 
@@ -33,6 +36,27 @@ void DnnTimingGenerator::ReleaseCache()
 {
     modelCache_.ReleaseCache();
     timingCache_.ReleaseCache();
+}
+
+void DnnTimingGenerator::HoldModelCache(bool held)
+{
+    if (durationModelCache_ != nullptr)
+        durationModelCache_->HoldFrames(held);
+}
+
+void DnnTimingGenerator::ReleaseModelRows(const std::vector<bool>& unchanged)
+{
+    if (durationModelCache_ == nullptr || engine_.GetModel() == nullptr)
+        return;
+    const uint64_t block = std::max<uint64_t>(engine_.GetModel()->GetSegmentLength(), 1);
+    for (uint64_t first = 0; first < unchanged.size(); first += block)
+    {
+        const uint64_t end = std::min<uint64_t>(first + block, unchanged.size());
+        if (!std::all_of(unchanged.begin() + static_cast<std::ptrdiff_t>(first),
+                         unchanged.begin() + static_cast<std::ptrdiff_t>(end), [](bool kept) { return kept; }))
+            durationModelCache_->ReleaseRows(first, first + block);
+    }
+    durationModelCache_->ReleaseRows(unchanged.size(), UINT64_MAX);
 }
 
 void DnnTimingGenerator::Clear()

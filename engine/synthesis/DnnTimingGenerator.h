@@ -50,6 +50,10 @@ public:
     // The model caches, then the timing caches.
     void ReleaseCache() override;
 
+    void HoldModelCache(bool held) override;
+    // The network runs over blocks of its segment length: a block with one changed phoneme goes whole.
+    void ReleaseModelRows(const std::vector<bool>& unchanged) override;
+
     // False without a duration decider, and for type 2 ("one_state_dist") without phoneme statistics.
     bool SetExtensionType(int type);
 

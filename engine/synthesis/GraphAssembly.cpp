@@ -216,6 +216,7 @@ StatusCode DnnSynthesizer::BuildGraph(const SynthesisConfiguration& configuratio
 {
     Reset();
     usesGivenExcitation_ = configuration.useGivenExcitation;
+    toneField_ = configuration.toneField;
     if (voice_.majorVersion > 1 || (voice_.majorVersion == 1 && voice_.minorVersion > 1))
         return kRefused;
     for (uint32_t language : voice_.languages)
@@ -270,6 +271,7 @@ StatusCode DnnSynthesizer::BuildGraph(const SynthesisConfiguration& configuratio
     head_ = CreateCrossfader(head_, timing, cnn1->GetNumOutputDimensions(),
                              cnn1->GetSegmentLength() - kCnnCrossfadeFrames, kCnnCrossfadeFrames, kModelLevel);
     cnn1Cache = CreatePartialCache(head_, cnn1->GetNumOutputDimensions(), kModelLevel, "");
+    cnn1Hop_ = cnn1->GetSegmentLength() - kCnnCrossfadeFrames;
 
     for (auto build : {&DnnSynthesizer::BuildVolumeChain, &DnnSynthesizer::BuildVibratoChain})
     {
@@ -293,6 +295,7 @@ StatusCode DnnSynthesizer::BuildGraph(const SynthesisConfiguration& configuratio
     head_ = CreateCrossfader(head_, timing, cnn2->GetNumOutputDimensions(),
                              cnn2->GetSegmentLength() - kCnnCrossfadeFrames, kCnnCrossfadeFrames, cnn2Level);
     cnn2Cache = CreatePartialCache(head_, cnn2->GetNumOutputDimensions(), cnn2Level, "");
+    cnn2Hop_ = cnn2->GetSegmentLength() - kCnnCrossfadeFrames;
 
     if (const StatusCode status = BuildAlphaChain(configuration); !status.IsSuccess())
         return status;

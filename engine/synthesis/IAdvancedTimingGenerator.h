@@ -27,6 +27,12 @@ public:
     virtual bool IsTimingParametersChanged(const std::vector<uint64_t>& timings) = 0;
     virtual bool SetTimingParameters(const std::vector<uint64_t>& timings) = 0;
     virtual void UnsetTimingParameters() = 0;
+
+    // A new score keeps the duration network's rows of the labels it did not change: while held,
+    // releasing and closing keep them; ReleaseModelRows then forgets the rows of every phoneme not
+    // marked unchanged (and those past the list). A generator without such a cache keeps nothing.
+    virtual void HoldModelCache(bool /*held*/) {}
+    virtual void ReleaseModelRows(const std::vector<bool>& /*unchanged*/) {}
 };
 
 } // namespace hvsinger2

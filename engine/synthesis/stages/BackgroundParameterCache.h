@@ -25,6 +25,14 @@ public:
     // in the same chunks, as if a non-waiting read had asked for them; nothing without workers.
     void FillInBackground(uint64_t begin, uint64_t count);
 
+    // Owner's thread, with no task running: a held cache keeps its frames through ReleaseCache (its
+    // task is still cancelled), so that a new score keeps the frames it did not change; those it did
+    // go by ReleaseRows.
+    void HoldFrames(bool held) { held_ = held; }
+    bool IsHeld() const { return held_; }
+    // Owner's thread: forgets frames [begin, end).
+    virtual void ReleaseRows(uint64_t begin, uint64_t end) = 0;
+
     // The task body, on a worker.
     void BackgroundFill();
     void OnTaskFailure(std::exception_ptr failure);
@@ -42,6 +50,7 @@ private:
     TaskManager* tasks_;
     ParameterRange background_;
     PendingTask pending_;
+    bool held_ = false;
 };
 
 extern template class BackgroundParameterCache<double>;

@@ -110,10 +110,23 @@ template <typename T>
 void ExclusiveFullParameterCache<T>::ReleaseCache()
 {
     this->CancelForRelease();
+    if (this->IsHeld())
+        return;
     std::lock_guard fill(fillMutex_);
     std::lock_guard bits(bitMutex_);
     std::vector<bool>().swap(bits_);
     std::vector<T>().swap(storage_);
+}
+
+template <typename T>
+void ExclusiveFullParameterCache<T>::ReleaseRows(uint64_t begin, uint64_t end)
+{
+    std::lock_guard fill(fillMutex_);
+    std::lock_guard bits(bitMutex_);
+    end = std::min<uint64_t>(end, bits_.size());
+    if (begin < end)
+        std::fill(bits_.begin() + static_cast<std::ptrdiff_t>(begin), bits_.begin() + static_cast<std::ptrdiff_t>(end),
+                  false);
 }
 
 template <typename T>

@@ -23,7 +23,9 @@ public:
     ExclusiveFullParameterCache(IRandomAccessParameter<T>* upper, uint64_t width, TaskManager* tasks);
     ~ExclusiveFullParameterCache() override;
 
+    // Keeps every frame while held.
     void ReleaseCache() override;
+    void ReleaseRows(uint64_t begin, uint64_t end) override;
     uint64_t CacheRange(uint64_t begin, uint64_t count) override;
     // Not complete: the held frames from begin; the rest is left to a task. Rethrows, once, a
     // failure of an earlier task.

@@ -189,6 +189,8 @@ template <typename T>
 void ExclusivePartialParameterCache<T>::ReleaseCache()
 {
     this->CancelForRelease();
+    if (this->IsHeld())
+        return;
     std::lock_guard fill(fillMutex_);
     std::lock_guard list(listMutex_);
     ReleaseFrames(0, frames_.size());
@@ -196,6 +198,14 @@ void ExclusivePartialParameterCache<T>::ReleaseCache()
     keepFrom_ = keepTo_ = 0;
     std::vector<T*>().swap(staging_);
     pool_.Clear();
+}
+
+template <typename T>
+void ExclusivePartialParameterCache<T>::ReleaseRows(uint64_t begin, uint64_t end)
+{
+    std::lock_guard fill(fillMutex_);
+    std::lock_guard list(listMutex_);
+    ReleaseFrames(begin, end);
 }
 
 template <typename T>
