@@ -24,6 +24,14 @@ target_compile_definitions(voxtrel_juce_options INTERFACE
     # The standalone program plays through a JACK server too (and its tests through a dummy one).
     JUCE_JACK=1)
 
+# GCC 12 reports a false -Wdangling-pointer wherever juce::ListenerList::call is inlined (-O2 and up):
+# the list keeps the address of its iterator only while the iterator lives. Every caller is our code
+# that includes JUCE, so the warning is off for GCC 12 in exactly those targets.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+        AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(voxtrel_juce_options INTERFACE -Wno-dangling-pointer)
+endif()
+
 set(VOXTREL_JUCE_MODULES
     juce_core juce_data_structures juce_events juce_graphics juce_gui_basics juce_gui_extra
     juce_audio_basics juce_audio_formats juce_audio_processors
