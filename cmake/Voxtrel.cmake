@@ -184,6 +184,7 @@ set(VOXTREL_GCC12_RESTRICT_SOURCES
     engine_lyric:engine/lyric/PinyinToPhonemeConverter.cpp
     engine_signal_hmm:engine/signal/hmm/HmmVoice.cpp
     engine_testing_score:engine/testing/RealisticQuestions.cpp
+    document_testing:document/testing/RecordingSingerEngine.cpp
     bench_NgramDecoderBench:bench/NgramDecoderBench.cpp)
 function(voxtrel_silence_gcc12_restrict)
     if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
