@@ -149,16 +149,32 @@ TEST(SoloMuteButton, NamesColoursAndFaceFollowTheState)
     EXPECT_EQ(image.getPixelAt(face.x, face.y),
               juce::Colour(0xffffc000).withMultipliedSaturation(0.9f).contrasting(0.05f));
 
-    // Taking the focus makes the button ask the system pointer where it is: the pointer goes in again.
-    solo.grabKeyboardFocus();
-    ASSERT_TRUE(pumpUntil([&] { return solo.hasKeyboardFocus(true); }, "focus"));
-    driver.moveTo({115.0f, 55.0f});
-    driver.moveTo(driver.centreOf(solo));
-    ASSERT_TRUE(pumpUntil([&] { return solo.isOver(); }, "hover"));
-    pumpFor(juce::RelativeTime::milliseconds(100));
-    image = driver.snapshot();
-    EXPECT_EQ(image.getPixelAt(face.x, face.y),
-              juce::Colour(0xffffc000).withMultipliedSaturation(1.3f).contrasting(0.05f));
+    // The window's focus events come late, and taking the focus makes the button ask the system pointer
+    // (not over it) where it is: the state is set again until it holds, then the face is read.
+    auto faceWhen = [&](bool hovered)
+    {
+        juce::Colour colour;
+        pumpUntil(
+            [&]
+            {
+                if (!solo.hasKeyboardFocus(true))
+                    solo.grabKeyboardFocus();
+                if (solo.isOver() != hovered)
+                {
+                    driver.moveTo({115.0f, 55.0f});
+                    if (hovered)
+                        driver.moveTo(driver.centreOf(solo));
+                }
+                if (!solo.hasKeyboardFocus(true) || solo.isOver() != hovered)
+                    return false;
+                colour = driver.snapshot().getPixelAt(face.x, face.y);
+                return solo.hasKeyboardFocus(true) && solo.isOver() == hovered;
+            },
+            "focus and pointer");
+        return colour;
+    };
+    EXPECT_EQ(faceWhen(false), juce::Colour(0xffffc000).withMultipliedSaturation(1.3f));
+    EXPECT_EQ(faceWhen(true), juce::Colour(0xffffc000).withMultipliedSaturation(1.3f).contrasting(0.05f));
 
     // A look-and-feel change leaves the fixed colours alone; a disabled button is half transparent.
     LookAndFeel_HV light(false);
