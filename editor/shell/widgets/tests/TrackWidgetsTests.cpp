@@ -290,6 +290,13 @@ TEST(LoadingSpinnerComponent, AnimatesOnlyWhileVisible)
 
     spinner.setVisible(false);
     EXPECT_FALSE(spinner.isAnimating());
+
+    // A veil of the window background; the animation in the middle, in the label text colour.
+    const auto image = spinner.createComponentSnapshot(spinner.getLocalBounds());
+    const auto& lf = defaults.lookAndFeel;
+    EXPECT_TRUE(near(image.getPixelAt(2, 2),
+                     lf.findColour(juce::ResizableWindow::backgroundColourId).withAlpha(juce::uint8(0x99))));
+    EXPECT_GT(editor_testing::fractionDiffering(image, {56, 6, 288, 288}, image.getPixelAt(2, 2)), 0.01);
 }
 
 TEST(ProgressComponent, CancelPostsTheCommandToTheParent)
@@ -311,6 +318,9 @@ TEST(ProgressComponent, CancelPostsTheCommandToTheParent)
     ASSERT_TRUE(pumpUntil([&] { return !panel.commands.empty(); }, "the command message"));
     EXPECT_EQ(panel.commands, std::vector<int>{0x4711});
     EXPECT_DOUBLE_EQ(progress.getShownProgress(), 0.4);
+
+    const auto image = progress.createComponentSnapshot(progress.getLocalBounds());
+    EXPECT_TRUE(near(image.getPixelAt(2, 2), defaults.lookAndFeel.findColour(15).withAlpha(juce::uint8(0xb2))));
 
     progress.setVisible(false);
     EXPECT_FALSE(progress.getProgressBar().isVisible());
