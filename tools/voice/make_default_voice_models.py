@@ -16,7 +16,10 @@ Inputs per frame (columns of the question set, in this order):
                   the vibrato's onset ramp (0 until VIBRATO_ONSET frames, 1 from VIBRATO_ONSET +
                   VIBRATO_FADE), its ending ramp min(frames until the end, VIBRATO_ENDING) /
                   VIBRATO_ENDING and the slow ramp min(frames since the phoneme began, VIBRATO_SLOW) /
-                  VIBRATO_SLOW
+                  VIBRATO_SLOW; the glide's ramps min(frames since the phoneme began, G) / G for G =
+                  GLIDE and 2 GLIDE; the pitch of the previous note and of the note (their index in
+                  the 120 names C0 ... B9 over 120, 0 for none); whether the note follows another
+                  in its phrase (1) or starts it (0)
   state context   the state in the phoneme
   phoneme context the phoneme's class, one-hot (vowel, rest, stop, ...)
   log F0 context  the score's log F0 of the note (given by the graph, one column)
@@ -25,7 +28,9 @@ CNN1 (log F0, voicing; vibrato depth, rate, voicing; c0) and CNN2 (c1 ... cM; 22
 each phoneme's own table row, blended at each end with the neighbour's row: within T frames of a
 boundary the weight of the neighbour rises to one half at the boundary, so that the parameters run
 through every phoneme change without a step. Log F0 is the score's note pitch itself (a copy of the
-log F0 column, an exact linear map); a voiced vowel's vibrato depth is its depth times the onset
+log F0 column, an exact linear map) with a glide into every note that follows another in its phrase: the voiced
+consonants before the vowel hold the previous note's pitch, and the vowel moves from there onto its
+own pitch over GLIDE frames, a little past it and back over as many again; a voiced vowel's vibrato depth is its depth times the onset
 and ending ramps (the engine fades it in over half a cycle more), so that only a long note swings,
 and depth and rate drift slightly along the slow ramp. The duration network gives per-class means and variances in
 frames: consonants 50-100 ms with little spread, vowels short with a wide spread, so that fitting a
@@ -75,6 +80,13 @@ VIBRATO_DEPTH = 36.0
 VIBRATO_DEPTH_RISE = 0.25
 VIBRATO_RATE = 5.2
 VIBRATO_RATE_RISE = 0.6
+# A note reached from another is sung from the previous note's pitch, over GLIDE frames of 5 ms onto its
+# own, overshooting by GLIDE_OVERSHOOT of the step at the end of the glide and settling over as long again.
+GLIDE = 16
+GLIDE_OVERSHOOT = 0.05
+# Note pitches are given as an index into the 120 note names over 120; a semitone in log F0.
+NOTE_NAMES = 120
+SEMITONE = np.log(2.0) / 12.0
 
 
 def read_recipe(path):
@@ -154,13 +166,16 @@ def int64s(name, values):
     return numpy_helper.from_array(np.asarray(values, dtype=np.int64), name)
 
 
-def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=None):
+def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=None, glide=None):
     """Y = own row, blended towards the neighbours' rows near the ends, plus X copy + bias.
 
     table: P x K rows per phoneme; the frame context starts at column `offset` of X. Each one-hot
     block is sliced out before its product, so a frame costs 3 P K multiplications, not 3 I K.
     vibrato: (depth column, rate column, P vibrato depths): the depth column becomes the own
-    phoneme's depth times the onset ramp times the ending ramp, the rate column rises by the slow ramp."""
+    phoneme's depth times the onset ramp times the ending ramp, the rate column rises by the slow ramp.
+    glide: (log F0 column, P vowel flags, P rest flags): the previous note's pitch less the note's is
+    added to the log F0 column, in full on a consonant before a vowel, on a vowel fading over the
+    glide's ramps; nothing on the first note of a phrase."""
     count, outputs = table.shape
     ramps = offset + 3 * count
     nodes = []
@@ -223,6 +238,53 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
                          int64s("VIB_SLOW_BEGIN", [vib + 2]), int64s("VIB_SLOW_END", [vib + 3]),
                          constant("SPREAD", spread), constant("RISE", rise),
                          constant("DEPTH_RISE", [VIBRATO_DEPTH_RISE]), constant("ONE", [1.0])]
+    if glide is not None:
+        lf0_column, vowels, rests = glide
+        nodes[-1].output[0] = "G0"
+        at = ramps + 5
+        into = np.zeros((1, outputs), np.float32)
+        into[0, lf0_column] = 1.0
+        nodes += [
+            # One slice, then a column each by products: several slices of one tensor would be fused
+            # by the runtime's optimiser into nodes of one name.
+            helper.make_node("Slice", ["X", "GLIDE_BEGIN", "GLIDE_END", "AXIS"], ["GALL"]),
+            helper.make_node("MatMul", ["GALL", "PICK_R1"], ["GR1"]),
+            helper.make_node("MatMul", ["GALL", "PICK_R2"], ["GR2"]),
+            helper.make_node("MatMul", ["GALL", "PICK_PREVIOUS"], ["GPREV"]),
+            helper.make_node("MatMul", ["GALL", "PICK_NOTE"], ["GCUR"]),
+            # A note that follows another in its phrase (after a rest there is nothing to glide from).
+            helper.make_node("MatMul", ["GALL", "PICK_FOLLOWS"], ["GATE"]),
+            helper.make_node("Sub", ["GPREV", "GCUR"], ["GD"]),
+            helper.make_node("Mul", ["GD", "STEP"], ["GDS"]),
+            helper.make_node("Mul", ["GDS", "GATE"], ["GSTEP"]),
+            # Where the step applies: a vowel fading out along 1 - r1 + k (r2 - r1); a consonant (no
+            # vowel, no rest) before a vowel in full.
+            helper.make_node("MatMul", ["OWN_X", "VOWELS"], ["GV"]),
+            helper.make_node("MatMul", ["OWN_X", "RESTS"], ["GRS"]),
+            helper.make_node("MatMul", ["FOLLOWING_X", "VOWELS"], ["GNV"]),
+            helper.make_node("Sub", ["GR2", "GR1"], ["GR21"]),
+            helper.make_node("Mul", ["GR21", "OVERSHOOT"], ["GOV"]),
+            helper.make_node("Sub", ["ONE_G", "GR1"], ["GFALL"]),
+            helper.make_node("Add", ["GFALL", "GOV"], ["GSHAPE"]),
+            helper.make_node("Mul", ["GV", "GSHAPE"], ["GVOWEL"]),
+            helper.make_node("Sub", ["ONE_G", "GV"], ["GNOTV"]),
+            helper.make_node("Sub", ["GNOTV", "GRS"], ["GCONS"]),
+            helper.make_node("Mul", ["GCONS", "GNV"], ["GBEFORE"]),
+            helper.make_node("Add", ["GVOWEL", "GBEFORE"], ["GWHERE"]),
+            helper.make_node("Mul", ["GSTEP", "GWHERE"], ["GLF0"]),
+            helper.make_node("MatMul", ["GLF0", "INTO"], ["GY"]),
+            helper.make_node("Add", ["G0", "GY"], ["Y"]),
+        ]
+        picks = np.eye(5, dtype=np.float32)
+        initializers += [int64s("GLIDE_BEGIN", [at]), int64s("GLIDE_END", [at + 5]),
+                         constant("PICK_R1", picks[:, 0:1]), constant("PICK_R2", picks[:, 1:2]),
+                         constant("PICK_PREVIOUS", picks[:, 2:3]), constant("PICK_NOTE", picks[:, 3:4]),
+                         constant("PICK_FOLLOWS", picks[:, 4:5]),
+                         constant("ONE_G", [1.0]),
+                         constant("STEP", [NOTE_NAMES * SEMITONE]), constant("OVERSHOOT", [2.0 * GLIDE_OVERSHOOT]),
+                         constant("VOWELS", np.asarray(vowels, np.float32).reshape(count, 1)),
+                         constant("RESTS", np.asarray(rests, np.float32).reshape(count, 1)),
+                         constant("INTO", into)]
     save(folder, file_name, name, nodes, inputs, outputs, initializers)
 
 
@@ -247,6 +309,12 @@ def questions(phonemes, classes):
     lines.append("Pos_C-Frame_in_Phone(Fw) MIN={} MAX={}".format(VIBRATO_ONSET, VIBRATO_ONSET + VIBRATO_FADE))
     lines.append("Pos_C-Frame_in_Phone(Bw) MIN=0 MAX={}".format(VIBRATO_ENDING))
     lines.append("Pos_C-Frame_in_Phone(Fw) MIN=0 MAX={}".format(VIBRATO_SLOW))
+    lines.append("Pos_C-Frame_in_Phone(Fw) MIN=0 MAX={}".format(GLIDE))
+    lines.append("Pos_C-Frame_in_Phone(Fw) MIN=0 MAX={}".format(2 * GLIDE))
+    lines.append("L-Note_Abs_Scale<=C0 {*/D:C0!*}")
+    lines.append("C-Note_Abs_Scale<=C0 {*/E:C0]*}")
+    # The note's index in its phrase (1 for the first): 0 for the first, 1 for any later one.
+    lines.append("C-Note_Position_in_Phrase {*~%d#*} MIN=1 MAX=2")
     lines.append("Pos_C-State_in_Phone(Fw) MIN=2 MAX={}".format(STATES + 1))
     for kind in classes:
         members = ",".join(pattern(p, "-", "+") for p in phonemes if p["kind"] == kind)
@@ -267,7 +335,7 @@ def main():
     order = int(parameters["MGC_ORDER"])
     count = len(phonemes)
     classes = [kind for kind in CLASSES if any(p["kind"] == kind for p in phonemes)]
-    frame_context = 3 * count + 5
+    frame_context = 3 * count + 10
     state_context = 1
     phoneme_context = len(classes)
     label_width = frame_context + state_context + phoneme_context
@@ -301,7 +369,9 @@ def main():
     bias = np.zeros(cnn1_out, np.float32)
     bias[3] = VIBRATO_RATE
     depths = [VIBRATO_DEPTH if p["kind"] == "vowel" and p["voiced"] else 0.0 for p in phonemes]
-    blended(folder, "cnn1.onnx", "CNN1", cnn1_in, 1, table, copy, bias, (2, 3, depths))
+    vowels = [1.0 if p["kind"] == "vowel" else 0.0 for p in phonemes]
+    rests = [1.0 if p["kind"] == "rest" else 0.0 for p in phonemes]
+    blended(folder, "cnn1.onnx", "CNN1", cnn1_in, 1, table, copy, bias, (2, 3, depths), (0, vowels, rests))
     models.append(("CNN1", "-", "cnn1.onnx", cnn1_in, cnn1_out, SEGMENT))
 
     # CNN2 input: CNN1 output, then the label side of CNN1's input.

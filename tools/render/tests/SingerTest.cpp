@@ -60,12 +60,13 @@ Track CentsTrack(const std::string& wav)
     return track;
 }
 
-// The pitch between two times, as a series.
-std::vector<double> Between(const Track& track, double begin, double end)
+// The pitch between two times, as a series; with `around`, only the estimates within three semitones
+// of it (a consonant's noise next to the note can be taken for a pitch far above it).
+std::vector<double> Between(const Track& track, double begin, double end, double around = 0.0)
 {
     std::vector<double> cents;
     for (const auto& [time, value] : track)
-        if (time >= begin && time <= end && value > 0.0)
+        if (time >= begin && time <= end && value > 0.0 && (around == 0.0 || std::abs(value - around) < 300.0))
             cents.push_back(value);
     return cents;
 }
@@ -87,13 +88,23 @@ Swing SwingOf(const std::vector<double>& cents, double seconds)
     const double mean = Mean(cents);
     double power = 0.0;
     size_t crossings = 0;
+    size_t first = 0;
+    size_t last = 0;
     for (size_t i = 0; i < cents.size(); ++i)
     {
         power += (cents[i] - mean) * (cents[i] - mean) / cents.size();
         if (i > 0 && (cents[i - 1] - mean) * (cents[i] - mean) < 0.0)
-            ++crossings;
+        {
+            if (crossings++ == 0)
+                first = i;
+            last = i;
+        }
     }
-    return {mean, std::sqrt(2.0 * power), crossings / 2.0 / seconds};
+    // Half cycles between the first crossing and the last, over the time between them: whole half
+    // cycles only, however the window cuts the swing.
+    const double between = static_cast<double>(last - first) * seconds / static_cast<double>(cents.size());
+    const double rate = crossings < 3 ? crossings / 2.0 / seconds : (crossings - 1) / 2.0 / between;
+    return {mean, std::sqrt(2.0 * power), rate};
 }
 
 // Voiced runs of the track (begin, end in seconds) at least `shortest` long; gaps up to 30 ms are
@@ -153,10 +164,12 @@ std::vector<Note> ReadNotes(const std::string& text, double secondsPerDivision)
 }
 
 // The offset (seconds, in 5 ms steps within ±1.5 s) that lays the most voiced frames of the track
-// within a semitone of the score's note.
+// within a semitone of the score's note, counting only the held part of each note (0.1 s in from
+// either end, where the glides into the notes and the consonants between them are not). A range of
+// offsets does about as well; its middle is taken.
 double ScoreOffset(const Track& track, const std::vector<Note>& notes)
 {
-    double best = 0.0;
+    std::vector<std::pair<double, size_t>> counts;
     size_t bestCount = 0;
     for (int step = -300; step <= 300; ++step)
     {
@@ -167,17 +180,23 @@ double ScoreOffset(const Track& track, const std::vector<Note>& notes)
         {
             while (n < notes.size() && notes[n].end + offset <= time)
                 ++n;
-            if (n < notes.size() && value > 0.0 && notes[n].midi > 0 && time >= notes[n].begin + offset &&
-                std::abs(value - notes[n].midi * 100.0) < 100.0)
+            if (n < notes.size() && value > 0.0 && notes[n].midi > 0 && time >= notes[n].begin + offset + 0.1 &&
+                time < notes[n].end + offset - 0.1 && std::abs(value - notes[n].midi * 100.0) < 100.0)
                 ++count;
         }
-        if (count > bestCount)
-        {
-            bestCount = count;
-            best = offset;
-        }
+        counts.emplace_back(offset, count);
+        bestCount = std::max(bestCount, count);
     }
-    return best;
+    double first = NAN;
+    double last = NAN;
+    for (const auto& [offset, count] : counts)
+        if (count >= bestCount * 0.995)
+        {
+            if (std::isnan(first))
+                first = offset;
+            last = offset;
+        }
+    return (first + last) / 2.0;
 }
 
 // Power spectrum (bins of rate / size) of a Hann-windowed stretch.
@@ -260,6 +279,20 @@ std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& n
     return song + "</measure></part></score-partwise>";
 }
 
+// The same, sung legato: the notes follow each other with no rest between, and a rest of a second ends them.
+std::string LegatoSong(const std::vector<std::tuple<std::string, std::string, int>>& notes)
+{
+    std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+                       "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+                       "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>4</divisions></attributes>"
+                       "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>4</duration></note>";
+    for (const auto& [pitch, lyric, length] : notes)
+        song += "<note><pitch><step>" + pitch.substr(0, 1) + "</step><octave>" + pitch.substr(1) +
+                "</octave></pitch><duration>" + std::to_string(length) + "</duration><lyric><text xml:lang=\"ja\">" +
+                lyric + "</text></lyric></note>";
+    return song + "<note><rest/><duration>4</duration></note></measure></part></score-partwise>";
+}
+
 TEST_F(SingerTest, LongNotesSwingAndShortNotesHoldTheirPitch)
 {
     // A4 for 2 s, then two notes of 0.25 s, each on its own between rests.
@@ -312,12 +345,12 @@ TEST_F(SingerTest, TheExampleSongSwingsOnItsLongNotesAndAveragesEveryNote)
         SCOPED_TRACE("note " + std::to_string(note.midi) + " at " + std::to_string(note.begin) + " s");
         const double begin = note.begin + offset;
         const double end = note.end + offset;
-        const Swing held = SwingOf(Between(track, begin + 0.1, end - 0.1), length - 0.2);
+        const Swing held = SwingOf(Between(track, begin + 0.1, end - 0.1, note.midi * 100.0), length - 0.2);
         EXPECT_NEAR(held.mean, note.midi * 100.0, 10.0);
         if (length < 0.9)
             continue;
         ++longNotes;
-        const Swing swing = SwingOf(Between(track, begin + 0.45, end - 0.1), length - 0.55);
+        const Swing swing = SwingOf(Between(track, begin + 0.45, end - 0.1, note.midi * 100.0), length - 0.55);
         EXPECT_GE(swing.depth, 30.0);
         EXPECT_LE(swing.depth, 50.0);
         EXPECT_GE(swing.rate, 5.0);
@@ -357,6 +390,41 @@ TEST_F(SingerTest, VowelsBreatheAndTheirUpperBandsAreMostlyNoise)
             }
         }
         EXPECT_NEAR(10.0 * std::log10(between / on), 0.0, 6.0);
+    }
+}
+
+TEST_F(SingerTest, ANoteIsReachedByAGlide)
+{
+    // A3, E4 and A3 again for 0.5 s each, legato: a step of seven semitones up, then down.
+    Render(folder_.Write("glide.musicxml", LegatoSong({{"A3", "あ", 2}, {"E4", "あ", 2}, {"A3", "あ", 2}})));
+    const Track track = CentsTrack(Out());
+    const auto runs = VoicedRuns(track, 1.2);
+    ASSERT_EQ(runs.size(), 1u);
+    const double pitches[] = {5700.0, 6400.0, 5700.0};
+    for (size_t n = 1; n < 3; ++n)
+    {
+        SCOPED_TRACE("step into note " + std::to_string(n));
+        const double join = runs[0].first + 0.5 * n;
+        const double from = pitches[n - 1];
+        const double step = pitches[n] - from;
+        // The times at which the pitch has come a tenth and nine tenths of the way.
+        double tenth = NAN;
+        double ninetieth = NAN;
+        for (const auto& [time, cents] : track)
+        {
+            if (time < join - 0.15 || time > join + 0.25 || cents <= 0.0)
+                continue;
+            const double along = (cents - from) / step;
+            if (std::isnan(tenth) && along > 0.1)
+                tenth = time;
+            if (std::isnan(ninetieth) && along > 0.9)
+                ninetieth = time;
+        }
+        ASSERT_FALSE(std::isnan(tenth) || std::isnan(ninetieth));
+        EXPECT_GE(ninetieth - tenth, 0.040);
+        EXPECT_LE(ninetieth - tenth, 0.100);
+        // Settled on the note once the glide is over.
+        EXPECT_NEAR(Mean(Between(track, join + 0.2, join + 0.4)), pitches[n], 10.0);
     }
 }
 
