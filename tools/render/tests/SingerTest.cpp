@@ -265,8 +265,8 @@ protected:
 };
 
 // A one-part score at tempo 60 with four divisions per quarter (0.25 s each): a rest of a second,
-// then the notes (pitch, lyric, divisions), each followed by a rest of a second.
-std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& notes)
+// then the notes (pitch, lyric, divisions), each followed by a rest of `rest` divisions (a second).
+std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& notes, int rest = 4)
 {
     std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
                        "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
@@ -275,7 +275,7 @@ std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& n
     for (const auto& [pitch, lyric, length] : notes)
         song += "<note><pitch><step>" + pitch.substr(0, 1) + "</step><octave>" + pitch.substr(1) +
                 "</octave></pitch><duration>" + std::to_string(length) + "</duration><lyric><text xml:lang=\"ja\">" +
-                lyric + "</text></lyric></note><note><rest/><duration>4</duration></note>";
+                lyric + "</text></lyric></note><note><rest/><duration>" + std::to_string(rest) + "</duration></note>";
     return song + "</measure></part></score-partwise>";
 }
 
@@ -425,6 +425,64 @@ TEST_F(SingerTest, ANoteIsReachedByAGlide)
         EXPECT_LE(ninetieth - tenth, 0.100);
         // Settled on the note once the glide is over.
         EXPECT_NEAR(Mean(Between(track, join + 0.2, join + 0.4)), pitches[n], 10.0);
+    }
+}
+
+// The stretches (first, end sample) where 5 ms frames run louder than -45 dBFS for at least 0.1 s.
+std::vector<std::pair<size_t, size_t>> LoudRuns(const Samples& wav)
+{
+    const size_t hop = wav.rate / 200;
+    std::vector<std::pair<size_t, size_t>> runs;
+    size_t first = 0;
+    bool loud = false;
+    for (size_t at = 0; at + hop <= wav.values.size(); at += hop)
+    {
+        double power = 0.0;
+        for (size_t i = at; i < at + hop; ++i)
+            power += wav.values[i] * wav.values[i] / hop;
+        const bool now = 10.0 * std::log10(power / (32768.0 * 32768.0) + 1e-30) > -45.0;
+        if (now && !loud)
+            first = at;
+        if (!now && loud && at - first >= wav.rate / 10)
+            runs.emplace_back(first, at);
+        loud = now;
+    }
+    return runs;
+}
+
+TEST_F(SingerTest, HighNotesKeepEachVowelsLevelAndNoDcOffset)
+{
+    // あいうえお at C3, A4 and C6, 0.5 s each with rests of 0.25 s between.
+    const char* const vowels[] = {"あ", "い", "う", "え", "お"};
+    const char* const pitches[] = {"C3", "A4", "C6"};
+    std::vector<std::tuple<std::string, std::string, int>> notes;
+    for (const char* pitch : pitches)
+        for (const char* vowel : vowels)
+            notes.emplace_back(pitch, vowel, 2);
+    const Samples wav = Render(folder_.Write("levels.musicxml", Song(notes, 1)));
+    const auto runs = LoudRuns(wav);
+    ASSERT_EQ(runs.size(), 15u);
+    // Each vowel's level (dBFS) and offset over the middle 0.24 s of its note.
+    std::vector<double> levels;
+    for (size_t n = 0; n < runs.size(); ++n)
+    {
+        SCOPED_TRACE(std::string(pitches[n / 5]) + " " + vowels[n % 5]);
+        const size_t half = wav.rate * 12 / 100;
+        const size_t middle = (runs[n].first + runs[n].second) / 2;
+        double power = 0.0;
+        double sum = 0.0;
+        for (size_t i = middle - half; i < middle + half; ++i)
+        {
+            power += wav.values[i] * wav.values[i];
+            sum += wav.values[i];
+        }
+        levels.push_back(10.0 * std::log10(power / (2 * half) / (32768.0 * 32768.0)));
+        EXPECT_NEAR(levels[n], levels[n % 5], 6.0);
+        // The offset is taken out where the dip below the fundamental can be made flat: from A4 up.
+        if (n >= 5)
+        {
+            EXPECT_LT(20.0 * std::log10(std::abs(sum) / (2 * half) / 32768.0 + 1e-30), -60.0);
+        }
     }
 }
 
