@@ -36,7 +36,8 @@ and depth and rate drift slightly along the slow ramp. c0 rises with the note's 
 phoneme's spectrum loses when sampled at fewer harmonics, and below 0.7 f0 the spectrum (c0 ... cM)
 dips by as much as takes the pulses' DC away: both computed per phoneme at knots two semitones apart
 and interpolated by the note's log F0. The duration network gives per-class means and variances in
-frames: consonants 50-100 ms with little spread, vowels short with a wide spread, so that fitting a
+frames: consonants 45-70 ms with little spread (so that a coda of two takes at most a third of a
+short note), vowels short with a wide spread, so that fitting a
 note's length stretches the vowel. With realigned timing each note's vowel starts on the note and its
 consonants are sung before it. The context networks and FFNN give one constant column each (the
 graph needs them; the phoneme identity reaches the frame networks through the frame context).
@@ -59,7 +60,7 @@ SEGMENT = 512
 CLASSES = ["vowel", "rest", "stop", "fricative", "affricate", "nasal", "approximant", "closure"]
 # Mean length in frames of 5 ms per class. A vowel is stretched to fill its note (its spread is
 # wide), so its mean matters little: keep it short.
-DURATION = {"vowel": 12, "rest": 40, "stop": 12, "fricative": 20, "affricate": 18, "nasal": 14,
+DURATION = {"vowel": 12, "rest": 40, "stop": 9, "fricative": 13, "affricate": 14, "nasal": 12,
             "approximant": 10, "closure": 16}
 LONG_CLASSES = {"vowel", "rest"}
 # Band values of the 11-band mixed excitation (1 pulse, 0 noise; bands 0-1, 1-2, 2-3, 3-4, 4-5, 5-6,

@@ -569,37 +569,90 @@ TEST_F(SingerTest, AVowelMovesIntoTheNextOverFortyToEightyMilliseconds)
     EXPECT_LE(ninetieth - tenth, 0.080);
 }
 
+TEST_F(SingerTest, TheMuteEOfAFrenchSyllableOnItsOwnNoteIsSung)
+{
+    // "Frè-re Jac-ques" on F4 G4 A4 F4, 0.5 s each: "ques" has no vowel of its own.
+    const std::pair<const char*, const char*> syllables[] = {{"F", "Frè"}, {"G", "re"}, {"A", "Jac"}, {"F", "ques"}};
+    const char* const syllabic[] = {"begin", "end", "begin", "end"};
+    std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+                       "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+                       "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions></attributes>"
+                       "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>2</duration></note>";
+    for (size_t n = 0; n < 4; ++n)
+        song += std::string("<note><pitch><step>") + syllables[n].first +
+                "</step><octave>4</octave></pitch><duration>1</duration><lyric><syllabic>" + syllabic[n] +
+                "</syllabic><text xml:lang=\"fr\">" + syllables[n].second + "</text></lyric></note>";
+    song += "<note><rest/><duration>2</duration></note></measure></part></score-partwise>";
+    Render(folder_.Write("jacques.musicxml", song), "fr-FR");
+
+    // The runs of at least 0.15 s sung within a semitone of one of the notes, in order.
+    const double pitches[] = {6500.0, 6700.0, 6900.0};
+    std::vector<double> sung;
+    double runPitch = 0.0;
+    double runBegin = 0.0;
+    double last = 0.0;
+    const auto close = [&]
+    {
+        if (runPitch > 0.0 && last - runBegin >= 0.15)
+            sung.push_back(runPitch);
+    };
+    for (const auto& [time, cents] : CentsTrack(Out()))
+    {
+        double pitch = 0.0;
+        for (const double candidate : pitches)
+            if (std::abs(cents - candidate) < 100.0)
+                pitch = candidate;
+        if (pitch == 0.0)
+            continue;
+        if (pitch != runPitch || time - last > 0.03)
+        {
+            close();
+            runPitch = pitch;
+            runBegin = time;
+        }
+        last = time;
+    }
+    close();
+    EXPECT_EQ(sung, (std::vector<double>{6500.0, 6700.0, 6900.0, 6500.0}));
+}
+
 TEST_F(SingerTest, AShortNoteKeepsItsVowelBeforeItsCoda)
 {
-    // Tempo 60, 25 divisions per quarter: "oh" (a vowel alone, so its voiced run starts on its note)
-    // for 0.52 s, a rest of 0.48 s, then "that's" for 0.36 s.
-    const std::string song =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
-        "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
-        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>25</divisions></attributes>"
-        "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>25</duration></note>"
-        "<note><pitch><step>C</step><octave>4</octave></pitch><duration>13</duration>"
-        "<lyric><text xml:lang=\"en\">oh</text></lyric></note><note><rest/><duration>12</duration></note>"
-        "<note><pitch><step>E</step><octave>4</octave></pitch><duration>9</duration>"
-        "<lyric><text xml:lang=\"en\">that's</text></lyric></note><note><rest/><duration>25</duration></note>"
-        "</measure></part></score-partwise>";
-    Render(folder_.Write("coda.musicxml", song), "en-US");
-    const Track track = CentsTrack(Out());
-    const auto runs = VoicedRuns(track, 0.3);
-    ASSERT_FALSE(runs.empty());
-    const double note = runs[0].first + 1.0;
-    // The share of the note sung at its pitch (the coda's /ts/ is noise, the vowel is not).
-    size_t voiced = 0;
-    size_t frames = 0;
-    for (const auto& [time, cents] : track)
-        if (time >= note && time < note + 0.36)
-        {
-            ++frames;
-            if (std::abs(cents - 6400.0) < 100.0)
-                ++voiced;
-        }
-    ASSERT_GT(frames, 0u);
-    EXPECT_GE(static_cast<double>(voiced) / frames, 0.5);
+    for (const std::string word : {"that's", "West"})
+    {
+        SCOPED_TRACE(word);
+        // Tempo 60, 25 divisions per quarter: "oh" (a vowel alone, so its voiced run starts on its
+        // note) for 0.52 s, a rest of 0.48 s, then the word for 0.36 s.
+        const std::string song =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+            "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+            "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>25</divisions></attributes>"
+            "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>25</duration></note>"
+            "<note><pitch><step>C</step><octave>4</octave></pitch><duration>13</duration>"
+            "<lyric><text xml:lang=\"en\">oh</text></lyric></note><note><rest/><duration>12</duration></note>"
+            "<note><pitch><step>E</step><octave>4</octave></pitch><duration>9</duration>"
+            "<lyric><text xml:lang=\"en\">" +
+            word +
+            "</text></lyric></note><note><rest/><duration>25</duration></note></measure></part></score-partwise>";
+        Render(folder_.Write("coda.musicxml", song), "en-US");
+        const Track track = CentsTrack(Out());
+        const auto runs = VoicedRuns(track, 0.3);
+        ASSERT_FALSE(runs.empty());
+        const double note = runs[0].first + 1.0;
+        // The share of the note sung at its pitch (the coda is noise, the vowel is not): the coda
+        // takes at most a third.
+        size_t voiced = 0;
+        size_t frames = 0;
+        for (const auto& [time, cents] : track)
+            if (time >= note && time < note + 0.36)
+            {
+                ++frames;
+                if (std::abs(cents - 6400.0) < 100.0)
+                    ++voiced;
+            }
+        ASSERT_GT(frames, 0u);
+        EXPECT_GE(static_cast<double>(voiced) / frames, 2.0 / 3.0);
+    }
 }
 
 } // namespace

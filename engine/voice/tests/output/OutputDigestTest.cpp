@@ -35,7 +35,7 @@ namespace
 {
 
 constexpr uint64_t kExampleSongSamples = 1536000;
-constexpr const char* kExampleSongDigest = "3f3193baedde131a7c9783e20fe90b928b2eedfc91fa88054ab207ca465804a5";
+constexpr const char* kExampleSongDigest = "b8a35b0cd5849a0c78494076e59a3513e8a9e17326647e13e0bb086bf24737ed";
 constexpr uint64_t kLargeVoicePhraseFrames = 2480;
 constexpr const char* kLargeVoicePhraseDigest = "5be00d42b82efdedd903d351b0f248d0fad617a14455033c5c2a03cf5b35348b";
 
