@@ -35,7 +35,8 @@ and ending ramps (the engine fades it in over half a cycle more), so that only a
 and depth and rate drift slightly along the slow ramp. c0 rises with the note's pitch by what the
 phoneme's spectrum loses when sampled at fewer harmonics, and below 0.7 f0 the spectrum (c0 ... cM)
 dips by as much as takes the pulses' DC away: both computed per phoneme at knots two semitones apart
-and interpolated by the note's log F0. The duration network gives per-class means and variances in
+and interpolated by the note's log F0; at C3 every vowel is sung at the vowels' mean level, so that
+a join of two vowels has no step in level. The duration network gives per-class means and variances in
 frames: consonants 45-70 ms with little spread (so that a coda of two takes at most a third of a
 short note), vowels short with a wide spread, so that fitting a
 note's length stretches the vowel. With realigned timing each note's vowel starts on the note and its
@@ -204,6 +205,25 @@ def dc_settings(mc, bands, dips, alpha, rate):
     return gains, depths
 
 
+def join_gains(spectra, values, alpha, rate):
+    """For every two phonemes (rows of `spectra`, c0 ... cM, with their band values), the gain (in the
+    units of c0) that brings the blend halfway between them, sung at LEVEL_REFERENCE, to the mean of
+    their levels in dB: halfway, the log spectra average, and formants that lie apart sink."""
+    f0 = midi_hz(LEVEL_REFERENCE)
+    harmonics = np.arange(1, int((rate / 2 - 1) // f0) + 1) * f0
+    noise = np.linspace(1.0, rate / 2 - 1, 1000)
+    own = 0.0
+    middle = 0.0
+    for hz, weight in ((harmonics, lambda v: 2.0 * f0 / rate * pulse_share(v, harmonics) ** 2),
+                       (noise, lambda v: (1.0 - pulse_share(v, noise)) ** 2 / len(noise))):
+        amplitude = np.stack([log_amplitude(row, hz, alpha, rate) for row in spectra])
+        weights = np.stack([weight(row) for row in values])
+        own = own + np.sum(np.exp(2.0 * amplitude) * weights, axis=1)
+        middle = middle + np.sum(np.exp(amplitude[:, None, :] + amplitude[None, :, :]) *
+                                 (weights[:, None, :] + weights[None, :, :]) / 2, axis=2)
+    return 0.5 * (0.5 * (np.log(own)[:, None] + np.log(own)[None, :]) - np.log(middle))
+
+
 def read_recipe(path):
     parameters = {}
     with open(path, encoding="utf-8") as file:
@@ -281,7 +301,7 @@ def int64s(name, values):
     return numpy_helper.from_array(np.asarray(values, dtype=np.int64), name)
 
 
-def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=None, glide=None, level=None, dip=None):
+def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=None, glide=None, level=None, dip=None, join=None):
     """Y = own row, blended towards the neighbours' rows near the ends, plus X copy + bias.
 
     table: P x K rows per phoneme; the frame context starts at column `offset` of X. Each one-hot
@@ -295,7 +315,9 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
     column 0), sum over j of weight j times relu(log F0 - knot j), blended like the table's rows.
     dip: (log F0 column of X, J x K dips, P x J depths): minus the phoneme's depth times the dip, both
     interpolated between the knots of LEVEL_KNOTS by the note's log F0 (held beyond either end), the
-    depth blended like the table's rows."""
+    depth blended like the table's rows.
+    join: (c0 column, P x P gains): near a boundary, the gain of the pair of phonemes that meet there,
+    in full at the boundary and fading with the neighbour's blend weight w as 4 w (1 - w)."""
     count, outputs = table.shape
     ramps = offset + 3 * count
     nodes = []
@@ -483,6 +505,30 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
                          constant("DIPS", np.asarray(dips, np.float32)),
                          constant("DEPTHS_TABLE", np.asarray(depths, np.float32)),
                          constant("DIP_SUM", np.ones((len(knots), 1), np.float32))]
+    if join is not None:
+        c0_column, gains = join
+        for node in nodes:
+            for k, output in enumerate(node.output):
+                if output == "Y":
+                    node.output[k] = "J1"
+        into = np.zeros((1, outputs), np.float32)
+        into[0, c0_column] = 1.0
+        nodes.append(helper.make_node("MatMul", ["OWN_X", "JOIN_GAINS"], ["JO"]))
+        # The log power sinks about as the blend weight w times 1 - w: the gain follows 4 w (1 - w).
+        for block, weight in (("PREVIOUS", "WP"), ("FOLLOWING", "WN")):
+            nodes += [helper.make_node("Mul", ["JO", block + "_X"], [block + "_JM"]),
+                      helper.make_node("MatMul", [block + "_JM", "JOIN_SUM"], [block + "_JS"]),
+                      helper.make_node("Sub", ["JOIN_ONE", weight], [block + "_JR"]),
+                      helper.make_node("Mul", [weight, block + "_JR"], [block + "_JV"]),
+                      helper.make_node("Mul", [block + "_JS", block + "_JV"], [block + "_JW"])]
+        nodes += [helper.make_node("Add", ["PREVIOUS_JW", "FOLLOWING_JW"], ["JW"]),
+                  helper.make_node("Mul", ["JW", "JOIN_FOUR"], ["JW2"]),
+                  helper.make_node("MatMul", ["JW2", "JOIN_INTO"], ["JY"]),
+                  helper.make_node("Add", ["J1", "JY"], ["Y"])]
+        initializers += [constant("JOIN_GAINS", np.asarray(gains, np.float32)),
+                         constant("JOIN_SUM", np.ones((count, 1), np.float32)), constant("JOIN_FOUR", [4.0]),
+                         constant("JOIN_ONE", [1.0]),
+                         constant("JOIN_INTO", into)]
     save(folder, file_name, name, nodes, inputs, outputs, initializers)
 
 
@@ -571,18 +617,35 @@ def main():
     rests = [1.0 if p["kind"] == "rest" else 0.0 for p in phonemes]
     alpha = float(parameters["ALPHA"])
     rate = float(parameters["SAMPLING_FREQUENCY"])
+    # Every vowel is sung at one level (at LEVEL_REFERENCE): the mean of their powers, in dB.
+    reference = midi_hz(LEVEL_REFERENCE)
+    vowel_power = np.mean([np.log(sung_power(p["mc"][:order + 1], SONORANT_BANDS, reference, alpha, rate))
+                           for p in phonemes if p["kind"] == "vowel" and p["voiced"]])
     levels = np.zeros((count, len(LEVEL_KNOTS)), np.float32)
     dc_table = np.zeros((count, len(LEVEL_KNOTS)), np.float32)
+    sung = {}
     dips = [dc_dip(midi_hz(k), order, alpha, rate) for k in LEVEL_KNOTS]
     for i, p in enumerate(phonemes):
         if p["voiced"]:
             values = SONORANT_BANDS if p["kind"] in SONORANTS else OBSTRUENT_BANDS
-            gains, dc_table[i] = dc_settings(p["mc"][:order + 1], values, dips, alpha, rate)
+            mc = np.asarray(p["mc"][:order + 1], np.float64)
+            if p["kind"] == "vowel":
+                mc[0] += 0.5 * (vowel_power - np.log(sung_power(mc, values, reference, alpha, rate)))
+                table[i, 5] = mc[0]
+            gains, dc_table[i] = dc_settings(mc, values, dips, alpha, rate)
             levels[i] = level_slopes(gains)
+            sung[i] = (mc, values)
+    # The level of the blend where two voiced phonemes of a language meet.
+    joins = np.zeros((count, count), np.float32)
+    for language in languages:
+        members = [i for i in sung if phonemes[i]["language"] == language]
+        if members:
+            gains = join_gains([sung[i][0] for i in members], [sung[i][1] for i in members], alpha, rate)
+            joins[np.ix_(members, members)] = gains
     dip_c0 = np.zeros((len(LEVEL_KNOTS), cnn1_out), np.float32)
     dip_c0[:, 5] = [dip[0] for dip, _ in dips]
     blended(folder, "cnn1.onnx", "CNN1", cnn1_in, 1, table, copy, bias, (2, 3, depths), (0, vowels, rests),
-            (5, levels), (0, dip_c0, dc_table))
+            (5, levels), (0, dip_c0, dc_table), (5, joins))
     models.append(("CNN1", "-", "cnn1.onnx", cnn1_in, cnn1_out, SEGMENT))
 
     # CNN2 input: CNN1 output, then the label side of CNN1's input.

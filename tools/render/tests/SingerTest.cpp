@@ -486,6 +486,43 @@ TEST_F(SingerTest, HighNotesKeepEachVowelsLevelAndNoDcOffset)
     }
 }
 
+TEST_F(SingerTest, JoinedVowelsKeepTheirLevel)
+{
+    // あいうえお legato on A3, 0.5 s each.
+    const Samples wav = Render(folder_.Write(
+        "joins.musicxml",
+        LegatoSong({{"A3", "あ", 2}, {"A3", "い", 2}, {"A3", "う", 2}, {"A3", "え", 2}, {"A3", "お", 2}})));
+    const auto runs = VoicedRuns(CentsTrack(Out()), 2.0);
+    ASSERT_EQ(runs.size(), 1u);
+    // The level (dB) of five pitch periods (23 ms) from `time` on: whole periods, so that the pulses
+    // counted do not depend on where the window falls.
+    const auto level = [&](double time)
+    {
+        const size_t first = static_cast<size_t>(time * wav.rate);
+        const size_t length = wav.rate * 5 / 220;
+        double power = 0.0;
+        for (size_t i = first; i < first + length; ++i)
+            power += wav.values[i] * wav.values[i];
+        return 10.0 * std::log10(power / length + 1e-30);
+    };
+    for (int n = 1; n < 5; ++n)
+    {
+        SCOPED_TRACE("join " + std::to_string(n));
+        const double join = runs[0].first + 0.5 * n;
+        // The two vowels' steady levels, then every 10 ms step across the join.
+        double before = 0.0;
+        double after = 0.0;
+        for (int k = 0; k < 10; ++k)
+        {
+            before += level(join - 0.3 + 0.01 * k) / 10.0;
+            after += level(join + 0.2 + 0.01 * k) / 10.0;
+        }
+        EXPECT_NEAR(after, before, 2.0);
+        for (double time = join - 0.1; time < join + 0.1; time += 0.01)
+            EXPECT_NEAR(level(time + 0.01), level(time), 2.0) << "at " << time - join << " s";
+    }
+}
+
 // The log energy of 40 bands 125 Hz apart, 250 Hz wide, from 0 to 5 kHz (wide enough to hold a
 // harmonic at any pitch of a low voice) of the 1024 samples around `centre`, less its mean: the
 // shape of the spectrum, not its level.
