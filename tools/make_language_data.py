@@ -1,18 +1,26 @@
 #!/usr/bin/env python3
 """Builds the English and French dictionaries under resources/dict from open sources in Debian's packages.
 
-    tools/make_language_data.py --compiler build/release/tools/voxtrel_compile_dictionary [--out resources/dict]
+    tools/make_language_data.py --compiler COMPILER [--out resources/dict]       compile the source form
+    tools/make_language_data.py --compiler COMPILER --train                      train it again (minutes)
+    tools/make_language_data.py --compiler COMPILER --check-training             train and compare
 
+COMPILER is voxtrel_compile_dictionary (or $VOXTREL_DICTIONARY_COMPILER), for example
+build/debug/release/tools/voxtrel_compile_dictionary.
+
+The work has two steps. Training (slow: several minutes) reads the sources and writes the source form of
+each language into tools/lexdata/source (checked in):
 en_US: pronunciations from festlex-cmu, part-of-speech lexicon and tag trigram from festlex-poslex, letter to
-       sound trained here on the dictionary; written as dict.bin, tobi.bin and ssep.bin.
-fr_FR: words from wfrench pronounced by espeak-ng, letter to sound trained here; written as dict.bin.
-Each folder gets SOURCES (every file read, with its package, version and SHA-256, then the licences and how
-the sources were mapped) and heldout.txt, the tenth of the words that no training saw, with their reference
-phonemes. Exits with status 77 when a source or the compiler is missing.
-
-The source form is staged in a temporary folder and compiled by the engine's own loader
-(voxtrel_compile_dictionary), so the compiled files are exactly what the analyzers read. The output is
-deterministic: the same packages give the same bytes.
+       sound trained here on the dictionary; tobi.bin and ssep.bin are written as the analyzer reads them.
+fr_FR: words from wfrench pronounced by espeak-ng, letter to sound trained here.
+Each folder also gets SOURCES (every file read, with its package, version and SHA-256, then the licences and
+how the sources were mapped) and heldout.txt, the tenth of the words that no training saw, with their
+reference phonemes.
+Compiling (seconds) turns that source form into the installed files with the engine's own loader
+(voxtrel_compile_dictionary), so the compiled dict.bin is exactly what the analyzers read, and copies the
+rest. Both steps are deterministic: the same packages give the same bytes, so --check-training (which
+trains into a temporary folder) finds no difference from the checked-in source form. Exits with status 77
+when a source or the compiler is missing.
 """
 
 import argparse
@@ -70,10 +78,13 @@ def sources_text(language, notes):
     return "\n".join(lines) + "\n"
 
 
-def missing_sources(languages, compiler):
-    missing = [path for language in languages for _, path in SOURCES[language] if not os.path.exists(path)]
-    if "fr" in languages and shutil.which("espeak-ng") is None:
-        missing.append("espeak-ng")
+def missing_sources(languages, compiler, training):
+    """What the step needs and lacks: the compiler always, the packages' sources only to train."""
+    missing = []
+    if training:
+        missing += [path for language in languages for _, path in SOURCES[language] if not os.path.exists(path)]
+        if "fr" in languages and shutil.which("espeak-ng") is None:
+            missing.append("espeak-ng")
     if compiler is None or not os.path.exists(compiler):
         missing.append("voxtrel_compile_dictionary (pass --compiler or set VOXTREL_DICTIONARY_COMPILER)")
     return missing
@@ -85,26 +96,34 @@ def find_compiler():
     return os.environ.get("VOXTREL_DICTIONARY_COMPILER") or None
 
 
-def compile_folder(compiler, language, stage):
-    subprocess.run([compiler, language, stage], check=True)
+SOURCE_FORM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lexdata", "source")
+FOLDERS = {"en": "en_US", "fr": "fr_FR"}
+# The installed files of each language besides dict.bin, copied from its source form unchanged.
+INSTALLED_COPIES = {"en": ["tobi.bin", "ssep.bin", "heldout.txt", "SOURCES"], "fr": ["heldout.txt", "SOURCES"]}
 
 
-def make_english(compiler, stage, out):
-    held = english.build(stage)
-    compile_folder(compiler, "en", stage)
-    target = os.path.join(out, "en_US")
-    os.makedirs(target, exist_ok=True)
-    for name in ("dict.bin", "tobi.bin", "ssep.bin"):
-        shutil.copyfile(os.path.join(stage, "en_US", name), os.path.join(target, name))
-    with open(os.path.join(target, "heldout.txt"), "w", encoding="utf-8", newline="\n") as f:
+def write_held_out(path, held):
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
         for word, phonemes in held:
             f.write("%s %s\n" % (word, " ".join(phonemes)))
-    notes = [line.strip() for line in english.__doc__.strip().splitlines()]
-    with open(os.path.join(target, "SOURCES"), "w", encoding="utf-8", newline="\n") as f:
-        f.write(sources_text("en", notes))
 
 
-def make_french(compiler, stage, out):
+def write_sources(path, language, module):
+    notes = [line.strip() for line in module.__doc__.strip().splitlines()]
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(sources_text(language, notes))
+
+
+def train_english(compiler, work):
+    """Writes work/en_US in source form."""
+    held = english.build(work)
+    target = os.path.join(work, "en_US")
+    write_held_out(os.path.join(target, "heldout.txt"), held)
+    write_sources(os.path.join(target, "SOURCES"), "en", english)
+
+
+def train_french(compiler, work):
+    """Writes work/fr_FR in source form (the transducer's guesses come from the compiler)."""
     def letter_to_sound(wfst, spellings, jobs=4):
         def run(chunk):
             result = subprocess.run([compiler, "fr-g2p", wfst], input="".join(s + "\n" for s in chunk),
@@ -119,43 +138,112 @@ def make_french(compiler, stage, out):
             guesses.update(zip(chunk, output))
         return guesses
 
-    held = french.build(stage, letter_to_sound)
-    compile_folder(compiler, "fr", stage)
-    target = os.path.join(out, "fr_FR")
-    os.makedirs(target, exist_ok=True)
-    shutil.copyfile(os.path.join(stage, "fr_FR", "dict.bin"), os.path.join(target, "dict.bin"))
-    with open(os.path.join(target, "heldout.txt"), "w", encoding="utf-8", newline="\n") as f:
-        for word, phonemes in held:
-            f.write("%s %s\n" % (word, " ".join(phonemes)))
-    notes = [line.strip() for line in french.__doc__.strip().splitlines()]
-    with open(os.path.join(target, "SOURCES"), "w", encoding="utf-8", newline="\n") as f:
-        f.write(sources_text("fr", notes))
+    held = french.build(work, letter_to_sound)
+    target = os.path.join(work, "fr_FR")
+    write_held_out(os.path.join(target, "heldout.txt"), held)
+    write_sources(os.path.join(target, "SOURCES"), "fr", french)
+
+
+def train(compiler, languages, source):
+    """Trains the languages into `source` (one folder each, replaced whole)."""
+    work = tempfile.mkdtemp(prefix="voxtrel-langdata-")
+    try:
+        # The two languages share nothing but the work folder (each its own sub-folder): trained side by side.
+        makers = {"en": train_english, "fr": train_french}
+        with ProcessPoolExecutor(2) as pool:
+            for job in [pool.submit(makers[language], compiler, work) for language in languages]:
+                job.result()
+        for language in languages:
+            target = os.path.join(source, FOLDERS[language])
+            shutil.rmtree(target, ignore_errors=True)
+            shutil.copytree(os.path.join(work, FOLDERS[language]), target)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def source_files(folder):
+    """Every file below folder, by its path relative to it."""
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            files[os.path.relpath(path, folder)] = path
+    return files
+
+
+def compile_languages(compiler, languages, source, out):
+    """Compiles the source form of each language into out/<folder>: dict.bin, and the files copied unchanged."""
+    work = tempfile.mkdtemp(prefix="voxtrel-langdata-")
+
+    def make(language):
+        folder = FOLDERS[language]
+        # Each language in a work folder of its own: the compiler reads <work>/<folder>.
+        own = os.path.join(work, language)
+        stage = os.path.join(own, folder)
+        shutil.copytree(os.path.join(source, folder), stage)
+        subprocess.run([compiler, language, own], check=True)
+        target = os.path.join(out, folder)
+        os.makedirs(target, exist_ok=True)
+        for name in ["dict.bin"] + INSTALLED_COPIES[language]:
+            shutil.copyfile(os.path.join(stage, name), os.path.join(target, name))
+
+    try:
+        with ThreadPoolExecutor(len(languages)) as pool:
+            for job in [pool.submit(make, language) for language in languages]:
+                job.result()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def check_training(compiler, languages, source):
+    """Trains into a temporary folder; returns the files that differ from the source form in `source`."""
+    work = tempfile.mkdtemp(prefix="voxtrel-langdata-check-")
+    try:
+        train(compiler, languages, work)
+        differences = []
+        for language in languages:
+            folder = FOLDERS[language]
+            made = source_files(os.path.join(work, folder))
+            kept = source_files(os.path.join(source, folder))
+            for name in sorted(set(made) | set(kept)):
+                if name not in kept:
+                    differences.append("%s/%s: trained but not checked in" % (folder, name))
+                elif name not in made:
+                    differences.append("%s/%s: checked in but not trained" % (folder, name))
+                else:
+                    with open(made[name], "rb") as a, open(kept[name], "rb") as b:
+                        if a.read() != b.read():
+                            differences.append("%s/%s: differs from what training makes now" % (folder, name))
+        return differences
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--compiler", help="path of voxtrel_compile_dictionary (default: $VOXTREL_DICTIONARY_COMPILER)")
     parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "resources", "dict"))
+    parser.add_argument("--source", default=SOURCE_FORM, help="the folder of the source form (default: %(default)s)")
     parser.add_argument("--languages", default="en,fr")
-    parser.add_argument("--keep-stage", help="write the source form here instead of a temporary folder")
+    step = parser.add_mutually_exclusive_group()
+    step.add_argument("--train", action="store_true", help="train the source form again, then compile it")
+    step.add_argument("--check-training", action="store_true",
+                      help="train into a temporary folder and compare with the source form; compiles nothing")
     args = parser.parse_args()
     languages = args.languages.split(",")
     compiler = os.path.abspath(args.compiler) if args.compiler else find_compiler()
-    missing = missing_sources(languages, compiler)
+    missing = missing_sources(languages, compiler, args.train or args.check_training)
     if missing:
         print("make_language_data: missing " + ", ".join(missing), file=sys.stderr)
         sys.exit(77)
-    stage = args.keep_stage or tempfile.mkdtemp(prefix="voxtrel-langdata-")
-    try:
-        # The two languages share nothing but the stage folder (each its own sub-folder): built side by side.
-        makers = {"en": make_english, "fr": make_french}
-        with ProcessPoolExecutor(2) as pool:
-            jobs = [pool.submit(makers[language], compiler, stage, args.out) for language in languages]
-            for job in jobs:
-                job.result()
-    finally:
-        if not args.keep_stage:
-            shutil.rmtree(stage, ignore_errors=True)
+    if args.check_training:
+        differences = check_training(compiler, languages, args.source)
+        for line in differences:
+            print("make_language_data: " + line, file=sys.stderr)
+        sys.exit(1 if differences else 0)
+    if args.train:
+        train(compiler, languages, args.source)
+    compile_languages(compiler, languages, args.source, args.out)
 
 
 if __name__ == "__main__":

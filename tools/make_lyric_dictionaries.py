@@ -23,6 +23,7 @@ SHA-256 of each source file. Exits with status 77 when a source is missing.
 
 import argparse
 import bz2
+import functools
 import hashlib
 import json
 import os
@@ -129,6 +130,8 @@ STRETCH_HEADS = [("ai", "a"), ("ei", "e"), ("ao", "a"), ("ou", "o"), ("an", "a")
 TONE_MARKS = {"\u0304": 1, "\u0301": 2, "\u030c": 3, "\u0300": 4}
 
 
+# The word list repeats a few thousand readings over a million syllables.
+@functools.lru_cache(maxsize=None)
 def split_reading(reading):
     """Unihan pinyin with tone marks (nǚ) -> (toneless spelling with v for ü, tone 0-4)."""
     tone = 0

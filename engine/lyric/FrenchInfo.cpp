@@ -37,4 +37,11 @@ void FrenchInfo::AddPhonemes(const std::string& phoneme, uint8_t flags, IPhoneme
     adder.AddPhoneme(vowelInfo_.IsVowel(phoneme) ? "v" : "c", phoneme, flags);
 }
 
+void FrenchInfo::VoiceSyllable(std::vector<std::string>& phonemes) const
+{
+    if (!phonemes.empty() && std::none_of(phonemes.begin(), phonemes.end(),
+                                          [this](const std::string& phoneme) { return vowelInfo_.IsVowel(phoneme); }))
+        phonemes.push_back("@");
+}
+
 } // namespace hvsinger2

@@ -22,6 +22,8 @@ public:
                          uint64_t& newFlags) const override;
     double GetWeight(const std::string& text) const override;
     void AddPhonemes(const std::string& phoneme, uint8_t flags, IPhonemeAdder& adder) const override;
+    // The mute e of a syllable without a vowel (the "ques" of "Jac-ques") is sung as a schwa.
+    void VoiceSyllable(std::vector<std::string>& phonemes) const override;
 
     const VowelInfo& GetVowelInfo() const { return vowelInfo_; }
 

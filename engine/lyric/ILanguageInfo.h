@@ -34,6 +34,9 @@ public:
     // Relative length of a syllable text when a word's syllables are spread over notes.
     virtual double GetWeight(const std::string& text) const = 0;
     virtual void AddPhonemes(const std::string& phoneme, uint8_t flags, IPhonemeAdder& adder) const = 0;
+    // A syllable of a word spread over notes that has a note to itself but no vowel: what the
+    // language sings it with. Unchanged unless the language gives it a vowel.
+    virtual void VoiceSyllable(std::vector<std::string>& phonemes) const { (void)phonemes; }
 };
 
 // Appends one phoneme record per call to a list that is then handed to a note.

@@ -119,6 +119,9 @@ bool ScoreWord::ApplySyllables(const ILanguageInfo& information,
                 {
                     ScoreSyllable syllable;
                     syllable.SetFromStructuredSyllable(*syllables[next++]);
+                    // A note that sings one syllable only needs a vowel to sing it on.
+                    if (count == 1)
+                        information.VoiceSyllable(syllable.phonemes);
                     spread.push_back(std::move(syllable));
                 }
                 continue;

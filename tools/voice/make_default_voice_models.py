@@ -16,7 +16,10 @@ Inputs per frame (columns of the question set, in this order):
                   the vibrato's onset ramp (0 until VIBRATO_ONSET frames, 1 from VIBRATO_ONSET +
                   VIBRATO_FADE), its ending ramp min(frames until the end, VIBRATO_ENDING) /
                   VIBRATO_ENDING and the slow ramp min(frames since the phoneme began, VIBRATO_SLOW) /
-                  VIBRATO_SLOW
+                  VIBRATO_SLOW; the glide's ramps min(frames since the phoneme began, G) / G for G =
+                  GLIDE and 2 GLIDE; the pitch of the previous note and of the note (their index in
+                  the 120 names C0 ... B9 over 120, 0 for none); whether the note follows another
+                  in its phrase (1) or starts it (0)
   state context   the state in the phoneme
   phoneme context the phoneme's class, one-hot (vowel, rest, stop, ...)
   log F0 context  the score's log F0 of the note (given by the graph, one column)
@@ -25,10 +28,17 @@ CNN1 (log F0, voicing; vibrato depth, rate, voicing; c0) and CNN2 (c1 ... cM; 22
 each phoneme's own table row, blended at each end with the neighbour's row: within T frames of a
 boundary the weight of the neighbour rises to one half at the boundary, so that the parameters run
 through every phoneme change without a step. Log F0 is the score's note pitch itself (a copy of the
-log F0 column, an exact linear map); a voiced vowel's vibrato depth is its depth times the onset
+log F0 column, an exact linear map) with a glide into every note that follows another in its phrase: the voiced
+consonants before the vowel hold the previous note's pitch, and the vowel moves from there onto its
+own pitch over GLIDE frames, a little past it and back over as many again; a voiced vowel's vibrato depth is its depth times the onset
 and ending ramps (the engine fades it in over half a cycle more), so that only a long note swings,
-and depth and rate drift slightly along the slow ramp. The duration network gives per-class means and variances in
-frames: consonants 50-100 ms with little spread, vowels short with a wide spread, so that fitting a
+and depth and rate drift slightly along the slow ramp. c0 rises with the note's pitch by what the
+phoneme's spectrum loses when sampled at fewer harmonics, and below 0.7 f0 the spectrum (c0 ... cM)
+dips by as much as takes the pulses' DC away: both computed per phoneme at knots two semitones apart
+and interpolated by the note's log F0; at C3 every vowel is sung at the vowels' mean level, so that
+a join of two vowels has no step in level. The duration network gives per-class means and variances in
+frames: consonants 45-70 ms with little spread (so that a coda of two takes at most a third of a
+short note), vowels short with a wide spread, so that fitting a
 note's length stretches the vowel. With realigned timing each note's vowel starts on the note and its
 consonants are sung before it. The context networks and FFNN give one constant column each (the
 graph needs them; the phoneme identity reaches the frame networks through the frame context).
@@ -51,7 +61,7 @@ SEGMENT = 512
 CLASSES = ["vowel", "rest", "stop", "fricative", "affricate", "nasal", "approximant", "closure"]
 # Mean length in frames of 5 ms per class. A vowel is stretched to fill its note (its spread is
 # wide), so its mean matters little: keep it short.
-DURATION = {"vowel": 12, "rest": 40, "stop": 12, "fricative": 20, "affricate": 18, "nasal": 14,
+DURATION = {"vowel": 12, "rest": 40, "stop": 9, "fricative": 13, "affricate": 14, "nasal": 12,
             "approximant": 10, "closure": 16}
 LONG_CLASSES = {"vowel", "rest"}
 # Band values of the 11-band mixed excitation (1 pulse, 0 noise; bands 0-1, 1-2, 2-3, 3-4, 4-5, 5-6,
@@ -75,6 +85,143 @@ VIBRATO_DEPTH = 36.0
 VIBRATO_DEPTH_RISE = 0.25
 VIBRATO_RATE = 5.2
 VIBRATO_RATE_RISE = 0.6
+# A note reached from another is sung from the previous note's pitch, over GLIDE frames of 5 ms onto its
+# own, overshooting by GLIDE_OVERSHOOT of the step at the end of the glide and settling over as long again.
+GLIDE = 16
+GLIDE_OVERSHOOT = 0.05
+# High notes sample a vowel's spectrum at few harmonics, so its level falls where a formant lies between
+# them (う at C6 by about 20 dB). Each voiced phoneme's gain is raised by what it loses against
+# LEVEL_REFERENCE (MIDI note numbers; C3), computed from its spectrum and band values at the notes
+# LEVEL_KNOTS and interpolated linearly in log F0 between them (held beyond either end).
+LEVEL_REFERENCE = 48
+LEVEL_KNOTS = list(range(36, 97, 2))
+EDGES = [0, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000, 12000, 16000, 24000]
+# The pulses' mean passes the lowest band and the spectrum's gain at 0 Hz: a DC offset that grows with
+# the pitch. Below 0.7 f0 each voiced phoneme's spectrum is lowered by as much as brings its DC under
+# DC_TARGET (dBFS), through a dip of the cepstrum's own order fitted at each knot (0 Hz at full depth,
+# nothing from 0.7 f0 up); a dip that cannot stay flat above 0.7 f0 (low notes) is made only as deep
+# as keeps its ripple there within DC_RIPPLE dB.
+DC_TARGET = -74.0
+DC_RIPPLE = 1.0
+DC_EDGE = 0.7
+# Output samples are in units of 1 / 32768 of full scale.
+FULL_SCALE = 32768.0
+# Note pitches are given as an index into the 120 note names over 120; a semitone in log F0.
+NOTE_NAMES = 120
+SEMITONE = np.log(2.0) / 12.0
+
+
+def midi_hz(note):
+    return 440.0 * 2.0 ** ((note - 69) / 12.0)
+
+
+def log_amplitude(mc, hz, alpha, rate):
+    """The natural log of the mel-cepstrum's amplitude at the frequencies `hz`."""
+    omega = 2.0 * np.pi * np.asarray(hz, np.float64) / rate
+    warped = omega + 2.0 * np.arctan(alpha * np.sin(omega) / (1.0 - alpha * np.cos(omega)))
+    return np.cos(np.outer(warped, np.arange(len(mc)))) @ np.asarray(mc, np.float64)
+
+
+def pulse_share(bands, hz):
+    """The pulse's weight of the excitation at each frequency (the band's sigmoid), as the engine blends."""
+    values = np.asarray(bands, np.float64)[np.searchsorted(EDGES, hz, side="right") - 1]
+    return 0.5 * np.tanh(0.5 * BAND_SIGMOID_GAIN * (values - 0.5)) + 0.5
+
+
+def sung_power(mc, bands, f0, alpha, rate):
+    """The power of the phoneme sung at f0: pulses of height sqrt(T) every T samples give each harmonic
+    2 f0 / rate, noise of unit power spreads evenly; each through its band share and the spectrum."""
+    harmonics = np.arange(1, int((rate / 2 - 1) // f0) + 1) * f0
+    pulses = 2.0 * f0 / rate * np.sum(np.exp(2.0 * log_amplitude(mc, harmonics, alpha, rate)) *
+                                      pulse_share(bands, harmonics) ** 2)
+    grid = np.linspace(1.0, rate / 2 - 1, 4000)
+    noise = np.mean(np.exp(2.0 * log_amplitude(mc, grid, alpha, rate)) * (1.0 - pulse_share(bands, grid)) ** 2)
+    return pulses + noise
+
+
+def level_slopes(gains):
+    """Weights of relu(log F0 - knot) for the knots of LEVEL_KNOTS that give `gains` at the knots,
+    held past the last."""
+    knots = np.log([midi_hz(k) for k in LEVEL_KNOTS])
+    slopes = np.diff(gains) / np.diff(knots)
+    weights = np.zeros(len(LEVEL_KNOTS))
+    weights[:-1] = np.diff(np.concatenate([[0.0], slopes]))
+    weights[-1] = -slopes[-1]
+    return weights
+
+
+def dc_dip(f0, order, alpha, rate):
+    """Cepstral coefficients c0 ... c`order` of a dip that is 1 at 0 Hz and as near 0 as the order allows
+    from DC_EDGE f0 up (least squares), and the largest it stays there."""
+    edge = 2.0 * np.pi * DC_EDGE * f0 / rate
+    edge += 2.0 * np.arctan(alpha * np.sin(edge) / (1.0 - alpha * np.cos(edge)))
+    grid = np.cos(np.outer(np.linspace(edge, np.pi, 2000), np.arange(order + 1)))
+    normal = grid.T @ grid / len(grid) + 1e-6 * np.eye(order + 1)
+    solved = np.linalg.solve(normal, np.ones(order + 1))
+    dip = solved / solved.sum()
+    return dip, float(np.max(np.abs(grid @ dip)))
+
+
+class SungSpectrum:
+    """The phoneme's power sung at f0 with its spectrum lowered by depth times a dip: pulses of height
+    sqrt(T) every T samples give each harmonic 2 f0 / rate, noise of unit power spreads evenly; each
+    through its band share and the spectrum."""
+
+    def __init__(self, mc, dip, bands, f0, alpha, rate):
+        harmonics = np.arange(1, int((rate / 2 - 1) // f0) + 1) * f0
+        noise = np.linspace(1.0, rate / 2 - 1, 2000)
+        self.parts = []
+        for hz, weight in ((harmonics, 2.0 * f0 / rate * pulse_share(bands, harmonics) ** 2),
+                           (noise, (1.0 - pulse_share(bands, noise)) ** 2 / len(noise))):
+            self.parts.append((2.0 * log_amplitude(mc, hz, alpha, rate), 2.0 * log_amplitude(dip, hz, alpha, rate),
+                               weight))
+
+    def _sum(self, part, depth):
+        spectrum, dip, weight = self.parts[part]
+        return float(np.sum(np.exp(spectrum - depth * dip) * weight))
+
+    def power(self, depth):
+        return self._sum(0, depth) + self._sum(1, depth)
+
+
+def dc_settings(mc, bands, dips, alpha, rate):
+    """At each knot of LEVEL_KNOTS, the phoneme's gain and dip depth (both in the units of c0): the dip
+    as deep as brings its DC under DC_TARGET (no deeper than keeps the ripple within DC_RIPPLE), the
+    gain keeping its power at its LEVEL_REFERENCE power with the dip made."""
+    mc = np.asarray(mc, np.float64)
+    reference = sung_power(mc, bands, midi_hz(LEVEL_REFERENCE), alpha, rate)
+    gains, depths = [], []
+    for j, (k, (dip, ripple)) in enumerate(zip(LEVEL_KNOTS, dips)):
+        f0 = midi_hz(k)
+        sung = SungSpectrum(mc, dip, bands, f0, alpha, rate)
+        flat = DC_RIPPLE / (20.0 / np.log(10.0)) / max(ripple, 1e-9)
+        depth, gain = 0.0, 0.0
+        for _ in range(3):
+            gain = 0.0 if j == 0 else 0.5 * np.log(reference / sung.power(depth))
+            dc = pulse_share(bands, [0.0])[0] * np.sqrt(f0 / rate) * np.exp(np.sum(mc) + gain) / FULL_SCALE
+            depth = min(max(np.log(dc / 10.0 ** (DC_TARGET / 20.0)), 0.0), flat)
+        gains.append(gain)
+        depths.append(depth)
+    return gains, depths
+
+
+def join_gains(spectra, values, alpha, rate):
+    """For every two phonemes (rows of `spectra`, c0 ... cM, with their band values), the gain (in the
+    units of c0) that brings the blend halfway between them, sung at LEVEL_REFERENCE, to the mean of
+    their levels in dB: halfway, the log spectra average, and formants that lie apart sink."""
+    f0 = midi_hz(LEVEL_REFERENCE)
+    harmonics = np.arange(1, int((rate / 2 - 1) // f0) + 1) * f0
+    noise = np.linspace(1.0, rate / 2 - 1, 1000)
+    own = 0.0
+    middle = 0.0
+    for hz, weight in ((harmonics, lambda v: 2.0 * f0 / rate * pulse_share(v, harmonics) ** 2),
+                       (noise, lambda v: (1.0 - pulse_share(v, noise)) ** 2 / len(noise))):
+        amplitude = np.stack([log_amplitude(row, hz, alpha, rate) for row in spectra])
+        weights = np.stack([weight(row) for row in values])
+        own = own + np.sum(np.exp(2.0 * amplitude) * weights, axis=1)
+        middle = middle + np.sum(np.exp(amplitude[:, None, :] + amplitude[None, :, :]) *
+                                 (weights[:, None, :] + weights[None, :, :]) / 2, axis=2)
+    return 0.5 * (0.5 * (np.log(own)[:, None] + np.log(own)[None, :]) - np.log(middle))
 
 
 def read_recipe(path):
@@ -154,13 +301,23 @@ def int64s(name, values):
     return numpy_helper.from_array(np.asarray(values, dtype=np.int64), name)
 
 
-def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=None):
+def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=None, glide=None, level=None, dip=None, join=None):
     """Y = own row, blended towards the neighbours' rows near the ends, plus X copy + bias.
 
     table: P x K rows per phoneme; the frame context starts at column `offset` of X. Each one-hot
     block is sliced out before its product, so a frame costs 3 P K multiplications, not 3 I K.
     vibrato: (depth column, rate column, P vibrato depths): the depth column becomes the own
-    phoneme's depth times the onset ramp times the ending ramp, the rate column rises by the slow ramp."""
+    phoneme's depth times the onset ramp times the ending ramp, the rate column rises by the slow ramp.
+    glide: (log F0 column, P vowel flags, P rest flags): the previous note's pitch less the note's is
+    added to the log F0 column, in full on a consonant before a vowel, on a vowel fading over the
+    glide's ramps; nothing on the first note of a phrase.
+    level: (c0 column, P x J weights): each phoneme's gain as a function of the note's log F0 (copy
+    column 0), sum over j of weight j times relu(log F0 - knot j), blended like the table's rows.
+    dip: (log F0 column of X, J x K dips, P x J depths): minus the phoneme's depth times the dip, both
+    interpolated between the knots of LEVEL_KNOTS by the note's log F0 (held beyond either end), the
+    depth blended like the table's rows.
+    join: (c0 column, P x P gains): near a boundary, the gain of the pair of phonemes that meet there,
+    in full at the boundary and fading with the neighbour's blend weight w as 4 w (1 - w)."""
     count, outputs = table.shape
     ramps = offset + 3 * count
     nodes = []
@@ -223,6 +380,155 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
                          int64s("VIB_SLOW_BEGIN", [vib + 2]), int64s("VIB_SLOW_END", [vib + 3]),
                          constant("SPREAD", spread), constant("RISE", rise),
                          constant("DEPTH_RISE", [VIBRATO_DEPTH_RISE]), constant("ONE", [1.0])]
+    if glide is not None:
+        lf0_column, vowels, rests = glide
+        nodes[-1].output[0] = "G0"
+        at = ramps + 5
+        into = np.zeros((1, outputs), np.float32)
+        into[0, lf0_column] = 1.0
+        nodes += [
+            # One slice, then a column each by products: several slices of one tensor would be fused
+            # by the runtime's optimiser into nodes of one name.
+            helper.make_node("Slice", ["X", "GLIDE_BEGIN", "GLIDE_END", "AXIS"], ["GALL"]),
+            helper.make_node("MatMul", ["GALL", "PICK_R1"], ["GR1"]),
+            helper.make_node("MatMul", ["GALL", "PICK_R2"], ["GR2"]),
+            helper.make_node("MatMul", ["GALL", "PICK_PREVIOUS"], ["GPREV"]),
+            helper.make_node("MatMul", ["GALL", "PICK_NOTE"], ["GCUR"]),
+            # A note that follows another in its phrase (after a rest there is nothing to glide from).
+            helper.make_node("MatMul", ["GALL", "PICK_FOLLOWS"], ["GATE"]),
+            helper.make_node("Sub", ["GPREV", "GCUR"], ["GD"]),
+            helper.make_node("Mul", ["GD", "STEP"], ["GDS"]),
+            helper.make_node("Mul", ["GDS", "GATE"], ["GSTEP"]),
+            # Where the step applies: a vowel fading out along 1 - r1 + k (r2 - r1); a consonant (no
+            # vowel, no rest) before a vowel in full.
+            helper.make_node("MatMul", ["OWN_X", "VOWELS"], ["GV"]),
+            helper.make_node("MatMul", ["OWN_X", "RESTS"], ["GRS"]),
+            helper.make_node("MatMul", ["FOLLOWING_X", "VOWELS"], ["GNV"]),
+            helper.make_node("Sub", ["GR2", "GR1"], ["GR21"]),
+            helper.make_node("Mul", ["GR21", "OVERSHOOT"], ["GOV"]),
+            helper.make_node("Sub", ["ONE_G", "GR1"], ["GFALL"]),
+            helper.make_node("Add", ["GFALL", "GOV"], ["GSHAPE"]),
+            helper.make_node("Mul", ["GV", "GSHAPE"], ["GVOWEL"]),
+            helper.make_node("Sub", ["ONE_G", "GV"], ["GNOTV"]),
+            helper.make_node("Sub", ["GNOTV", "GRS"], ["GCONS"]),
+            helper.make_node("Mul", ["GCONS", "GNV"], ["GBEFORE"]),
+            helper.make_node("Add", ["GVOWEL", "GBEFORE"], ["GWHERE"]),
+            helper.make_node("Mul", ["GSTEP", "GWHERE"], ["GLF0"]),
+            helper.make_node("MatMul", ["GLF0", "INTO"], ["GY"]),
+            helper.make_node("Add", ["G0", "GY"], ["Y"]),
+        ]
+        picks = np.eye(5, dtype=np.float32)
+        initializers += [int64s("GLIDE_BEGIN", [at]), int64s("GLIDE_END", [at + 5]),
+                         constant("PICK_R1", picks[:, 0:1]), constant("PICK_R2", picks[:, 1:2]),
+                         constant("PICK_PREVIOUS", picks[:, 2:3]), constant("PICK_NOTE", picks[:, 3:4]),
+                         constant("PICK_FOLLOWS", picks[:, 4:5]),
+                         constant("ONE_G", [1.0]),
+                         constant("STEP", [NOTE_NAMES * SEMITONE]), constant("OVERSHOOT", [2.0 * GLIDE_OVERSHOOT]),
+                         constant("VOWELS", np.asarray(vowels, np.float32).reshape(count, 1)),
+                         constant("RESTS", np.asarray(rests, np.float32).reshape(count, 1)),
+                         constant("INTO", into)]
+    if level is not None:
+        c0_column, weights = level
+        # Renames the output that the glide (or what came before) gave Y into L1.
+        for node in nodes:
+            for k, output in enumerate(node.output):
+                if output == "Y":
+                    node.output[k] = "L1"
+        pick = np.zeros((outputs, 1), np.float32)
+        pick[0, 0] = 1.0
+        into = np.zeros((1, outputs), np.float32)
+        into[0, c0_column] = 1.0
+        nodes += [
+            # The note's log F0, from the copy of column 0.
+            helper.make_node("MatMul", ["C", "PICK_LF0"], ["LF"]),
+            helper.make_node("Sub", ["LF", "KNOTS"], ["LFK"]),
+            helper.make_node("Relu", ["LFK"], ["LR"]),
+        ]
+        for block in ("OWN", "PREVIOUS", "FOLLOWING"):
+            nodes += [helper.make_node("MatMul", [block + "_X", "LEVELS"], [block + "_LW"]),
+                      helper.make_node("Mul", [block + "_LW", "LR"], [block + "_LP"]),
+                      helper.make_node("MatMul", [block + "_LP", "LEVEL_SUM"], [block + "_L"])]
+        nodes += [
+            helper.make_node("Sub", ["PREVIOUS_L", "OWN_L"], ["LDP"]),
+            helper.make_node("Sub", ["FOLLOWING_L", "OWN_L"], ["LDN"]),
+            helper.make_node("Mul", ["LDP", "WP"], ["LBP"]),
+            helper.make_node("Mul", ["LDN", "WN"], ["LBN"]),
+            helper.make_node("Add", ["OWN_L", "LBP"], ["LS1"]),
+            helper.make_node("Add", ["LS1", "LBN"], ["LS2"]),
+            helper.make_node("MatMul", ["LS2", "INTO_C0"], ["LY"]),
+            helper.make_node("Add", ["L1", "LY"], ["Y"]),
+        ]
+        knots = np.log([midi_hz(k) for k in LEVEL_KNOTS]).astype(np.float32).reshape(1, -1)
+        initializers += [constant("PICK_LF0", pick), constant("KNOTS", knots),
+                         constant("LEVELS", np.asarray(weights, np.float32)),
+                         constant("LEVEL_SUM", np.ones((knots.shape[1], 1), np.float32)),
+                         constant("INTO_C0", into)]
+    if dip is not None:
+        lf0_column, dips, depths = dip
+        for node in nodes:
+            for k, output in enumerate(node.output):
+                if output == "Y":
+                    node.output[k] = "D1"
+        pick = np.zeros((inputs, 1), np.float32)
+        pick[lf0_column, 0] = 1.0
+        knots = np.log([midi_hz(k) for k in LEVEL_KNOTS])
+        nodes += [
+            helper.make_node("MatMul", ["X", "DIP_PICK"], ["DF"]),
+            helper.make_node("Max", ["DF", "DIP_LOWEST"], ["DF1"]),
+            helper.make_node("Min", ["DF1", "DIP_HIGHEST"], ["DF2"]),
+            # Hat functions: 1 at their knot, falling to 0 at the next knot either side.
+            helper.make_node("Sub", ["DF2", "DIP_KNOTS"], ["DK"]),
+            helper.make_node("Abs", ["DK"], ["DKA"]),
+            helper.make_node("Mul", ["DKA", "DIP_SPACING"], ["DKS"]),
+            helper.make_node("Sub", ["DIP_ONE", "DKS"], ["DH0"]),
+            helper.make_node("Relu", ["DH0"], ["DH"]),
+            helper.make_node("MatMul", ["DH", "DIPS"], ["DSHAPE"]),
+        ]
+        for block in ("OWN", "PREVIOUS", "FOLLOWING"):
+            nodes += [helper.make_node("MatMul", [block + "_X", "DEPTHS_TABLE"], [block + "_DW"]),
+                      helper.make_node("Mul", [block + "_DW", "DH"], [block + "_DP"]),
+                      helper.make_node("MatMul", [block + "_DP", "DIP_SUM"], [block + "_D"])]
+        nodes += [
+            helper.make_node("Sub", ["PREVIOUS_D", "OWN_D"], ["DDP"]),
+            helper.make_node("Sub", ["FOLLOWING_D", "OWN_D"], ["DDN"]),
+            helper.make_node("Mul", ["DDP", "WP"], ["DBP"]),
+            helper.make_node("Mul", ["DDN", "WN"], ["DBN"]),
+            helper.make_node("Add", ["OWN_D", "DBP"], ["DS1"]),
+            helper.make_node("Add", ["DS1", "DBN"], ["DS2"]),
+            helper.make_node("Mul", ["DSHAPE", "DS2"], ["DY"]),
+            helper.make_node("Sub", ["D1", "DY"], ["Y"]),
+        ]
+        initializers += [constant("DIP_PICK", pick), constant("DIP_LOWEST", [knots[0]]),
+                         constant("DIP_HIGHEST", [knots[-1]]),
+                         constant("DIP_KNOTS", knots.reshape(1, -1)),
+                         constant("DIP_SPACING", [1.0 / (knots[1] - knots[0])]), constant("DIP_ONE", [1.0]),
+                         constant("DIPS", np.asarray(dips, np.float32)),
+                         constant("DEPTHS_TABLE", np.asarray(depths, np.float32)),
+                         constant("DIP_SUM", np.ones((len(knots), 1), np.float32))]
+    if join is not None:
+        c0_column, gains = join
+        for node in nodes:
+            for k, output in enumerate(node.output):
+                if output == "Y":
+                    node.output[k] = "J1"
+        into = np.zeros((1, outputs), np.float32)
+        into[0, c0_column] = 1.0
+        nodes.append(helper.make_node("MatMul", ["OWN_X", "JOIN_GAINS"], ["JO"]))
+        # The log power sinks about as the blend weight w times 1 - w: the gain follows 4 w (1 - w).
+        for block, weight in (("PREVIOUS", "WP"), ("FOLLOWING", "WN")):
+            nodes += [helper.make_node("Mul", ["JO", block + "_X"], [block + "_JM"]),
+                      helper.make_node("MatMul", [block + "_JM", "JOIN_SUM"], [block + "_JS"]),
+                      helper.make_node("Sub", ["JOIN_ONE", weight], [block + "_JR"]),
+                      helper.make_node("Mul", [weight, block + "_JR"], [block + "_JV"]),
+                      helper.make_node("Mul", [block + "_JS", block + "_JV"], [block + "_JW"])]
+        nodes += [helper.make_node("Add", ["PREVIOUS_JW", "FOLLOWING_JW"], ["JW"]),
+                  helper.make_node("Mul", ["JW", "JOIN_FOUR"], ["JW2"]),
+                  helper.make_node("MatMul", ["JW2", "JOIN_INTO"], ["JY"]),
+                  helper.make_node("Add", ["J1", "JY"], ["Y"])]
+        initializers += [constant("JOIN_GAINS", np.asarray(gains, np.float32)),
+                         constant("JOIN_SUM", np.ones((count, 1), np.float32)), constant("JOIN_FOUR", [4.0]),
+                         constant("JOIN_ONE", [1.0]),
+                         constant("JOIN_INTO", into)]
     save(folder, file_name, name, nodes, inputs, outputs, initializers)
 
 
@@ -247,6 +553,12 @@ def questions(phonemes, classes):
     lines.append("Pos_C-Frame_in_Phone(Fw) MIN={} MAX={}".format(VIBRATO_ONSET, VIBRATO_ONSET + VIBRATO_FADE))
     lines.append("Pos_C-Frame_in_Phone(Bw) MIN=0 MAX={}".format(VIBRATO_ENDING))
     lines.append("Pos_C-Frame_in_Phone(Fw) MIN=0 MAX={}".format(VIBRATO_SLOW))
+    lines.append("Pos_C-Frame_in_Phone(Fw) MIN=0 MAX={}".format(GLIDE))
+    lines.append("Pos_C-Frame_in_Phone(Fw) MIN=0 MAX={}".format(2 * GLIDE))
+    lines.append("L-Note_Abs_Scale<=C0 {*/D:C0!*}")
+    lines.append("C-Note_Abs_Scale<=C0 {*/E:C0]*}")
+    # The note's index in its phrase (1 for the first): 0 for the first, 1 for any later one.
+    lines.append("C-Note_Position_in_Phrase {*~%d#*} MIN=1 MAX=2")
     lines.append("Pos_C-State_in_Phone(Fw) MIN=2 MAX={}".format(STATES + 1))
     for kind in classes:
         members = ",".join(pattern(p, "-", "+") for p in phonemes if p["kind"] == kind)
@@ -267,7 +579,7 @@ def main():
     order = int(parameters["MGC_ORDER"])
     count = len(phonemes)
     classes = [kind for kind in CLASSES if any(p["kind"] == kind for p in phonemes)]
-    frame_context = 3 * count + 5
+    frame_context = 3 * count + 10
     state_context = 1
     phoneme_context = len(classes)
     label_width = frame_context + state_context + phoneme_context
@@ -301,7 +613,39 @@ def main():
     bias = np.zeros(cnn1_out, np.float32)
     bias[3] = VIBRATO_RATE
     depths = [VIBRATO_DEPTH if p["kind"] == "vowel" and p["voiced"] else 0.0 for p in phonemes]
-    blended(folder, "cnn1.onnx", "CNN1", cnn1_in, 1, table, copy, bias, (2, 3, depths))
+    vowels = [1.0 if p["kind"] == "vowel" else 0.0 for p in phonemes]
+    rests = [1.0 if p["kind"] == "rest" else 0.0 for p in phonemes]
+    alpha = float(parameters["ALPHA"])
+    rate = float(parameters["SAMPLING_FREQUENCY"])
+    # Every vowel is sung at one level (at LEVEL_REFERENCE): the mean of their powers, in dB.
+    reference = midi_hz(LEVEL_REFERENCE)
+    vowel_power = np.mean([np.log(sung_power(p["mc"][:order + 1], SONORANT_BANDS, reference, alpha, rate))
+                           for p in phonemes if p["kind"] == "vowel" and p["voiced"]])
+    levels = np.zeros((count, len(LEVEL_KNOTS)), np.float32)
+    dc_table = np.zeros((count, len(LEVEL_KNOTS)), np.float32)
+    sung = {}
+    dips = [dc_dip(midi_hz(k), order, alpha, rate) for k in LEVEL_KNOTS]
+    for i, p in enumerate(phonemes):
+        if p["voiced"]:
+            values = SONORANT_BANDS if p["kind"] in SONORANTS else OBSTRUENT_BANDS
+            mc = np.asarray(p["mc"][:order + 1], np.float64)
+            if p["kind"] == "vowel":
+                mc[0] += 0.5 * (vowel_power - np.log(sung_power(mc, values, reference, alpha, rate)))
+                table[i, 5] = mc[0]
+            gains, dc_table[i] = dc_settings(mc, values, dips, alpha, rate)
+            levels[i] = level_slopes(gains)
+            sung[i] = (mc, values)
+    # The level of the blend where two voiced phonemes of a language meet.
+    joins = np.zeros((count, count), np.float32)
+    for language in languages:
+        members = [i for i in sung if phonemes[i]["language"] == language]
+        if members:
+            gains = join_gains([sung[i][0] for i in members], [sung[i][1] for i in members], alpha, rate)
+            joins[np.ix_(members, members)] = gains
+    dip_c0 = np.zeros((len(LEVEL_KNOTS), cnn1_out), np.float32)
+    dip_c0[:, 5] = [dip[0] for dip, _ in dips]
+    blended(folder, "cnn1.onnx", "CNN1", cnn1_in, 1, table, copy, bias, (2, 3, depths), (0, vowels, rests),
+            (5, levels), (0, dip_c0, dc_table), (5, joins))
     models.append(("CNN1", "-", "cnn1.onnx", cnn1_in, cnn1_out, SEGMENT))
 
     # CNN2 input: CNN1 output, then the label side of CNN1's input.
@@ -312,8 +656,12 @@ def main():
         table[i, :order] = p["mc"][1:order + 1]
         if p["voiced"]:
             table[i, order:order + 11] = SONORANT_BANDS if p["kind"] in SONORANTS else OBSTRUENT_BANDS
+    # The dip's c1 ... cM; the note's log F0 is CNN1's first input, after CNN1's outputs.
+    dip_rest = np.zeros((len(LEVEL_KNOTS), cnn2_out), np.float32)
+    for j, (coefficients, _) in enumerate(dips):
+        dip_rest[j, :order] = coefficients[1:order + 1]
     blended(folder, "cnn2.onnx", "CNN2", cnn2_in, cnn1_out + 1, table, np.zeros((cnn2_in, cnn2_out), np.float32),
-            np.zeros(cnn2_out, np.float32))
+            np.zeros(cnn2_out, np.float32), dip=(cnn1_out, dip_rest, dc_table))
     models.append(("CNN2", "-", "cnn2.onnx", cnn2_in, cnn2_out, SEGMENT))
 
     # DURNN: per state means, per state variances, the phoneme's mean and variance. A phoneme of

@@ -1,4 +1,6 @@
-// The installed dictionaries are exactly what their generators make from the recorded sources.
+// The installed dictionaries are exactly what their generators make from the recorded sources; the
+// trained English and French data are compiled from their checked-in source form (whether training
+// still makes that form is checked by tools/make_dictionaries --check-training, outside the unit tests).
 
 #include "engine/testing/DataFolders.h"
 #include "engine/testing/RunProgram.h"

@@ -60,12 +60,13 @@ Track CentsTrack(const std::string& wav)
     return track;
 }
 
-// The pitch between two times, as a series.
-std::vector<double> Between(const Track& track, double begin, double end)
+// The pitch between two times, as a series; with `around`, only the estimates within three semitones
+// of it (a consonant's noise next to the note can be taken for a pitch far above it).
+std::vector<double> Between(const Track& track, double begin, double end, double around = 0.0)
 {
     std::vector<double> cents;
     for (const auto& [time, value] : track)
-        if (time >= begin && time <= end && value > 0.0)
+        if (time >= begin && time <= end && value > 0.0 && (around == 0.0 || std::abs(value - around) < 300.0))
             cents.push_back(value);
     return cents;
 }
@@ -87,13 +88,23 @@ Swing SwingOf(const std::vector<double>& cents, double seconds)
     const double mean = Mean(cents);
     double power = 0.0;
     size_t crossings = 0;
+    size_t first = 0;
+    size_t last = 0;
     for (size_t i = 0; i < cents.size(); ++i)
     {
         power += (cents[i] - mean) * (cents[i] - mean) / cents.size();
         if (i > 0 && (cents[i - 1] - mean) * (cents[i] - mean) < 0.0)
-            ++crossings;
+        {
+            if (crossings++ == 0)
+                first = i;
+            last = i;
+        }
     }
-    return {mean, std::sqrt(2.0 * power), crossings / 2.0 / seconds};
+    // Half cycles between the first crossing and the last, over the time between them: whole half
+    // cycles only, however the window cuts the swing.
+    const double between = static_cast<double>(last - first) * seconds / static_cast<double>(cents.size());
+    const double rate = crossings < 3 ? crossings / 2.0 / seconds : (crossings - 1) / 2.0 / between;
+    return {mean, std::sqrt(2.0 * power), rate};
 }
 
 // Voiced runs of the track (begin, end in seconds) at least `shortest` long; gaps up to 30 ms are
@@ -153,10 +164,12 @@ std::vector<Note> ReadNotes(const std::string& text, double secondsPerDivision)
 }
 
 // The offset (seconds, in 5 ms steps within ±1.5 s) that lays the most voiced frames of the track
-// within a semitone of the score's note.
+// within a semitone of the score's note, counting only the held part of each note (0.1 s in from
+// either end, where the glides into the notes and the consonants between them are not). A range of
+// offsets does about as well; its middle is taken.
 double ScoreOffset(const Track& track, const std::vector<Note>& notes)
 {
-    double best = 0.0;
+    std::vector<std::pair<double, size_t>> counts;
     size_t bestCount = 0;
     for (int step = -300; step <= 300; ++step)
     {
@@ -167,17 +180,23 @@ double ScoreOffset(const Track& track, const std::vector<Note>& notes)
         {
             while (n < notes.size() && notes[n].end + offset <= time)
                 ++n;
-            if (n < notes.size() && value > 0.0 && notes[n].midi > 0 && time >= notes[n].begin + offset &&
-                std::abs(value - notes[n].midi * 100.0) < 100.0)
+            if (n < notes.size() && value > 0.0 && notes[n].midi > 0 && time >= notes[n].begin + offset + 0.1 &&
+                time < notes[n].end + offset - 0.1 && std::abs(value - notes[n].midi * 100.0) < 100.0)
                 ++count;
         }
-        if (count > bestCount)
-        {
-            bestCount = count;
-            best = offset;
-        }
+        counts.emplace_back(offset, count);
+        bestCount = std::max(bestCount, count);
     }
-    return best;
+    double first = NAN;
+    double last = NAN;
+    for (const auto& [offset, count] : counts)
+        if (count >= bestCount * 0.995)
+        {
+            if (std::isnan(first))
+                first = offset;
+            last = offset;
+        }
+    return (first + last) / 2.0;
 }
 
 // Power spectrum (bins of rate / size) of a Hann-windowed stretch.
@@ -246,8 +265,8 @@ protected:
 };
 
 // A one-part score at tempo 60 with four divisions per quarter (0.25 s each): a rest of a second,
-// then the notes (pitch, lyric, divisions), each followed by a rest of a second.
-std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& notes)
+// then the notes (pitch, lyric, divisions), each followed by a rest of `rest` divisions (a second).
+std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& notes, int rest = 4)
 {
     std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
                        "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
@@ -256,8 +275,22 @@ std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& n
     for (const auto& [pitch, lyric, length] : notes)
         song += "<note><pitch><step>" + pitch.substr(0, 1) + "</step><octave>" + pitch.substr(1) +
                 "</octave></pitch><duration>" + std::to_string(length) + "</duration><lyric><text xml:lang=\"ja\">" +
-                lyric + "</text></lyric></note><note><rest/><duration>4</duration></note>";
+                lyric + "</text></lyric></note><note><rest/><duration>" + std::to_string(rest) + "</duration></note>";
     return song + "</measure></part></score-partwise>";
+}
+
+// The same, sung legato: the notes follow each other with no rest between, and a rest of a second ends them.
+std::string LegatoSong(const std::vector<std::tuple<std::string, std::string, int>>& notes)
+{
+    std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+                       "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+                       "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>4</divisions></attributes>"
+                       "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>4</duration></note>";
+    for (const auto& [pitch, lyric, length] : notes)
+        song += "<note><pitch><step>" + pitch.substr(0, 1) + "</step><octave>" + pitch.substr(1) +
+                "</octave></pitch><duration>" + std::to_string(length) + "</duration><lyric><text xml:lang=\"ja\">" +
+                lyric + "</text></lyric></note>";
+    return song + "<note><rest/><duration>4</duration></note></measure></part></score-partwise>";
 }
 
 TEST_F(SingerTest, LongNotesSwingAndShortNotesHoldTheirPitch)
@@ -312,12 +345,12 @@ TEST_F(SingerTest, TheExampleSongSwingsOnItsLongNotesAndAveragesEveryNote)
         SCOPED_TRACE("note " + std::to_string(note.midi) + " at " + std::to_string(note.begin) + " s");
         const double begin = note.begin + offset;
         const double end = note.end + offset;
-        const Swing held = SwingOf(Between(track, begin + 0.1, end - 0.1), length - 0.2);
+        const Swing held = SwingOf(Between(track, begin + 0.1, end - 0.1, note.midi * 100.0), length - 0.2);
         EXPECT_NEAR(held.mean, note.midi * 100.0, 10.0);
         if (length < 0.9)
             continue;
         ++longNotes;
-        const Swing swing = SwingOf(Between(track, begin + 0.45, end - 0.1), length - 0.55);
+        const Swing swing = SwingOf(Between(track, begin + 0.45, end - 0.1, note.midi * 100.0), length - 0.55);
         EXPECT_GE(swing.depth, 30.0);
         EXPECT_LE(swing.depth, 50.0);
         EXPECT_GE(swing.rate, 5.0);
@@ -357,6 +390,136 @@ TEST_F(SingerTest, VowelsBreatheAndTheirUpperBandsAreMostlyNoise)
             }
         }
         EXPECT_NEAR(10.0 * std::log10(between / on), 0.0, 6.0);
+    }
+}
+
+TEST_F(SingerTest, ANoteIsReachedByAGlide)
+{
+    // A3, E4 and A3 again for 0.5 s each, legato: a step of seven semitones up, then down.
+    Render(folder_.Write("glide.musicxml", LegatoSong({{"A3", "あ", 2}, {"E4", "あ", 2}, {"A3", "あ", 2}})));
+    const Track track = CentsTrack(Out());
+    const auto runs = VoicedRuns(track, 1.2);
+    ASSERT_EQ(runs.size(), 1u);
+    const double pitches[] = {5700.0, 6400.0, 5700.0};
+    for (size_t n = 1; n < 3; ++n)
+    {
+        SCOPED_TRACE("step into note " + std::to_string(n));
+        const double join = runs[0].first + 0.5 * n;
+        const double from = pitches[n - 1];
+        const double step = pitches[n] - from;
+        // The times at which the pitch has come a tenth and nine tenths of the way.
+        double tenth = NAN;
+        double ninetieth = NAN;
+        for (const auto& [time, cents] : track)
+        {
+            if (time < join - 0.15 || time > join + 0.25 || cents <= 0.0)
+                continue;
+            const double along = (cents - from) / step;
+            if (std::isnan(tenth) && along > 0.1)
+                tenth = time;
+            if (std::isnan(ninetieth) && along > 0.9)
+                ninetieth = time;
+        }
+        ASSERT_FALSE(std::isnan(tenth) || std::isnan(ninetieth));
+        EXPECT_GE(ninetieth - tenth, 0.040);
+        EXPECT_LE(ninetieth - tenth, 0.100);
+        // Settled on the note once the glide is over.
+        EXPECT_NEAR(Mean(Between(track, join + 0.2, join + 0.4)), pitches[n], 10.0);
+    }
+}
+
+// The stretches (first, end sample) where 5 ms frames run louder than -45 dBFS for at least 0.1 s.
+std::vector<std::pair<size_t, size_t>> LoudRuns(const Samples& wav)
+{
+    const size_t hop = wav.rate / 200;
+    std::vector<std::pair<size_t, size_t>> runs;
+    size_t first = 0;
+    bool loud = false;
+    for (size_t at = 0; at + hop <= wav.values.size(); at += hop)
+    {
+        double power = 0.0;
+        for (size_t i = at; i < at + hop; ++i)
+            power += wav.values[i] * wav.values[i] / hop;
+        const bool now = 10.0 * std::log10(power / (32768.0 * 32768.0) + 1e-30) > -45.0;
+        if (now && !loud)
+            first = at;
+        if (!now && loud && at - first >= wav.rate / 10)
+            runs.emplace_back(first, at);
+        loud = now;
+    }
+    return runs;
+}
+
+TEST_F(SingerTest, HighNotesKeepEachVowelsLevelAndNoDcOffset)
+{
+    // あいうえお at C3, A4 and C6, 0.5 s each with rests of 0.25 s between.
+    const char* const vowels[] = {"あ", "い", "う", "え", "お"};
+    const char* const pitches[] = {"C3", "A4", "C6"};
+    std::vector<std::tuple<std::string, std::string, int>> notes;
+    for (const char* pitch : pitches)
+        for (const char* vowel : vowels)
+            notes.emplace_back(pitch, vowel, 2);
+    const Samples wav = Render(folder_.Write("levels.musicxml", Song(notes, 1)));
+    const auto runs = LoudRuns(wav);
+    ASSERT_EQ(runs.size(), 15u);
+    // Each vowel's level (dBFS) and offset over the middle 0.24 s of its note.
+    std::vector<double> levels;
+    for (size_t n = 0; n < runs.size(); ++n)
+    {
+        SCOPED_TRACE(std::string(pitches[n / 5]) + " " + vowels[n % 5]);
+        const size_t half = wav.rate * 12 / 100;
+        const size_t middle = (runs[n].first + runs[n].second) / 2;
+        double power = 0.0;
+        double sum = 0.0;
+        for (size_t i = middle - half; i < middle + half; ++i)
+        {
+            power += wav.values[i] * wav.values[i];
+            sum += wav.values[i];
+        }
+        levels.push_back(10.0 * std::log10(power / (2 * half) / (32768.0 * 32768.0)));
+        EXPECT_NEAR(levels[n], levels[n % 5], 6.0);
+        // The offset is taken out where the dip below the fundamental can be made flat: from A4 up.
+        if (n >= 5)
+        {
+            EXPECT_LT(20.0 * std::log10(std::abs(sum) / (2 * half) / 32768.0 + 1e-30), -60.0);
+        }
+    }
+}
+
+TEST_F(SingerTest, JoinedVowelsKeepTheirLevel)
+{
+    // あいうえお legato on A3, 0.5 s each.
+    const Samples wav = Render(folder_.Write(
+        "joins.musicxml",
+        LegatoSong({{"A3", "あ", 2}, {"A3", "い", 2}, {"A3", "う", 2}, {"A3", "え", 2}, {"A3", "お", 2}})));
+    const auto runs = VoicedRuns(CentsTrack(Out()), 2.0);
+    ASSERT_EQ(runs.size(), 1u);
+    // The level (dB) of five pitch periods (23 ms) from `time` on: whole periods, so that the pulses
+    // counted do not depend on where the window falls.
+    const auto level = [&](double time)
+    {
+        const size_t first = static_cast<size_t>(time * wav.rate);
+        const size_t length = wav.rate * 5 / 220;
+        double power = 0.0;
+        for (size_t i = first; i < first + length; ++i)
+            power += wav.values[i] * wav.values[i];
+        return 10.0 * std::log10(power / length + 1e-30);
+    };
+    for (int n = 1; n < 5; ++n)
+    {
+        SCOPED_TRACE("join " + std::to_string(n));
+        const double join = runs[0].first + 0.5 * n;
+        // The two vowels' steady levels, then every 10 ms step across the join.
+        double before = 0.0;
+        double after = 0.0;
+        for (int k = 0; k < 10; ++k)
+        {
+            before += level(join - 0.3 + 0.01 * k) / 10.0;
+            after += level(join + 0.2 + 0.01 * k) / 10.0;
+        }
+        EXPECT_NEAR(after, before, 2.0);
+        for (double time = join - 0.1; time < join + 0.1; time += 0.01)
+            EXPECT_NEAR(level(time + 0.01), level(time), 2.0) << "at " << time - join << " s";
     }
 }
 
@@ -443,37 +606,90 @@ TEST_F(SingerTest, AVowelMovesIntoTheNextOverFortyToEightyMilliseconds)
     EXPECT_LE(ninetieth - tenth, 0.080);
 }
 
+TEST_F(SingerTest, TheMuteEOfAFrenchSyllableOnItsOwnNoteIsSung)
+{
+    // "Frè-re Jac-ques" on F4 G4 A4 F4, 0.5 s each: "ques" has no vowel of its own.
+    const std::pair<const char*, const char*> syllables[] = {{"F", "Frè"}, {"G", "re"}, {"A", "Jac"}, {"F", "ques"}};
+    const char* const syllabic[] = {"begin", "end", "begin", "end"};
+    std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+                       "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+                       "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions></attributes>"
+                       "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>2</duration></note>";
+    for (size_t n = 0; n < 4; ++n)
+        song += std::string("<note><pitch><step>") + syllables[n].first +
+                "</step><octave>4</octave></pitch><duration>1</duration><lyric><syllabic>" + syllabic[n] +
+                "</syllabic><text xml:lang=\"fr\">" + syllables[n].second + "</text></lyric></note>";
+    song += "<note><rest/><duration>2</duration></note></measure></part></score-partwise>";
+    Render(folder_.Write("jacques.musicxml", song), "fr-FR");
+
+    // The runs of at least 0.15 s sung within a semitone of one of the notes, in order.
+    const double pitches[] = {6500.0, 6700.0, 6900.0};
+    std::vector<double> sung;
+    double runPitch = 0.0;
+    double runBegin = 0.0;
+    double last = 0.0;
+    const auto close = [&]
+    {
+        if (runPitch > 0.0 && last - runBegin >= 0.15)
+            sung.push_back(runPitch);
+    };
+    for (const auto& [time, cents] : CentsTrack(Out()))
+    {
+        double pitch = 0.0;
+        for (const double candidate : pitches)
+            if (std::abs(cents - candidate) < 100.0)
+                pitch = candidate;
+        if (pitch == 0.0)
+            continue;
+        if (pitch != runPitch || time - last > 0.03)
+        {
+            close();
+            runPitch = pitch;
+            runBegin = time;
+        }
+        last = time;
+    }
+    close();
+    EXPECT_EQ(sung, (std::vector<double>{6500.0, 6700.0, 6900.0, 6500.0}));
+}
+
 TEST_F(SingerTest, AShortNoteKeepsItsVowelBeforeItsCoda)
 {
-    // Tempo 60, 25 divisions per quarter: "oh" (a vowel alone, so its voiced run starts on its note)
-    // for 0.52 s, a rest of 0.48 s, then "that's" for 0.36 s.
-    const std::string song =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
-        "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
-        "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>25</divisions></attributes>"
-        "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>25</duration></note>"
-        "<note><pitch><step>C</step><octave>4</octave></pitch><duration>13</duration>"
-        "<lyric><text xml:lang=\"en\">oh</text></lyric></note><note><rest/><duration>12</duration></note>"
-        "<note><pitch><step>E</step><octave>4</octave></pitch><duration>9</duration>"
-        "<lyric><text xml:lang=\"en\">that's</text></lyric></note><note><rest/><duration>25</duration></note>"
-        "</measure></part></score-partwise>";
-    Render(folder_.Write("coda.musicxml", song), "en-US");
-    const Track track = CentsTrack(Out());
-    const auto runs = VoicedRuns(track, 0.3);
-    ASSERT_FALSE(runs.empty());
-    const double note = runs[0].first + 1.0;
-    // The share of the note sung at its pitch (the coda's /ts/ is noise, the vowel is not).
-    size_t voiced = 0;
-    size_t frames = 0;
-    for (const auto& [time, cents] : track)
-        if (time >= note && time < note + 0.36)
-        {
-            ++frames;
-            if (std::abs(cents - 6400.0) < 100.0)
-                ++voiced;
-        }
-    ASSERT_GT(frames, 0u);
-    EXPECT_GE(static_cast<double>(voiced) / frames, 0.5);
+    for (const std::string word : {"that's", "West"})
+    {
+        SCOPED_TRACE(word);
+        // Tempo 60, 25 divisions per quarter: "oh" (a vowel alone, so its voiced run starts on its
+        // note) for 0.52 s, a rest of 0.48 s, then the word for 0.36 s.
+        const std::string song =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+            "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+            "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>25</divisions></attributes>"
+            "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>25</duration></note>"
+            "<note><pitch><step>C</step><octave>4</octave></pitch><duration>13</duration>"
+            "<lyric><text xml:lang=\"en\">oh</text></lyric></note><note><rest/><duration>12</duration></note>"
+            "<note><pitch><step>E</step><octave>4</octave></pitch><duration>9</duration>"
+            "<lyric><text xml:lang=\"en\">" +
+            word +
+            "</text></lyric></note><note><rest/><duration>25</duration></note></measure></part></score-partwise>";
+        Render(folder_.Write("coda.musicxml", song), "en-US");
+        const Track track = CentsTrack(Out());
+        const auto runs = VoicedRuns(track, 0.3);
+        ASSERT_FALSE(runs.empty());
+        const double note = runs[0].first + 1.0;
+        // The share of the note sung at its pitch (the coda is noise, the vowel is not): the coda
+        // takes at most a third.
+        size_t voiced = 0;
+        size_t frames = 0;
+        for (const auto& [time, cents] : track)
+            if (time >= note && time < note + 0.36)
+            {
+                ++frames;
+                if (std::abs(cents - 6400.0) < 100.0)
+                    ++voiced;
+            }
+        ASSERT_GT(frames, 0u);
+        EXPECT_GE(static_cast<double>(voiced) / frames, 2.0 / 3.0);
+    }
 }
 
 } // namespace

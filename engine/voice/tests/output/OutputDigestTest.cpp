@@ -35,7 +35,7 @@ namespace
 {
 
 constexpr uint64_t kExampleSongSamples = 1536000;
-constexpr const char* kExampleSongDigest = "450585a1d7e4ea9d985044c58e94349fc937ce1ccd847af9df3f263083c98484";
+constexpr const char* kExampleSongDigest = "ee82881640930170463e440cb7500abefb903efd7a882d854da416147ba43437";
 constexpr uint64_t kLargeVoicePhraseFrames = 2480;
 constexpr const char* kLargeVoicePhraseDigest = "5be00d42b82efdedd903d351b0f248d0fad617a14455033c5c2a03cf5b35348b";
 
