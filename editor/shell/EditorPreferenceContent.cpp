@@ -209,7 +209,8 @@ void EditorViewedContent::lookAndFeelChanged()
 void EditorViewedContent::paint(juce::Graphics& g)
 {
     g.setColour(findColour(juce::Label::textColourId));
-    g.setFont(juce::Font(juce::String(), 15.0f, juce::Font::bold));
+    // The default typeface, bold.
+    g.setFont(juce::Font(15.0f, juce::Font::bold));
     const auto heading = [&](const char* text, int y)
     {
         const auto height = juce::jlimit(0, rowHeight, getHeight() - y);

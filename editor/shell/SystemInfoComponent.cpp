@@ -46,11 +46,13 @@ SystemInfoComponent::SystemInfoComponent(const juce::String& type, const juce::S
     editor.setMultiLine(true);
     editor.setReadOnly(true);
     editor.setFont(juce::Font(12.0f, juce::Font::plain).withTypefaceStyle("Regular"));
-    editor.setText(createReport(facts, pluginType, host, ara), false);
+    report = createReport(facts, pluginType, host, ara);
+    editor.setText(report, false);
     addAndMakeVisible(editor);
 
     copyButton.setButtonText(TRANS("Copy to clipboard"));
-    copyButton.onClick = [this] { juce::SystemClipboard::copyTextToClipboard(editor.getText()); };
+    // The editor keeps line feeds only: the report itself goes, as built.
+    copyButton.onClick = [this] { juce::SystemClipboard::copyTextToClipboard(report); };
     addAndMakeVisible(copyButton);
 }
 

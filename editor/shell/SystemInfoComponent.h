@@ -1,6 +1,6 @@
 #pragma once
 // The system information view: a read-only report of machine and program facts, with a button that
-// copies it to the clipboard, for the user to paste into a support request. Message thread.
+// copies the whole report, CR LF line ends included, to the clipboard. Message thread.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,6 +40,8 @@ private:
     juce::String pluginType;
     juce::String host;
     bool ara;
+    // As built, with its CR LF line ends (the editor shows them as plain line breaks).
+    juce::String report;
 };
 
 // Shows the view in a dialog window "System information" of 500 by 400 centred on `around`, closed by

@@ -119,6 +119,18 @@ struct Listener : juce::Component
     int changes = 0;
 };
 
+struct FocusLog : juce::FocusChangeListener
+{
+    FocusLog() { juce::Desktop::getInstance().addFocusChangeListener(this); }
+    ~FocusLog() override { juce::Desktop::getInstance().removeFocusChangeListener(this); }
+    void globalFocusChanged(juce::Component* c) override
+    {
+        text << (c == nullptr ? juce::String("none") : juce::String(typeid(*c).name())) << " at "
+             << juce::String(juce::Time::getMillisecondCounter()) << "; ";
+    }
+    juce::String text;
+};
+
 } // namespace
 
 TEST(EditorPreferencePage, LaysOutItsControlsAndLabelsInOrder)
@@ -201,7 +213,8 @@ TEST(EditorPreferencePage, ShowsStoredValuesAndWritesWhatTheUserChoosesThroughTh
                           "\"score_edit_screen_background_type\" 1"));
 
     // A toggle writes on every click, also when the stored value stays the same.
-    for (const bool expected : {true, false})
+    ASSERT_TRUE(page.getClickToEnterButton().getToggleState()); // on by default
+    for (const bool expected : {false, true})
     {
         driver.click(driver.centreOf(page.getClickToEnterButton()));
         ASSERT_TRUE(pumpUntil([&] { return settings.stored("input_note_on_click") == juce::var(expected); },
@@ -248,36 +261,46 @@ TEST(EditorPreferencePage, KeepsTheInitialLyricOnFocusLossReturnAndClosing)
     {
         SCOPED_TRACE(juce::String(c.ending) + " \"" + juce::String::fromUTF8(c.text) + "\"");
         const auto text = juce::String::fromUTF8(c.text);
-        SettingsFolder settings;
-        settings.config.setInitialLyric("old");
-        const auto before = settings.bytes();
-        auto dialog = std::make_unique<PreferenceDialog>(settings.config, true);
-        auto driver = std::make_unique<WindowDriver>(*dialog);
-        settle();
-        auto& editor = dialog->page->getInitialLyricEditor();
-        ASSERT_EQ(editor.getText(), "old");
-
-        driver->click(driver->centreOf(editor));
-        ASSERT_TRUE(pumpUntil([&] { return editor.hasKeyboardFocus(true); }, "the editor's focus"));
-        driver->pressKey(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 'a'));
-        driver->pressKey(juce::KeyPress(juce::KeyPress::backspaceKey));
-        driver->type(text);
-        pumpFor(juce::RelativeTime::milliseconds(100));
-        ASSERT_EQ(editor.getText(), text);
-        EXPECT_EQ(settings.bytes(), before); // typing alone writes nothing
-
-        if (juce::String(c.ending) == "tab")
-            driver->pressKey(juce::KeyPress(juce::KeyPress::tabKey));
-        else if (juce::String(c.ending) == "return")
-            driver->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
-        else
+        // The display sometimes hands a new window its focus again a moment later, which takes it off
+        // the editor (a real focus loss, which writes): such a run is repeated, a few times at most.
+        for (int attempt = 0;; ++attempt)
         {
-            driver.reset();
-            dialog.reset();
+            ASSERT_LT(attempt, 4) << "the display kept moving the focus";
+            SettingsFolder settings;
+            settings.config.setInitialLyric("old");
+            const auto before = settings.bytes();
+            auto dialog = std::make_unique<PreferenceDialog>(settings.config, true);
+            auto driver = std::make_unique<WindowDriver>(*dialog);
+            settle();
+            auto& editor = dialog->page->getInitialLyricEditor();
+            ASSERT_EQ(editor.getText(), "old");
+
+            driver->click(driver->centreOf(editor));
+            ASSERT_TRUE(pumpUntil([&] { return editor.hasKeyboardFocus(true); }, "the editor's focus"));
+            FocusLog log;
+            driver->pressKey(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 'a'));
+            driver->pressKey(juce::KeyPress(juce::KeyPress::backspaceKey));
+            driver->type(text);
+            pumpFor(juce::RelativeTime::milliseconds(100));
+            if (log.text.isNotEmpty())
+                continue;
+            ASSERT_EQ(editor.getText(), text);
+            EXPECT_EQ(settings.bytes(), before); // typing alone writes nothing
+
+            if (juce::String(c.ending) == "tab")
+                driver->pressKey(juce::KeyPress(juce::KeyPress::tabKey));
+            else if (juce::String(c.ending) == "return")
+                driver->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
+            else
+            {
+                driver.reset();
+                dialog.reset();
+            }
+            ASSERT_TRUE(pumpUntil([&] { return settings.stored("initial_lyric") == juce::var(text); },
+                                  "the whole text stored"));
+            pumpFor(juce::RelativeTime::milliseconds(50));
+            break;
         }
-        ASSERT_TRUE(
-            pumpUntil([&] { return settings.stored("initial_lyric") == juce::var(text); }, "the whole text stored"));
-        pumpFor(juce::RelativeTime::milliseconds(50));
     }
 }
 

@@ -139,7 +139,7 @@ TEST(SystemInformation, DialogShowsTheReportAndCopiesItToTheClipboard)
         EXPECT_EQ(view->getCopyButton().getButtonText(), "Copy to clipboard");
         EXPECT_EQ(view->getCopyButton().getBounds(), juce::Rectangle<int>(10, 360, 480, 30));
         EXPECT_EQ(view->getEditor().getBounds(), juce::Rectangle<int>(10, 10, 480, 340));
-        EXPECT_TRUE(view->getEditor().getText().startsWith("## System Information ##\r\n"));
+        EXPECT_TRUE(view->getEditor().getText().startsWith("## System Information ##\n\n[Machine Information]\n"));
 
         auto driver = WindowDriver::forDesktopWindow(*window);
         settle();
@@ -147,7 +147,9 @@ TEST(SystemInformation, DialogShowsTheReportAndCopiesItToTheClipboard)
         driver->click(driver->centreOf(view->getCopyButton()));
         ASSERT_TRUE(pumpUntil([&] { return juce::SystemClipboard::getTextFromClipboard() != "before"; },
                               "the clipboard to change"));
-        EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), view->getEditor().getText());
+        const auto copied = juce::SystemClipboard::getTextFromClipboard();
+        EXPECT_EQ(copied, SystemInfoComponent::createReport(SystemFacts::ofThisMachine(), {}, {}, true));
+        EXPECT_EQ(copied.replace("\r\n", "\n"), view->getEditor().getText());
         saveThemed(window->createComponentSnapshot(window->getLocalBounds()), dark);
 
         // Escape closes it.
