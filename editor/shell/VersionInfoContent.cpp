@@ -20,8 +20,7 @@ VersionInfoContent::~VersionInfoContent()
 juce::String VersionInfoContent::createVersionText()
 {
     return juce::String(voxtrel::build::productName) + " Version " + voxtrel::build::editorVersion + "\n" +
-           "Copyright (c) Halvern. All rights reserved.\n" +
-           "This software includes third-party components under their own licences.";
+           "Copyright (c) Halvern. All rights reserved.\n" + "Includes third-party open-source software.";
 }
 
 void VersionInfoContent::buttonClicked(juce::Button*)

@@ -150,7 +150,8 @@ TEST(SystemInformation, DialogShowsTheReportAndCopiesItToTheClipboard)
         const auto copied = juce::SystemClipboard::getTextFromClipboard();
         EXPECT_EQ(copied, SystemInfoComponent::createReport(SystemFacts::ofThisMachine(), {}, {}, true));
         EXPECT_EQ(copied.replace("\r\n", "\n"), view->getEditor().getText());
-        saveThemed(window->createComponentSnapshot(window->getLocalBounds()), dark);
+        saveThemed(view->createComponentSnapshot(view->getLocalBounds()),
+                   dark); // the content: JUCE's splash sits on the window
 
         // Escape closes it.
         juce::Component::SafePointer<juce::Component> alive(window);
@@ -191,7 +192,8 @@ TEST(VersionInformation, OpensAnExistingLicenceFolderOnly)
             {
                 ASSERT_EQ(dialogs.folders.size(), 1u);
                 EXPECT_EQ(dialogs.folders[0], folder);
-                saveThemed(window->createComponentSnapshot(window->getLocalBounds()), dark);
+                saveThemed(view->createComponentSnapshot(view->getLocalBounds()),
+                           dark); // the content: JUCE's splash sits on the window
             }
             else
                 EXPECT_TRUE(dialogs.folders.empty());
