@@ -2,6 +2,8 @@
 
 #include "editor/shell/settings/ConstantTables.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -52,7 +54,6 @@ void tellEveryWindowOfLookAndFeelChange()
 
 EditorViewedContent::EditorViewedContent(Config& settings) : config(settings)
 {
-    auto& c = config;
     const auto choice = [this](juce::ComboBox& box, std::vector<Item> items, std::function<int()> storedId,
                                std::function<void(int)> write) {
         choices.push_back(
@@ -60,23 +61,23 @@ EditorViewedContent::EditorViewedContent(Config& settings) : config(settings)
     };
     choice(
         numericalDisplay, itemsFrom(NumericalValueDisplayOptions(), 1),
-        [&c] { return c.getDisplayModeOfNumericalValues() + 1; },
-        [&c](int id) { c.setDisplayModeOfNumericalValues(id - 1); });
+        [this] { return config.getDisplayModeOfNumericalValues() + 1; },
+        [this](int id) { config.setDisplayModeOfNumericalValues(id - 1); });
     // Note names stay as written in every language.
     choice(
         middleC, {{99, "C5", false}, {100, "C4", false}, {101, "C3", false}},
-        [&c] { return c.getDisplayMiddleC() + 100; }, [&c](int id) { c.setDisplayMiddleC(id - 100); });
+        [this] { return config.getDisplayMiddleC() + 100; }, [this](int id) { config.setDisplayMiddleC(id - 100); });
     choice(
         pianoKeySound, {{1, "sine wave", true}, {2, "selected voice library", true}},
-        [&c] { return c.getPianoKeySoundType(); }, [&c](int id) { c.setPianoKeySoundType(id); });
+        [this] { return config.getPianoKeySoundType(); }, [this](int id) { config.setPianoKeySoundType(id); });
     choice(
         scoreEditBackground, itemsFrom(ScoreEditScreenBackgroundOptions(), 1),
-        [&c] { return c.getScoreEditScreenBackgroundType() + 1; },
-        [&c](int id) { c.setScoreEditScreenBackgroundType(id - 1); });
+        [this] { return config.getScoreEditScreenBackgroundType() + 1; },
+        [this](int id) { config.setScoreEditScreenBackgroundType(id - 1); });
     choice(
         adjustBackground, itemsFrom(AdjustScreenBackgroundOptions(), 1),
-        [&c] { return c.getAdjustScreenBackgroundType() + 1; },
-        [&c](int id) { c.setAdjustScreenBackgroundType(id - 1); });
+        [this] { return config.getAdjustScreenBackgroundType() + 1; },
+        [this](int id) { config.setAdjustScreenBackgroundType(id - 1); });
 
     struct ComboRow
     {

@@ -119,6 +119,15 @@ struct Listener : juce::Component
     int changes = 0;
 };
 
+bool hasSplash(juce::Component& window)
+{
+    for (auto* child : window.getChildren())
+        if (juce::String(typeid(*child).name()).contains("JUCESplashScreen"))
+            return true;
+    return false;
+}
+
+// Every component the keyboard focus moves to while it lives.
 struct FocusLog : juce::FocusChangeListener
 {
     FocusLog() { juce::Desktop::getInstance().addFocusChangeListener(this); }
@@ -271,6 +280,9 @@ TEST(EditorPreferencePage, KeepsTheInitialLyricOnFocusLossReturnAndClosing)
             const auto before = settings.bytes();
             auto dialog = std::make_unique<PreferenceDialog>(settings.config, true);
             auto driver = std::make_unique<WindowDriver>(*dialog);
+            // While JUCE's splash is on a new window the window sometimes takes the focus back.
+            ASSERT_TRUE(pumpUntil([&] { return !hasSplash(driver->window()); }, "JUCE's splash to go",
+                                  juce::RelativeTime::seconds(20)));
             settle();
             auto& editor = dialog->page->getInitialLyricEditor();
             ASSERT_EQ(editor.getText(), "old");

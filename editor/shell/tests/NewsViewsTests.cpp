@@ -114,9 +114,11 @@ TEST(NewsPanel, StartsCardsFromTheReadIdsAndReportsTheMarksOnceWhenClosed)
         ASSERT_TRUE(pumpUntil([&] { return strip.box != nullptr && strip.box->isShowing(); }, "the call-out box"));
         auto boxDriver = WindowDriver::forDesktopWindow(*strip.box);
         settle();
+        EXPECT_EQ(strip.panel->getName(), "NewsComponent");
         auto* content = strip.panel->getContent();
         ASSERT_NE(content, nullptr);
         ASSERT_EQ(content->getNumItems(), 3);
+        EXPECT_EQ(content->getItem(0).getUnreadButton().getName(), "UnreadButton");
         EXPECT_FALSE(content->getItem(0).isRead());
         EXPECT_TRUE(content->getItem(1).isRead());
         EXPECT_FALSE(content->getItem(2).isRead());
