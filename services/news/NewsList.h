@@ -3,11 +3,12 @@
 // Any thread (plain values).
 
 #include "services/news/NewsInformation.h"
+#include "voxtrel/BuildConstants.h"
 
 #include <vector>
 
 // The editor version entries are filtered against.
-inline constexpr const char* newsRunningVersion = "1.12.2.1";
+inline constexpr const char* newsRunningVersion = voxtrel::build::editorVersion;
 
 class NewsList
 {
