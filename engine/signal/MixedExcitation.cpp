@@ -256,6 +256,10 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
         bandWeightsHold_ = false;
     }
     ComputeDelays(bandValues, period, false);
+    std::array<double, kBands> values;
+    std::array<const double*, kBands> taps;
+    std::array<uint64_t, kBands> delays;
+    uint64_t active = 0;
     for (uint64_t i = 0; i < kBands; ++i)
     {
         double d;
@@ -270,8 +274,46 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
         }
         if (d != 0.0)
         {
-            AddToRing(delays_[i], d, filters[i].data(), kTaps);
+            values[active] = d;
+            taps[active] = filters[i].data();
+            delays[active] = delays_[i];
+            ++active;
         }
+    }
+    // Neighbouring bands of one delay in one pass over the ring, in band order.
+    for (uint64_t first = 0; first < active;)
+    {
+        uint64_t last = first + 1;
+        while (last < active && delays[last] == delays[first])
+        {
+            ++last;
+        }
+        if (last - first == 1)
+        {
+            AddToRing(delays[first], values[first], taps[first], kTaps);
+        }
+        else
+        {
+            AddBandsToRing(delays[first], values.data() + first, taps.data() + first, last - first);
+        }
+        first = last;
+    }
+}
+
+void MixedExcitation::AddBandsToRing(uint64_t offset, const double* values, const double* const* taps, uint64_t bands)
+{
+    const uint64_t size = ring_.size();
+    uint64_t start = position_ + offset;
+    if (start >= size)
+    {
+        start = start - size < size ? start - size : start % size;
+    }
+    double* ring = ring_.data();
+    const uint64_t first = std::min(kTaps, size - start);
+    AddScaledBandTaps(ring + start, taps, values, bands, 0, first);
+    if (first < kTaps)
+    {
+        AddScaledBandTaps(ring, taps, values, bands, first, kTaps - first);
     }
 }
 

@@ -68,6 +68,9 @@ private:
     // Fills delays_ for this sample; with `withSlack`, returns how far the period may move with the
     // delay fractions unchanged before any of them could differ.
     double ComputeDelays(const double* bandValues, double period, bool withSlack);
+    // Adds the bands' taps, each weighted by its value, into the ring from `offset` samples ahead
+    // on, in one pass.
+    void AddBandsToRing(uint64_t offset, const double* values, const double* const* taps, uint64_t bands);
     // The sigmoid weight of the pulse in a band (soft mixing).
     double BandWeight(uint64_t band, double value);
 
