@@ -1,8 +1,10 @@
 // Samples per second of the classic vocoder at 48 kHz on one core: voiced frames of 240 samples at
 // about 200 Hz through a 60-coefficient MLSA filter (Padé order 5, alpha 0.55), its excitation from
 // the 11-band mixed generator (soft mixing, 22 band values), the fast two-band generator or the
-// MLSA-filter-based generator. The mixed generator alone costs up to 11 x 161 multiply-adds a
-// voiced sample, about 85 million a second of audio. BM_MlsaFilterSample times one filter step.
+// MLSA-filter-based generator. The mixed generator runs each band's 161-tap filter per voiced
+// sample (11 x 161 multiply-adds, about 85 million a second of audio) where band values glide, as a
+// voice's network gives them (`GlidingBands`); where they hold, one combined noise filter and the
+// bands' filters once per pulse. BM_MlsaFilterSample times one filter step.
 
 #include "engine/analysis/ILabel.h"
 #include "engine/signal/FastMixedExcitation.h"
@@ -43,12 +45,12 @@ private:
 };
 
 // Drives an excitation generator frame by frame, as the excitation stage does, with a pitch that
-// wanders around 200 Hz and fixed band values.
+// wanders around 200 Hz and fixed band values, or band values that move a little every frame.
 class ExcitationStage : public IRandomAccessParameter<double>
 {
 public:
-    ExcitationStage(std::unique_ptr<IExcitation> excitation, std::vector<double> bands)
-        : excitation_(std::move(excitation)), bands_(std::move(bands))
+    ExcitationStage(std::unique_ptr<IExcitation> excitation, std::vector<double> bands, bool glide = false)
+        : excitation_(std::move(excitation)), bands_(std::move(bands)), fixed_(bands_), glide_(glide)
     {
     }
     bool Open(const ILabel&) override { return true; }
@@ -65,6 +67,13 @@ public:
         for (uint64_t i = 0; i < count; ++i)
         {
             const double period = 240.0 + 20.0 * std::sin(0.05 * static_cast<double>(position_ + i));
+            if (glide_)
+            {
+                for (size_t k = 0; k < bands_.size(); ++k)
+                {
+                    bands_[k] = fixed_[k] * (1.0 + 0.1 * std::sin(0.07 * static_cast<double>(position_ + i + k)));
+                }
+            }
             excitation_->StartFrame(period, bands_.data(), bands_.size(), n);
             double* frame = out.GetVector(i);
             for (uint64_t s = 0; s < n; ++s)
@@ -80,6 +89,8 @@ public:
 private:
     std::unique_ptr<IExcitation> excitation_;
     std::vector<double> bands_;
+    std::vector<double> fixed_;
+    bool glide_;
     uint64_t position_ = 0;
 };
 
@@ -107,9 +118,10 @@ std::vector<double> Cepstrum()
     return c;
 }
 
-void RunVocoder(benchmark::State& state, std::unique_ptr<IExcitation> excitation, std::vector<double> bands)
+void RunVocoder(benchmark::State& state, std::unique_ptr<IExcitation> excitation, std::vector<double> bands,
+                bool glide = false)
 {
-    ExcitationStage excitationStage(std::move(excitation), std::move(bands));
+    ExcitationStage excitationStage(std::move(excitation), std::move(bands), glide);
     ConstantParameterGenerator<double> mgc, alpha;
     mgc.SetConstant(Cepstrum());
     alpha.SetConstant({0.55});
@@ -133,6 +145,12 @@ void BM_ClassicVocoderMixedExcitation(benchmark::State& state)
     RunVocoder(state, std::make_unique<MixedExcitation>(0, true), MixedBands());
 }
 BENCHMARK(BM_ClassicVocoderMixedExcitation)->Unit(benchmark::kMillisecond);
+
+void BM_ClassicVocoderMixedExcitationGlidingBands(benchmark::State& state)
+{
+    RunVocoder(state, std::make_unique<MixedExcitation>(0, true), MixedBands(), true);
+}
+BENCHMARK(BM_ClassicVocoderMixedExcitationGlidingBands)->Unit(benchmark::kMillisecond);
 
 void BM_ClassicVocoderFastMixedExcitation(benchmark::State& state)
 {

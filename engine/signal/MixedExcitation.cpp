@@ -18,6 +18,9 @@ constexpr uint64_t kBands = kMixedExcitationBands;
 constexpr uint64_t kTaps = kMixedExcitationTaps;
 constexpr uint64_t kCentre = (kTaps - 1) / 2;
 constexpr uint64_t kMinimumRing = 1024;
+// A frame whose band delays change more often than this goes band by band for its remaining
+// samples: summing the combined filter again costs as much as one sample band by band.
+constexpr int kMostCombinedRebuilds = 16;
 
 std::unique_ptr<IRandomGenerator> MakeGenerator(int randomAlgorithm)
 {
@@ -41,7 +44,8 @@ uint64_t RingSizeFor(double longestPitchPeriod)
 } // namespace
 
 MixedExcitation::MixedExcitation(int randomAlgorithm, bool soft, double longestPitchPeriod)
-    : ring_(RingSizeFor(longestPitchPeriod), 0.0), soft_(soft), noise_(MakeGenerator(randomAlgorithm))
+    : ring_(RingSizeFor(longestPitchPeriod), 0.0), soft_(soft), combined_(ring_.size(), 0.0),
+      noise_(MakeGenerator(randomAlgorithm))
 {
     sigmoidArguments_.fill(std::numeric_limits<double>::quiet_NaN());
     // Every shape of frame the stage can hand over fits without reallocation.
@@ -54,16 +58,19 @@ void MixedExcitation::SetWeights(double pulseWeight, double voicedNoiseWeight, d
     pulseWeight_ = pulseWeight;
     voicedNoiseWeight_ = voicedNoiseWeight;
     unvoicedNoiseWeight_ = unvoicedNoiseWeight;
+    amountsReady_ = false;
 }
 
 void MixedExcitation::SetBandThresholds(const std::vector<double>& thresholds)
 {
     std::copy_n(thresholds.begin(), std::min<size_t>(thresholds.size(), kBands), thresholds_.begin());
+    amountsReady_ = false;
 }
 
 void MixedExcitation::SetBandSigmoidGains(const std::vector<double>& gains)
 {
     std::copy_n(gains.begin(), std::min<size_t>(gains.size(), kBands), sigmoidGains_.begin());
+    amountsReady_ = false;
 }
 
 void MixedExcitation::StartFrame(double pitchPeriod, const double* bandValues, uint64_t bandCount, uint64_t frameLength)
@@ -94,6 +101,12 @@ void MixedExcitation::StartFrame(double pitchPeriod, const double* bandValues, u
             bandIncrements_[k] = (bandValues[k] - bandValues_[k]) / static_cast<double>(frameLength);
         }
     }
+    const auto aperiodicities = bandIncrements_.begin() + static_cast<std::ptrdiff_t>(std::min(bandCount, kBands));
+    const auto unchanged = [](double d) { return d == 0.0; };
+    bandWeightsHold_ = std::all_of(bandIncrements_.begin(), aperiodicities, unchanged);
+    delayFractionsHold_ = std::all_of(aperiodicities, bandIncrements_.end(), unchanged);
+    amountsReady_ = false;
+    combinedRebuilds_ = 0;
 }
 
 double MixedExcitation::GetExcitation()
@@ -152,6 +165,52 @@ void MixedExcitation::ExciteUnvoicedFrame(double noise)
     ring_[centre < ring_.size() ? centre : centre % ring_.size()] += noise * unvoicedNoiseWeight_;
 }
 
+double MixedExcitation::BandWeight(uint64_t band, double value)
+{
+    const double c = std::clamp(value, 0.0, 1.0);
+    // Band values often hold still for whole frames (or sit clamped): the sigmoid of an unchanged
+    // argument is the one already computed.
+    const double argument = 0.5 * sigmoidGains_[band] * (c - thresholds_[band]);
+    if (argument != sigmoidArguments_[band])
+    {
+        sigmoidArguments_[band] = argument;
+        sigmoidWeights_[band] = 0.5 * std::tanh(argument) + 0.5;
+    }
+    return sigmoidWeights_[band];
+}
+
+double MixedExcitation::ComputeDelays(const double* bandValues, double period, bool withSlack)
+{
+    // A delay past the ring would land on samples already delivered.
+    const uint64_t longestDelay = ring_.size() - kTaps;
+    // How far the period may move before a delay could change: each shift's distance to the next
+    // rounding edge, less far more than the shift's own rounding error, over its fraction.
+    double slack = std::numeric_limits<double>::infinity();
+    delays_[0] = 0;
+    for (uint64_t i = 1; i < kBands; ++i)
+    {
+        const double fraction = std::fabs(bandValues[kBands + i]);
+        const double shift = std::fabs(bandValues[kBands + i] * period) + 0.5;
+        double room;
+        if (shift < static_cast<double>(longestDelay))
+        {
+            delays_[i] = static_cast<uint64_t>(shift);
+            const double above = shift - std::floor(shift);
+            room = std::min(above, 1.0 - above);
+        }
+        else
+        {
+            delays_[i] = longestDelay;
+            room = shift - static_cast<double>(longestDelay);
+        }
+        if (withSlack && fraction != 0.0)
+        {
+            slack = std::min(slack, std::max(0.0, room - 1e-6) / fraction);
+        }
+    }
+    return slack;
+}
+
 void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double* bandValues)
 {
     if (ring_.empty())
@@ -160,41 +219,162 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
     }
     const auto& filters = GetMixedExcitationBandFilters();
     const double period = pulses_.GetPeriod();
-    // A delay past the ring would land on samples already delivered.
-    const uint64_t longestDelay = ring_.size() - kTaps;
+    if (bandWeightsHold_)
+    {
+        if (!amountsReady_)
+        {
+            for (uint64_t i = 0; i < kBands; ++i)
+            {
+                if (soft_)
+                {
+                    const double w = BandWeight(i, bandValues[i]);
+                    noiseAmounts_[i] = (1.0 - w) * voicedNoiseWeight_;
+                    pulseAmounts_[i] = w * pulseWeight_;
+                }
+                else
+                {
+                    const bool voiced = bandValues[i] > thresholds_[i];
+                    noiseAmounts_[i] = voiced ? 0.0 : voicedNoiseWeight_;
+                    pulseAmounts_[i] = voiced ? pulseWeight_ : 0.0;
+                }
+            }
+            amountsReady_ = true;
+            delaysReady_ = false;
+        }
+        // With the delay fractions holding too, the delays only change once the period has moved
+        // by the slack.
+        if (!delaysReady_ || !delayFractionsHold_ || !(std::fabs(period - delaysPeriod_) < delaysSlack_))
+        {
+            delaysSlack_ = ComputeDelays(bandValues, period, true);
+            delaysPeriod_ = period;
+            delaysReady_ = true;
+        }
+        if (ExciteThroughCombinedFilter(noise, pulse))
+        {
+            return;
+        }
+        bandWeightsHold_ = false;
+    }
+    ComputeDelays(bandValues, period, false);
+    std::array<double, kBands> values;
+    std::array<const double*, kBands> taps;
+    std::array<uint64_t, kBands> delays;
+    uint64_t active = 0;
     for (uint64_t i = 0; i < kBands; ++i)
     {
         double d;
         if (soft_)
         {
-            const double c = std::clamp(bandValues[i], 0.0, 1.0);
-            // Band values often hold still for whole frames (or sit clamped): the sigmoid of an
-            // unchanged argument is the one already computed.
-            const double argument = 0.5 * sigmoidGains_[i] * (c - thresholds_[i]);
-            if (argument != sigmoidArguments_[i])
-            {
-                sigmoidArguments_[i] = argument;
-                sigmoidWeights_[i] = 0.5 * std::tanh(argument) + 0.5;
-            }
-            const double w = sigmoidWeights_[i];
+            const double w = BandWeight(i, bandValues[i]);
             d = (1.0 - w) * noise * voicedNoiseWeight_ + w * pulse * pulseWeight_;
         }
         else
         {
             d = bandValues[i] > thresholds_[i] ? pulse * pulseWeight_ : noise * voicedNoiseWeight_;
         }
-        if (d == 0.0)
+        if (d != 0.0)
         {
-            continue;
+            values[active] = d;
+            taps[active] = filters[i].data();
+            delays[active] = delays_[i];
+            ++active;
         }
-        uint64_t delay = 0;
-        if (i != 0)
-        {
-            const double shift = std::fabs(bandValues[kBands + i] * period) + 0.5;
-            delay = shift < static_cast<double>(longestDelay) ? static_cast<uint64_t>(shift) : longestDelay;
-        }
-        AddToRing(delay, d, filters[i].data(), kTaps);
     }
+    // Neighbouring bands of one delay in one pass over the ring, in band order.
+    for (uint64_t first = 0; first < active;)
+    {
+        uint64_t last = first + 1;
+        while (last < active && delays[last] == delays[first])
+        {
+            ++last;
+        }
+        if (last - first == 1)
+        {
+            AddToRing(delays[first], values[first], taps[first], kTaps);
+        }
+        else
+        {
+            AddBandsToRing(delays[first], values.data() + first, taps.data() + first, last - first);
+        }
+        first = last;
+    }
+}
+
+void MixedExcitation::AddBandsToRing(uint64_t offset, const double* values, const double* const* taps, uint64_t bands)
+{
+    const uint64_t size = ring_.size();
+    uint64_t start = position_ + offset;
+    if (start >= size)
+    {
+        start = start - size < size ? start - size : start % size;
+    }
+    double* ring = ring_.data();
+    const uint64_t first = std::min(kTaps, size - start);
+    AddScaledBandTaps(ring + start, taps, values, bands, 0, first);
+    if (first < kTaps)
+    {
+        AddScaledBandTaps(ring, taps, values, bands, first, kTaps - first);
+    }
+}
+
+bool MixedExcitation::ExciteThroughCombinedFilter(double noise, double pulse)
+{
+    const std::array<double, kBands>& noiseAmounts = noiseAmounts_;
+    const std::array<double, kBands>& pulseAmounts = pulseAmounts_;
+    const std::array<uint64_t, kBands>& delays = delays_;
+    const auto& filters = GetMixedExcitationBandFilters();
+    if (!combinedValid_ || noiseAmounts != combinedAmounts_ || delays != combinedDelays_)
+    {
+        if (combinedRebuilds_ == kMostCombinedRebuilds)
+        {
+            return false;
+        }
+        ++combinedRebuilds_;
+        uint64_t first = std::numeric_limits<uint64_t>::max();
+        uint64_t last = 0;
+        for (uint64_t i = 0; i < kBands; ++i)
+        {
+            if (noiseAmounts[i] != 0.0)
+            {
+                first = std::min(first, delays[i]);
+                last = std::max(last, delays[i]);
+            }
+        }
+        combinedLength_ = 0;
+        if (first <= last)
+        {
+            // At most the longest delay plus the taps: the ring's size, which the buffer has.
+            combinedOffset_ = first;
+            combinedLength_ = last - first + kTaps;
+            std::fill_n(combined_.begin(), combinedLength_, 0.0);
+            for (uint64_t i = 0; i < kBands; ++i)
+            {
+                if (noiseAmounts[i] != 0.0)
+                {
+                    AddScaledTaps(combined_.data() + (delays[i] - first), filters[i].data(), noiseAmounts[i], kTaps);
+                }
+            }
+        }
+        combinedAmounts_ = noiseAmounts;
+        combinedDelays_ = delays;
+        combinedValid_ = true;
+    }
+    if (noise != 0.0 && combinedLength_ != 0)
+    {
+        AddToRing(combinedOffset_, noise, combined_.data(), combinedLength_);
+    }
+    if (pulse != 0.0)
+    {
+        // Once a pitch period: each band's filter on its own.
+        for (uint64_t i = 0; i < kBands; ++i)
+        {
+            if (pulseAmounts[i] != 0.0)
+            {
+                AddToRing(delays[i], pulse * pulseAmounts[i], filters[i].data(), kTaps);
+            }
+        }
+    }
+    return true;
 }
 
 void MixedExcitation::Reset()
@@ -204,6 +384,9 @@ void MixedExcitation::Reset()
     pulses_.Reset();
     bandValues_.clear();
     bandIncrements_.clear();
+    bandWeightsHold_ = false;
+    amountsReady_ = false;
+    combinedValid_ = false;
     noise_->Reset();
 }
 

@@ -3,7 +3,9 @@
 // band's aperiodicity against its threshold) pass through that band's 161-tap filter into a ring,
 // each band's pulse shifted by its own delay. Frames carry 22 band values: 11 aperiodicities, then
 // 11 pulse delays as fractions of the pitch period. The output lags by the filters' centre, 80
-// samples. Nothing is allocated after the first frame.
+// samples. Nothing is allocated after the first frame. Where a frame's aperiodicities hold still,
+// the noise goes through one filter summed from the weighted bands and only the pulses, one a
+// period, go band by band: the same sums to within their rounding.
 
 #include "engine/signal/IExcitation.h"
 #include "engine/signal/IRandomGenerator.h"
@@ -58,6 +60,20 @@ protected:
     double unvoicedNoiseWeight_ = 1.0;
 
 private:
+    // For a sample whose band weights are those of the sample before: the noise through one filter
+    // that sums the bands' filters, each weighted and delayed, and the pulse (when there is one)
+    // through each band's own. False, leaving the ring as it was, when the delays changed too often
+    // in this frame to sum the filter again.
+    bool ExciteThroughCombinedFilter(double noise, double pulse);
+    // Fills delays_ for this sample; with `withSlack`, returns how far the period may move with the
+    // delay fractions unchanged before any of them could differ.
+    double ComputeDelays(const double* bandValues, double period, bool withSlack);
+    // Adds the bands' taps, each weighted by its value, into the ring from `offset` samples ahead
+    // on, in one pass.
+    void AddBandsToRing(uint64_t offset, const double* values, const double* const* taps, uint64_t bands);
+    // The sigmoid weight of the pulse in a band (soft mixing).
+    double BandWeight(uint64_t band, double value);
+
     bool soft_;
     std::array<double, 11> thresholds_ = {0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.9, 0.9, 0.9, 0.9, 0.9};
     std::array<double, 11> sigmoidGains_ = {14.0, 14.0, 14.0, 14.0, 14.0, 14.0, 14.0, 14.0, 14.0, 14.0, 14.0};
@@ -67,6 +83,27 @@ private:
     PulseTrain pulses_;
     std::vector<double> bandValues_;
     std::vector<double> bandIncrements_;
+    // The frame's aperiodicities hold still, so its band weights do too: its noise and pulse
+    // amounts per band, taken at its first voiced sample. The delays of this sample, taken at
+    // delaysPeriod_ and good within delaysSlack_ of it while the delay fractions hold.
+    bool bandWeightsHold_ = false;
+    bool delayFractionsHold_ = false;
+    bool amountsReady_ = false;
+    std::array<double, 11> noiseAmounts_ = {};
+    std::array<double, 11> pulseAmounts_ = {};
+    std::array<uint64_t, 11> delays_ = {};
+    bool delaysReady_ = false;
+    double delaysPeriod_ = 0.0;
+    double delaysSlack_ = 0.0;
+    // The combined noise filter (taps from combinedOffset_ samples ahead on) and the band noise
+    // amounts and delays it was summed for; its rebuilds in this frame.
+    std::vector<double> combined_;
+    uint64_t combinedLength_ = 0;
+    uint64_t combinedOffset_ = 0;
+    bool combinedValid_ = false;
+    std::array<double, 11> combinedAmounts_ = {};
+    std::array<uint64_t, 11> combinedDelays_ = {};
+    int combinedRebuilds_ = 0;
     std::unique_ptr<IRandomGenerator> noise_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/signal/dsp/ExcitationFilters.h"
 
 #include <cmath>
+#include <immintrin.h>
 #include <iterator>
 #include <numbers>
 
@@ -102,6 +103,60 @@ namespace
     AddScaled(destination, taps, value, count);
 }
 
+// One pass over the destination, each element taking the bands' products in band order: the sums
+// of one AddScaled per band, bit for bit.
+void AddScaledBands(double* destination, const double* const* taps, const double* values, size_t bands, size_t offset,
+                    size_t count)
+{
+    for (size_t j = 0; j < count; ++j)
+    {
+        double sum = destination[j];
+        for (size_t b = 0; b < bands; ++b)
+        {
+            sum += values[b] * taps[b][offset + j];
+        }
+        destination[j] = sum;
+    }
+}
+
+[[gnu::target("avx2")]] void AddScaledBandsAvx2(double* destination, const double* const* taps, const double* values,
+                                                size_t bands, size_t offset, size_t count)
+{
+    // Each element's sum is a chain of additions in band order; four vectors at a time keep four
+    // chains going at once.
+    size_t j = 0;
+    for (; j + 16 <= count; j += 16)
+    {
+        __m256d s0 = _mm256_loadu_pd(destination + j);
+        __m256d s1 = _mm256_loadu_pd(destination + j + 4);
+        __m256d s2 = _mm256_loadu_pd(destination + j + 8);
+        __m256d s3 = _mm256_loadu_pd(destination + j + 12);
+        for (size_t b = 0; b < bands; ++b)
+        {
+            const __m256d v = _mm256_set1_pd(values[b]);
+            const double* t = taps[b] + offset + j;
+            s0 = _mm256_add_pd(s0, _mm256_mul_pd(v, _mm256_loadu_pd(t)));
+            s1 = _mm256_add_pd(s1, _mm256_mul_pd(v, _mm256_loadu_pd(t + 4)));
+            s2 = _mm256_add_pd(s2, _mm256_mul_pd(v, _mm256_loadu_pd(t + 8)));
+            s3 = _mm256_add_pd(s3, _mm256_mul_pd(v, _mm256_loadu_pd(t + 12)));
+        }
+        _mm256_storeu_pd(destination + j, s0);
+        _mm256_storeu_pd(destination + j + 4, s1);
+        _mm256_storeu_pd(destination + j + 8, s2);
+        _mm256_storeu_pd(destination + j + 12, s3);
+    }
+    for (; j + 4 <= count; j += 4)
+    {
+        __m256d sum = _mm256_loadu_pd(destination + j);
+        for (size_t b = 0; b < bands; ++b)
+        {
+            sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(values[b]), _mm256_loadu_pd(taps[b] + offset + j)));
+        }
+        _mm256_storeu_pd(destination + j, sum);
+    }
+    AddScaledBands(destination + j, taps, values, bands, offset + j, count - j);
+}
+
 } // namespace
 
 void AddScaledTaps(double* destination, const double* taps, double value, size_t count)
@@ -120,6 +175,26 @@ void AddScaledTaps(double* destination, const double* taps, double value, size_t
 void AddScaledTapsBaseline(double* destination, const double* taps, double value, size_t count)
 {
     AddScaled(destination, taps, value, count);
+}
+
+void AddScaledBandTaps(double* destination, const double* const* taps, const double* values, size_t bands,
+                       size_t offset, size_t count)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+    {
+        AddScaledBandsAvx2(destination, taps, values, bands, offset, count);
+    }
+    else
+    {
+        AddScaledBands(destination, taps, values, bands, offset, count);
+    }
+}
+
+void AddScaledBandTapsBaseline(double* destination, const double* const* taps, const double* values, size_t bands,
+                               size_t offset, size_t count)
+{
+    AddScaledBands(destination, taps, values, bands, offset, count);
 }
 
 double SymmetricFilterResponse(const double* taps, size_t count, double frequency)

@@ -29,6 +29,15 @@ void AddScaledTaps(double* destination, const double* taps, double value, size_t
 // The same on the baseline instruction set whatever the processor has.
 void AddScaledTapsBaseline(double* destination, const double* taps, double value, size_t count);
 
+// destination[j] += values[b] * taps[b][offset + j] for j < count, the bands b < `bands` taken in
+// order for each j: the same sums, bit for bit, as one AddScaledTaps per band, in one pass over the
+// destination (AVX2 where the processor has it).
+void AddScaledBandTaps(double* destination, const double* const* taps, const double* values, size_t bands,
+                       size_t offset, size_t count);
+// The same on the baseline instruction set whatever the processor has.
+void AddScaledBandTapsBaseline(double* destination, const double* const* taps, const double* values, size_t bands,
+                               size_t offset, size_t count);
+
 // Zero-phase response sum_j h(j) cos(2 pi f (j - centre)) of a symmetric filter at frequency f (a
 // fraction of the sampling frequency).
 double SymmetricFilterResponse(const double* taps, size_t count, double frequency);

@@ -311,13 +311,17 @@ TEST(MixedExcitation, RefusesBadFramesAndLeavesItsState)
     EXPECT_EQ(fast.GetRingSize(), 31u);
 }
 
-TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGeneratorBitForBit)
+TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGenerator)
 {
     // Frames of every kind in a row: unvoiced, voiced with gliding pitch, band values that move,
     // hold still, leave [0, 1] or sit on a threshold, delays up to beyond the ring; soft and hard
-    // mixing, both noise generators, custom thresholds, gains and weights.
+    // mixing, both noise generators, custom thresholds, gains and weights. Voiced frames whose band
+    // values hold still (the first frame's do) sum their bands' noise in another order, so from the
+    // first of them on each sample may differ from the reference by rounding: at most 1e-9 of the
+    // larger of the sample and 1 (the excitation's unit power). Before it, bit for bit.
     std::mt19937 random(81);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double worst = 0.0;
     for (int run = 0; run < 8; ++run)
     {
         const bool soft = run % 4 != 3;
@@ -337,9 +341,12 @@ TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGeneratorBitForBit)
             reference.SetWeights(0.8, 0.6, 0.4);
         }
         std::vector<double> bands(22, 0.5);
+        std::vector<double> before;
+        bool held = false;
         for (int frame = 0; frame < 120; ++frame)
         {
-            const int kind = static_cast<int>(unit(random) * 6.0);
+            // Runs 0 and 1 glide their bands in every frame for the first half.
+            const int kind = run < 2 && frame < 60 ? 0 : static_cast<int>(unit(random) * 6.0);
             if (kind == 0)
             {
                 for (size_t i = 0; i < 11; ++i)
@@ -359,8 +366,54 @@ TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGeneratorBitForBit)
             const uint64_t length = frame % 11 == 0 ? 1 + static_cast<uint64_t>(unit(random) * 20.0) : 240;
             ours.StartFrame(period, bands.data(), bands.size(), length);
             reference.StartFrame(period, bands.data(), bands.size(), length);
+            const std::vector<double> aperiodicities(bands.begin(), bands.begin() + 11);
+            held = held || (period != 0.0 && (before.empty() || aperiodicities == before));
+            before = aperiodicities;
             for (uint64_t n = 0; n < length; ++n)
-                ASSERT_EQ(ours.GetExcitation(), reference.GetExcitation()) << "run " << run << " frame " << frame;
+            {
+                const double expected = reference.GetExcitation();
+                const double actual = ours.GetExcitation();
+                if (!held)
+                {
+                    ASSERT_EQ(actual, expected) << "run " << run << " frame " << frame;
+                }
+                const double error = std::fabs(actual - expected) / std::max(1.0, std::fabs(expected));
+                worst = std::max(worst, error);
+                ASSERT_LE(error, 1e-9) << "run " << run << " frame " << frame;
+            }
+            ours.FinishFrame(period);
+            reference.FinishFrame(period);
+        }
+    }
+    RecordProperty("worst_relative_error", std::to_string(worst));
+}
+
+TEST(MixedExcitation, HeldBandsGiveTheReferenceSamplesWhileThePitchGlidesAcrossDelayEdges)
+{
+    // Band values that hold for the whole phrase, as a voice whose aperiodicities sit clamped
+    // gives them, with delays of a few samples: a slow glide moves each delay across its rounding
+    // edges one sample at a time, and a pulse lands on some of those samples.
+    for (const bool soft : {true, false})
+    {
+        MixedExcitation ours(0, soft);
+        test::ReferenceMixedExcitation reference(0, soft);
+        std::vector<double> bands(22);
+        for (size_t i = 0; i < 11; ++i)
+        {
+            bands[i] = i < 4 ? 1.2 : 0.1 * static_cast<double>(i) - 0.1;
+            bands[11 + i] = 0.0137 * static_cast<double>(i);
+        }
+        for (int frame = 0; frame < 200; ++frame)
+        {
+            const double period = frame < 5 ? 0.0 : 180.0 + 0.4 * static_cast<double>(frame % 100);
+            ours.StartFrame(period, bands.data(), bands.size(), kFrame);
+            reference.StartFrame(period, bands.data(), bands.size(), kFrame);
+            for (uint64_t n = 0; n < kFrame; ++n)
+            {
+                const double expected = reference.GetExcitation();
+                ASSERT_LE(std::fabs(ours.GetExcitation() - expected), 1e-9 * std::max(1.0, std::fabs(expected)))
+                    << "frame " << frame << " sample " << n;
+            }
             ours.FinishFrame(period);
             reference.FinishFrame(period);
         }

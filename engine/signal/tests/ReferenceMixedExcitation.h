@@ -1,7 +1,9 @@
 #pragma once
-// The eleven-band mixed excitation as it was written before its sigmoids were kept per band and its
-// filtering used wider vectors: a tanh per band and voiced sample, scalar filter loops. Kept as the
-// yardstick the faster generator must match bit for bit.
+// The eleven-band mixed excitation as it was written before its sigmoids were kept per band, its
+// filtering used wider vectors and held bands shared one noise filter: a tanh per band and voiced
+// sample, every band's filter per voiced sample, scalar filter loops. Kept as the yardstick the
+// faster generator must match: bit for bit until a voiced frame's band values hold, within rounding
+// (1e-9 of the sample or of 1) from then on.
 
 #include "engine/signal/GaussianRandomGenerator.h"
 #include "engine/signal/IExcitation.h"

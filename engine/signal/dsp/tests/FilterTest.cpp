@@ -178,6 +178,42 @@ TEST(ExcitationFilters, AddsScaledTapsAlikeOnEveryInstructionSet)
     }
 }
 
+TEST(ExcitationFilters, AddsSeveralBandsInOnePassAsOneBandAfterAnother)
+{
+    RandomFrames random(36);
+    for (size_t bands : {2, 5, 11})
+    {
+        for (size_t count : {0, 1, 3, 4, 15, 16, 17, 35, 161})
+        {
+            for (size_t offset : {0, 7})
+            {
+                std::vector<std::vector<double>> taps;
+                std::vector<const double*> pointers;
+                for (size_t b = 0; b < bands; ++b)
+                {
+                    taps.push_back(random.Values(offset + count, -1.0, 1.0));
+                    pointers.push_back(taps.back().data());
+                }
+                const std::vector<double> values = random.Values(bands, -100.0, 100.0);
+                std::vector<double> expected = random.Values(count + 1, -10.0, 10.0);
+                std::vector<double> dispatched = expected;
+                std::vector<double> baseline = expected;
+                for (size_t b = 0; b < bands; ++b)
+                {
+                    for (size_t j = 0; j < count; ++j)
+                    {
+                        expected[j + 1] += values[b] * taps[b][offset + j];
+                    }
+                }
+                AddScaledBandTaps(dispatched.data() + 1, pointers.data(), values.data(), bands, offset, count);
+                AddScaledBandTapsBaseline(baseline.data() + 1, pointers.data(), values.data(), bands, offset, count);
+                EXPECT_EQ(dispatched, expected) << bands << " bands, " << count << " taps from " << offset;
+                EXPECT_EQ(baseline, expected) << bands << " bands, " << count << " taps from " << offset;
+            }
+        }
+    }
+}
+
 TEST(MlsaDigitalFilter, KnowsOnlyPadeOrdersFourToSeven)
 {
     EXPECT_EQ(MlsaDigitalFilter::PadeCoefficients(3), nullptr);
