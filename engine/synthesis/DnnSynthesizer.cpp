@@ -4,6 +4,7 @@
 #include "engine/synthesis/stages/BackgroundParameterCache.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
@@ -146,8 +147,7 @@ void DnnSynthesizer::CloseLabels()
 
 bool DnnSynthesizer::Open(const ILabel& labels)
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::Open() Not constructed.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::Open() Not constructed.");
     if (voice_.samplingFrequency == 0)
         throw SynthesizerException("DnnSynthesizer::Open() No voice is loaded.");
     if (labels.GetSize() == 0)
@@ -443,8 +443,7 @@ void DnnSynthesizer::Reset()
 
 uint64_t DnnSynthesizer::Read(uint64_t frame, uint64_t first, uint64_t count, double* samples)
 {
-    if (vocoder_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::Read() Not opened.");
+    RequireOpen(vocoder_ != nullptr, "DnnSynthesizer::Read() Not opened.");
     return vocoder_->ReadPartOfFrame(frame, first, count, voice_.framePeriod, samples);
 }
 
@@ -458,15 +457,13 @@ bool DnnSynthesizer::SetPrefetchEnabled(bool enabled)
 
 uint64_t DnnSynthesizer::GetFramePeriod()
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::GetFramePeriod() Not constructed.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::GetFramePeriod() Not constructed.");
     return neuralVocoder_.GetType() != 0 ? neuralVocoder_.GetModel().GetFramePeriod() : voice_.framePeriod;
 }
 
 uint64_t DnnSynthesizer::GetSamplingFrequency()
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::GetSamplingFrequency() Not constructed.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::GetSamplingFrequency() Not constructed.");
     return neuralVocoder_.GetType() != 0 ? neuralVocoder_.GetModel().GetSamplingFrequency() : voice_.samplingFrequency;
 }
 
@@ -925,8 +922,7 @@ bool DnnSynthesizer::GetFrameParameters(const std::string& name, uint64_t first,
 
 int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::Seek() Not opened.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::Seek() Not opened.");
     const uint64_t current = PositionOf(*head_);
     const uint64_t target = ComputeSeekPosition(current, offset, origin);
     // A reader that jumps more than a second away has the background fill follow it, so that the
@@ -949,22 +945,19 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
 
 int64_t DnnSynthesizer::GetPosition()
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::GetPosition() Not opened.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::GetPosition() Not opened.");
     return head_->GetPosition();
 }
 
 uint64_t DnnSynthesizer::Read(uint64_t count, IParameters<double>& rows)
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::Read() Not opened.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::Read() Not opened.");
     return head_->Read(count, rows);
 }
 
 uint64_t DnnSynthesizer::ReadAvailable(uint64_t count, IParameters<double>& rows, Availability& availability)
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::Read() Not opened.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::Read() Not opened.");
     if (auto* available = dynamic_cast<IAvailableParameterReader<double>*>(head_))
         return available->ReadAvailable(count, rows, availability);
     return ISynthesizer::ReadAvailable(count, rows, availability);
