@@ -21,61 +21,6 @@ namespace hvsinger2
 namespace
 {
 
-// Global parameter types: the table entry and the element of its value.
-struct GlobalParameterName
-{
-    const char* name;
-    uint64_t index;
-};
-
-bool GlobalParameterOf(int32_t type, GlobalParameterName& out)
-{
-    switch (type)
-    {
-    case 3:
-        out = {"ALPHA", 0};
-        return true;
-    case 4:
-        out = {"C0", 0};
-        return true;
-    case 5:
-        out = {"LF0", 0};
-        return true;
-    case 6:
-        out = {"VIB", 0};
-        return true;
-    case 7:
-        out = {"VIB", 1};
-        return true;
-    case 13:
-        out = {"HUSKY", 0};
-        return true;
-    case 14:
-        out = {"PITCH_TUNE", 0};
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Every full row of n values is all no-override markers or holds none; a trailing part row holds
-// only markers.
-bool PassesRowCheck(const std::vector<double>& values, uint64_t n)
-{
-    if (n <= 1)
-        return true;
-    const uint64_t fullRows = values.size() / n;
-    for (uint64_t row = 0; row < fullRows; ++row)
-    {
-        const auto begin = values.begin() + static_cast<std::ptrdiff_t>(row * n);
-        const auto markers = std::count(begin, begin + static_cast<std::ptrdiff_t>(n), kNoOverrideValue);
-        if (markers != 0 && static_cast<uint64_t>(markers) != n)
-            return false;
-    }
-    return std::all_of(values.begin() + static_cast<std::ptrdiff_t>(fullRows * n), values.end(),
-                       [](double v) { return v == kNoOverrideValue; });
-}
-
 // Columns of a curve's values, without the voicing column a feature may carry: LF0 is 1 or 2 wide
 // (value, voicing), VIB 2 or 3 (amplitude, frequency, voicing).
 uint64_t ValueColumns(const DnnVoice& voice, const std::string& feature, uint64_t withVoicing)
@@ -105,6 +50,8 @@ DnnEngine* DnnSynthesizer::EngineManager::Add(int32_t kind, int32_t index, std::
 DnnSynthesizer::DnnSynthesizer(const DnnVoice& voice, const HmmVoiceSetManager* hmmVoices,
                                const NeuralVocoder& neuralVocoder, const LabelAnalyzer& analyzer)
     : voice_(voice), hmmVoices_(hmmVoices), neuralVocoder_(neuralVocoder), analyzer_(analyzer),
+      overrides_(
+          voice, [this] { CancelTask(); }, [this](int level) { ReleaseLevel(level); }),
       pdfSequenceInfo_(voice.numStates)
 {
 }
@@ -138,10 +85,7 @@ double DnnSynthesizer::FrameRate() const
 void DnnSynthesizer::CloseLabels()
 {
     ReleaseCache();
-    if (labelRatio_)
-        labelRatio_->SetOverrides({});
-    if (frameRatio_)
-        frameRatio_->SetOverrides({});
+    overrides_.ForgetScoreOverrides();
     labels_.Clear();
 }
 
@@ -271,10 +215,7 @@ std::unique_ptr<DnnSynthesizer::PreviousScore> DnnSynthesizer::HoldModelCaches()
     CancelTask();
     // The close drops the user's style overrides, which every row was made with; the user's state
     // values go by state index, which an edit may move under the labels.
-    if ((labelRatio_ && !labelRatio_->GetOverrides().empty()) || (frameRatio_ && !frameRatio_->GetOverrides().empty()))
-        return nullptr;
-    if (auto state = overwriters_.find("STATE_STATE_PARAM");
-        state != overwriters_.end() && (state->second->IsChanged(0, nullptr) || state->second->IsChanged(1, nullptr)))
+    if (overrides_.HasScoreOverrides())
         return nullptr;
     auto previous = std::make_unique<PreviousScore>();
     try
@@ -412,21 +353,13 @@ void DnnSynthesizer::Reset()
     engineManager_.Clear();
     for (auto& level : releaseLevels_)
         level.clear();
-    globalParameters_.clear();
-    vocoderParameters_.clear();
     namedStages_.clear();
     while (!ownedStages_.empty())
         ownedStages_.pop_back();
     while (!ownedCaches_.empty())
         ownedCaches_.pop_back();
-    overwriters_.clear();
+    overrides_.Reset();
     fullCaches_.clear();
-    styleRatio_.SetRatios({1.0});
-    styleValues_ = {1.0};
-    labelRatio_.reset();
-    frameRatio_.reset();
-    timbreRatio_.SetRatios({1.0});
-    timbreValues_ = {1.0};
     head_ = nullptr;
     resetExcitation_ = nullptr;
     excitationType_ = 1;
@@ -467,160 +400,6 @@ uint64_t DnnSynthesizer::GetSamplingFrequency()
     return neuralVocoder_.GetType() != 0 ? neuralVocoder_.GetModel().GetSamplingFrequency() : voice_.samplingFrequency;
 }
 
-void DnnSynthesizer::SetSpeed(double speed)
-{
-    if (GetSpeed() == speed)
-        return;
-    CancelTask();
-    ReleaseLevel(2);
-    timingGenerator_->SetSpeed(speed);
-}
-
-double DnnSynthesizer::GetSpeed()
-{
-    if (!timingGenerator_)
-        throw SynthesizerException("DnnSynthesizer::GetSpeed() Not constructed.");
-    return timingGenerator_->GetSpeed();
-}
-
-void DnnSynthesizer::SetTimingTune(double tune)
-{
-    if (GetTimingTune() == tune)
-        return;
-    CancelTask();
-    ReleaseLevel(2);
-    timingGenerator_->SetTimingTune(tune);
-}
-
-double DnnSynthesizer::GetTimingTune()
-{
-    if (!timingGenerator_)
-        throw SynthesizerException("DnnSynthesizer::GetTimingTune() Not constructed.");
-    return timingGenerator_->GetTimingTune();
-}
-
-bool DnnSynthesizer::SetGlobalRatio(GlobalInterpolationRatio& ratio, std::vector<double>& given, uint64_t targets,
-                                    const std::vector<double>& values)
-{
-    if (voice_.samplingFrequency == 0 || values.size() > targets)
-        return false;
-    std::vector<double> stored = values;
-    double sum = 0.0;
-    for (double v : values)
-        sum += v;
-    if (values.size() < targets || sum == 0.0)
-    {
-        stored.resize(targets, 0.0);
-        if (sum == 0.0)
-            std::fill(stored.begin(), stored.end(), 1.0 / static_cast<double>(targets));
-    }
-    if (stored.empty())
-        return false;
-    CancelTask();
-    ReleaseLevel(1);
-    ratio.SetRatios(stored);
-    given = stored;
-    return true;
-}
-
-bool DnnSynthesizer::SetGlobalInterpolationRatio(const std::vector<double>& ratios)
-{
-    return SetGlobalRatio(styleRatio_, styleValues_, voice_.GetInterpolationTargetCount(), ratios);
-}
-
-bool DnnSynthesizer::SetTimbreInterpolationRatio(const std::vector<double>& ratios)
-{
-    return SetGlobalRatio(timbreRatio_, timbreValues_, voice_.timbreCodes.size(), ratios);
-}
-
-bool DnnSynthesizer::SetGlobalParameter(int32_t type, double value)
-{
-    GlobalParameterName parameter{};
-    if (!GlobalParameterOf(type, parameter))
-        return false;
-    auto found = globalParameters_.find(parameter.name);
-    if (found == globalParameters_.end())
-        return false;
-    if (!(found->second.GetChange(parameter.index) == value))
-    {
-        CancelTask();
-        ReleaseLevel(4);
-        found->second.SetChange(parameter.index, value);
-    }
-    return true;
-}
-
-double DnnSynthesizer::GetGlobalParameter(int32_t type)
-{
-    GlobalParameterName parameter{};
-    if (!GlobalParameterOf(type, parameter))
-        return 0.0;
-    auto found = globalParameters_.find(parameter.name);
-    return found == globalParameters_.end() ? 0.0 : found->second.GetChange(parameter.index);
-}
-
-bool DnnSynthesizer::SetVocoderParameter(int32_t type, double value)
-{
-    if (type != 5)
-        return false;
-    auto found = vocoderParameters_.find("LF0");
-    if (found == vocoderParameters_.end())
-        return false;
-    if (!(found->second.GetChange(0) == value))
-    {
-        CancelTask();
-        ReleaseLevel(6);
-        found->second.SetChange(0, value);
-    }
-    return true;
-}
-
-double DnnSynthesizer::GetVocoderParameter(int32_t type)
-{
-    if (type != 5)
-        return 0.0;
-    auto found = vocoderParameters_.find("LF0");
-    return found == vocoderParameters_.end() ? 0.0 : found->second.GetChange(0);
-}
-
-bool DnnSynthesizer::GetTimingParameter(int32_t type, std::vector<double>& out)
-{
-    if (type != 1 || !labelRatio_)
-        return false;
-    const uint64_t n = labelRatio_->GetNumberOfRatios();
-    const uint64_t labels = labels_.GetSize();
-    out.resize(labels * n);
-    for (uint64_t i = 0; i < labels; ++i)
-    {
-        if (!labelRatio_->GetRatios(i, out.data() + i * n))
-            return false;
-    }
-    return true;
-}
-
-bool DnnSynthesizer::SetRatioOverrides(InterpolationRatio* ratio, int level, const std::vector<double>* values)
-{
-    if (ratio == nullptr)
-        return false;
-    static const std::vector<double> none;
-    const std::vector<double>& given = values != nullptr ? *values : none;
-    if (values != nullptr && !PassesRowCheck(given, voice_.GetInterpolationTargetCount()))
-        return false;
-    if (!ratio->IsChanged(given))
-        return true;
-    CancelTask();
-    ReleaseLevel(level);
-    ratio->SetOverrides(given);
-    return true;
-}
-
-bool DnnSynthesizer::SetTimingParameter(int32_t type, const std::vector<double>* values)
-{
-    if (type != 1)
-        return false;
-    return SetRatioOverrides(labelRatio_.get(), 1, values);
-}
-
 bool DnnSynthesizer::GetDurationParameter(int32_t type, std::vector<double>& out)
 {
     if (type == 2)
@@ -643,7 +422,7 @@ bool DnnSynthesizer::GetDurationParameter(int32_t type, std::vector<double>& out
     }
     if (type != 4 && type != 5)
         return false;
-    if (overwriters_.find("STATE_STATE_PARAM") == overwriters_.end())
+    if (overrides_.FindOverwriter("STATE_STATE_PARAM") == nullptr)
         return false;
     const IDnnManager* models = voice_.GetDnnManager();
     const DnnModel* ffnn = models != nullptr ? models->GetModel(1, 0) : nullptr;
@@ -655,76 +434,6 @@ bool DnnSynthesizer::GetDurationParameter(int32_t type, std::vector<double>& out
     uint64_t got = 0;
     return GetFrameParameters("STATE_STATE_PARAM", 0, rows, ffnn->GetNumOutputDimensions(), true, container, got) &&
            got == rows;
-}
-
-bool DnnSynthesizer::SetDurationParameter(int32_t type, const std::vector<double>* values)
-{
-    if (type == 2)
-    {
-        if (!timingGenerator_)
-            return false;
-        if (values == nullptr)
-        {
-            CancelTask();
-            ReleaseLevel(2);
-            timingGenerator_->UnsetTimingParameters();
-            return true;
-        }
-        // Converted and checked before anything is released: a refused vector changes nothing.
-        std::vector<uint64_t> frames(values->size());
-        const double rate = FrameRate();
-        for (size_t i = 0; i < values->size(); ++i)
-        {
-            const double v = (*values)[i];
-            if (v == kNoOverrideValue)
-            {
-                frames[i] = std::numeric_limits<uint64_t>::max();
-                continue;
-            }
-            const double converted = std::floor(std::max(v, 0.0) * rate + 0.5);
-            // The unset marker, NaN, and values no frame count can hold are refused.
-            if (v == kUnsetValue || std::isnan(v) || !(converted < 18446744073709551616.0))
-                return false;
-            frames[i] = static_cast<uint64_t>(converted);
-        }
-        if (!timingGenerator_->IsTimingParametersChanged(frames))
-            return true;
-        CancelTask();
-        ReleaseLevel(2);
-        return timingGenerator_->SetTimingParameters(frames);
-    }
-    if (type != 4 && type != 5)
-        return false;
-    auto found = overwriters_.find("STATE_STATE_PARAM");
-    if (found == overwriters_.end())
-        return false;
-    const uint64_t column = type == 4 ? 1 : 0;
-    if (found->second->IsChanged(column, values))
-    {
-        CancelTask();
-        ReleaseLevel(3);
-        found->second->SetParameter(column, values);
-    }
-    return true;
-}
-
-bool DnnSynthesizer::SetFrameParameter(int32_t type, const std::vector<double>* values)
-{
-    if (type == 1)
-        return SetRatioOverrides(frameRatio_.get(), 3, values);
-    GlobalParameterName parameter{};
-    if (!GlobalParameterOf(type, parameter))
-        return false;
-    auto found = overwriters_.find(parameter.name);
-    if (found == overwriters_.end())
-        return false;
-    if (found->second->IsChanged(parameter.index, values))
-    {
-        CancelTask();
-        ReleaseLevel(type == 14 ? 4 : 5);
-        found->second->SetParameter(parameter.index, values);
-    }
-    return true;
 }
 
 // The named source of a frame-parameter type, its row width and the columns copied (0: all).
@@ -838,13 +547,14 @@ bool DnnSynthesizer::GetFrameParameter(int32_t type, std::vector<double>& out, d
 
     if (type == 1)
     {
-        if (!frameRatio_)
+        InterpolationRatio* frameRatio = overrides_.GetFrameRatio();
+        if (frameRatio == nullptr)
             return false;
-        const uint64_t n = frameRatio_->GetNumberOfRatios();
+        const uint64_t n = frameRatio->GetNumberOfRatios();
         out.resize(count * n);
         for (uint64_t i = 0; i < count; ++i)
         {
-            if (!frameRatio_->GetRatios(first + i, out.data() + i * n))
+            if (!frameRatio->GetRatios(first + i, out.data() + i * n))
                 return false;
         }
         return true;
@@ -985,17 +695,6 @@ IParameterCache<double>* DnnSynthesizer::FindFullCache(const std::string& name) 
     return found == fullCaches_.end() ? nullptr : found->second;
 }
 
-bool DnnSynthesizer::RegisterOverwriter(const std::string& name, IParameterOverwriter<double>* overwriter)
-{
-    return overwriters_.emplace(name, overwriter).second;
-}
-
-IParameterOverwriter<double>* DnnSynthesizer::FindOverwriter(const std::string& name) const
-{
-    auto found = overwriters_.find(name);
-    return found == overwriters_.end() ? nullptr : found->second;
-}
-
 void DnnSynthesizer::RegisterReleaser(int level, IParameterCacheReleaser* releaser)
 {
     if (level < 0 || level >= kReleaseLevels || releaser == nullptr)
@@ -1013,6 +712,7 @@ void DnnSynthesizer::RegisterAsyncGenerator(IAsyncGenerator* generator)
 void DnnSynthesizer::SetTimingGenerator(std::unique_ptr<IAdvancedTimingGenerator> generator)
 {
     timingGenerator_ = std::move(generator);
+    overrides_.SetTimingGenerator(timingGenerator_.get());
 }
 
 uint64_t DnnSynthesizer::GetTotalFeatureDimension(const std::string& name) const
