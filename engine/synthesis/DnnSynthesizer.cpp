@@ -61,22 +61,6 @@ DnnSynthesizer::~DnnSynthesizer()
     Reset();
 }
 
-void DnnSynthesizer::CancelTask()
-{
-    for (auto generator = asyncGenerators_.rbegin(); generator != asyncGenerators_.rend(); ++generator)
-        (*generator)->CancelTask();
-}
-
-void DnnSynthesizer::ReleaseLevel(int level)
-{
-    // Level k releases k and every level after it, each in registration order.
-    if (level < 0)
-        return;
-    for (int k = level; k < kReleaseLevels; ++k)
-        for (IParameterCacheReleaser* releaser : releaseLevels_[static_cast<size_t>(k)])
-            releaser->ReleaseCache();
-}
-
 double DnnSynthesizer::FrameRate() const
 {
     return static_cast<double>(voice_.samplingFrequency) / static_cast<double>(voice_.framePeriod);
@@ -311,7 +295,7 @@ void DnnSynthesizer::FillCachesInBackground(uint64_t from)
         if (auto* background = dynamic_cast<BackgroundParameterCache<double>*>(cache))
             background->FillInBackground(from, frames - from);
     };
-    for (const auto& [name, cache] : fullCaches_)
+    for (const auto& [name, cache] : graph_.GetFullCaches())
         fill(cache);
     // The model outputs last, so that they are made first (the newest task runs first): a model
     // window costs most of a chunk, and the vocoder side reads the second model's windows.
@@ -351,21 +335,13 @@ void DnnSynthesizer::Reset()
     blockAligned_ = false;
     usesGivenExcitation_ = false;
     engineManager_.Clear();
-    for (auto& level : releaseLevels_)
-        level.clear();
-    namedStages_.clear();
-    while (!ownedStages_.empty())
-        ownedStages_.pop_back();
-    while (!ownedCaches_.empty())
-        ownedCaches_.pop_back();
+    graph_.Clear();
     overrides_.Reset();
-    fullCaches_.clear();
     head_ = nullptr;
     resetExcitation_ = nullptr;
     excitationType_ = 1;
     vocoderFilter_.reset();
     timingGenerator_.reset();
-    asyncGenerators_.clear();
     ffnnCache = cnn1Cache = cnn2Cache = lf0WithVibratoCache = originalLf0WithVuvCache = spectrumCache = nullptr;
     vocoder_ = nullptr;
     prefetcher_ = nullptr;
@@ -597,14 +573,14 @@ bool DnnSynthesizer::GetFrameParameters(const std::string& name, uint64_t first,
     rowScratch_.resize(count * width);
     VectorParameterWrapper<double> scratch(rowScratch_.data(), width);
     uint64_t got = 0;
-    if (auto cache = fullCaches_.find(name); cache != fullCaches_.end())
+    if (auto cache = graph_.GetFullCaches().find(name); cache != graph_.GetFullCaches().end())
     {
         // Frames of another width would be written across the scratch rows.
         if (cache->second->GetVectorLength() != width)
             return false;
         got = cache->second->Get(first, count, scratch, complete);
     }
-    else if (auto stage = namedStages_.find(name); stage != namedStages_.end())
+    else if (auto stage = graph_.GetNamedStages().find(name); stage != graph_.GetNamedStages().end())
     {
         CancelTask();
         IRandomAccessParameter<double>* source = stage->second;
@@ -671,42 +647,6 @@ uint64_t DnnSynthesizer::ReadAvailable(uint64_t count, IParameters<double>& rows
     if (auto* available = dynamic_cast<IAvailableParameterReader<double>*>(head_))
         return available->ReadAvailable(count, rows, availability);
     return ISynthesizer::ReadAvailable(count, rows, availability);
-}
-
-bool DnnSynthesizer::RegisterStage(const std::string& name, IRandomAccessParameter<double>* stage)
-{
-    return namedStages_.emplace(name, stage).second;
-}
-
-IRandomAccessParameter<double>* DnnSynthesizer::FindStage(const std::string& name) const
-{
-    auto found = namedStages_.find(name);
-    return found == namedStages_.end() ? nullptr : found->second;
-}
-
-bool DnnSynthesizer::RegisterFullCache(const std::string& name, IParameterCache<double>* cache)
-{
-    return fullCaches_.emplace(name, cache).second;
-}
-
-IParameterCache<double>* DnnSynthesizer::FindFullCache(const std::string& name) const
-{
-    auto found = fullCaches_.find(name);
-    return found == fullCaches_.end() ? nullptr : found->second;
-}
-
-void DnnSynthesizer::RegisterReleaser(int level, IParameterCacheReleaser* releaser)
-{
-    if (level < 0 || level >= kReleaseLevels || releaser == nullptr)
-        throw std::invalid_argument("DnnSynthesizer::RegisterReleaser() Invalid release level or null pointer.");
-    releaseLevels_[static_cast<size_t>(level)].push_back(releaser);
-}
-
-void DnnSynthesizer::RegisterAsyncGenerator(IAsyncGenerator* generator)
-{
-    if (generator == nullptr)
-        throw std::invalid_argument("DnnSynthesizer::RegisterAsyncGenerator() Null pointer.");
-    asyncGenerators_.push_back(generator);
 }
 
 void DnnSynthesizer::SetTimingGenerator(std::unique_ptr<IAdvancedTimingGenerator> generator)

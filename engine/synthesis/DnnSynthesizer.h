@@ -1,6 +1,6 @@
 #pragma once
-// The synthesizer of a neural voice: it owns a graph of pull-based stages (built by the graph
-// assembly), the caches and prefetchers in it, the worker pool that fills them, the timing
+// The synthesizer of a neural voice: it owns a graph of pull-based stages (a SynthesisGraph, which
+// BuildGraph fills), the caches and prefetchers in it, the worker pool that fills them, the timing
 // generator and the vocoder at the end. It is itself a stage whose rows are samples, and through
 // ISynthesizer it lets the user override timing, durations, frame curves, global values and style
 // mixing, which its UserOverrides keeps. Every cache is registered at one of seven release levels;
@@ -20,6 +20,7 @@
 #include "engine/synthesis/IAdvancedTimingGenerator.h"
 #include "engine/synthesis/ISynthesizer.h"
 #include "engine/synthesis/ScoreChange.h"
+#include "engine/synthesis/SynthesisGraph.h"
 #include "engine/synthesis/UserOverrides.h"
 #include "engine/synthesis/stages/ExclusiveFullParameterCache.h"
 #include "engine/synthesis/stages/IParameterCache.h"
@@ -77,7 +78,7 @@ class SequenceInverseInterpolator;
 class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, public ISynthesizer
 {
 public:
-    static constexpr int kReleaseLevels = 7;
+    static constexpr int kReleaseLevels = SynthesisGraph::kReleaseLevels;
 
     // The voice's engines by (model kind, index).
     class EngineManager
@@ -119,9 +120,9 @@ public:
     DnnSynthesizer& operator=(const DnnSynthesizer&) = delete;
 
     // Every registered asynchronous generator, the last registered first.
-    void CancelTask() override;
+    void CancelTask() override { graph_.CancelTask(); }
     // Level k releases k, k + 1, ..., 6 (a level above 6 releases nothing).
-    void ReleaseLevel(int level);
+    void ReleaseLevel(int level) { graph_.ReleaseLevel(level); }
 
     // ISynthesizer.
     // Over open labels, keeps the network outputs (duration, FFNN, CNN1 and CNN2 rows) that the new
@@ -202,11 +203,17 @@ public:
     // Closes the labels, stops the pool and empties every table, list and owned object.
     void Reset();
     // False when the name is taken (the entry stays).
-    bool RegisterStage(const std::string& name, IRandomAccessParameter<double>* stage);
-    IRandomAccessParameter<double>* FindStage(const std::string& name) const;
+    bool RegisterStage(const std::string& name, IRandomAccessParameter<double>* stage)
+    {
+        return graph_.RegisterStage(name, stage);
+    }
+    IRandomAccessParameter<double>* FindStage(const std::string& name) const { return graph_.FindStage(name); }
     // Named caches (full or partial) whose frames GetFrameParameters reads.
-    bool RegisterFullCache(const std::string& name, IParameterCache<double>* cache);
-    IParameterCache<double>* FindFullCache(const std::string& name) const;
+    bool RegisterFullCache(const std::string& name, IParameterCache<double>* cache)
+    {
+        return graph_.RegisterFullCache(name, cache);
+    }
+    IParameterCache<double>* FindFullCache(const std::string& name) const { return graph_.FindFullCache(name); }
     bool RegisterOverwriter(const std::string& name, IParameterOverwriter<double>* overwriter)
     {
         return overrides_.RegisterOverwriter(name, overwriter);
@@ -217,22 +224,19 @@ public:
     }
     ParameterChangerTable& GetGlobalParameters() { return overrides_.GetGlobalParameters(); }
     ParameterChangerTable& GetVocoderParameters() { return overrides_.GetVocoderParameters(); }
-    void RegisterReleaser(int level, IParameterCacheReleaser* releaser);
-    void RegisterAsyncGenerator(IAsyncGenerator* generator);
+    void RegisterReleaser(int level, IParameterCacheReleaser* releaser) { graph_.RegisterReleaser(level, releaser); }
+    void RegisterAsyncGenerator(IAsyncGenerator* generator) { graph_.RegisterAsyncGenerator(generator); }
     template <typename Stage>
     Stage* OwnStage(std::unique_ptr<Stage> stage)
     {
-        Stage* raw = stage.get();
-        ownedStages_.push_back(std::move(stage));
-        return raw;
+        return graph_.OwnStage(std::move(stage));
     }
     template <typename Cache>
     Cache* OwnCache(std::unique_ptr<Cache> cache)
     {
-        Cache* raw = cache.get();
-        ownedCaches_.push_back(std::move(cache));
-        return raw;
+        return graph_.OwnCache(std::move(cache));
     }
+    SynthesisGraph& GetGraph() { return graph_; }
     void SetHead(IRandomAccessParameter<double>* head) { head_ = head; }
     IRandomAccessParameter<double>* GetHead() const { return head_; }
     void SetTimingGenerator(std::unique_ptr<IAdvancedTimingGenerator> generator);
@@ -473,10 +477,7 @@ private:
     std::shared_ptr<TaskManager> sharedTasks_;
     TaskManager* tasks_ = &taskManager_;
     EngineManager engineManager_;
-    std::array<std::vector<IParameterCacheReleaser*>, kReleaseLevels> releaseLevels_;
-    std::vector<IAsyncGenerator*> asyncGenerators_;
-    std::vector<std::unique_ptr<IParameterOpener>> ownedStages_;
-    std::vector<std::unique_ptr<IParameterCacheReleaser>> ownedCaches_;
+    SynthesisGraph graph_;
     UserOverrides overrides_;
     std::unique_ptr<IAdvancedTimingGenerator> timingGenerator_;
     PdfSequenceInfoGenerator pdfSequenceInfo_;
@@ -488,8 +489,6 @@ private:
     IRandomAccessParameter<double>* head_ = nullptr;
     Vocoder* vocoder_ = nullptr;
     ParameterPrefetcher<double>* prefetcher_ = nullptr;
-    std::map<std::string, IParameterCache<double>*> fullCaches_;
-    std::map<std::string, IRandomAccessParameter<double>*> namedStages_;
     AnalyzedLabel labels_;
     std::vector<uint64_t> durationFrames_;
     std::vector<double> rowScratch_;
