@@ -1,5 +1,6 @@
 #include "engine/signal/BapParameterShifter.h"
 
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -34,20 +35,18 @@ void BapParameterShifter::SetLimits(double minimum, double maximum)
 
 bool BapParameterShifter::Open(const ILabel& labels)
 {
-    return aperiodicity_->Open(labels) && shift_->Open(labels);
+    return OpenUpper(labels, aperiodicity_, shift_);
 }
 
 void BapParameterShifter::Close()
 {
-    aperiodicity_->Close();
-    shift_->Close();
+    CloseUpper(aperiodicity_, shift_);
 }
 
 int64_t BapParameterShifter::Seek(int32_t offset, int32_t origin)
 {
     const int64_t position = aperiodicity_->Seek(offset, origin);
-    if (shift_->Seek(offset, origin) != position)
-        throw SynthesizerException("Failed to seek. BAP parameter shfiter gets different shift results.");
+    SeekUpper(shift_, offset, origin, position, "Failed to seek. BAP parameter shfiter gets different shift results.");
     return position;
 }
 

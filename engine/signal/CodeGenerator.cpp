@@ -1,6 +1,7 @@
 #include "engine/signal/CodeGenerator.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ bool CodeGenerator::Open(const ILabel& labels)
 {
     position_ = 0;
     labels_ = nullptr;
-    if (inner_ != nullptr && !inner_->Open(labels))
+    if (!OpenUpper(labels, inner_))
         return false;
     labels_ = &labels;
     return true;
@@ -40,32 +41,27 @@ void CodeGenerator::Close()
 {
     labels_ = nullptr;
     position_ = 0;
-    if (inner_ != nullptr)
-        inner_->Close();
+    CloseUpper(inner_);
 }
 
 int64_t CodeGenerator::GetPosition()
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to get position. ID generator is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to get position. ID generator is not opened.");
     return static_cast<int64_t>(position_);
 }
 
 int64_t CodeGenerator::Seek(int32_t offset, int32_t origin)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to seek. ID generator is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to seek. ID generator is not opened.");
     const uint64_t target = ComputeSeekPosition(position_, offset, origin);
-    if (inner_ != nullptr && static_cast<uint64_t>(inner_->Seek(offset, origin)) != target)
-        throw SynthesizerException("Failed to seek. Unknown error");
+    SeekUpper(inner_, offset, origin, static_cast<int64_t>(target), "Failed to seek. Unknown error");
     position_ = target;
     return static_cast<int64_t>(position_);
 }
 
 uint64_t CodeGenerator::Read(uint64_t count, IParameters<double>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to read. ID generator is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to read. ID generator is not opened.");
     if (count == 0)
         return 0;
     if (out.GetVectorLength() < offset_ + length_)

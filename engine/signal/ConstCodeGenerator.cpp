@@ -1,6 +1,7 @@
 #include "engine/signal/ConstCodeGenerator.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
@@ -21,21 +22,19 @@ ConstCodeGenerator::ConstCodeGenerator(IRandomAccessParameter<double>* inner, ui
 bool ConstCodeGenerator::Open(const ILabel& labels)
 {
     position_ = 0;
-    return inner_ == nullptr || inner_->Open(labels);
+    return OpenUpper(labels, inner_);
 }
 
 void ConstCodeGenerator::Close()
 {
     position_ = 0;
-    if (inner_ != nullptr)
-        inner_->Close();
+    CloseUpper(inner_);
 }
 
 int64_t ConstCodeGenerator::Seek(int32_t offset, int32_t origin)
 {
     const uint64_t target = ComputeSeekPosition(position_, offset, origin);
-    if (inner_ != nullptr && static_cast<uint64_t>(inner_->Seek(offset, origin)) != target)
-        throw SynthesizerException("Failed to seek. Unknown error");
+    SeekUpper(inner_, offset, origin, static_cast<int64_t>(target), "Failed to seek. Unknown error");
     position_ = target;
     return static_cast<int64_t>(position_);
 }

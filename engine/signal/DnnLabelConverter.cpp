@@ -1,5 +1,6 @@
 #include "engine/signal/DnnLabelConverter.h"
 
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -61,8 +62,7 @@ bool DnnLabelConverter::CacheContextRow(const AnalyzedContext& context, uint64_t
 
 uint64_t DnnLabelConverter::Read(uint64_t count, IParameters<double>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to seek. Label compiler is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to seek. Label compiler is not opened.");
     if (count == 0)
         return 0;
 

@@ -1,5 +1,6 @@
 #include "engine/signal/DnnParameterConverter.h"
 
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
@@ -46,8 +47,7 @@ void DnnParameterConverter::EmptyBuffers()
 
 uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to seek. Label compiler is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to seek. Label compiler is not opened.");
     if (count == 0)
         return 0;
     if (out.GetVectorLength() < outputDimensions_)

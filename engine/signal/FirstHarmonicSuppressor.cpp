@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Stream.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -72,14 +73,12 @@ void FirstHarmonicSuppressor::SetMargin(double decibels)
 
 bool FirstHarmonicSuppressor::Open(const ILabel& labels)
 {
-    return melCepstrum_->Open(labels) && logF0_->Open(labels) && alpha_->Open(labels);
+    return OpenUpper(labels, melCepstrum_, logF0_, alpha_);
 }
 
 void FirstHarmonicSuppressor::Close()
 {
-    melCepstrum_->Close();
-    logF0_->Close();
-    alpha_->Close();
+    CloseUpper(melCepstrum_, logF0_, alpha_);
 }
 
 void FirstHarmonicSuppressor::Suppress(double* c, double logF0, double alpha)

@@ -1,6 +1,7 @@
 #include "engine/signal/NoiseGate.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
 
@@ -59,8 +60,7 @@ void NoiseGate::Close()
 
 int64_t NoiseGate::Seek(int32_t offset, int32_t origin)
 {
-    position_ = ComputeSeekPosition(position_, offset, origin);
-    return static_cast<int64_t>(position_);
+    return MovePosition(position_, offset, origin);
 }
 
 bool NoiseGate::IsQuiet(const TimingInfo& timing) const
@@ -170,8 +170,7 @@ uint64_t NoiseGate::Read(uint64_t count, IParameters<double>& out)
 {
     if (out.GetVectorLength() != 1)
         throw SynthesizerException("Wrong vector length.");
-    if (labels_ == nullptr)
-        throw SynthesizerException("NoiseGate::Read() Not opened.");
+    RequireOpen(labels_ != nullptr, "NoiseGate::Read() Not opened.");
     if (count == 0)
         return 0;
     const uint64_t p = position_;

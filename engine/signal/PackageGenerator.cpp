@@ -3,6 +3,7 @@
 #include "engine/foundation/StringUtil.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
@@ -122,16 +123,13 @@ void PackageGenerator::Divide(const ILabel& labels)
 
 int64_t PackageGenerator::Seek(int32_t offset, int32_t origin)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("PackageGenerator::Seek() Not opened.");
-    position_ = ComputeSeekPosition(position_, offset, origin);
-    return static_cast<int64_t>(position_);
+    RequireOpen(labels_ != nullptr, "PackageGenerator::Seek() Not opened.");
+    return MovePosition(position_, offset, origin);
 }
 
 int64_t PackageGenerator::GetPosition()
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("PackageGenerator::GetPosition() Not opened.");
+    RequireOpen(labels_ != nullptr, "PackageGenerator::GetPosition() Not opened.");
     return static_cast<int64_t>(position_);
 }
 
@@ -268,8 +266,7 @@ bool PackageGenerator::Fill(uint64_t from, uint64_t need)
 
 uint64_t PackageGenerator::Read(uint64_t count, IParameters<double>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("PackageGenerator::Read() Not opened.");
+    RequireOpen(labels_ != nullptr, "PackageGenerator::Read() Not opened.");
     if (count == 0)
         return 0;
     if (out.GetVectorLength() != vectorLength_)

@@ -1,6 +1,7 @@
 #include "engine/signal/ParameterAdder.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -24,18 +25,12 @@ void ParameterAdder::Clear()
 
 bool ParameterAdder::Open(const ILabel& labels)
 {
-    for (IRandomAccessParameter<double>* input : inputs_)
-    {
-        if (!input->Open(labels))
-            return false;
-    }
-    return true;
+    return OpenEach(labels, inputs_);
 }
 
 void ParameterAdder::Close()
 {
-    for (IRandomAccessParameter<double>* input : inputs_)
-        input->Close();
+    CloseEach(inputs_);
 }
 
 int64_t ParameterAdder::GetPosition()
@@ -47,15 +42,8 @@ int64_t ParameterAdder::GetPosition()
 
 int64_t ParameterAdder::Seek(int32_t offset, int32_t origin)
 {
-    if (inputs_.empty())
-        throw SynthesizerException("Failed to seek. Parameter adder has no generators.");
-    const int64_t position = inputs_.front()->Seek(offset, origin);
-    for (size_t i = 1; i < inputs_.size(); ++i)
-    {
-        if (!SeekToFrame(*inputs_[i], static_cast<uint64_t>(position)))
-            throw SynthesizerException("Failed to seek. Parameter adder gets different new positions from generators.");
-    }
-    return position;
+    return SeekTogether(inputs_, offset, origin, "Failed to seek. Parameter adder has no generators.",
+                        "Failed to seek. Parameter adder gets different new positions from generators.");
 }
 
 uint64_t ParameterAdder::Read(uint64_t count, IParameters<double>& out)

@@ -1,5 +1,6 @@
 #include "engine/signal/ParameterInterpolator.h"
 
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -27,18 +28,12 @@ bool ParameterInterpolator::Open(const ILabel& labels)
 {
     if (ratio_->GetNumberOfRatios() != inputs_.size())
         throw SynthesizerException("Failed to open. Interpolation ratio size is different from generator list size.");
-    for (IRandomAccessParameter<double>* input : inputs_)
-    {
-        if (!input->Open(labels))
-            return false;
-    }
-    return true;
+    return OpenEach(labels, inputs_);
 }
 
 void ParameterInterpolator::Close()
 {
-    for (IRandomAccessParameter<double>* input : inputs_)
-        input->Close();
+    CloseEach(inputs_);
 }
 
 int64_t ParameterInterpolator::GetPosition()
@@ -50,16 +45,8 @@ int64_t ParameterInterpolator::GetPosition()
 
 int64_t ParameterInterpolator::Seek(int32_t offset, int32_t origin)
 {
-    if (inputs_.empty())
-        throw SynthesizerException("Failed to seek. Parameter interpolator has no generators.");
-    const int64_t position = inputs_.front()->Seek(offset, origin);
-    for (size_t i = 1; i < inputs_.size(); ++i)
-    {
-        if (!SeekToFrame(*inputs_[i], static_cast<uint64_t>(position)))
-            throw SynthesizerException(
-                "Failed to seek. Parameter interpolator gets different new positions from generators.");
-    }
-    return position;
+    return SeekTogether(inputs_, offset, origin, "Failed to seek. Parameter interpolator has no generators.",
+                        "Failed to seek. Parameter interpolator gets different new positions from generators.");
 }
 
 uint64_t ParameterInterpolator::Read(uint64_t count, IParameters<double>& out)

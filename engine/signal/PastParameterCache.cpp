@@ -2,6 +2,7 @@
 
 #include "engine/synthesis/stages/ParameterAccessor.h"
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -47,8 +48,7 @@ void PastParameterCache::Close()
 
 int64_t PastParameterCache::Seek(int32_t offset, int32_t origin)
 {
-    position_ = ComputeSeekPosition(position_, offset, origin);
-    return static_cast<int64_t>(position_);
+    return MovePosition(position_, offset, origin);
 }
 
 void PastParameterCache::ReleaseCache()

@@ -2,6 +2,7 @@
 
 #include "engine/signal/NoteTone.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
@@ -34,20 +35,19 @@ VibratoAdder::VibratoAdder(IRandomAccessParameter<double>* logF0, IRandomAccessP
 
 bool VibratoAdder::Open(const ILabel& labels)
 {
-    return logF0_->Open(labels) && vibrato_->Open(labels);
+    return OpenUpper(labels, logF0_, vibrato_);
 }
 
 void VibratoAdder::Close()
 {
-    logF0_->Close();
-    vibrato_->Close();
+    CloseUpper(logF0_, vibrato_);
 }
 
 int64_t VibratoAdder::Seek(int32_t offset, int32_t origin)
 {
     const int64_t position = logF0_->Seek(offset, origin);
-    if (vibrato_->Seek(offset, origin) != position)
-        throw SynthesizerException("VibratoAdder::Seek() Seeked offsets of log F0 and vibrato are  different.");
+    SeekUpper(vibrato_, offset, origin, position,
+              "VibratoAdder::Seek() Seeked offsets of log F0 and vibrato are  different.");
     return position;
 }
 

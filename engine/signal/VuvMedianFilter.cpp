@@ -1,6 +1,7 @@
 #include "engine/signal/VuvMedianFilter.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -49,8 +50,7 @@ void VuvMedianFilter::Close()
 
 int64_t VuvMedianFilter::Seek(int32_t offset, int32_t origin)
 {
-    position_ = ComputeSeekPosition(position_, offset, origin);
-    return static_cast<int64_t>(position_);
+    return MovePosition(position_, offset, origin);
 }
 
 uint64_t VuvMedianFilter::Read(uint64_t count, IParameters<double>& out)

@@ -125,9 +125,9 @@ StatusCode DnnSynthesizer::BuildPitchChain(const SynthesisConfiguration& configu
     if (w == 2)
         stage = VoicingMajority(stage, 2, voice_.lf0VuvMajorityFilterSize);
     using StyleChanger = ParameterChangerAccordingToStyle<double>;
-    stage = CreateStyleChanger(stage, frameRatio_.get(), StyleChanger::kAdd, voice_.lf0Shift, 0, 1);
+    stage = CreateStyleChanger(stage, GetFrameRatio(), StyleChanger::kAdd, voice_.lf0Shift, 0, 1);
     if (w > 1)
-        stage = CreateStyleChanger(stage, frameRatio_.get(), StyleChanger::kAdd, voice_.vuvShift, 1, 2);
+        stage = CreateStyleChanger(stage, GetFrameRatio(), StyleChanger::kAdd, voice_.vuvShift, 1, 2);
 
     const LabelContextExtractor& tone = configuration.toneField;
     if (tone.IsValid())
@@ -213,7 +213,7 @@ StatusCode DnnSynthesizer::BuildHuskinessChain(const SynthesisConfiguration& con
             return kRefused;
         stage = SliceOfModelOutput(cnn1Cache, CacheWidth(cnn1Cache), bap0.first, 1);
         stage = CreateScaleConverter(stage, -1.0, 0, 1);
-        stage = CreateStyleShifter(stage, frameRatio_.get(), voice_.huskyShift, 0);
+        stage = CreateStyleShifter(stage, GetFrameRatio(), voice_.huskyShift, 0);
         stage = AttachGlobalParameter(stage, "HUSKY");
     }
     stage = CacheAs(stage, 1, kGlobalLevel, "ORIGINAL_HUSKY");

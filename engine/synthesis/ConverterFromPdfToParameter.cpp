@@ -1,6 +1,7 @@
 #include "engine/synthesis/ConverterFromPdfToParameter.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <stdexcept>
@@ -33,23 +34,19 @@ void ConverterFromPdfToParameter::Close()
 
 int64_t ConverterFromPdfToParameter::Seek(int32_t offset, int32_t origin)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to seek. Converter from PDF to parameters is not opened.");
-    position_ = ComputeSeekPosition(position_, offset, origin);
-    return static_cast<int64_t>(position_);
+    RequireOpen(labels_ != nullptr, "Failed to seek. Converter from PDF to parameters is not opened.");
+    return MovePosition(position_, offset, origin);
 }
 
 int64_t ConverterFromPdfToParameter::GetPosition()
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to get offset. Convereter from PDF to parameters is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to get offset. Convereter from PDF to parameters is not opened.");
     return static_cast<int64_t>(position_);
 }
 
 uint64_t ConverterFromPdfToParameter::Read(uint64_t count, IParameters<double>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to read. Converter from PDF to parameteres is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to read. Converter from PDF to parameteres is not opened.");
     const uint64_t dimension = GetParameterDimension();
     if (dimension == 0)
         throw SynthesizerException("ConverterFromPdfToParameter::Read() Parameter dimension is zero.");

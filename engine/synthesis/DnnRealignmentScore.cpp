@@ -1,6 +1,7 @@
 #include "engine/synthesis/DnnRealignmentScore.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
 namespace hvsinger2
@@ -43,23 +44,19 @@ void DnnRealignmentScore::Close()
 
 int64_t DnnRealignmentScore::Seek(int32_t offset, int32_t origin)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("DnnRealignmentScore::Seek() Not opened.");
-    position_ = ComputeSeekPosition(position_, offset, origin);
-    return static_cast<int64_t>(position_);
+    RequireOpen(labels_ != nullptr, "DnnRealignmentScore::Seek() Not opened.");
+    return MovePosition(position_, offset, origin);
 }
 
 int64_t DnnRealignmentScore::GetPosition()
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("DnnRealignmentScore::GetPosition() Not opened.");
+    RequireOpen(labels_ != nullptr, "DnnRealignmentScore::GetPosition() Not opened.");
     return static_cast<int64_t>(position_);
 }
 
 uint64_t DnnRealignmentScore::Read(uint64_t count, IParameters<double>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("DnnRealignmentScore::Read() Not opened.");
+    RequireOpen(labels_ != nullptr, "DnnRealignmentScore::Read() Not opened.");
     if (out.GetVectorLength() != 2)
         throw SynthesizerException("DnnRealignmentScore::Read() Dimension of parameter is wrong.");
     uint64_t written = 0;

@@ -4,6 +4,7 @@
 #include "engine/synthesis/stages/BackgroundParameterCache.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
@@ -19,61 +20,6 @@ namespace hvsinger2
 
 namespace
 {
-
-// Global parameter types: the table entry and the element of its value.
-struct GlobalParameterName
-{
-    const char* name;
-    uint64_t index;
-};
-
-bool GlobalParameterOf(int32_t type, GlobalParameterName& out)
-{
-    switch (type)
-    {
-    case 3:
-        out = {"ALPHA", 0};
-        return true;
-    case 4:
-        out = {"C0", 0};
-        return true;
-    case 5:
-        out = {"LF0", 0};
-        return true;
-    case 6:
-        out = {"VIB", 0};
-        return true;
-    case 7:
-        out = {"VIB", 1};
-        return true;
-    case 13:
-        out = {"HUSKY", 0};
-        return true;
-    case 14:
-        out = {"PITCH_TUNE", 0};
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Every full row of n values is all no-override markers or holds none; a trailing part row holds
-// only markers.
-bool PassesRowCheck(const std::vector<double>& values, uint64_t n)
-{
-    if (n <= 1)
-        return true;
-    const uint64_t fullRows = values.size() / n;
-    for (uint64_t row = 0; row < fullRows; ++row)
-    {
-        const auto begin = values.begin() + static_cast<std::ptrdiff_t>(row * n);
-        const auto markers = std::count(begin, begin + static_cast<std::ptrdiff_t>(n), kNoOverrideValue);
-        if (markers != 0 && static_cast<uint64_t>(markers) != n)
-            return false;
-    }
-    return std::all_of(values.begin() + static_cast<std::ptrdiff_t>(fullRows * n), values.end(),
-                       [](double v) { return v == kNoOverrideValue; });
-}
 
 // Columns of a curve's values, without the voicing column a feature may carry: LF0 is 1 or 2 wide
 // (value, voicing), VIB 2 or 3 (amplitude, frequency, voicing).
@@ -104,6 +50,8 @@ DnnEngine* DnnSynthesizer::EngineManager::Add(int32_t kind, int32_t index, std::
 DnnSynthesizer::DnnSynthesizer(const DnnVoice& voice, const HmmVoiceSetManager* hmmVoices,
                                const NeuralVocoder& neuralVocoder, const LabelAnalyzer& analyzer)
     : voice_(voice), hmmVoices_(hmmVoices), neuralVocoder_(neuralVocoder), analyzer_(analyzer),
+      overrides_(
+          voice, [this] { CancelTask(); }, [this](int level) { ReleaseLevel(level); }),
       pdfSequenceInfo_(voice.numStates)
 {
 }
@@ -111,22 +59,6 @@ DnnSynthesizer::DnnSynthesizer(const DnnVoice& voice, const HmmVoiceSetManager* 
 DnnSynthesizer::~DnnSynthesizer()
 {
     Reset();
-}
-
-void DnnSynthesizer::CancelTask()
-{
-    for (auto generator = asyncGenerators_.rbegin(); generator != asyncGenerators_.rend(); ++generator)
-        (*generator)->CancelTask();
-}
-
-void DnnSynthesizer::ReleaseLevel(int level)
-{
-    // Level k releases k and every level after it, each in registration order.
-    if (level < 0)
-        return;
-    for (int k = level; k < kReleaseLevels; ++k)
-        for (IParameterCacheReleaser* releaser : releaseLevels_[static_cast<size_t>(k)])
-            releaser->ReleaseCache();
 }
 
 double DnnSynthesizer::FrameRate() const
@@ -137,17 +69,13 @@ double DnnSynthesizer::FrameRate() const
 void DnnSynthesizer::CloseLabels()
 {
     ReleaseCache();
-    if (labelRatio_)
-        labelRatio_->SetOverrides({});
-    if (frameRatio_)
-        frameRatio_->SetOverrides({});
+    overrides_.ForgetScoreOverrides();
     labels_.Clear();
 }
 
 bool DnnSynthesizer::Open(const ILabel& labels)
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::Open() Not constructed.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::Open() Not constructed.");
     if (voice_.samplingFrequency == 0)
         throw SynthesizerException("DnnSynthesizer::Open() No voice is loaded.");
     if (labels.GetSize() == 0)
@@ -271,10 +199,7 @@ std::unique_ptr<DnnSynthesizer::PreviousScore> DnnSynthesizer::HoldModelCaches()
     CancelTask();
     // The close drops the user's style overrides, which every row was made with; the user's state
     // values go by state index, which an edit may move under the labels.
-    if ((labelRatio_ && !labelRatio_->GetOverrides().empty()) || (frameRatio_ && !frameRatio_->GetOverrides().empty()))
-        return nullptr;
-    if (auto state = overwriters_.find("STATE_STATE_PARAM");
-        state != overwriters_.end() && (state->second->IsChanged(0, nullptr) || state->second->IsChanged(1, nullptr)))
+    if (overrides_.HasScoreOverrides())
         return nullptr;
     auto previous = std::make_unique<PreviousScore>();
     try
@@ -370,7 +295,7 @@ void DnnSynthesizer::FillCachesInBackground(uint64_t from)
         if (auto* background = dynamic_cast<BackgroundParameterCache<double>*>(cache))
             background->FillInBackground(from, frames - from);
     };
-    for (const auto& [name, cache] : fullCaches_)
+    for (const auto& [name, cache] : graph_.GetFullCaches())
         fill(cache);
     // The model outputs last, so that they are made first (the newest task runs first): a model
     // window costs most of a chunk, and the vocoder side reads the second model's windows.
@@ -410,29 +335,13 @@ void DnnSynthesizer::Reset()
     blockAligned_ = false;
     usesGivenExcitation_ = false;
     engineManager_.Clear();
-    for (auto& level : releaseLevels_)
-        level.clear();
-    globalParameters_.clear();
-    vocoderParameters_.clear();
-    namedStages_.clear();
-    while (!ownedStages_.empty())
-        ownedStages_.pop_back();
-    while (!ownedCaches_.empty())
-        ownedCaches_.pop_back();
-    overwriters_.clear();
-    fullCaches_.clear();
-    styleRatio_.SetRatios({1.0});
-    styleValues_ = {1.0};
-    labelRatio_.reset();
-    frameRatio_.reset();
-    timbreRatio_.SetRatios({1.0});
-    timbreValues_ = {1.0};
+    graph_.Clear();
+    overrides_.Reset();
     head_ = nullptr;
     resetExcitation_ = nullptr;
     excitationType_ = 1;
     vocoderFilter_.reset();
     timingGenerator_.reset();
-    asyncGenerators_.clear();
     ffnnCache = cnn1Cache = cnn2Cache = lf0WithVibratoCache = originalLf0WithVuvCache = spectrumCache = nullptr;
     vocoder_ = nullptr;
     prefetcher_ = nullptr;
@@ -443,8 +352,7 @@ void DnnSynthesizer::Reset()
 
 uint64_t DnnSynthesizer::Read(uint64_t frame, uint64_t first, uint64_t count, double* samples)
 {
-    if (vocoder_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::Read() Not opened.");
+    RequireOpen(vocoder_ != nullptr, "DnnSynthesizer::Read() Not opened.");
     return vocoder_->ReadPartOfFrame(frame, first, count, voice_.framePeriod, samples);
 }
 
@@ -458,170 +366,14 @@ bool DnnSynthesizer::SetPrefetchEnabled(bool enabled)
 
 uint64_t DnnSynthesizer::GetFramePeriod()
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::GetFramePeriod() Not constructed.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::GetFramePeriod() Not constructed.");
     return neuralVocoder_.GetType() != 0 ? neuralVocoder_.GetModel().GetFramePeriod() : voice_.framePeriod;
 }
 
 uint64_t DnnSynthesizer::GetSamplingFrequency()
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::GetSamplingFrequency() Not constructed.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::GetSamplingFrequency() Not constructed.");
     return neuralVocoder_.GetType() != 0 ? neuralVocoder_.GetModel().GetSamplingFrequency() : voice_.samplingFrequency;
-}
-
-void DnnSynthesizer::SetSpeed(double speed)
-{
-    if (GetSpeed() == speed)
-        return;
-    CancelTask();
-    ReleaseLevel(2);
-    timingGenerator_->SetSpeed(speed);
-}
-
-double DnnSynthesizer::GetSpeed()
-{
-    if (!timingGenerator_)
-        throw SynthesizerException("DnnSynthesizer::GetSpeed() Not constructed.");
-    return timingGenerator_->GetSpeed();
-}
-
-void DnnSynthesizer::SetTimingTune(double tune)
-{
-    if (GetTimingTune() == tune)
-        return;
-    CancelTask();
-    ReleaseLevel(2);
-    timingGenerator_->SetTimingTune(tune);
-}
-
-double DnnSynthesizer::GetTimingTune()
-{
-    if (!timingGenerator_)
-        throw SynthesizerException("DnnSynthesizer::GetTimingTune() Not constructed.");
-    return timingGenerator_->GetTimingTune();
-}
-
-bool DnnSynthesizer::SetGlobalRatio(GlobalInterpolationRatio& ratio, std::vector<double>& given, uint64_t targets,
-                                    const std::vector<double>& values)
-{
-    if (voice_.samplingFrequency == 0 || values.size() > targets)
-        return false;
-    std::vector<double> stored = values;
-    double sum = 0.0;
-    for (double v : values)
-        sum += v;
-    if (values.size() < targets || sum == 0.0)
-    {
-        stored.resize(targets, 0.0);
-        if (sum == 0.0)
-            std::fill(stored.begin(), stored.end(), 1.0 / static_cast<double>(targets));
-    }
-    if (stored.empty())
-        return false;
-    CancelTask();
-    ReleaseLevel(1);
-    ratio.SetRatios(stored);
-    given = stored;
-    return true;
-}
-
-bool DnnSynthesizer::SetGlobalInterpolationRatio(const std::vector<double>& ratios)
-{
-    return SetGlobalRatio(styleRatio_, styleValues_, voice_.GetInterpolationTargetCount(), ratios);
-}
-
-bool DnnSynthesizer::SetTimbreInterpolationRatio(const std::vector<double>& ratios)
-{
-    return SetGlobalRatio(timbreRatio_, timbreValues_, voice_.timbreCodes.size(), ratios);
-}
-
-bool DnnSynthesizer::SetGlobalParameter(int32_t type, double value)
-{
-    GlobalParameterName parameter{};
-    if (!GlobalParameterOf(type, parameter))
-        return false;
-    auto found = globalParameters_.find(parameter.name);
-    if (found == globalParameters_.end())
-        return false;
-    if (!(found->second.GetChange(parameter.index) == value))
-    {
-        CancelTask();
-        ReleaseLevel(4);
-        found->second.SetChange(parameter.index, value);
-    }
-    return true;
-}
-
-double DnnSynthesizer::GetGlobalParameter(int32_t type)
-{
-    GlobalParameterName parameter{};
-    if (!GlobalParameterOf(type, parameter))
-        return 0.0;
-    auto found = globalParameters_.find(parameter.name);
-    return found == globalParameters_.end() ? 0.0 : found->second.GetChange(parameter.index);
-}
-
-bool DnnSynthesizer::SetVocoderParameter(int32_t type, double value)
-{
-    if (type != 5)
-        return false;
-    auto found = vocoderParameters_.find("LF0");
-    if (found == vocoderParameters_.end())
-        return false;
-    if (!(found->second.GetChange(0) == value))
-    {
-        CancelTask();
-        ReleaseLevel(6);
-        found->second.SetChange(0, value);
-    }
-    return true;
-}
-
-double DnnSynthesizer::GetVocoderParameter(int32_t type)
-{
-    if (type != 5)
-        return 0.0;
-    auto found = vocoderParameters_.find("LF0");
-    return found == vocoderParameters_.end() ? 0.0 : found->second.GetChange(0);
-}
-
-bool DnnSynthesizer::GetTimingParameter(int32_t type, std::vector<double>& out)
-{
-    if (type != 1 || !labelRatio_)
-        return false;
-    const uint64_t n = labelRatio_->GetNumberOfRatios();
-    const uint64_t labels = labels_.GetSize();
-    out.resize(labels * n);
-    for (uint64_t i = 0; i < labels; ++i)
-    {
-        if (!labelRatio_->GetRatios(i, out.data() + i * n))
-            return false;
-    }
-    return true;
-}
-
-bool DnnSynthesizer::SetRatioOverrides(InterpolationRatio* ratio, int level, const std::vector<double>* values)
-{
-    if (ratio == nullptr)
-        return false;
-    static const std::vector<double> none;
-    const std::vector<double>& given = values != nullptr ? *values : none;
-    if (values != nullptr && !PassesRowCheck(given, voice_.GetInterpolationTargetCount()))
-        return false;
-    if (!ratio->IsChanged(given))
-        return true;
-    CancelTask();
-    ReleaseLevel(level);
-    ratio->SetOverrides(given);
-    return true;
-}
-
-bool DnnSynthesizer::SetTimingParameter(int32_t type, const std::vector<double>* values)
-{
-    if (type != 1)
-        return false;
-    return SetRatioOverrides(labelRatio_.get(), 1, values);
 }
 
 bool DnnSynthesizer::GetDurationParameter(int32_t type, std::vector<double>& out)
@@ -646,7 +398,7 @@ bool DnnSynthesizer::GetDurationParameter(int32_t type, std::vector<double>& out
     }
     if (type != 4 && type != 5)
         return false;
-    if (overwriters_.find("STATE_STATE_PARAM") == overwriters_.end())
+    if (overrides_.FindOverwriter("STATE_STATE_PARAM") == nullptr)
         return false;
     const IDnnManager* models = voice_.GetDnnManager();
     const DnnModel* ffnn = models != nullptr ? models->GetModel(1, 0) : nullptr;
@@ -658,76 +410,6 @@ bool DnnSynthesizer::GetDurationParameter(int32_t type, std::vector<double>& out
     uint64_t got = 0;
     return GetFrameParameters("STATE_STATE_PARAM", 0, rows, ffnn->GetNumOutputDimensions(), true, container, got) &&
            got == rows;
-}
-
-bool DnnSynthesizer::SetDurationParameter(int32_t type, const std::vector<double>* values)
-{
-    if (type == 2)
-    {
-        if (!timingGenerator_)
-            return false;
-        if (values == nullptr)
-        {
-            CancelTask();
-            ReleaseLevel(2);
-            timingGenerator_->UnsetTimingParameters();
-            return true;
-        }
-        // Converted and checked before anything is released: a refused vector changes nothing.
-        std::vector<uint64_t> frames(values->size());
-        const double rate = FrameRate();
-        for (size_t i = 0; i < values->size(); ++i)
-        {
-            const double v = (*values)[i];
-            if (v == kNoOverrideValue)
-            {
-                frames[i] = std::numeric_limits<uint64_t>::max();
-                continue;
-            }
-            const double converted = std::floor(std::max(v, 0.0) * rate + 0.5);
-            // The unset marker, NaN, and values no frame count can hold are refused.
-            if (v == kUnsetValue || std::isnan(v) || !(converted < 18446744073709551616.0))
-                return false;
-            frames[i] = static_cast<uint64_t>(converted);
-        }
-        if (!timingGenerator_->IsTimingParametersChanged(frames))
-            return true;
-        CancelTask();
-        ReleaseLevel(2);
-        return timingGenerator_->SetTimingParameters(frames);
-    }
-    if (type != 4 && type != 5)
-        return false;
-    auto found = overwriters_.find("STATE_STATE_PARAM");
-    if (found == overwriters_.end())
-        return false;
-    const uint64_t column = type == 4 ? 1 : 0;
-    if (found->second->IsChanged(column, values))
-    {
-        CancelTask();
-        ReleaseLevel(3);
-        found->second->SetParameter(column, values);
-    }
-    return true;
-}
-
-bool DnnSynthesizer::SetFrameParameter(int32_t type, const std::vector<double>* values)
-{
-    if (type == 1)
-        return SetRatioOverrides(frameRatio_.get(), 3, values);
-    GlobalParameterName parameter{};
-    if (!GlobalParameterOf(type, parameter))
-        return false;
-    auto found = overwriters_.find(parameter.name);
-    if (found == overwriters_.end())
-        return false;
-    if (found->second->IsChanged(parameter.index, values))
-    {
-        CancelTask();
-        ReleaseLevel(type == 14 ? 4 : 5);
-        found->second->SetParameter(parameter.index, values);
-    }
-    return true;
 }
 
 // The named source of a frame-parameter type, its row width and the columns copied (0: all).
@@ -841,13 +523,14 @@ bool DnnSynthesizer::GetFrameParameter(int32_t type, std::vector<double>& out, d
 
     if (type == 1)
     {
-        if (!frameRatio_)
+        InterpolationRatio* frameRatio = overrides_.GetFrameRatio();
+        if (frameRatio == nullptr)
             return false;
-        const uint64_t n = frameRatio_->GetNumberOfRatios();
+        const uint64_t n = frameRatio->GetNumberOfRatios();
         out.resize(count * n);
         for (uint64_t i = 0; i < count; ++i)
         {
-            if (!frameRatio_->GetRatios(first + i, out.data() + i * n))
+            if (!frameRatio->GetRatios(first + i, out.data() + i * n))
                 return false;
         }
         return true;
@@ -890,14 +573,14 @@ bool DnnSynthesizer::GetFrameParameters(const std::string& name, uint64_t first,
     rowScratch_.resize(count * width);
     VectorParameterWrapper<double> scratch(rowScratch_.data(), width);
     uint64_t got = 0;
-    if (auto cache = fullCaches_.find(name); cache != fullCaches_.end())
+    if (auto cache = graph_.GetFullCaches().find(name); cache != graph_.GetFullCaches().end())
     {
         // Frames of another width would be written across the scratch rows.
         if (cache->second->GetVectorLength() != width)
             return false;
         got = cache->second->Get(first, count, scratch, complete);
     }
-    else if (auto stage = namedStages_.find(name); stage != namedStages_.end())
+    else if (auto stage = graph_.GetNamedStages().find(name); stage != graph_.GetNamedStages().end())
     {
         CancelTask();
         IRandomAccessParameter<double>* source = stage->second;
@@ -925,8 +608,7 @@ bool DnnSynthesizer::GetFrameParameters(const std::string& name, uint64_t first,
 
 int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::Seek() Not opened.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::Seek() Not opened.");
     const uint64_t current = PositionOf(*head_);
     const uint64_t target = ComputeSeekPosition(current, offset, origin);
     // A reader that jumps more than a second away has the background fill follow it, so that the
@@ -949,77 +631,28 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
 
 int64_t DnnSynthesizer::GetPosition()
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::GetPosition() Not opened.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::GetPosition() Not opened.");
     return head_->GetPosition();
 }
 
 uint64_t DnnSynthesizer::Read(uint64_t count, IParameters<double>& rows)
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::Read() Not opened.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::Read() Not opened.");
     return head_->Read(count, rows);
 }
 
 uint64_t DnnSynthesizer::ReadAvailable(uint64_t count, IParameters<double>& rows, Availability& availability)
 {
-    if (head_ == nullptr)
-        throw SynthesizerException("DnnSynthesizer::Read() Not opened.");
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::Read() Not opened.");
     if (auto* available = dynamic_cast<IAvailableParameterReader<double>*>(head_))
         return available->ReadAvailable(count, rows, availability);
     return ISynthesizer::ReadAvailable(count, rows, availability);
 }
 
-bool DnnSynthesizer::RegisterStage(const std::string& name, IRandomAccessParameter<double>* stage)
-{
-    return namedStages_.emplace(name, stage).second;
-}
-
-IRandomAccessParameter<double>* DnnSynthesizer::FindStage(const std::string& name) const
-{
-    auto found = namedStages_.find(name);
-    return found == namedStages_.end() ? nullptr : found->second;
-}
-
-bool DnnSynthesizer::RegisterFullCache(const std::string& name, IParameterCache<double>* cache)
-{
-    return fullCaches_.emplace(name, cache).second;
-}
-
-IParameterCache<double>* DnnSynthesizer::FindFullCache(const std::string& name) const
-{
-    auto found = fullCaches_.find(name);
-    return found == fullCaches_.end() ? nullptr : found->second;
-}
-
-bool DnnSynthesizer::RegisterOverwriter(const std::string& name, IParameterOverwriter<double>* overwriter)
-{
-    return overwriters_.emplace(name, overwriter).second;
-}
-
-IParameterOverwriter<double>* DnnSynthesizer::FindOverwriter(const std::string& name) const
-{
-    auto found = overwriters_.find(name);
-    return found == overwriters_.end() ? nullptr : found->second;
-}
-
-void DnnSynthesizer::RegisterReleaser(int level, IParameterCacheReleaser* releaser)
-{
-    if (level < 0 || level >= kReleaseLevels || releaser == nullptr)
-        throw std::invalid_argument("DnnSynthesizer::RegisterReleaser() Invalid release level or null pointer.");
-    releaseLevels_[static_cast<size_t>(level)].push_back(releaser);
-}
-
-void DnnSynthesizer::RegisterAsyncGenerator(IAsyncGenerator* generator)
-{
-    if (generator == nullptr)
-        throw std::invalid_argument("DnnSynthesizer::RegisterAsyncGenerator() Null pointer.");
-    asyncGenerators_.push_back(generator);
-}
-
 void DnnSynthesizer::SetTimingGenerator(std::unique_ptr<IAdvancedTimingGenerator> generator)
 {
     timingGenerator_ = std::move(generator);
+    overrides_.SetTimingGenerator(timingGenerator_.get());
 }
 
 uint64_t DnnSynthesizer::GetTotalFeatureDimension(const std::string& name) const

@@ -1,11 +1,12 @@
 #pragma once
-// The synthesizer of a neural voice: it owns a graph of pull-based stages (built by the graph
-// assembly), the caches and prefetchers in it, the worker pool that fills them, the timing
+// The synthesizer of a neural voice: it owns a graph of pull-based stages (a SynthesisGraph, which
+// BuildGraph fills), the caches and prefetchers in it, the worker pool that fills them, the timing
 // generator and the vocoder at the end. It is itself a stage whose rows are samples, and through
 // ISynthesizer it lets the user override timing, durations, frame curves, global values and style
-// mixing. Every cache is registered at one of seven release levels; a change cancels the pending
-// tasks, then releases its level and every later one, so only what depends on it is made again.
-// A new score keeps the network outputs of the labels it did not change (see ScoreChange.h).
+// mixing, which its UserOverrides keeps. Every cache is registered at one of seven release levels;
+// a change cancels the pending tasks, then releases its level and every later one, so only what
+// depends on it is made again. A new score keeps the network outputs of the labels it did not
+// change (see ScoreChange.h).
 //
 // Threads: one caller at a time (the engine's synthesizer holder); the workers of the process's
 // shared pool fill caches, for every synthesizer at once.
@@ -19,6 +20,8 @@
 #include "engine/synthesis/IAdvancedTimingGenerator.h"
 #include "engine/synthesis/ISynthesizer.h"
 #include "engine/synthesis/ScoreChange.h"
+#include "engine/synthesis/SynthesisGraph.h"
+#include "engine/synthesis/UserOverrides.h"
 #include "engine/synthesis/stages/ExclusiveFullParameterCache.h"
 #include "engine/synthesis/stages/IParameterCache.h"
 #include "engine/synthesis/stages/IParameterOverwriter.h"
@@ -75,7 +78,7 @@ class SequenceInverseInterpolator;
 class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, public ISynthesizer
 {
 public:
-    static constexpr int kReleaseLevels = 7;
+    static constexpr int kReleaseLevels = SynthesisGraph::kReleaseLevels;
 
     // The voice's engines by (model kind, index).
     class EngineManager
@@ -117,9 +120,9 @@ public:
     DnnSynthesizer& operator=(const DnnSynthesizer&) = delete;
 
     // Every registered asynchronous generator, the last registered first.
-    void CancelTask() override;
+    void CancelTask() override { graph_.CancelTask(); }
     // Level k releases k, k + 1, ..., 6 (a level above 6 releases nothing).
-    void ReleaseLevel(int level);
+    void ReleaseLevel(int level) { graph_.ReleaseLevel(level); }
 
     // ISynthesizer.
     // Over open labels, keeps the network outputs (duration, FFNN, CNN1 and CNN2 rows) that the new
@@ -133,26 +136,53 @@ public:
     bool SetPrefetchEnabled(bool enabled) override;
     uint64_t GetFramePeriod() override;
     uint64_t GetSamplingFrequency() override;
-    void SetSpeed(double speed) override;
-    double GetSpeed() override;
-    void SetTimingTune(double tune) override;
-    double GetTimingTune() override;
-    bool SetGlobalInterpolationRatio(const std::vector<double>& ratios) override;
-    bool SetTimbreInterpolationRatio(const std::vector<double>& ratios) override;
-    const std::vector<double>& GetGlobalInterpolationRatio() override { return styleValues_; }
-    const std::vector<double>& GetTimbreInterpolationRatio() override { return timbreValues_; }
-    bool SetGlobalParameter(int32_t type, double value) override;
-    double GetGlobalParameter(int32_t type) override;
-    bool SetVocoderParameter(int32_t type, double value) override;
-    double GetVocoderParameter(int32_t type) override;
-    bool GetTimingParameter(int32_t type, std::vector<double>& out) override;
-    bool SetTimingParameter(int32_t type, const std::vector<double>* values) override;
+    void SetSpeed(double speed) override { overrides_.SetSpeed(speed); }
+    double GetSpeed() override { return overrides_.GetSpeed(); }
+    void SetTimingTune(double tune) override { overrides_.SetTimingTune(tune); }
+    double GetTimingTune() override { return overrides_.GetTimingTune(); }
+    bool SetGlobalInterpolationRatio(const std::vector<double>& ratios) override
+    {
+        return overrides_.SetGlobalInterpolationRatio(ratios);
+    }
+    bool SetTimbreInterpolationRatio(const std::vector<double>& ratios) override
+    {
+        return overrides_.SetTimbreInterpolationRatio(ratios);
+    }
+    const std::vector<double>& GetGlobalInterpolationRatio() override
+    {
+        return overrides_.GetGlobalInterpolationRatio();
+    }
+    const std::vector<double>& GetTimbreInterpolationRatio() override
+    {
+        return overrides_.GetTimbreInterpolationRatio();
+    }
+    bool SetGlobalParameter(int32_t type, double value) override { return overrides_.SetGlobalParameter(type, value); }
+    double GetGlobalParameter(int32_t type) override { return overrides_.GetGlobalParameter(type); }
+    bool SetVocoderParameter(int32_t type, double value) override
+    {
+        return overrides_.SetVocoderParameter(type, value);
+    }
+    double GetVocoderParameter(int32_t type) override { return overrides_.GetVocoderParameter(type); }
+    bool GetTimingParameter(int32_t type, std::vector<double>& out) override
+    {
+        return overrides_.GetTimingParameter(type, labels_.GetSize(), out);
+    }
+    bool SetTimingParameter(int32_t type, const std::vector<double>* values) override
+    {
+        return overrides_.SetTimingParameter(type, values);
+    }
     bool UnsetTimingParameter(int32_t type) override { return SetTimingParameter(type, nullptr); }
     bool GetDurationParameter(int32_t type, std::vector<double>& out) override;
-    bool SetDurationParameter(int32_t type, const std::vector<double>* values) override;
+    bool SetDurationParameter(int32_t type, const std::vector<double>* values) override
+    {
+        return overrides_.SetDurationParameter(type, values);
+    }
     bool UnsetDurationParameter(int32_t type) override { return SetDurationParameter(type, nullptr); }
     bool GetFrameParameter(int32_t type, std::vector<double>& out, double begin, double end, bool complete) override;
-    bool SetFrameParameter(int32_t type, const std::vector<double>* values) override;
+    bool SetFrameParameter(int32_t type, const std::vector<double>* values) override
+    {
+        return overrides_.SetFrameParameter(type, values);
+    }
     bool UnsetFrameParameter(int32_t type) override { return SetFrameParameter(type, nullptr); }
     bool IsBlockAligned() override { return blockAligned_; }
 
@@ -173,41 +203,51 @@ public:
     // Closes the labels, stops the pool and empties every table, list and owned object.
     void Reset();
     // False when the name is taken (the entry stays).
-    bool RegisterStage(const std::string& name, IRandomAccessParameter<double>* stage);
-    IRandomAccessParameter<double>* FindStage(const std::string& name) const;
+    bool RegisterStage(const std::string& name, IRandomAccessParameter<double>* stage)
+    {
+        return graph_.RegisterStage(name, stage);
+    }
+    IRandomAccessParameter<double>* FindStage(const std::string& name) const { return graph_.FindStage(name); }
     // Named caches (full or partial) whose frames GetFrameParameters reads.
-    bool RegisterFullCache(const std::string& name, IParameterCache<double>* cache);
-    IParameterCache<double>* FindFullCache(const std::string& name) const;
-    bool RegisterOverwriter(const std::string& name, IParameterOverwriter<double>* overwriter);
-    IParameterOverwriter<double>* FindOverwriter(const std::string& name) const;
-    ParameterChangerTable& GetGlobalParameters() { return globalParameters_; }
-    ParameterChangerTable& GetVocoderParameters() { return vocoderParameters_; }
-    void RegisterReleaser(int level, IParameterCacheReleaser* releaser);
-    void RegisterAsyncGenerator(IAsyncGenerator* generator);
+    bool RegisterFullCache(const std::string& name, IParameterCache<double>* cache)
+    {
+        return graph_.RegisterFullCache(name, cache);
+    }
+    IParameterCache<double>* FindFullCache(const std::string& name) const { return graph_.FindFullCache(name); }
+    bool RegisterOverwriter(const std::string& name, IParameterOverwriter<double>* overwriter)
+    {
+        return overrides_.RegisterOverwriter(name, overwriter);
+    }
+    IParameterOverwriter<double>* FindOverwriter(const std::string& name) const
+    {
+        return overrides_.FindOverwriter(name);
+    }
+    ParameterChangerTable& GetGlobalParameters() { return overrides_.GetGlobalParameters(); }
+    ParameterChangerTable& GetVocoderParameters() { return overrides_.GetVocoderParameters(); }
+    void RegisterReleaser(int level, IParameterCacheReleaser* releaser) { graph_.RegisterReleaser(level, releaser); }
+    void RegisterAsyncGenerator(IAsyncGenerator* generator) { graph_.RegisterAsyncGenerator(generator); }
     template <typename Stage>
     Stage* OwnStage(std::unique_ptr<Stage> stage)
     {
-        Stage* raw = stage.get();
-        ownedStages_.push_back(std::move(stage));
-        return raw;
+        return graph_.OwnStage(std::move(stage));
     }
     template <typename Cache>
     Cache* OwnCache(std::unique_ptr<Cache> cache)
     {
-        Cache* raw = cache.get();
-        ownedCaches_.push_back(std::move(cache));
-        return raw;
+        return graph_.OwnCache(std::move(cache));
     }
+    SynthesisGraph& GetGraph() { return graph_; }
     void SetHead(IRandomAccessParameter<double>* head) { head_ = head; }
     IRandomAccessParameter<double>* GetHead() const { return head_; }
     void SetTimingGenerator(std::unique_ptr<IAdvancedTimingGenerator> generator);
     IAdvancedTimingGenerator* GetTimingGenerator() const { return timingGenerator_.get(); }
-    void SetLabelRatio(std::unique_ptr<InterpolationRatio> ratio) { labelRatio_ = std::move(ratio); }
-    void SetFrameRatio(std::unique_ptr<InterpolationRatio> ratio) { frameRatio_ = std::move(ratio); }
-    InterpolationRatio* GetLabelRatio() const { return labelRatio_.get(); }
-    InterpolationRatio* GetFrameRatio() const { return frameRatio_.get(); }
-    GlobalInterpolationRatio& GetStyleRatio() { return styleRatio_; }
-    GlobalInterpolationRatio& GetTimbreRatio() { return timbreRatio_; }
+    void SetLabelRatio(std::unique_ptr<InterpolationRatio> ratio) { overrides_.SetLabelRatio(std::move(ratio)); }
+    void SetFrameRatio(std::unique_ptr<InterpolationRatio> ratio) { overrides_.SetFrameRatio(std::move(ratio)); }
+    InterpolationRatio* GetLabelRatio() const { return overrides_.GetLabelRatio(); }
+    InterpolationRatio* GetFrameRatio() const { return overrides_.GetFrameRatio(); }
+    GlobalInterpolationRatio& GetStyleRatio() { return overrides_.GetStyleRatio(); }
+    GlobalInterpolationRatio& GetTimbreRatio() { return overrides_.GetTimbreRatio(); }
+    UserOverrides& GetOverrides() { return overrides_; }
     PdfSequenceInfoGenerator& GetPdfSequenceInfo() { return pdfSequenceInfo_; }
     // The pool the graph's caches and prefetchers queue on: the process's shared pool once a build has
     // asked for workers, else the synthesizer's own, which has none.
@@ -402,10 +442,6 @@ private:
                                const std::vector<std::vector<double>>& codes);
     ParameterOverwriter<double>* EnterOverwriter(std::unique_ptr<ParameterOverwriter<double>> overwriter,
                                                  const std::string& name);
-    // The ratio procedure of the timing and per-frame style overrides.
-    bool SetRatioOverrides(InterpolationRatio* ratio, int level, const std::vector<double>* values);
-    bool SetGlobalRatio(GlobalInterpolationRatio& ratio, std::vector<double>& given, uint64_t targets,
-                        const std::vector<double>& values);
     void CloseLabels();
     // The labels before a new score, with their timing.
     struct PreviousScore
@@ -441,17 +477,8 @@ private:
     std::shared_ptr<TaskManager> sharedTasks_;
     TaskManager* tasks_ = &taskManager_;
     EngineManager engineManager_;
-    std::array<std::vector<IParameterCacheReleaser*>, kReleaseLevels> releaseLevels_;
-    std::vector<IAsyncGenerator*> asyncGenerators_;
-    std::vector<std::unique_ptr<IParameterOpener>> ownedStages_;
-    std::vector<std::unique_ptr<IParameterCacheReleaser>> ownedCaches_;
-    GlobalInterpolationRatio styleRatio_;
-    GlobalInterpolationRatio timbreRatio_;
-    // The ratio vectors as given (padded), which the getters answer.
-    std::vector<double> styleValues_{1.0};
-    std::vector<double> timbreValues_{1.0};
-    std::unique_ptr<InterpolationRatio> labelRatio_;
-    std::unique_ptr<InterpolationRatio> frameRatio_;
+    SynthesisGraph graph_;
+    UserOverrides overrides_;
     std::unique_ptr<IAdvancedTimingGenerator> timingGenerator_;
     PdfSequenceInfoGenerator pdfSequenceInfo_;
     bool blockAligned_ = false;
@@ -462,11 +489,6 @@ private:
     IRandomAccessParameter<double>* head_ = nullptr;
     Vocoder* vocoder_ = nullptr;
     ParameterPrefetcher<double>* prefetcher_ = nullptr;
-    std::map<std::string, IParameterCache<double>*> fullCaches_;
-    std::map<std::string, IParameterOverwriter<double>*> overwriters_;
-    std::map<std::string, IRandomAccessParameter<double>*> namedStages_;
-    ParameterChangerTable globalParameters_;
-    ParameterChangerTable vocoderParameters_;
     AnalyzedLabel labels_;
     std::vector<uint64_t> durationFrames_;
     std::vector<double> rowScratch_;

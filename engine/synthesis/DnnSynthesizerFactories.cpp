@@ -244,7 +244,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::CreateEmotionCodeGenerator(Stage* stage, 
     const uint64_t width = voice_.emotionContextDimensions;
     if (width == 0)
         return stage;
-    return CreateCodeGenerator(stage, frameRatio_.get(), voice_.lf0ContextDimensions + voice_.timbreContextDimensions,
+    return CreateCodeGenerator(stage, GetFrameRatio(), voice_.lf0ContextDimensions + voice_.timbreContextDimensions,
                                width, voice_.styleCodes);
 }
 
@@ -255,7 +255,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::CreateTimbreCodeGenerator(Stage* stage, I
     const uint64_t width = voice_.timbreContextDimensions;
     if (width == 0)
         return stage;
-    return CreateCodeGenerator(stage, &timbreRatio_, voice_.lf0ContextDimensions, width, voice_.timbreCodes);
+    return CreateCodeGenerator(stage, &GetTimbreRatio(), voice_.lf0ContextDimensions, width, voice_.timbreCodes);
 }
 
 DnnSynthesizer::Stage* DnnSynthesizer::CreateTimeShifter(Stage* stage)
@@ -381,7 +381,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::CreateGlobalSource(const std::string& nam
     auto* shifter = OwnStage(std::make_unique<ParameterShifter<double>>(constant));
     shifter->SetLowerLimit(0, lower);
     shifter->SetUpperLimit(0, upper);
-    RegisterParameterChanger(globalParameters_, name, shifter);
+    RegisterParameterChanger(GetGlobalParameters(), name, shifter);
     return shifter;
 }
 
@@ -402,7 +402,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::CreateGlobalPitchTuneSource()
 
 DnnSynthesizer::Stage* DnnSynthesizer::AttachGlobalParameter(Stage* stage, const std::string& name)
 {
-    return AttachParameterChanger(globalParameters_, stage, name);
+    return AttachParameterChanger(GetGlobalParameters(), stage, name);
 }
 
 DnnSynthesizer::Stage* DnnSynthesizer::AttachParameterChanger(ParameterChangerTable& table, Stage* stage,

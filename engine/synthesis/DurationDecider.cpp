@@ -1,5 +1,6 @@
 #include "engine/synthesis/DurationDecider.h"
 
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -67,9 +68,7 @@ bool DurationDecider::Open(const ILabel& labels)
 {
     if (labels_ != nullptr)
         Close();
-    if (!stateSource_->Open(labels))
-        return false;
-    if (phonemeSource_ != nullptr && !phonemeSource_->Open(labels))
+    if (!OpenUpper(labels, stateSource_, phonemeSource_))
         return false;
     labels_ = &labels;
     return true;
@@ -77,9 +76,7 @@ bool DurationDecider::Open(const ILabel& labels)
 
 void DurationDecider::Close()
 {
-    stateSource_->Close();
-    if (phonemeSource_ != nullptr)
-        phonemeSource_->Close();
+    CloseUpper(stateSource_, phonemeSource_);
     labels_ = nullptr;
 }
 
@@ -187,8 +184,7 @@ void DurationDecider::FusePhoneme(uint64_t phoneme, StateDuration* states, doubl
 
 bool DurationDecider::DecideDuration(uint64_t first, uint64_t count, uint64_t total, std::vector<uint64_t>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("DurationDecider::DecideDuration() Failed to read. Timing decider is not opened.");
+    RequireOpen(labels_ != nullptr, "DurationDecider::DecideDuration() Failed to read. Timing decider is not opened.");
     const uint64_t n = statesPerPhoneme_;
     const uint64_t labelCount = labels_->GetSize();
     if (n == 0 || first > labelCount * n || count > labelCount * n - first)

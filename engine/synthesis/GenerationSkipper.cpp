@@ -4,6 +4,7 @@
 #include "engine/foundation/StringUtil.h"
 #include "engine/synthesis/stages/ParameterAccessor.h"
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/voice/base/IndexRange.h"
@@ -119,17 +120,14 @@ void GenerationSkipper<T>::Close()
 template <typename T>
 int64_t GenerationSkipper<T>::Seek(int32_t offset, int32_t origin)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("GenerationSkipper::Seek() Not opened.");
-    position_ = ComputeSeekPosition(position_, offset, origin);
-    return static_cast<int64_t>(position_);
+    RequireOpen(labels_ != nullptr, "GenerationSkipper::Seek() Not opened.");
+    return MovePosition(position_, offset, origin);
 }
 
 template <typename T>
 int64_t GenerationSkipper<T>::GetPosition()
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("GenerationSkipper::GetPosition() Not opened.");
+    RequireOpen(labels_ != nullptr, "GenerationSkipper::GetPosition() Not opened.");
     return static_cast<int64_t>(position_);
 }
 
@@ -169,8 +167,7 @@ uint64_t GenerationSkipper<T>::ReadAvailable(uint64_t count, IParameters<T>& out
 template <typename T>
 uint64_t GenerationSkipper<T>::ReadFrames(uint64_t count, IParameters<T>& out, Availability* availability)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("GenerationSkipper::Read() Not opened.");
+    RequireOpen(labels_ != nullptr, "GenerationSkipper::Read() Not opened.");
     const uint64_t width = out.GetVectorLength();
     if (width == 0)
         throw SynthesizerException("GenerationSkipper::Read() Vector length is zero.");

@@ -247,7 +247,7 @@ StatusCode DnnSynthesizer::BuildGraph(const SynthesisConfiguration& configuratio
     if (const StatusCode status = BuildTiming(configuration); !status.IsSuccess())
         return status;
     ITimingInfoGetter* timing = timingGenerator_.get();
-    frameRatio_ = std::make_unique<InterpolationRatio>(labelRatio_.get(), timing);
+    SetFrameRatio(std::make_unique<InterpolationRatio>(GetLabelRatio(), timing));
     if (const StatusCode status = engineManager_.Build(voice_); !status.IsSuccess())
         return status;
     if ((!voice_.timbreCodes.empty() && !SetTimbreInterpolationRatio(voice_.timbreCodes.front())) ||

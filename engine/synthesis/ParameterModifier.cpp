@@ -1,5 +1,6 @@
 #include "engine/synthesis/ParameterModifier.h"
 
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -42,8 +43,7 @@ uint64_t ParameterModifier::Read(uint64_t count, IParameters<double>& out)
 {
     if (count == 0)
         return 0;
-    if (labels_ == nullptr)
-        throw SynthesizerException("ParameterModifier::Read() Not opened.");
+    RequireOpen(labels_ != nullptr, "ParameterModifier::Read() Not opened.");
     const uint64_t s = PositionOf(*inner_);
     const uint64_t n = inner_->Read(count, out);
     if (n == 0 || modifiers_.empty())

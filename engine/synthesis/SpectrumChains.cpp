@@ -55,7 +55,7 @@ StatusCode DnnSynthesizer::BuildAlphaChain(const SynthesisConfiguration& configu
         adder->PushBackGenerator(scaled);
         perStyle.push_back(adder);
     }
-    Stage* mixed = perStyle.empty() ? nullptr : CreateInterpolator(frameRatio_.get(), perStyle);
+    Stage* mixed = perStyle.empty() ? nullptr : CreateInterpolator(GetFrameRatio(), perStyle);
     stage = CacheAs(mixed, 1, kCurveLevel, "SHIFTED_ALPHA", &shiftedAlphaCache);
     return RegisterStage("SHIFTED_ALPHA", stage) ? kBuilt : kTaken;
 }
@@ -81,12 +81,12 @@ StatusCode DnnSynthesizer::BuildSpectrumChain(const SynthesisConfiguration& conf
     Stage* stage = SliceOfModelOutput(cnn2Cache, CacheWidth(cnn2Cache), rest.first - d1, rest.Width(), head_);
     if (stage != nullptr && !voice_.mgcMultiply.empty())
     {
-        auto* multiplier = OwnStage(std::make_unique<StyleParameterMultiplier<double>>(stage, frameRatio_.get()));
+        auto* multiplier = OwnStage(std::make_unique<StyleParameterMultiplier<double>>(stage, GetFrameRatio()));
         multiplier->SetTable(voice_.mgcMultiply);
         multiplier->SetBeginIndex(0);
         stage = multiplier;
     }
-    stage = CreateStyleShifter(stage, frameRatio_.get(), voice_.mgcShift, 0);
+    stage = CreateStyleShifter(stage, GetFrameRatio(), voice_.mgcShift, 0);
     stage = CreateConcatenator({FindStage("C0"), stage}, {1, rest.Width()});
 
     const uint64_t order = GetTotalFeatureDimension("MGC");

@@ -1,5 +1,6 @@
 #include "engine/synthesis/TimingAligner.h"
 
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -29,7 +30,7 @@ bool TimingAligner::Open(const ILabel& labels)
         segments_.clear();
         labels_ = nullptr;
     }
-    if (shift_ != nullptr && !shift_->Open(labels))
+    if (!OpenUpper(labels, shift_))
         return false;
     labels_ = &labels;
     const auto* timed = dynamic_cast<const ILabelWithTime*>(&labels);
@@ -61,8 +62,7 @@ void TimingAligner::Close()
     ReleaseCache();
     segments_.clear();
     labels_ = nullptr;
-    if (shift_ != nullptr)
-        shift_->Close();
+    CloseUpper(shift_);
 }
 
 void TimingAligner::ReleaseCache()
@@ -126,8 +126,7 @@ void TimingAligner::Decide(size_t index)
 
 bool TimingAligner::DecideTiming(uint64_t first, uint64_t count, std::vector<uint64_t>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("TiomingAligner::Read() Timing realigner is not opened.");
+    RequireOpen(labels_ != nullptr, "TiomingAligner::Read() Timing realigner is not opened.");
     out.assign(count, kUnfixed);
     for (size_t a = 0; a < segments_.size() && first + count >= segments_[a].firstPhoneme * states_; ++a)
         Decide(a);

@@ -25,27 +25,26 @@ StatusCode DnnSynthesizer::BuildTiming(const SynthesisConfiguration& configurati
 {
     std::vector<double> styles(std::max<uint64_t>(1, voice_.GetInterpolationTargetCount()), 0.0);
     styles[0] = 1.0;
-    styleRatio_.SetRatios(styles);
-    styleValues_ = styles;
+    overrides_.SetStartingStyles(styles);
     blockAligned_ = configuration.realtimeSpeedControl;
-    labelRatio_ = std::make_unique<InterpolationRatio>(&styleRatio_, &pdfSequenceInfo_);
+    SetLabelRatio(std::make_unique<InterpolationRatio>(&GetStyleRatio(), &pdfSequenceInfo_));
 
     const IDnnManager* manager = voice_.GetDnnManager();
     if (manager != nullptr && manager->GetModel(kDurationModel, 0) != nullptr)
     {
-        auto generator = std::make_unique<DnnTimingGenerator>(voice_, analyzer_, labelRatio_.get());
+        auto generator = std::make_unique<DnnTimingGenerator>(voice_, analyzer_, GetLabelRatio());
         if (!generator->Construct(configuration).IsSuccess() ||
             !generator->SetExtensionType(static_cast<int>(voice_.durationExtensionType)))
             return kRefused;
         RegisterReleaser(kDurationModelLevel, generator->GetModelCacheReleaser());
         RegisterReleaser(kTimingLevel, generator->GetTimingCacheReleaser());
-        timingGenerator_ = std::move(generator);
+        SetTimingGenerator(std::move(generator));
         return kBuilt;
     }
 
     if (hmmVoices_ == nullptr || hmmVoices_->GetModuleCount() == 0)
         return kRefused;
-    auto generator = std::make_unique<HmmTimingGenerator>(*hmmVoices_, analyzer_, labelRatio_.get());
+    auto generator = std::make_unique<HmmTimingGenerator>(*hmmVoices_, analyzer_, GetLabelRatio());
     bool built = generator->Construct(configuration).IsSuccess();
     built = built && (voice_.basicTimingGaps.empty() || generator->SetGapTable(voice_.basicTimingGaps));
     built =
@@ -54,7 +53,7 @@ StatusCode DnnSynthesizer::BuildTiming(const SynthesisConfiguration& configurati
     if (!built)
         return kRefused;
     RegisterReleaser(kTimingLevel, generator.get());
-    timingGenerator_ = std::move(generator);
+    SetTimingGenerator(std::move(generator));
     return kBuilt;
 }
 

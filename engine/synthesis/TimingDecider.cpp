@@ -1,6 +1,7 @@
 #include "engine/synthesis/TimingDecider.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
@@ -32,9 +33,7 @@ bool TimingDecider::Open(const ILabel& labels)
 {
     if (labels_ != nullptr)
         Close();
-    if (!converter_.Open(labels))
-        return false;
-    if (overwriter_ != nullptr && !overwriter_->Open(labels))
+    if (!OpenUpper(labels, &converter_, overwriter_))
         return false;
     labels_ = &labels;
     return true;
@@ -45,17 +44,13 @@ void TimingDecider::Close()
     ReleaseCache();
     labels_ = nullptr;
     position_ = 0;
-    converter_.Close();
-    if (overwriter_ != nullptr)
-        overwriter_->Close();
+    CloseUpper(&converter_, overwriter_);
 }
 
 int64_t TimingDecider::Seek(int32_t offset, int32_t origin)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("TimingDecider::Seek() Not opened.");
-    position_ = ComputeSeekPosition(position_, offset, origin);
-    return static_cast<int64_t>(position_);
+    RequireOpen(labels_ != nullptr, "TimingDecider::Seek() Not opened.");
+    return MovePosition(position_, offset, origin);
 }
 
 bool TimingDecider::MayBeEmpty(uint64_t phoneme) const
@@ -118,8 +113,7 @@ bool TimingDecider::DecideRun(uint64_t first, uint64_t count, uint64_t length)
 
 uint64_t TimingDecider::Read(uint64_t count, IParameters<uint64_t>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("TimingDecider::Read() Not opened.");
+    RequireOpen(labels_ != nullptr, "TimingDecider::Read() Not opened.");
     if (count == 0)
         return 0;
     if (out.GetVectorLength() == 0)

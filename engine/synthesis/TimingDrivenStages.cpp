@@ -1,6 +1,7 @@
 #include "engine/synthesis/TimingDrivenStages.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -42,8 +43,7 @@ void PdfParameterAligner<T>::Close()
 template <typename T>
 int64_t PdfParameterAligner<T>::Seek(int32_t offset, int32_t origin)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to seek. PDF Parameter aligner is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to seek. PDF Parameter aligner is not opened.");
     position_ = ComputeSeekPosition(position_, offset, origin);
     const TimingInfo* timing = timing_->GetTimingInfo(position_);
     SeekToFrame(*upper_, timing->phonemeIndex * statesPerPhoneme_ + timing->stateIndex);
@@ -53,16 +53,14 @@ int64_t PdfParameterAligner<T>::Seek(int32_t offset, int32_t origin)
 template <typename T>
 int64_t PdfParameterAligner<T>::GetPosition()
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to get position. PDF Parameter aligner is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to get position. PDF Parameter aligner is not opened.");
     return static_cast<int64_t>(position_);
 }
 
 template <typename T>
 uint64_t PdfParameterAligner<T>::Read(uint64_t count, IParameters<T>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to read. PDF Parameter aligner is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to read. PDF Parameter aligner is not opened.");
     if (count == 0)
         return 0;
     const uint64_t start = position_;
@@ -139,17 +137,14 @@ void PositionController<T>::Close()
 template <typename T>
 int64_t PositionController<T>::Seek(int32_t offset, int32_t origin)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to seek. Position controller is not opened.");
-    position_ = ComputeSeekPosition(position_, offset, origin);
-    return static_cast<int64_t>(position_);
+    RequireOpen(labels_ != nullptr, "Failed to seek. Position controller is not opened.");
+    return MovePosition(position_, offset, origin);
 }
 
 template <typename T>
 int64_t PositionController<T>::GetPosition()
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to get position. Positio controller is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to get position. Positio controller is not opened.");
     return static_cast<int64_t>(position_);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/synthesis/TimingManager.h"
 
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -124,8 +125,7 @@ const TimingInfo* BasicTimingManager<Mutex>::Described(uint64_t frame)
 template <typename Mutex>
 const TimingInfo* BasicTimingManager<Mutex>::GetTimingInfo(uint64_t frame)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("TimingManager::GetTimingInfo() Not opened.");
+    RequireOpen(labels_ != nullptr, "TimingManager::GetTimingInfo() Not opened.");
     // The pool grows only with the phonemes generated, so that a frame far past the end costs
     // nothing.
     if (const TimingInfo* record = Described(frame))

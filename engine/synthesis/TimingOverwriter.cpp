@@ -1,4 +1,5 @@
 #include "engine/synthesis/TimingOverwriter.h"
+#include "engine/synthesis/stages/StageGuard.h"
 
 #include <stdexcept>
 
@@ -8,14 +9,13 @@ namespace hvsinger2
 bool TimingOverwriter::Open(const ILabel& labels)
 {
     timings_.clear();
-    return inner_ == nullptr || inner_->Open(labels);
+    return OpenUpper(labels, inner_);
 }
 
 void TimingOverwriter::Close()
 {
     timings_.clear();
-    if (inner_ != nullptr)
-        inner_->Close();
+    CloseUpper(inner_);
 }
 
 bool TimingOverwriter::DecideTiming(uint64_t first, uint64_t count, std::vector<uint64_t>& out)

@@ -32,7 +32,7 @@ uint64_t PrefetchFrames(const DnnVoice& voice, double seconds)
 
 DnnSynthesizer::Stage* DnnSynthesizer::AttachVocoderParameter(Stage* source, const std::string& name)
 {
-    return AttachParameterChanger(vocoderParameters_, source, name);
+    return AttachParameterChanger(GetVocoderParameters(), source, name);
 }
 
 DnnSynthesizer::Stage* DnnSynthesizer::FadeAndEqualize(Stage* head, const SynthesisConfiguration& configuration)
@@ -49,7 +49,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::FinishOutput(Stage* head, const Synthesis
 {
     ITimingInfoGetter* timing = timingGenerator_.get();
     if (head != nullptr)
-        head = CreateStyleChanger(head, frameRatio_.get(), ParameterChangerAccordingToStyle<double>::kMultiply,
+        head = CreateStyleChanger(head, GetFrameRatio(), ParameterChangerAccordingToStyle<double>::kMultiply,
                                   voice_.volume, 0, ParameterChangerAccordingToStyle<double>::kToLastColumn);
     const uint64_t frames = PrefetchFrames(voice_, configuration.vocoderPrefetchingTime);
     if (frames != 0)

@@ -1,5 +1,6 @@
 #include "engine/signal/hmm/HmmParameterInterpolator.h"
 
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -40,16 +41,12 @@ bool HmmParameterInterpolator::Open(const ILabel& labels)
     if (labels_ != nullptr)
         Close();
     labels_ = &labels;
-    for (IRandomAccessParameter<double>* generator : generators_)
-        if (!generator->Open(labels))
-            return false;
-    return true;
+    return OpenEach(labels, generators_);
 }
 
 void HmmParameterInterpolator::Close()
 {
-    for (IRandomAccessParameter<double>* generator : generators_)
-        generator->Close();
+    CloseEach(generators_);
     labels_ = nullptr;
 }
 
@@ -63,22 +60,14 @@ int64_t HmmParameterInterpolator::GetPosition()
 
 int64_t HmmParameterInterpolator::Seek(int32_t offset, int32_t origin)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to seek. Parameter interpolator is not opened.");
-    if (generators_.empty())
-        throw SynthesizerException("Failed to seek. Parameter interpolator has no generators.");
-    const int64_t position = generators_.front()->Seek(offset, origin);
-    for (size_t i = 1; i < generators_.size(); ++i)
-        if (!SeekToFrame(*generators_[i], static_cast<uint64_t>(position)))
-            throw SynthesizerException(
-                "Failed to seek. Parameter interpolator gets different new positions from generators.");
-    return position;
+    RequireOpen(labels_ != nullptr, "Failed to seek. Parameter interpolator is not opened.");
+    return SeekTogether(generators_, offset, origin, "Failed to seek. Parameter interpolator has no generators.",
+                        "Failed to seek. Parameter interpolator gets different new positions from generators.");
 }
 
 uint64_t HmmParameterInterpolator::Read(uint64_t count, IParameters<double>& out)
 {
-    if (labels_ == nullptr)
-        throw SynthesizerException("Failed to read. Parameter interpolator is not opened.");
+    RequireOpen(labels_ != nullptr, "Failed to read. Parameter interpolator is not opened.");
     if (generators_.empty())
         throw SynthesizerException("Failed to read. No generators are set.");
     if (count == 0)

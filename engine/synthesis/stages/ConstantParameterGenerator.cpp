@@ -1,6 +1,7 @@
 #include "engine/synthesis/stages/ConstantParameterGenerator.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <algorithm>
@@ -30,8 +31,7 @@ void ConstantParameterGenerator<T>::Reset()
 template <typename T>
 int64_t ConstantParameterGenerator<T>::Seek(int32_t offset, int32_t origin)
 {
-    position_ = ComputeSeekPosition(position_, offset, origin);
-    return static_cast<int64_t>(position_);
+    return MovePosition(position_, offset, origin);
 }
 
 template <typename T>

@@ -1,6 +1,7 @@
 #include "engine/synthesis/stages/ParameterCacheReader.h"
 
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <stdexcept>
@@ -27,7 +28,7 @@ bool ParameterCacheReader<T>::Open(const ILabel& labels)
 {
     position_ = 0;
     cache_->ReleaseCache();
-    return source_ != nullptr ? source_->Open(labels) : true;
+    return OpenUpper(labels, source_);
 }
 
 template <typename T>
@@ -35,15 +36,13 @@ void ParameterCacheReader<T>::Close()
 {
     position_ = 0;
     cache_->ReleaseCache();
-    if (source_ != nullptr)
-        source_->Close();
+    CloseUpper(source_);
 }
 
 template <typename T>
 int64_t ParameterCacheReader<T>::Seek(int32_t offset, int32_t origin)
 {
-    position_ = ComputeSeekPosition(position_, offset, origin);
-    return static_cast<int64_t>(position_);
+    return MovePosition(position_, offset, origin);
 }
 
 template <typename T>

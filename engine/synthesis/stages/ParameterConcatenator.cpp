@@ -2,6 +2,7 @@
 
 #include "engine/synthesis/stages/ParameterAccessor.h"
 #include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/synthesis/stages/StageGuard.h"
 #include "engine/synthesis/stages/StageSeek.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 
@@ -25,19 +26,13 @@ bool ParameterConcatenator<T>::Open(const ILabel& labels)
 {
     if (generators_.empty())
         throw std::logic_error("ParameterConcatenator::Open() No generator.");
-    for (IRandomAccessParameter<T>* generator : generators_)
-    {
-        if (!generator->Open(labels))
-            return false;
-    }
-    return true;
+    return OpenEach(labels, generators_);
 }
 
 template <typename T>
 void ParameterConcatenator<T>::Close()
 {
-    for (IRandomAccessParameter<T>* generator : generators_)
-        generator->Close();
+    CloseEach(generators_);
 }
 
 template <typename T>
