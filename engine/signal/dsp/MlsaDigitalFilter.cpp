@@ -70,7 +70,7 @@ template <size_t P, typename Lanes>
     Lanes previousNew[kVectors];
     for (size_t v = 0; v < kVectors; ++v)
     {
-        Lanes input;
+        Lanes input{};
         for (size_t k = 0; k < kLanes; ++k)
         {
             input[k] = v * kLanes + k < P ? terms[v * kLanes + k] : 0.0;
