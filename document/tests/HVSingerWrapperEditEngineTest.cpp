@@ -132,6 +132,7 @@ TEST(HVSingerWrapperEditEngine, ManyEditsUndoToTheStartAndRedoToTheEnd)
             w.GetScore().GetNoteTrack().AddEvent(Note(3840 + 960 * i, lyrics[i % 8], 960, 48 + (i % 12)), nullptr));
     ASSERT_TRUE(w.GetScore().GetKeyTrack().AddEvent(CreateKeyTree(15360, 0, 2), nullptr));
     ASSERT_TRUE(w.SetScoreToHVSinger());
+    ASSERT_TRUE(w.SetFrameParametersToHVSinger());
     const std::string startSong = TreeBytes(w.GetScore().CreateSongTree());
     const std::vector<double> startSent = song.Sent();
     const auto startCurves = song.Curves();
@@ -139,13 +140,23 @@ TEST(HVSingerWrapperEditEngine, ManyEditsUndoToTheStartAndRedoToTheEnd)
     // The audio thread pulls samples through every edit, undo and redo.
     std::atomic<bool> stop{false};
     std::atomic<int> pulls{0};
-    std::thread audio(
-        [&]
+    struct Joined
+    {
+        std::atomic<bool>& stop;
+        std::thread thread;
+        ~Joined()
         {
-            std::vector<double> block;
-            for (std::int64_t at = 0; !stop; at = (at + 480) % 480000, ++pulls)
-                w.GetSamples(at, 480, 48000.0, false, block);
-        });
+            stop = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    } audio{stop, std::thread(
+                      [&]
+                      {
+                          std::vector<double> block;
+                          for (std::int64_t at = 0; !stop; at = (at + 480) % 480000, ++pulls)
+                              w.GetSamples(at, 480, 48000.0, false, block);
+                      })};
     w.SetRealtime(true);
 
     const auto changed = [&](int index, const std::function<void(juce::ValueTree&)>& edit)
@@ -167,7 +178,11 @@ TEST(HVSingerWrapperEditEngine, ManyEditsUndoToTheStartAndRedoToTheEnd)
     const std::vector<Step> steps = {
         {"Add Note", [&] { return w.AddNote(Note(27840, "ら")); }},
         {"Change Note",
-         [&] { return changed(2, [](juce::ValueTree& n) { n.setProperty(ids::Lyric, "こ", nullptr); }); }},
+         [&]
+         {
+             return changed(2, [](juce::ValueTree& n)
+                            { n.setProperty(ids::Lyric, juce::String(juce::CharPointer_UTF8("こ")), nullptr); });
+         }},
         {"Change Note",
          [&] { return changed(3, [](juce::ValueTree& n) { n.setProperty(ids::PitchStep, 5, nullptr); }); }},
         {"Delete Note", [&] { return w.DeleteNote(24); }},
@@ -228,9 +243,16 @@ TEST(HVSingerWrapperEditEngine, ManyEditsUndoToTheStartAndRedoToTheEnd)
              return n > 0 && w.SetGlobalInterpolationRatio(std::vector<double>(static_cast<size_t>(n), 1.0 / n));
          }},
         {"Change Note",
-         [&] { return changed(5, [](juce::ValueTree& n) { n.setProperty(ids::Clock, 8640, nullptr); }); }},
+         [&] {
+             return changed(5, [](juce::ValueTree& n)
+                            { n.setProperty(ids::Clock, EventTrack::ClockOf(n) + 480, nullptr); });
+         }},
         {"Change Note",
-         [&] { return changed(6, [](juce::ValueTree& n) { n.setProperty(ids::Lyric, "の", nullptr); }); }},
+         [&]
+         {
+             return changed(6, [](juce::ValueTree& n)
+                            { n.setProperty(ids::Lyric, juce::String(juce::CharPointer_UTF8("の")), nullptr); });
+         }},
         {"Add Note", [&] { return w.AddNote(Note(31000, "は", 480)); }},
         {"Delete Note", [&] { return w.DeleteNote(0); }},
         {"Change Pitch", [&] { return curve(8, 5.2); }},
@@ -257,7 +279,9 @@ TEST(HVSingerWrapperEditEngine, ManyEditsUndoToTheStartAndRedoToTheEnd)
         ASSERT_TRUE(step.run()) << step.name << ": " << song.log.Problems().back();
         names.push_back(step.name);
     }
-    EXPECT_EQ(song.History(), names);
+    const Strings history = song.History();
+    for (size_t k = 0; k < std::max(history.size(), names.size()); ++k)
+        EXPECT_EQ(k < history.size() ? history[k] : "", k < names.size() ? names[k] : "") << k;
     const std::string endSong = TreeBytes(w.GetScore().CreateSongTree());
     const std::vector<double> endSent = song.Sent();
     const auto endCurves = song.Curves();
@@ -277,7 +301,7 @@ TEST(HVSingerWrapperEditEngine, ManyEditsUndoToTheStartAndRedoToTheEnd)
     EXPECT_EQ(song.Curves(), endCurves);
     EXPECT_EQ(song.EngineTiming(), endEngine);
     stop = true;
-    audio.join();
+    audio.thread.join();
     EXPECT_GT(pulls.load(), 0);
 }
 
@@ -325,7 +349,7 @@ TEST(HVSingerWrapperEditEngine, TimingEditsFollowTheirNote)
 
     // Other phonemes: the generated timing again.
     juce::ValueTree other = w.GetScore().GetNoteTrack().GetEvent(5);
-    other.setProperty(ids::Lyric, "か", nullptr);
+    other.setProperty(ids::Lyric, juce::String(juce::CharPointer_UTF8("か")), nullptr);
     other.removeProperty(ids::PastAnalyzedPhoneme, nullptr);
     ASSERT_TRUE(w.ChangeNotes({5}, {other}));
     {
