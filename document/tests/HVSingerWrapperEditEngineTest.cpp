@@ -260,7 +260,13 @@ TEST(HVSingerWrapperEditEngine, ManyEditsUndoToTheStartAndRedoToTheEnd)
         {"Add Dynamic", [&] { return w.AddMark(CreateDynamicsTree(12000, 4), false); }},
         {"Add Tempo", [&] { return w.AddMark(CreateTempoTree(20000, 90.0), false); }},
         {"Change Global Tune", [&] { return w.ChangeGlobalParameter(0, 0.05); }},
-        {"Paste Note", [&] { return w.PasteNotes({Note(32000, "ま")}); }},
+        {"Paste Notes and Adjustment Values",
+         [&]
+         {
+             juce::ValueTree clip("ClipboardValue");
+             return w.CopyNotesAndAdjustmentValues({3840, 7680}, clip) &&
+                    w.PasteNotesAndAdjustmentValues(clip, 34560, false);
+         }},
         {"Split Note",
          [&] {
              return w.SplitNote(1, {Note(4800, "か", 480), Note(5280, "か", 480)});
@@ -270,7 +276,10 @@ TEST(HVSingerWrapperEditEngine, ManyEditsUndoToTheStartAndRedoToTheEnd)
              return w.JoinNotes({1, 2}, Note(4800, "か", 960));
          }},
         {"Quantize Notes", [&] { return w.QuantizeNotes({4}, 240); }},
-        {"Insert Measure", [&] { return w.InsertMeasures(4000, 1); }},
+        {"Delete Notes and Adjustment Values",
+         [&] {
+             return w.DeleteNotesAndAdjustmentValues({{11520, 13440}}, false);
+         }},
     };
     ASSERT_EQ(steps.size(), 50u);
     Strings names;
