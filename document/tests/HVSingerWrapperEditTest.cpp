@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ids = SongTreeIds;
 
@@ -727,6 +728,14 @@ TEST(HVSingerWrapperEdits, RangesTravelWithMarksCurvesAndTiming)
                   c.accepted)
             << c.semitones;
     }
+
+    // Clocks that would leave the 32-bit range refuse the move and the paste.
+    juce::ValueTree far = clip.createCopy();
+    EXPECT_FALSE(w.MoveNotesAndAdjustmentValues(far, std::numeric_limits<int>::max() - 100, 0, {0, 128},
+                                                {-100.0, 100.0}, false));
+    const int stepsBefore = static_cast<int>(f.History().size());
+    EXPECT_FALSE(w.PasteNotesAndAdjustmentValues(clip, std::numeric_limits<int>::max() - 100, false));
+    EXPECT_EQ(static_cast<int>(f.History().size()), stepsBefore);
 
     // Deleting the range keeps the first marks and the ones in force after it.
     ASSERT_TRUE(w.DeleteNotesAndAdjustmentValues({{3840, 11520}}, false));
