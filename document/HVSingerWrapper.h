@@ -12,6 +12,7 @@
 // Timing series hold S entries per analysed phoneme (the end times of its states); S comes from the
 // loaded voice (GetStatesPerPhoneme).
 
+#include "document/ParameterInterfaces.h"
 #include "document/Score.h"
 #include "document/SingerEngine.h"
 
@@ -34,9 +35,22 @@ namespace hvsinger2
 class AdaptiveMelCepstralAnalysis;
 }
 
-class HVSingerWrapper : public hvsinger2::IHVNotifier, private juce::AsyncUpdater
+class HVSingerWrapper : public hvsinger2::IHVNotifier,
+                        public IDurationParameter,
+                        public IFrameParameter,
+                        public IGlobalParameter,
+                        public IMusicalMark,
+                        private juce::AsyncUpdater
 {
 public:
+    // Told when an edit stands in the document but the engine could not follow it, or when the
+    // engine refused what an undo or redo sent (message thread; the text is fixed per operation).
+    class EditFailureListener
+    {
+    public:
+        virtual ~EditFailureListener() = default;
+        virtual void editFailed(const juce::String& text) = 0;
+    };
     class VoiceListener
     {
     public:
@@ -81,13 +95,16 @@ public:
     void ReportProblem(const juce::String& text, bool keep);
     // Any thread (the last error is replaced under its own lock; the flags are atomic).
     juce::String GetLastError() const;
-    bool IsReady() const { return analyzerValid_.load() && voiceSet_.load(); }
+    bool IsReady() const override { return analyzerValid_.load() && voiceSet_.load(); }
     bool IsVoiceHashCheckRunning() const { return hashCheckRunning_.load(); }
     // Message thread, like everything below up to the playback section.
     void AddVoiceListener(VoiceListener* listener) { voiceListeners_.add(listener); }
     void RemoveVoiceListener(VoiceListener* listener) { voiceListeners_.remove(listener); }
-    void AddGlobalParameterListener(juce::ValueTree::Listener* listener) { globalParameters_.addListener(listener); }
-    void RemoveGlobalParameterListener(juce::ValueTree::Listener* listener)
+    void AddGlobalParameterListener(juce::ValueTree::Listener* listener) override
+    {
+        globalParameters_.addListener(listener);
+    }
+    void RemoveGlobalParameterListener(juce::ValueTree::Listener* listener) override
     {
         globalParameters_.removeListener(listener);
     }
@@ -96,7 +113,7 @@ public:
     // 0 Japanese, 1 English, 2 Chinese, 3 Korean, 4 French.
     int GetAnalyzerLanguage() const { return analyzerLanguage_; }
     // Timing entries per analysed phoneme of the loaded voice; 0 without one.
-    int GetStatesPerPhoneme() const { return states_; }
+    int GetStatesPerPhoneme() const override { return states_; }
 
     // ---- Document (message thread) ----
     Score& GetScore() { return score_; }
@@ -118,16 +135,16 @@ public:
     void GetEngineParameter(int type, std::vector<double>& out, bool fromEngine, double begin, double end,
                             bool computeMissing);
     void GetFrameParameter(int type, std::vector<double>& out, bool generated, int position, int count,
-                           bool computeMissing);
-    double GetFrameParameterValue(int type, bool generated, int position);
-    int GetEndPosition();
+                           bool computeMissing) override;
+    double GetFrameParameterValue(int type, bool generated, int position) override;
+    int GetEndPosition() override;
     // Per tick; null for a type outside the frame-parameter table.
     std::vector<double>* GetEditedFrameArray(int type);
-    void GetElapsedTimeParameter(std::vector<double>& out, bool generated);
-    void GetPhonemeList(std::vector<std::string>& out) const { out = analysedPhonemes_; }
-    double GetGlobalParameter(int index);
-    void GetGlobalInterpolationRatio(std::vector<double>& out);
-    double GetTuningPitch() const { return vocoderLogF0Shift_; }
+    void GetElapsedTimeParameter(std::vector<double>& out, bool generated) override;
+    void GetPhonemeList(std::vector<std::string>& out) const override { out = analysedPhonemes_; }
+    double GetGlobalParameter(int index) override;
+    void GetGlobalInterpolationRatio(std::vector<double>& out) override;
+    double GetTuningPitch() const override { return vocoderLogF0Shift_; }
     bool UpdateSynthesizedLength();
     // Any thread: what the last update found (0 when none).
     double GetSynthesizedLength() const;
@@ -135,6 +152,70 @@ public:
     // Message thread.
     bool GetNotePhonemeRange(int noteIndex, const std::vector<std::string>& phonemes, int& first, int& count) const;
     std::pair<int, int> GetNoteClockRange(int noteIndex, const std::vector<double>& timing) const;
+
+    // ---- Edits (message thread) ----
+    // Each is one named step on the undo manager. False when the track refused the change (the
+    // step is then rolled back); true when the document changed, even when the engine could not
+    // follow (the failure listener hears of that).
+    bool AddNote(const juce::ValueTree& note);
+    bool ChangeNotes(const std::vector<int>& indices, const std::vector<juce::ValueTree>& notes);
+    bool DeleteNote(int index);
+    // Any order; repeated indices count once.
+    bool DeleteNotes(const std::vector<int>& indices);
+    bool PasteNotes(const std::vector<juce::ValueTree>& notes);
+    bool JoinNotes(const std::vector<int>& indices, const juce::ValueTree& joined);
+    bool SplitNote(int index, const std::vector<juce::ValueTree>& parts);
+    bool QuantizeNotes(const std::vector<int>& indices, int grid);
+    bool AddMark(const juce::ValueTree& mark, bool solfege) override;
+    bool AddMarks(const std::vector<juce::ValueTree>& marks, bool solfege) override;
+    bool ChangeMark(int index, const juce::ValueTree& mark, bool solfege) override;
+    bool ChangeMarks(const std::vector<int>& indices, const std::vector<juce::ValueTree>& marks, bool solfege) override;
+    bool DeleteMark(int index, const juce::Identifier& kind, bool solfege) override;
+    bool DeleteMarks(const std::vector<int>& indices, const juce::Identifier& kind, bool solfege) override;
+    // Opens `count` empty measures at the start of the measure holding `clock`.
+    bool InsertMeasures(int clock, int count);
+    bool ChangeElapsedTimeParameter(const std::vector<double>& values, int first) override;
+    bool ChangeFrameParameter(int type, const std::vector<double>& values, int position) override;
+    bool ChangeVibrato(int type1, const std::vector<double>& values1, int position1, int type2,
+                       const std::vector<double>& values2, int position2) override;
+    bool SetGlobalInterpolationRatio(const std::vector<double>& ratios) override;
+    bool ChangeGlobalParameter(int index, double value) override;
+    bool ChangeTuningPitch(double value) override;
+    // Clock ranges (start, end exclusive) with their notes, marks, timing and curves, through a
+    // "ClipboardValue" tree.
+    bool CopyNotesAndAdjustmentValues(std::pair<int, int> range, juce::ValueTree& tree);
+    // False, with nothing changed, without a note or when a clock would leave its range.
+    bool PasteNotesAndAdjustmentValues(const juce::ValueTree& tree, int clock, bool keepTempo);
+    // Changes the clipboard tree itself; false at the first child that leaves its bounds (note
+    // numbers [low, high), log-F0 values [low, high)).
+    bool MoveNotesAndAdjustmentValues(juce::ValueTree& tree, int clockOffset, int semitones,
+                                      std::pair<int, int> noteRange, std::pair<double, double> logF0Range,
+                                      bool keepLyrics);
+    bool ReplaceNotesAndAdjustmentValues(const std::vector<std::pair<int, int>>& ranges, const juce::ValueTree& tree,
+                                         bool keepTempo);
+    bool DeleteNotesAndAdjustmentValues(const std::vector<std::pair<int, int>>& ranges, bool keepTempo);
+    // The note numbers the piano roll lets a move reach, [kLowestMovedNote, kMovedNoteLimit).
+    static constexpr int kLowestMovedNote = 4;
+    static constexpr int kMovedNoteLimit = 104;
+    // Moves the start of each note's first vowel in [start, end) onto the note's clock.
+    void CorrectVowelTiming(int start, int end);
+    // A copy of the voice's "EmotionList" (invalid without a voice).
+    juce::ValueTree GetEmotionList() const;
+    bool DriveDnnBlock(double start, double length);
+    // The synthesized length in clocks (0 when it is not known and cannot be read).
+    int GetSynthesizedEndClock();
+    void AddEditFailureListener(EditFailureListener* listener) { editFailureListeners_.add(listener); }
+    void RemoveEditFailureListener(EditFailureListener* listener) { editFailureListeners_.remove(listener); }
+
+    // ---- For the undoable actions (message thread) ----
+    const std::vector<double>& GetSentTiming() const { return sentTiming_; }
+    // Without a voice: keeps the timing to send once one is set.
+    void StoreSentTiming(const std::vector<double>& times) { sentTiming_ = times; }
+    void InvalidateSynthesizedLength() { InvalidateLength(); }
+    void NotifyEditFailure(const juce::String& text);
+    std::int64_t SetEngineInterpolationRatio(const std::vector<double>& ratios);
+    void NotifyEmotionListChanged();
+    const Score& GetScore() const { return score_; }
 
     // ---- Playback ----
     // Audio. Fills `out` (16-bit scale) for the window; `out` is empty whenever no samples come.
@@ -226,6 +307,17 @@ private:
     void StopHashCheck();
     void RenderFinished(std::int64_t result, std::int64_t rendered, std::int64_t expected);
     void NoteAudioFailure();
+    struct EditForm
+    {
+        const char* name;
+        juce::String undoName, failure;
+        int timingMode, frameMode;
+        bool shared;
+    };
+    // The edit bracket around `change` (false: refused, rolled back); `after` runs in the step after
+    // the closing snapshot.
+    bool RunEdit(const EditForm& form, const std::function<bool()>& change, const std::function<void()>& after = {});
+    bool RunGlobalEdit(const EditForm& form, juce::UndoableAction* action);
 
     SentryWrapper* const& sink_;
     juce::Identifier stateType_;
@@ -247,6 +339,7 @@ private:
     std::unique_ptr<VoiceHashCheckThread> hashCheckThread_;
     juce::ListenerList<VoiceListener> voiceListeners_;
     juce::ListenerList<ExcitationListener> excitationListeners_;
+    juce::ListenerList<EditFailureListener> editFailureListeners_;
     juce::CriticalSection lock_;
     std::atomic<double> synthesizedLength_{0.0};
     std::atomic<bool> lengthValid_{false};

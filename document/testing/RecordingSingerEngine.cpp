@@ -178,10 +178,11 @@ std::int64_t RecordingSingerEngine::SetScore(const Analysis& analysis)
     std::lock_guard guard(record_->mutex);
     labels_ = analysis.phonemes.size();
     const int states = record_->states;
+    const double length = record_->secondsPerPhoneme;
     timing_.clear();
     for (size_t p = 0; p < labels_; ++p)
         for (int s = 0; s < states; ++s)
-            timing_.push_back(0.1 * static_cast<double>(p) + 0.1 * (s + 1) / states);
+            timing_.push_back(length * static_cast<double>(p) + length * (s + 1) / states);
     userSeries_.erase(1);
     return 0;
 }

@@ -2,8 +2,8 @@
 // A recording stand-in for the engine behind a song track's wrapper: every call is logged as one
 // line ("LoadVoice /path", "Initialize 0", "SetParameter 1 40", ...), any call can be made to fail,
 // and it analyses a score into fixed phonemes (a lyric's bracketed phonemes, else `lyricPhonemes`,
-// else the lyric itself) with `states` timing entries per phoneme, 0.1 s per phoneme. Like the real
-// singer, each call first stops a running render, which then ends with 1.
+// else the lyric itself) with `states` timing entries per phoneme, `secondsPerPhoneme` (0.1 s) per phoneme. Like the
+// real singer, each call first stops a running render, which then ends with 1.
 //
 // Threads: any; calls are serialised by one mutex. RenderToFile runs on a worker thread of its own.
 
@@ -31,6 +31,8 @@ public:
         std::map<std::string, std::int64_t> failures;
         std::map<std::string, std::vector<std::string>> lyricPhonemes{{"ら", {"r", "a"}}, {"do", {"d", "o"}}};
         int states = 5;
+        // The length of every analysed phoneme.
+        double secondsPerPhoneme = 0.1;
         std::vector<double> ratios{1.0};
         std::atomic<bool> ready{true};
         // Whether Synthesize and SynthesizeIfReady are logged (an audio thread may call them often).
