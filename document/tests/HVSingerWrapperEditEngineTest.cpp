@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -154,8 +155,12 @@ TEST(HVSingerWrapperEditEngine, ManyEditsUndoToTheStartAndRedoToTheEnd)
                       [&]
                       {
                           std::vector<double> block;
+                          // One 10 ms block every 10 ms, as a device asks for them.
                           for (std::int64_t at = 0; !stop; at = (at + 480) % 480000, ++pulls)
+                          {
                               w.GetSamples(at, 480, 48000.0, false, block);
+                              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                          }
                       })};
     w.SetRealtime(true);
 
