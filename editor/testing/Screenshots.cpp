@@ -5,7 +5,7 @@
 namespace editor_testing
 {
 
-juce::File screenshotFile()
+juce::File screenshotFile(const juce::String& variant)
 {
     const auto executable = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
     const auto library = executable.getFileNameWithoutExtension().upToLastOccurrenceOf("_tests", false, false);
@@ -14,12 +14,14 @@ juce::File screenshotFile()
         name = juce::String(test->test_suite_name()) + "." + test->name();
     // Parameterised tests carry slashes in their names.
     name = name.replaceCharacter('/', '_');
+    if (variant.isNotEmpty())
+        name += "." + variant;
     return juce::File(VOXTREL_BINARY_DIR).getChildFile("screenshots").getChildFile(library).getChildFile(name + ".png");
 }
 
-juce::File saveScreenshot(const juce::Image& image)
+juce::File saveScreenshot(const juce::Image& image, const juce::String& variant)
 {
-    const auto file = screenshotFile();
+    const auto file = screenshotFile(variant);
     const auto made = file.getParentDirectory().createDirectory();
     EXPECT_TRUE(made.wasOk()) << made.getErrorMessage();
     file.deleteFile();

@@ -8,11 +8,13 @@
 namespace editor_testing
 {
 
-// The file the running test's screenshot goes to.
-juce::File screenshotFile();
+// The file the running test's screenshot goes to; a variant (say "dark") goes before the extension, so
+// that one test can keep several pictures.
+juce::File screenshotFile(const juce::String& variant = {});
 
-// Writes `image` to screenshotFile(), making its folder; returns the file. A failed write fails the test.
-juce::File saveScreenshot(const juce::Image& image);
+// Writes `image` to screenshotFile(variant), making its folder; returns the file. A failed write fails
+// the test.
+juce::File saveScreenshot(const juce::Image& image, const juce::String& variant = {});
 
 // The share of pixels inside `area` whose colour is not `background`, from 0 to 1.
 double fractionDiffering(const juce::Image& image, juce::Rectangle<int> area, juce::Colour background);

@@ -88,13 +88,7 @@ juce::Image paint(juce::Component& component)
 
 void saveThemed(const juce::Image& image, bool dark)
 {
-    const auto file = editor_testing::screenshotFile();
-    const auto target = file.getSiblingFile(file.getFileNameWithoutExtension() + (dark ? ".dark.png" : ".light.png"));
-    ASSERT_TRUE(target.getParentDirectory().createDirectory().wasOk());
-    target.deleteFile();
-    juce::FileOutputStream out(target);
-    juce::PNGImageFormat png;
-    EXPECT_TRUE(out.openedOk() && png.writeImageToStream(image, out)) << target.getFullPathName();
+    editor_testing::saveScreenshot(image, dark ? "dark" : "light");
 }
 
 } // namespace
