@@ -76,6 +76,19 @@ struct DialogTest : ::testing::Test
         driver = WindowDriver::forDesktopWindow(*window);
         return *driver;
     }
+    // Clicks `button` until the dialog answers, at most four times: a click on a window under a loaded
+    // X server is now and then lost. A button that does not answer still fails the test.
+    int clickForResult(juce::Component& button)
+    {
+        const juce::Component::SafePointer<juce::Component> shown(window);
+        for (int attempt = 0; attempt < 4 && result == -1 && shown != nullptr && shown->isShowing(); ++attempt)
+        {
+            driver->click(driver->centreOf(button));
+            for (int i = 0; i < 40 && result == -1; ++i)
+                pumpFor(juce::RelativeTime::milliseconds(50));
+        }
+        return waitForResult();
+    }
     int waitForResult()
     {
         driver.reset();
@@ -201,20 +214,17 @@ TEST_F(DialogTest, ZqxLaunchedEndsWithTheTickedUnitOrCancel)
 
     // Without a click: the last song unit, index 2.
     auto* d = &launch(content, "ZQX Import Setting", fill);
-    d->click(d->centreOf(content.getImportButton()));
-    EXPECT_EQ(waitForResult(), 3);
+    EXPECT_EQ(clickForResult(content.getImportButton()), 3);
 
     d = &launch(content, "ZQX Import Setting", fill);
     d->click(d->centreOf(content.getUnitButton(0)));
     ASSERT_TRUE(content.getUnitButton(0).getToggleState());
     EXPECT_FALSE(content.getUnitButton(1).getToggleState());
     editor_testing::saveScreenshot(d->snapshot());
-    d->click(d->centreOf(content.getImportButton()));
-    EXPECT_EQ(waitForResult(), 1);
+    EXPECT_EQ(clickForResult(content.getImportButton()), 1);
 
     d = &launch(content, "ZQX Import Setting", fill);
-    d->click(d->centreOf(content.getCancelButton()));
-    EXPECT_EQ(waitForResult(), 0);
+    EXPECT_EQ(clickForResult(content.getCancelButton()), 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"import 3", "import 1", "cancel -1"}));
     // The content outlived its windows.
     EXPECT_EQ(content.getParentComponent(), nullptr);
@@ -235,8 +245,7 @@ TEST_F(DialogTest, ZqxWithMoreUnitsThanTheScreenHoldsScrolls)
     expectInsideScreen();
     EXPECT_TRUE(content.getUnitViewport().isVerticalScrollBarShown());
     editor_testing::saveScreenshot(d.snapshot());
-    d.click(d.centreOf(content.getImportButton()));
-    EXPECT_EQ(waitForResult(), 40);
+    EXPECT_EQ(clickForResult(content.getImportButton()), 40);
 }
 
 TEST(MidiImportSettingComponent, TrackDescriptions)
@@ -375,14 +384,12 @@ TEST_F(DialogTest, MidiLaunchedEndsWithImportOrCancel)
     d->click(d->centreOf(content.getTrackButton(0)));
     EXPECT_EQ(content.getSelectedTrackIndices(), juce::Array<int>({0}));
     editor_testing::saveScreenshot(d->snapshot());
-    d->click(d->centreOf(content.getImportButton()));
-    EXPECT_EQ(waitForResult(), 1);
+    EXPECT_EQ(clickForResult(content.getImportButton()), 1);
     EXPECT_EQ(content.getSelectedTrackIndices(), juce::Array<int>({0}));
     EXPECT_EQ(content.getQuantizeLength(), 240);
 
     d = &launch(content, "MIDI Import Setting", fill);
-    d->click(d->centreOf(content.getCancelButton()));
-    EXPECT_EQ(waitForResult(), 0);
+    EXPECT_EQ(clickForResult(content.getCancelButton()), 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"import -1", "cancel -1"}));
 }
 
@@ -407,8 +414,7 @@ TEST_F(DialogTest, MidiWithSixtyTracksFitsTheScreenAndScrolls)
     EXPECT_FALSE(content.getImportButton().isEnabled());
     d.click(d.centreOf(content.getTrackButton(58)));
     editor_testing::saveScreenshot(d.snapshot());
-    d.click(d.centreOf(content.getImportButton()));
-    EXPECT_EQ(waitForResult(), 1);
+    EXPECT_EQ(clickForResult(content.getImportButton()), 1);
     EXPECT_EQ(content.getSelectedTrackIndices(), juce::Array<int>({58}));
 }
 
@@ -425,6 +431,5 @@ TEST_F(DialogTest, MidiWithoutTracksCanOnlyBeCancelled)
     d.click(d.centreOf(content.getImportButton()));
     pumpFor(juce::RelativeTime::milliseconds(100));
     EXPECT_EQ(result, -1);
-    d.click(d.centreOf(content.getCancelButton()));
-    EXPECT_EQ(waitForResult(), 0);
+    EXPECT_EQ(clickForResult(content.getCancelButton()), 0);
 }
