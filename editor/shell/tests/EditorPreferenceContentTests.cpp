@@ -4,6 +4,7 @@
 #include "editor/shell/settings/Translations.h"
 #include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/Pump.h"
+#include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
 
@@ -68,10 +69,8 @@ struct SettingsFolder
 // The preference dialog's tab bar with the page in its "Editor" tab, as the programs show it.
 struct PreferenceDialog : juce::Component
 {
-    PreferenceDialog(Config& config, bool dark) : lookAndFeel(dark)
+    PreferenceDialog(Config& config, bool dark) : theme(dark)
     {
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-        setDisplayLanguage("en");
         auto content = std::make_unique<EditorPreferenceContent>(config);
         page = &content->getPage();
         tabs.addTab("General", juce::Colours::transparentBlack, new juce::Component(), true);
@@ -80,16 +79,11 @@ struct PreferenceDialog : juce::Component
         addAndMakeVisible(tabs);
         setSize(560, 480);
     }
-    ~PreferenceDialog() override
-    {
-        tabs.clearTabs();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-        juce::LocalisedStrings::setCurrentMappings(nullptr);
-    }
+    ~PreferenceDialog() override { tabs.clearTabs(); }
     void resized() override { tabs.setBounds(getLocalBounds()); }
     void paint(juce::Graphics& g) override { g.fillAll(findColour(15)); }
 
-    LookAndFeel_HV lookAndFeel;
+    editor_testing::ScopedTheme theme;
     juce::TabbedComponent tabs{juce::TabbedButtonBar::TabsAtTop};
     EditorViewedContent* page = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/FakeDialogService.h"
 #include "editor/testing/Pump.h"
+#include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
 
@@ -34,20 +35,7 @@ SystemFacts filledFacts()
     return facts;
 }
 
-struct Theme
-{
-    explicit Theme(bool dark) : lookAndFeel(dark)
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-        setDisplayLanguage("en");
-    }
-    ~Theme()
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-        juce::LocalisedStrings::setCurrentMappings(nullptr);
-    }
-    LookAndFeel_HV lookAndFeel;
-};
+using Theme = editor_testing::ScopedTheme;
 
 void saveThemed(const juce::Image& image, bool dark)
 {

@@ -7,6 +7,7 @@
 #include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/FakeDialogService.h"
 #include "editor/testing/Pump.h"
+#include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
 
@@ -47,20 +48,7 @@ NewsList threeEntries()
     return list;
 }
 
-struct Theme
-{
-    explicit Theme(bool dark) : lookAndFeel(dark)
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-        setDisplayLanguage("en");
-    }
-    ~Theme()
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-        juce::LocalisedStrings::setCurrentMappings(nullptr);
-    }
-    LookAndFeel_HV lookAndFeel;
-};
+using Theme = editor_testing::ScopedTheme;
 
 // The control strip's corner with the news button, which opens the panel as the programs do.
 struct Strip : juce::Component

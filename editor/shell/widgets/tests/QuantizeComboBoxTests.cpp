@@ -4,6 +4,7 @@
 #include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/shell/widgets/QuantizeComboBox.h"
 #include "editor/testing/Pump.h"
+#include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
 
@@ -24,11 +25,9 @@ struct CountingListener : ControlPanelStatus::QuantizationListener
 
 struct Strip : juce::Component
 {
-    explicit Strip(bool dark, int width = 90) : lookAndFeel(dark), box(&status)
+    explicit Strip(bool dark, int width = 90) : theme(dark), box(&status)
     {
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-        setDisplayLanguage("en");
-        setLookAndFeel(&lookAndFeel);
+        setLookAndFeel(&theme.lookAndFeel);
         status.addQuantizationListener(&listener);
         addAndMakeVisible(box);
         setSize(width + 20, 40);
@@ -37,13 +36,11 @@ struct Strip : juce::Component
     {
         status.removeQuantizationListener(&listener);
         setLookAndFeel(nullptr);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-        juce::LocalisedStrings::setCurrentMappings(nullptr);
     }
     void resized() override { box.setBounds(10, 8, getWidth() - 20, 24); }
     void paint(juce::Graphics& g) override { g.fillAll(findColour(15)); }
 
-    LookAndFeel_HV lookAndFeel;
+    editor_testing::ScopedTheme theme;
     ControlPanelStatus status;
     CountingListener listener;
     QuantizeComboBox box;

@@ -1,0 +1,20 @@
+#include "editor/testing/ScopedTheme.h"
+
+#include "editor/shell/settings/Translations.h"
+
+namespace editor_testing
+{
+
+ScopedTheme::ScopedTheme(bool dark) : lookAndFeel(dark)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    setDisplayLanguage("en");
+}
+
+ScopedTheme::~ScopedTheme()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    juce::LocalisedStrings::setCurrentMappings(nullptr);
+}
+
+} // namespace editor_testing

@@ -1,0 +1,21 @@
+#pragma once
+// The program's look-and-feel, dark or light, as the default for a test's lifetime, with the English
+// texts; both are undone on destruction so the next test starts clean. Message thread.
+
+#include "editor/shell/widgets/LookAndFeel_HV.h"
+
+namespace editor_testing
+{
+
+class ScopedTheme
+{
+public:
+    explicit ScopedTheme(bool dark);
+    ~ScopedTheme();
+    ScopedTheme(const ScopedTheme&) = delete;
+    ScopedTheme& operator=(const ScopedTheme&) = delete;
+
+    LookAndFeel_HV lookAndFeel;
+};
+
+} // namespace editor_testing
