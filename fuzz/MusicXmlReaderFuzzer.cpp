@@ -3,28 +3,20 @@
 #include "engine/score/MusicXmlWriter.h"
 #include "engine/score/ScoreRepair.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/MusicXmlFailures.h"
 
 #include <stdexcept>
 #include <typeinfo>
 #include <vector>
 
 // The failures its readers document besides StreamException.
-const std::vector<hvsinger2::fuzz::DocumentedFailure> hvsinger2::fuzz::kDocumentedFailures = {
-    {typeid(std::runtime_error), "First tag of XML file is not equal to <score_partwise>"},
-    {typeid(std::runtime_error), "<tie> tag has unexpected attribute(type)"},
-    {typeid(std::runtime_error), "<slur> tag has unexpected attribute(type)"},
-    {typeid(std::runtime_error), "ScoreMode::Set() invalid argument"},
-    {typeid(std::runtime_error), "ScoreSyllabic::Set() invalid argument"},
-    {typeid(std::runtime_error), "ScoreDynamics::Set() invalid argument"},
-    {typeid(std::runtime_error), "ScorePitch::Set() invalid argument"},
-    {typeid(std::range_error), "ScorePitch octave is out of range : octave < 0"},
-    {typeid(std::range_error), "ScoreBeat::SetBeats() invalid value"},
-    {typeid(std::range_error), "ScoreBeat::SetBeatType() invalid value"},
-    {typeid(std::runtime_error), "MusicXmlReader::Write() Divisions must not be 0."},
-    {typeid(std::runtime_error), "MusicXmlReader::Write() Duration is too long."},
-    {typeid(std::runtime_error), "MusicXmlReader::Write() Measure length of the time signature is 0."},
-    {typeid(std::runtime_error), "MusicXmlReader::Write() Wedge number is out of range."},
-};
+const std::vector<hvsinger2::fuzz::DocumentedFailure> hvsinger2::fuzz::kDocumentedFailures =
+    hvsinger2::fuzz::MusicXmlReaderFailures({
+        {typeid(std::runtime_error), "MusicXmlReader::Write() Divisions must not be 0."},
+        {typeid(std::runtime_error), "MusicXmlReader::Write() Duration is too long."},
+        {typeid(std::runtime_error), "MusicXmlReader::Write() Measure length of the time signature is 0."},
+        {typeid(std::runtime_error), "MusicXmlReader::Write() Wedge number is out of range."},
+    });
 
 namespace
 {
