@@ -37,6 +37,28 @@ int fittedHeight(int wanted)
     return std::min(wanted, available);
 }
 
+void addTempoBox(juce::Component& content, juce::ToggleButton& box, const juce::String& text, bool enabled)
+{
+    if (enabled)
+    {
+        box.setButtonText(text);
+        box.setToggleState(true, juce::dontSendNotification);
+        content.addAndMakeVisible(box);
+    }
+    else
+    {
+        content.addChildComponent(box);
+    }
+}
+
+void addImportAndCancel(juce::Component& content, juce::Button& importButton, juce::Button& cancelButton)
+{
+    importButton.setButtonText(TRANS("Import"));
+    cancelButton.setButtonText(TRANS("Cancel"));
+    content.addAndMakeVisible(importButton);
+    content.addAndMakeVisible(cancelButton);
+}
+
 ButtonList::ButtonList()
 {
     viewport.setViewedComponent(&rows, false);

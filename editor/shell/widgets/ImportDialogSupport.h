@@ -16,6 +16,10 @@ void endModal(juce::Component& content, int result);
 // `wanted`, or less when a dialog that high (with its title bar) would not fit the primary display's
 // user area less a margin; `wanted` when there is no display.
 int fittedHeight(int wanted);
+// The "load tempo" tick box, ticked: shown when `enabled`, otherwise a hidden child.
+void addTempoBox(juce::Component& content, juce::ToggleButton& box, const juce::String& text, bool enabled);
+// The "Import" and "Cancel" buttons, translated and shown.
+void addImportAndCancel(juce::Component& content, juce::Button& importButton, juce::Button& cancelButton);
 
 // The buttons of a list, one 30-pixel row each, inside a viewport that scrolls when the dialog is
 // shorter than the list.

@@ -47,21 +47,8 @@ MidiImportSettingComponent::MidiImportSettingComponent(const juce::MidiFile& fil
     quantizeList.setEnabled(autoQuantizeBox.getToggleState());
     addAndMakeVisible(quantizeList);
 
-    if (tempoBoxEnabled)
-    {
-        tempoBox.setButtonText(TRANS("Load tempo and time signature"));
-        tempoBox.setToggleState(true, juce::dontSendNotification);
-        addAndMakeVisible(tempoBox);
-    }
-    else
-    {
-        addChildComponent(tempoBox);
-    }
-
-    importButton.setButtonText(TRANS("Import"));
-    cancelButton.setButtonText(TRANS("Cancel"));
-    addAndMakeVisible(importButton);
-    addAndMakeVisible(cancelButton);
+    ImportDialogSupport::addTempoBox(*this, tempoBox, TRANS("Load tempo and time signature"), tempoBoxEnabled);
+    ImportDialogSupport::addImportAndCancel(*this, importButton, cancelButton);
     importButton.onClick = [this]
     {
         if (onImport)

@@ -24,21 +24,9 @@ ZQXImportSettingComponent::ZQXImportSettingComponent(hvsynthesisdata::HVSynthesi
     if (!unitButtons.isEmpty())
         unitButtons.getLast()->setToggleState(true, juce::dontSendNotification);
 
-    if (tempoBoxEnabled)
-    {
-        tempoBox.setButtonText(TRANS("Load tempo, time signature and key signature"));
-        tempoBox.setToggleState(true, juce::dontSendNotification);
-        addAndMakeVisible(tempoBox);
-    }
-    else
-    {
-        addChildComponent(tempoBox);
-    }
-
-    importButton.setButtonText(TRANS("Import"));
-    cancelButton.setButtonText(TRANS("Cancel"));
-    addAndMakeVisible(importButton);
-    addAndMakeVisible(cancelButton);
+    ImportDialogSupport::addTempoBox(*this, tempoBox, TRANS("Load tempo, time signature and key signature"),
+                                     tempoBoxEnabled);
+    ImportDialogSupport::addImportAndCancel(*this, importButton, cancelButton);
     // With no unit to choose, there is nothing to import.
     importButton.setEnabled(!unitButtons.isEmpty());
     importButton.onClick = [this]
