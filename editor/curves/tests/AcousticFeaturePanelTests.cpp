@@ -181,6 +181,7 @@ TEST_F(CurvePanel, PositionToPointSnapsTimeAndMapsTheValue)
         EXPECT_NEAR(point.x, c.time, 1e-3) << c.p.x;
         EXPECT_NEAR(point.y, c.value, 1e-9) << c.p.y;
     }
+    editor_testing::saveScreenshot(driver->snapshot());
     // A panel without width or a window of zero length: the mappings do nothing.
     view.viewEnd = 0;
     EXPECT_EQ(panel->cellAt(100.0f), -1);
@@ -476,11 +477,50 @@ TEST_F(CurvePanel, TheBulkSelectionToolSelectsThroughTheCollectiveStrip)
     editor_testing::saveScreenshot(driver->snapshot());
 }
 
+TEST_F(CurvePanel, TheCursorFollowsTheToolsRole)
+{
+    open(8, 2);
+    const struct
+    {
+        int tool;
+        bool ctrl;
+        juce::MouseCursor cursor;
+    } cases[] = {
+        {0, false, juce::MouseCursor::NormalCursor},
+        {0, true, panel->pencilCursor},
+        {1, false, juce::MouseCursor::NormalCursor},
+        {2, false, panel->pencilCursor},
+        {2, true, panel->eraserCursor},
+        {3, false, juce::MouseCursor::CrosshairCursor},
+        {3, true, panel->eraserCursor},
+        {4, false, panel->eraserCursor},
+        {4, true, juce::MouseCursor::NormalCursor},
+        {5, true, panel->pencilCursor},
+    };
+    for (const auto& c : cases)
+    {
+        control.editTool = c.tool;
+        // The live Ctrl state, as a modifier change over the panel reports it.
+        driver->moveTo(at(100, 20));
+        driver->holdKeys(c.ctrl ? juce::ModifierKeys::ctrlModifier : juce::ModifierKeys());
+        EXPECT_TRUE(panel->getMouseCursor() == c.cursor) << "tool " << c.tool << " ctrl " << c.ctrl;
+        driver->holdKeys({});
+    }
+    // Inside a selection, over the curve, the select role shows the up-down cursor.
+    control.editTool = 0;
+    panel->selectAll();
+    waitForEngineCurve();
+    driver->moveTo(at(300, yOf(enginePitch)));
+    EXPECT_TRUE(panel->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+    editor_testing::saveScreenshot(driver->snapshot());
+}
+
 TEST_F(CurvePanel, ClosingTheEditorMidStrokeCommitsWhileTheWrapperLives)
 {
     open(8, 2);
     driver->press(at(100, 100));
     driver->moveTo(at(200, 100));
+    editor_testing::saveScreenshot(driver->snapshot());
     driver.reset();
     panel.reset();
     EXPECT_EQ(steps(), 1);
@@ -493,6 +533,7 @@ TEST_F(CurvePanel, ClosingTheEditorMidStrokeAfterTheWrapperDropsTheStroke)
     open(8, 2);
     driver->press(at(100, 100));
     driver->moveTo(at(200, 100));
+    editor_testing::saveScreenshot(driver->snapshot());
     driver.reset();
     undo.clearUndoHistory();
     wrapper->RemoveVoiceListener(&events);

@@ -75,8 +75,10 @@ struct EngineReads : ::testing::Test
 TEST_F(EngineReads, PaintReadsOnlyTheEditedValuesOfTheVisibleCells)
 {
     auto panel = make(8);
+    juce::Image image;
     for (int i = 0; i < 100; ++i)
-        paint(*panel);
+        image = paint(*panel);
+    editor_testing::saveScreenshot(image);
     EXPECT_EQ(engineReads(), 0);
     EXPECT_EQ(fake.count("GetFrameParameter 8 edited 0 800"), 100);
     EXPECT_TRUE(panel->isTimerRunning());
@@ -97,7 +99,7 @@ TEST_F(EngineReads, OneTickLoadsOneChunkFromTheFirstUnloadedVisibleCell)
     panel->timerCallback();
     EXPECT_EQ(fake.callsStartingWith("GetFrameParameter 8 engine").back(), "GetFrameParameter 8 engine 960 -1 fetch");
     EXPECT_EQ(loaded(*panel), 1000);
-    paint(*panel);
+    editor_testing::saveScreenshot(paint(*panel));
     EXPECT_FALSE(panel->isTimerRunning());
     panel->timerCallback(); // everything in view is loaded
     EXPECT_EQ(fake.count("GetFrameParameter 8 engine"), 3);
@@ -116,6 +118,7 @@ TEST_F(EngineReads, AnEngineThatAnswersNothingKeepsTheTimerAskingAndDrawsNothing
     EXPECT_TRUE(panel->isTimerRunning());
     EXPECT_EQ(loaded(*panel), 0);
     image = paint(*panel);
+    editor_testing::saveScreenshot(image);
     EXPECT_EQ(editor_testing::fractionDiffering(image, {0, 0, 800, 200}, juce::Colours::transparentBlack), 0.0);
 }
 
