@@ -225,7 +225,8 @@ TEST(MarkPopups, ButtonsFillTheirGridAndTheRingsFollowTheSize)
         auto& button = timeChooser.getButton(i);
         EXPECT_EQ(button.getButtonText(), times[i]) << i;
         EXPECT_EQ(button.getBounds(), juce::Rectangle<int>((i % 6) * 40, (i / 6) * 40, 40, 40)) << i;
-        EXPECT_EQ(button.getConnectedEdges(), 15);
+        EXPECT_TRUE(button.isConnectedOnLeft() && button.isConnectedOnRight() && button.isConnectedOnTop() &&
+                    button.isConnectedOnBottom());
         EXPECT_TRUE(button.isVisible());
     }
 

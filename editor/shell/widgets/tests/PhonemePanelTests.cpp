@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -50,6 +52,21 @@ struct Host : juce::Component
     PhonemePanel palette;
     Messages messages;
 };
+
+// A loaded X server now and then loses an event: the click is repeated (up to four times) until
+// `done` holds.
+bool clickUntil(WindowDriver& driver, juce::Point<float> point, const std::function<bool()>& done)
+{
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        driver.click(point);
+        for (int wait = 0; wait < 40 && !done(); ++wait)
+            pumpFor(juce::RelativeTime::milliseconds(25));
+        if (done())
+            return true;
+    }
+    return false;
+}
 
 juce::StringArray texts(const PhonemePanel& palette)
 {
@@ -102,13 +119,16 @@ TEST(PhonemePanel, EachLanguageGivesItsPhonemesThenItsMarkers)
         expected.addArray(c.markers);
         EXPECT_EQ(shown, expected);
         if (c.requiredHeight >= 0)
+        {
             EXPECT_EQ(host.palette.getRequiredHeight(), c.requiredHeight);
+        }
         EXPECT_EQ(host.palette.getRequiredHeight(), PhonemePanel::requiredHeightFor(c.buttons));
         for (int i = 0; i < host.palette.getNumButtons(); ++i)
         {
             const auto& button = host.palette.getButton(i);
             EXPECT_EQ(button.getName(), button.getButtonText());
-            EXPECT_EQ(button.getConnectedEdges(), 15);
+            EXPECT_TRUE(button.isConnectedOnLeft() && button.isConnectedOnRight() && button.isConnectedOnTop() &&
+                        button.isConnectedOnBottom());
             EXPECT_TRUE(button.isVisible());
             EXPECT_EQ(button.getParentComponent(), &host.palette);
         }
@@ -165,8 +185,7 @@ TEST(PhonemePanel, ClickSendsTheSymbolAfterTheLoopRunsAndAGoneButtonSendsNothing
 
         auto& ax = host.palette.getButton(2);
         ASSERT_EQ(ax.getButtonText(), "ax");
-        driver.click(driver.centreOf(ax));
-        ASSERT_TRUE(pumpUntil([&] { return host.messages.received.size() > 0; }, "the action message"));
+        ASSERT_TRUE(clickUntil(driver, driver.centreOf(ax), [&] { return host.messages.received.size() > 0; }));
         EXPECT_EQ(host.messages.received, juce::StringArray({"ax"}));
 
         // The message is asynchronous: nothing has arrived when the click handler returns.

@@ -89,10 +89,7 @@ TEST(PlayPositionPanel, LineAndHeadFollowThePositionInTheVisibleRange)
         EXPECT_FALSE(lit(image, c.column - 2, 40));
         const auto line = image.getPixelAt(c.column, 40);
         EXPECT_GE(line.getRed(), 250);
-        if (c.lineFull)
-            EXPECT_EQ(line.getAlpha(), 255);
-        else
-            EXPECT_LT(line.getAlpha(), 255);
+        EXPECT_EQ(line.getAlpha() == 255, c.lineFull);
         // The head: 9 px wide at its top (y = 1), narrowing down to y = 7; nothing above it.
         for (int x = 0; x < image.getWidth(); ++x)
             EXPECT_FALSE(lit(image, x, 0)) << x;
