@@ -193,8 +193,7 @@ void NoteLabelSelection::updateDrag(NoteLabel* label, Point position, Point star
     // The grabbed note would lose its whole length.
     if (d < 0 && duration <= -d)
         d = 0;
-    // The earliest start moves back to measure 1 at most; the limit never turns
-    // the drag around.
+    // The earliest start moves back to measure 1 at most; the limit never turns the drag around.
     if (mode == startEdge && limited && d > 0 && earliest - d < measureOne)
         d = std::max<std::int64_t>(0, earliest - measureOne);
     // Every selected note keeps at least one clock, the shortest included.

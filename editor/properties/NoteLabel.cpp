@@ -189,8 +189,7 @@ void NoteLabel::editorShown(juce::TextEditor* editor)
 void NoteLabel::textEditorReturnKeyPressed(juce::TextEditor& editor)
 {
     juce::Component::SafePointer<NoteLabel> self(this);
-    // Takes the text, closes the editor, then textWasEdited and labelTextChanged
-    // when it changed.
+    // Takes the text, closes the editor, then textWasEdited and labelTextChanged when it changed.
     juce::Label::textEditorReturnKeyPressed(editor);
     if (self != nullptr)
         grabKeyboardFocus();
@@ -199,8 +198,7 @@ void NoteLabel::textEditorReturnKeyPressed(juce::TextEditor& editor)
 void NoteLabel::textEditorEscapeKeyPressed(juce::TextEditor& editor)
 {
     juce::Component::SafePointer<NoteLabel> self(this);
-    // Puts the label's text back into the editor and closes it, discarding what
-    // was typed.
+    // Puts the label's text back into the editor and closes it, discarding what was typed.
     juce::Label::textEditorEscapeKeyPressed(editor);
     if (self != nullptr)
         grabKeyboardFocus();

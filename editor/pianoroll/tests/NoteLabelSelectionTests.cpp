@@ -1,9 +1,9 @@
-// The note selection over real note labels and a real song document: what the
-// listeners are told, the bounds of the selected notes, and the pending move
-// and drag offsets with the limits that keep the notes in the song (measure 1,
-// at least one clock per note), in 64-bit arithmetic; labels deleted under the
-// selection are skipped.
+// The note selection over real note labels and a real song document: what the listeners are told, the bounds of the
+// selected notes, and the pending move and drag offsets with the limits that keep the notes in the song (measure 1, at
+// least one clock per note), in 64-bit arithmetic; labels deleted under the selection are skipped.
 #include "editor/pianoroll/NoteLabelSelection.h"
+#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/testing/Screenshots.h"
 
 #include "document/EventTrees.h"
 
@@ -45,8 +45,7 @@ juce::ValueTree note(int clock, int duration, int noteNumber = 48)
     return tree;
 }
 
-// The note layer's side: a 4/4 song (measure 1 starts at 3840), labels and the
-// listener list.
+// The note layer's side: a 4/4 song (measure 1 starts at 3840), labels and the listener list.
 struct Layer
 {
     Layer() { listeners.add(&recorder); }
@@ -57,6 +56,23 @@ struct Layer
         return *labels.back();
     }
     std::unique_ptr<NoteLabelSelection> selection() { return std::make_unique<NoteLabelSelection>(&score, &listeners); }
+    // The labels in a row, selected ones in the selection gradient.
+    void saveScreenshot()
+    {
+        LookAndFeel_HV lookAndFeel(true);
+        juce::Image row(juce::Image::ARGB, juce::jmax(1, 64 * static_cast<int>(labels.size())), 24, true);
+        juce::Graphics g(row);
+        g.fillAll(lookAndFeel.findColour(15));
+        for (size_t i = 0; i < labels.size(); ++i)
+        {
+            auto& label = *labels[i];
+            label.setLookAndFeel(&lookAndFeel);
+            label.setSize(60, 20);
+            g.drawImageAt(label.createComponentSnapshot(label.getLocalBounds()), static_cast<int>(i) * 64, 2);
+            label.setLookAndFeel(nullptr);
+        }
+        editor_testing::saveScreenshot(row);
+    }
 
     Score score;
     ControlPanelStatus status;
@@ -91,6 +107,7 @@ TEST(NoteLabelSelection, SelectingAndDeselectingFlagTheLabelsAndTellTheListeners
     EXPECT_EQ(last.indices, (std::vector<int>{7, 2}));
     EXPECT_EQ(last.smallest, 2);
     EXPECT_TRUE(selection->contains(&a));
+    layer.saveScreenshot();
 
     struct Quiet
     {
@@ -129,8 +146,7 @@ TEST(NoteLabelSelection, SelectingAndDeselectingFlagTheLabelsAndTellTheListeners
     EXPECT_EQ(layer.recorder.told.back().smallest, intMax);
     EXPECT_EQ(layer.recorder.told.size(), 5u);
 
-    // A new selection replaces the old: the old one unflags its labels and tells
-    // once more, without notes.
+    // A new selection replaces the old: the old one unflags its labels and tells once more, without notes.
     selection->select(4, &a, 3000, true);
     const auto before = layer.recorder.told.size();
     selection = layer.selection();
@@ -174,6 +190,8 @@ TEST(NoteLabelSelection, BoundsOfTheSelectedNotes)
         }
         EXPECT_EQ(selection->getHighestNoteNumber(), c.highest);
         EXPECT_EQ(selection->getLowestNoteNumber(), c.lowest);
+        if (c.numbers.size() > 1)
+            layer.saveScreenshot();
         if (c.numbers.front() < 0)
         {
             EXPECT_EQ(selection->getEarliestClock(), intMax);
@@ -253,8 +271,7 @@ TEST(NoteLabelSelection, PendingMovesAndDragsStayInTheSong)
     selection->select(0, &layer.label(note(3840, 480)), 0, true);
     selection->setPendingMove(480, 2);
     EXPECT_EQ(selection->getDragDelta(), (Delta{480, 2}));
-    // Another mode changes only the mode; a refused move keeps the offset but
-    // still sets mode 0.
+    // Another mode changes only the mode; a refused move keeps the offset but still sets mode 0.
     selection->updateDrag(layer.labels.front().get(), {0, 0}, {0, 0}, 7);
     EXPECT_EQ(selection->getDragMode(), 7);
     EXPECT_EQ(selection->getDragDelta(), (Delta{480, 2}));
@@ -265,6 +282,7 @@ TEST(NoteLabelSelection, PendingMovesAndDragsStayInTheSong)
     EXPECT_EQ(selection->getDragDelta(), (Delta{0, -12}));
     selection->setPendingMove(intMax, 0);
     EXPECT_EQ(selection->getDragDelta(), (Delta{intMax, 0}));
+    layer.saveScreenshot();
 }
 
 TEST(NoteLabelSelection, OutlivesItsLabels)
@@ -273,6 +291,7 @@ TEST(NoteLabelSelection, OutlivesItsLabels)
     auto selection = layer.selection();
     selection->select(3, &layer.label(note(4800, 480)), 0, true);
     selection->select(5, &layer.label(note(5280, 240)), 0, true);
+    layer.saveScreenshot();
     // The note layer rebuilds its labels after a document change.
     layer.labels.clear();
     EXPECT_EQ(selection->getEarliestClock(), intMax);

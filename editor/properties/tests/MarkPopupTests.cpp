@@ -297,6 +297,19 @@ TEST(MarkPopups, ButtonsFillTheirGridAndTheRingsFollowTheSize)
         EXPECT_EQ(mode, hit.mode);
     }
 
+    // The three choosers at their ideal sizes, side by side.
+    juce::Image all(juce::Image::ARGB, 740, 240, true);
+    {
+        juce::Graphics g(all);
+        g.fillAll(song.lookAndFeel.findColour(juce::PopupMenu::backgroundColourId));
+        timeChooser.setSize(240, 80);
+        dynamicsChooser.setSize(240, 80);
+        g.drawImageAt(timeChooser.createComponentSnapshot(timeChooser.getLocalBounds()), 0, 0);
+        g.drawImageAt(dynamicsChooser.createComponentSnapshot(dynamicsChooser.getLocalBounds()), 250, 0);
+        g.drawImageAt(keyChooser.createComponentSnapshot(keyChooser.getLocalBounds()), 500, 0);
+    }
+    editor_testing::saveScreenshot(all);
+
     const char* const majors[]{"C", "G", "D", "A", "E", "B", "F#", "Db", "Ab", "Eb", "Bb", "F"};
     const char* const minors[]{"Am", "Em", "Bm", "F#m", "C#m", "G#m", "D#m", "Bbm", "Fm", "Cm", "Gm", "Dm"};
     const int fifths[]{0, 1, 2, 3, 4, 5, 6, -5, -4, -3, -2, -1};

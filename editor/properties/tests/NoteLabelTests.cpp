@@ -1,6 +1,5 @@
-// Note bars in a real window: the lyric shown without its phonemes, the cursor
-// of each edit tool as the mouse moves over the bar, the in-place editor around
-// Tab, Return and Escape, and the bar's colours.
+// Note bars in a real window: the lyric shown without its phonemes, the cursor of each edit tool as the mouse moves
+// over the bar, the in-place editor around Tab, Return and Escape, and the bar's colours.
 #include "editor/properties/NoteLabel.h"
 #include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/Pump.h"
@@ -35,8 +34,7 @@ struct Edits : juce::Label::Listener, juce::FocusChangeListener
     std::vector<juce::Component*> focused;
 };
 
-// A strip of the piano roll: a focusable neighbour on the left (where Tab
-// starts) and one note bar.
+// A strip of the piano roll: a focusable neighbour on the left (where Tab starts) and one note bar.
 struct Strip : juce::Component
 {
     explicit Strip(bool dark, const juce::String& lyric = juce::String::fromUTF8("さくら[s,a,k,u,r,a]"))
@@ -127,8 +125,8 @@ TEST(NoteLabel, ShowsTheLyricWithoutItsPhonemes)
     EXPECT_FALSE(reused.getNote().isValid());
     EXPECT_EQ(reused.getText(), "");
 
-    // The default face at 16 px, which the look-and-feel makes the CJK face:
-    // Japanese, Korean and Chinese lyrics show as glyphs.
+    // The default face at 16 px, which the look-and-feel makes the CJK face: Japanese, Korean and Chinese lyrics show
+    // as glyphs.
     LookAndFeel_HV lookAndFeel(true);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     juce::Typeface::clearTypefaceCache();
@@ -137,6 +135,20 @@ TEST(NoteLabel, ShowsTheLyricWithoutItsPhonemes)
     EXPECT_FALSE(japanese.getFont().isBold());
     ASSERT_NE(japanese.getFont().getTypefacePtr(), nullptr);
     EXPECT_EQ(japanese.getFont().getTypefacePtr()->getName(), "Noto Sans CJK JP");
+    // The bars of the table as the piano roll shows them.
+    juce::Image bars(juce::Image::ARGB, 80 * 6, 24 * 2, true);
+    {
+        juce::Graphics g(bars);
+        g.fillAll(lookAndFeel.findColour(15));
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            NoteLabel label(note(3840, 480, juce::String::fromUTF8(cases[i].lyric)), true, &status, 0);
+            label.setSize(76, 20);
+            g.drawImageAt(label.createComponentSnapshot(label.getLocalBounds()), static_cast<int>(i % 6) * 80,
+                          static_cast<int>(i / 6) * 24 + 2);
+        }
+    }
+    editor_testing::saveScreenshot(bars);
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     juce::Typeface::clearTypefaceCache();
 }
@@ -237,10 +249,10 @@ TEST(NoteLabel, CursorFollowsTheEditToolAndThePointer)
         strip.bar.setNote(juce::ValueTree(), 0);
         driver.moveTo(driver.toWindow(strip.bar, {3.0f, 10.0f}));
         EXPECT_TRUE(strip.bar.getMouseCursor() == juce::MouseCursor::DraggingHandCursor);
+        saveThemed(driver.snapshot(), dark);
     }
 
-    // The rule itself, where a bar would be too large for the window: a note far
-    // into the song.
+    // The rule itself, where a bar would be too large for the window: a note far into the song.
     EXPECT_EQ(NoteLabel::pointerAt(5, false, 500, 1000, 2000000000, 100000000, 480), NoteLabel::Pointer::split);
     EXPECT_EQ(NoteLabel::pointerAt(5, false, 0, 1000, 2000000000, 100000000, 0), NoteLabel::Pointer::join);
     EXPECT_EQ(NoteLabel::pointerAt(5, false, 37, 100, 960, 960, 0), NoteLabel::Pointer::split);
@@ -262,8 +274,7 @@ TEST(NoteLabel, TabOpensTheEditorAndReturnOrEscapeKeepTheFocusOnTheNote)
         EXPECT_EQ(strip.bar.getText(), juce::String::fromUTF8("さくら"));
         saveThemed(driver.snapshot(), dark);
 
-        // Tab from the neighbour: the focus listeners hear of the label, then the
-        // editor opens over the bar.
+        // Tab from the neighbour: the focus listeners hear of the label, then the editor opens over the bar.
         strip.neighbour.grabKeyboardFocus();
         ASSERT_TRUE(pumpUntil([&] { return strip.neighbour.hasKeyboardFocus(false); }, "the neighbour's focus"));
         driver.pressKey(juce::KeyPress(juce::KeyPress::tabKey));
@@ -281,8 +292,7 @@ TEST(NoteLabel, TabOpensTheEditorAndReturnOrEscapeKeepTheFocusOnTheNote)
         EXPECT_TRUE(strip.edits.changed.empty());
         EXPECT_TRUE(pumpUntil([&] { return strip.bar.hasKeyboardFocus(false); }, "the label's focus"));
 
-        // A double-click opens it too; Return with the same text tells nobody, with
-        // a new text once.
+        // A double-click opens it too; Return with the same text tells nobody, with a new text once.
         driver.doubleClick(driver.centreOf(strip.bar));
         ASSERT_TRUE(pumpUntil([&] { return strip.bar.isBeingEdited(); }, "the editor"));
         driver.pressKey(juce::KeyPress(juce::KeyPress::returnKey));
@@ -348,9 +358,8 @@ TEST(NoteLabel, BarColoursBySelectionAndEnablement)
             EXPECT_FALSE(near(low, high, 2));
         }
 
-        // Disabled: colour 27, or white with the light background; the text at 80 %
-        // of its alpha (opaque black drawn over white gives 51 where a glyph covers
-        // a whole pixel).
+        // Disabled: colour 27, or white with the light background; the text at 80 % of its alpha (opaque black drawn
+        // over white gives 51 where a glyph covers a whole pixel).
         strip.bar.setSelected(true);
         strip.setEnabled(false);
         struct Background

@@ -140,6 +140,8 @@ TEST(PhonemePanel, EachLanguageGivesItsPhonemesThenItsMarkers)
     // Four rows, nine in the last.
     EXPECT_EQ(host.palette.getButton(44).getBounds(), juce::Rectangle<int>(8 * 40, 3 * 40, 40, 40));
     EXPECT_EQ(host.palette.getName(), "PhonemePanel");
+    host.palette.setSize(480, host.palette.getRequiredHeight());
+    editor_testing::saveScreenshot(host.palette.createComponentSnapshot(host.palette.getLocalBounds()));
 }
 
 TEST(PhonemePanel, GridIsTwelveColumnsCentredAndGrowsDownwards)
@@ -162,6 +164,9 @@ TEST(PhonemePanel, GridIsTwelveColumnsCentredAndGrowsDownwards)
                       juce::Rectangle<int>(c.x0 + (i % 12) * 40, (i / 12) * 40, 40, 40))
                 << i;
     }
+    // Narrower than the grid, the outer columns fall outside on both sides.
+    host.palette.setSize(400, 160);
+    editor_testing::saveScreenshot(host.palette.createComponentSnapshot(host.palette.getLocalBounds()));
 }
 
 TEST(PhonemePanel, RequiredHeightIsWholeRowsOfForty)
@@ -169,6 +174,13 @@ TEST(PhonemePanel, RequiredHeightIsWholeRowsOfForty)
     const std::pair<int, int> cases[]{{0, 0}, {1, 40}, {12, 40}, {13, 80}, {24, 80}, {25, 120}, {45, 160}};
     for (const auto& [buttons, height] : cases)
         EXPECT_EQ(PhonemePanel::requiredHeightFor(buttons), height) << buttons;
+    // Korean: 43 buttons in four rows.
+    Host host(false);
+    host.palette.setLanguage(kLyricKorean);
+    EXPECT_EQ(host.palette.getNumButtons(), 43);
+    EXPECT_EQ(host.palette.getRequiredHeight(), 160);
+    host.palette.setSize(480, host.palette.getRequiredHeight());
+    editor_testing::saveScreenshot(host.palette.createComponentSnapshot(host.palette.getLocalBounds()));
 }
 
 TEST(PhonemePanel, ClickSendsTheSymbolAfterTheLoopRunsAndAGoneButtonSendsNothing)

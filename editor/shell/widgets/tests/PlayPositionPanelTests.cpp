@@ -6,6 +6,8 @@
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
 
+#include "document/Score.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -108,6 +110,8 @@ TEST(PlayPositionPanel, LineAndHeadFollowThePositionInTheVisibleRange)
     EXPECT_EQ(
         editor_testing::fractionDiffering(paintAlone(host.cursor), {0, 0, 400, 120}, juce::Colours::transparentBlack),
         0.0);
+    host.cursor.setPosition(5760.0);
+    editor_testing::saveScreenshot(host.createComponentSnapshot(host.getLocalBounds()));
 }
 
 TEST(PlayPositionPanel, EmptyVisibleRangePaintsNothing)
@@ -125,6 +129,7 @@ TEST(PlayPositionPanel, EmptyVisibleRangePaintsNothing)
                       0.0);
         }
     }
+    editor_testing::saveScreenshot(host.createComponentSnapshot(host.getLocalBounds()));
 }
 
 TEST(PlayPositionPanel, SettingThePositionNeverRepaints)
@@ -153,7 +158,7 @@ TEST(PlayPositionPanel, SettingThePositionNeverRepaints)
     }
 }
 
-TEST(PlayPositionPanel, PlayHeadSecondsAreZeroWithoutATime)
+TEST(PlayPositionPanel, PlayHeadWithoutATimeIsAtTheClockOfZeroSeconds)
 {
     juce::AudioPlayHead::PositionInfo none;
     EXPECT_EQ(getPlayHeadSeconds(none), 0.0);
@@ -162,4 +167,25 @@ TEST(PlayPositionPanel, PlayHeadSecondsAreZeroWithoutATime)
     EXPECT_EQ(getPlayHeadSeconds(timed), 2.25);
     timed.setTimeInSeconds(-1.5);
     EXPECT_EQ(getPlayHeadSeconds(timed), -1.5);
+
+    // As the main panel feeds the cursor: seconds through the tempo track (120 BPM) to a clock.
+    Score score;
+    Host host(true);
+    host.view.viewStart = 0;
+    host.view.viewEnd = 3840;
+    struct Case
+    {
+        const juce::AudioPlayHead::PositionInfo* playHead;
+        int column;
+    };
+    timed.setTimeInSeconds(1.0); // 1920 clocks, the middle of the view
+    for (const auto& c : {Case{&none, 0}, Case{&timed, 200}})
+    {
+        const auto clock = score.GetTempoTrack().SecondsToClock(Seconds{getPlayHeadSeconds(*c.playHead)});
+        host.cursor.setPosition(static_cast<double>(clock.value));
+        const auto image = paintAlone(host.cursor);
+        EXPECT_TRUE(lit(image, c.column, 60)) << c.column;
+        EXPECT_FALSE(lit(image, c.column + 3, 60)) << c.column;
+    }
+    editor_testing::saveScreenshot(host.createComponentSnapshot(host.getLocalBounds()));
 }
