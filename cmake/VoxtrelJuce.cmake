@@ -54,6 +54,13 @@ set_target_properties(voxtrel_juce PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     # JUCE's sources are C++17 code; they build as C++20 like ours so that inline functions agree.
     CXX_STANDARD 20)
+# JUCE 7.0.5's GIF reader reads two bytes before its buffer on its first code (GIFLoader::getCode), and
+# the X11 dragging-hand cursor is a built-in GIF: the array-bounds check is off for the one unity source
+# that holds the reader, so that a component showing that cursor runs under the sanitizers.
+if(VOXTREL_SANITIZE OR VOXTREL_FUZZ)
+    set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp" TARGET_DIRECTORY voxtrel_juce
+        PROPERTIES COMPILE_OPTIONS -fno-sanitize=bounds)
+endif()
 
 # voxtrel_embed_artwork(<target> <folder>)
 #
