@@ -181,6 +181,14 @@ TEST(DurationPanel, HoverFindsTheBoundaryThatMayBeGrabbed)
     strip.view.viewEnd = 3200;
     strip.driver->moveTo(strip.at(0.5, kPhonemeZoneY));
     EXPECT_EQ(strip.panel->getTooltip(), "0.50sec");
+    // The cursor by the role: a resize arrow over a boundary to draw, the eraser, the arrow to select.
+    EXPECT_TRUE(strip.panel->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor));
+    strip.driver->moveTo(strip.at(0.45, kStateZoneY));
+    EXPECT_TRUE(strip.panel->getMouseCursor() == strip.panel->pencilCursor);
+    strip.control.editTool = 4;
+    EXPECT_TRUE(strip.panel->getMouseCursor() == strip.panel->eraserCursor);
+    strip.control.editTool = 0;
+    EXPECT_TRUE(strip.panel->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
 }
 
 TEST(DurationPanel, ABoundaryDragStopsShortOfItsNeighbourAndCommitsOnce)
@@ -201,6 +209,11 @@ TEST(DurationPanel, ABoundaryDragStopsShortOfItsNeighbourAndCommitsOnce)
         strip.expectTimes(10, {0.605});
         strip.expectTimes(9, {0.60});
         strip.expectTimes(11, {0.8});
+        // A press without a move writes nothing.
+        strip.panel->clearTimingCaches();
+        strip.driver->moveTo(strip.at(0.8, kStateZoneY + 3));
+        strip.driver->click(strip.at(0.8, kStateZoneY));
+        EXPECT_EQ(strip.changes().size(), 1u);
     }
 }
 
