@@ -582,3 +582,19 @@ TEST(DurationPanel, TheDefaultVoiceSingsWhatTheStripCommits)
     wrapper.RemoveVoiceListener(&events);
     undo.clearUndoHistory();
 }
+
+TEST(DurationPanel, BulkSelectionGoesToTheCollectiveStrip)
+{
+    TimingStrip strip(true, 3200, true);
+    CollectiveSelectionPanel collective(&strip.fake, &strip.score, true, 0.0, &strip.control, &strip.view, false);
+    collective.setSize(800, 10);
+    strip.panel->setCollectiveSelectionPanel(&collective);
+    strip.control.editTool = 1;
+    // A song without notes: the range snaps to the 240-clock grid only.
+    strip.drag(strip.atClock(1210, kStateZoneY), strip.atClock(1930, kStateZoneY));
+    EXPECT_EQ(strip.view.GetCollectiveSelectedStart(), 1200);
+    EXPECT_EQ(strip.view.GetCollectiveSelectedEnd(), 1920);
+    EXPECT_EQ(strip.panel->getSelectedRange(), juce::Range<int>(-1, -1));
+    EXPECT_TRUE(strip.changes().empty());
+    strip.panel->setCollectiveSelectionPanel(nullptr);
+}
