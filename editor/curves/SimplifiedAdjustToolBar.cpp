@@ -31,11 +31,8 @@ void SimplifiedAdjustToolBar::CurrentToolButton::paintButton(juce::Graphics& g, 
                                       static_cast<float>(juce::jmax(0, h - 1)));
     g.setColour(AdjustToolParts::lighten(findColour(kBackgroundColourId), k));
     g.fillRect(face);
-    if (tool.shortName.isNotEmpty())
-    {
-        g.setColour(AdjustToolParts::lighten(findColour(tool.colourId), k));
-        g.fillRect(face.withWidth(juce::jmin(4.0f, face.getWidth())));
-    }
+    g.setColour(AdjustToolParts::lighten(findColour(tool.colourId), k));
+    g.fillRect(face.withWidth(juce::jmin(4.0f, face.getWidth())));
     g.setColour(juce::Colours::white);
     g.setFont(juce::Font("Arial", 15.0f, juce::Font::plain));
     g.drawText(tool.shortName, juce::Rectangle<int>(h + 6, 0, w - h - 6, h), juce::Justification::centredLeft, true);

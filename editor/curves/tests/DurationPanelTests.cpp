@@ -542,7 +542,10 @@ TEST(DurationPanel, TheDefaultVoiceSingsWhatTheStripCommits)
     MainPanelStatus view;
     view.viewStart = 0;
     view.viewEnd = 8000;
-    juce::Component holder;
+    struct Backdrop : juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(findColour(16)); }
+    } holder;
     holder.setSize(820, 140);
     DurationPanel panel(&wrapper, &wrapper.GetScore(), true, &control, &view);
     holder.addAndMakeVisible(panel);
