@@ -248,6 +248,9 @@ TEST(AdjustToolBar, TabClickAsksForTheCommandAndFollowsTheStatus)
             EXPECT_EQ(f.tab(row).getBestTabLength(26), 100);
             EXPECT_EQ(f.tab(row).getBounds(), juce::Rectangle<int>(100 * row, 0, 99, 26)) << row;
         }
+        // The eye at the right end, as high as the tab less 2, its picture inset by 2.
+        EXPECT_EQ(f.tab(1).getEyeButton().getBounds(), juce::Rectangle<int>(75, 2, 24, 24));
+        EXPECT_EQ(f.tab(1).getEyeButton().getImageBounds(), juce::Rectangle<float>(2.0f, 2.0f, 20.0f, 20.0f));
         EXPECT_EQ(f.bar->getCurrentTabIndex(), 0);
         EXPECT_EQ(f.tab(1).getTooltip(), "Edit Timing [2]");
 
@@ -403,6 +406,35 @@ TEST(AdjustToolBar, NameIsShownOnlyWhereItFitsBesideIconAndEye)
             const auto background = f.controller.findColour(18);
             EXPECT_EQ(editor_testing::fractionDiffering(image, textArea, background) > 0.0, c.text);
         }
+}
+
+TEST(AdjustToolBar, TabsShrinkToHalfTheirLengthBeforeAnyIsHidden)
+{
+    LookAndFeel_HV lookAndFeel(true);
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    ControlPanelStatus status;
+    juce::ApplicationCommandManager commands;
+    registerSongEditorCommands(commands);
+    auto bar = std::make_unique<AdjustToolBar>(status, commands);
+    struct Case
+    {
+        int width, tabWidth;
+        bool allShown;
+    };
+    // Narrower still, JUCE hides the last tabs behind its extra-tabs button.
+    const Case cases[]{{707, 100, true}, {354, 50, true}, {340, -1, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        bar->setSize(c.width, 26);
+        if (c.tabWidth > 0)
+        {
+            EXPECT_EQ(bar->getToolButton(0)->getWidth(), c.tabWidth);
+        }
+        EXPECT_EQ(bar->getToolButton(6)->isVisible(), c.allShown);
+    }
+    bar.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 TEST(AdjustToolBar, SavesAndRestoresTheChoice)
