@@ -15,6 +15,29 @@ juce::Typeface::Ptr loadFace(const juce::File& file)
     return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
 }
 
+// The program's faces, loaded once and released when JUCE shuts down, before its leak checks run.
+struct UiTypefaces : juce::DeletedAtShutdown
+{
+    ~UiTypefaces() override { clearSingletonInstance(); }
+
+    juce::Typeface::Ptr get(bool bold)
+    {
+        if (!loaded)
+        {
+            loaded = true;
+            regular = loadFace(FolderLayout::process().UiFontFile);
+            boldFace = loadFace(FolderLayout::process().UiBoldFontFile);
+        }
+        return bold && boldFace != nullptr ? boldFace : regular;
+    }
+
+    juce::Typeface::Ptr regular, boldFace;
+    bool loaded = false;
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(UiTypefaces)
+};
+
+JUCE_IMPLEMENT_SINGLETON(UiTypefaces)
+
 } // namespace
 
 LookAndFeel_HV::LookAndFeel_HV(bool dark_) : dark(dark_)
@@ -140,9 +163,5 @@ juce::Typeface::Ptr LookAndFeel_HV::getTypefaceForFont(const juce::Font& font)
 
 juce::Typeface::Ptr LookAndFeel_HV::cjkTypeface(bool bold)
 {
-    static const juce::Typeface::Ptr regular = loadFace(FolderLayout::process().UiFontFile);
-    static const juce::Typeface::Ptr boldFace = loadFace(FolderLayout::process().UiBoldFontFile);
-    if (bold && boldFace != nullptr)
-        return boldFace;
-    return regular;
+    return UiTypefaces::getInstance()->get(bold);
 }
