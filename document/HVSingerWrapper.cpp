@@ -165,6 +165,7 @@ HVSingerWrapper::HVSingerWrapper(SentryWrapper* const& sink, const juce::Identif
 
 HVSingerWrapper::~HVSingerWrapper()
 {
+    InvalidateFrameParameterReferences();
     StopHashCheck();
     cancelPendingUpdate();
     engine_->Finalize();

@@ -12,6 +12,7 @@
 // Timing series hold S entries per analysed phoneme (the end times of its states); S comes from the
 // loaded voice (GetStatesPerPhoneme).
 
+#include "document/ISongRange.h"
 #include "document/ParameterInterfaces.h"
 #include "document/Score.h"
 #include "document/SingerEngine.h"
@@ -40,6 +41,7 @@ class HVSingerWrapper : public hvsinger2::IHVNotifier,
                         public IFrameParameter,
                         public IGlobalParameter,
                         public IMusicalMark,
+                        public ISongRange,
                         private juce::AsyncUpdater
 {
 public:
@@ -194,6 +196,11 @@ public:
     bool ReplaceNotesAndAdjustmentValues(const std::vector<std::pair<int, int>>& ranges, const juce::ValueTree& tree,
                                          bool keepTempo);
     bool DeleteNotesAndAdjustmentValues(const std::vector<std::pair<int, int>>& ranges, bool keepTempo);
+    // ISongRange, over the operations above; GetSongEndClock is GetSynthesizedEndClock.
+    bool CopyRange(juce::ValueTree& tree, juce::Range<int> range) override;
+    bool PasteRange(const juce::ValueTree& tree, int clock, bool option) override;
+    bool DeleteRanges(const std::vector<juce::Range<int>>& ranges, bool option) override;
+    int GetSongEndClock() override { return GetSynthesizedEndClock(); }
     // The note numbers the piano roll lets a move reach, [kLowestMovedNote, kMovedNoteLimit).
     static constexpr int kLowestMovedNote = 4;
     static constexpr int kMovedNoteLimit = 104;

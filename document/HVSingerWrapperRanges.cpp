@@ -339,6 +339,25 @@ bool HVSingerWrapper::DeleteNotesAndAdjustmentValues(const std::vector<std::pair
     return ReplaceNotesAndAdjustmentValues(ranges, juce::ValueTree(), keepTempo);
 }
 
+bool HVSingerWrapper::CopyRange(juce::ValueTree& tree, juce::Range<int> range)
+{
+    return CopyNotesAndAdjustmentValues({range.getStart(), range.getEnd()}, tree);
+}
+
+bool HVSingerWrapper::PasteRange(const juce::ValueTree& tree, int clock, bool option)
+{
+    return PasteNotesAndAdjustmentValues(tree, clock, option);
+}
+
+bool HVSingerWrapper::DeleteRanges(const std::vector<juce::Range<int>>& ranges, bool option)
+{
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(ranges.size());
+    for (const juce::Range<int>& range : ranges)
+        pairs.emplace_back(range.getStart(), range.getEnd());
+    return DeleteNotesAndAdjustmentValues(pairs, option);
+}
+
 bool HVSingerWrapper::ReplaceNotesAndAdjustmentValues(const std::vector<std::pair<int, int>>& ranges,
                                                       const juce::ValueTree& tree, bool keepTempo)
 {

@@ -20,7 +20,9 @@ public:
     // Read and written directly.
     int viewStart = 0; // clocks
     int viewEnd = 0;
-    double top = 0.0; // fractions of the full key range
+    // The visible vertical window of the zoomable curves, normalised: -0.5 stands for a curve's
+    // maximum and +0.5 for its minimum, so top <= bottom.
+    double top = 0.0;
     double bottom = 0.0;
     int secondRangeStart = -1; // clocks, -1 when nothing is selected
     int secondRangeEnd = -1;

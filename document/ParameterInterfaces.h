@@ -36,6 +36,14 @@ public:
     virtual bool ChangeVibrato(int type1, const std::vector<double>& values1, int position1, int type2,
                                const std::vector<double>& values2, int position2) = 0;
     virtual int GetEndPosition() = 0;
+
+protected:
+    // An implementation calls this first in its destructor: a stroke still open in a panel holds a
+    // juce::WeakReference<IFrameParameter> and commits only while it is set.
+    void InvalidateFrameParameterReferences() { masterReference.clear(); }
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE(IFrameParameter)
 };
 
 class IGlobalParameter
