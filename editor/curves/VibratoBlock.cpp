@@ -216,11 +216,12 @@ void VibratoBlock::commit()
 
 void VibratoBlock::scaleCurve(int type, double min, double max, double factor)
 {
+    IFrameParameter* target = wrapper.get();
     std::vector<double> engine, edited;
-    if (wrapper != nullptr)
+    if (target != nullptr)
     {
-        wrapper->GetFrameParameter(type, engine, true, startCell, lengthCells, false);
-        wrapper->GetFrameParameter(type, edited, false, startCell, lengthCells, false);
+        target->GetFrameParameter(type, engine, true, startCell, lengthCells, false);
+        target->GetFrameParameter(type, edited, false, startCell, lengthCells, false);
     }
     const auto values = VibratoValues::scaleCurve(engine, edited, factor, min, max);
     if (values.empty())
@@ -228,25 +229,26 @@ void VibratoBlock::scaleCurve(int type, double min, double max, double factor)
         restoreBounds();
         return;
     }
-    wrapper->ChangeFrameParameter(type, values, startCell);
+    target->ChangeFrameParameter(type, values, startCell);
 }
 
 void VibratoBlock::stretch(double t, bool fromLeft)
 {
-    if (wrapper == nullptr)
+    IFrameParameter* target = wrapper.get();
+    if (target == nullptr)
         return;
     std::vector<double> engineAmplitude, editedAmplitude, engineFrequency, editedFrequency;
-    wrapper->GetFrameParameter(kAmplitudeType, engineAmplitude, true, startCell, lengthCells, false);
-    wrapper->GetFrameParameter(kAmplitudeType, editedAmplitude, false, startCell, lengthCells, false);
-    wrapper->GetFrameParameter(kFrequencyType, engineFrequency, true, startCell, lengthCells, false);
-    wrapper->GetFrameParameter(kFrequencyType, editedFrequency, false, startCell, lengthCells, false);
+    target->GetFrameParameter(kAmplitudeType, engineAmplitude, true, startCell, lengthCells, false);
+    target->GetFrameParameter(kAmplitudeType, editedAmplitude, false, startCell, lengthCells, false);
+    target->GetFrameParameter(kFrequencyType, engineFrequency, true, startCell, lengthCells, false);
+    target->GetFrameParameter(kFrequencyType, editedFrequency, false, startCell, lengthCells, false);
     const auto result =
         stretchBlock(startCell, lengthCells, t, fromLeft, std::move(engineAmplitude), std::move(editedAmplitude),
-                     std::move(engineFrequency), std::move(editedFrequency), wrapper->GetEndPosition());
+                     std::move(engineFrequency), std::move(editedFrequency), target->GetEndPosition());
     if (!result)
         return;
-    wrapper->ChangeVibrato(kAmplitudeType, result->amplitude, result->start, kFrequencyType, result->frequency,
-                           result->start);
+    target->ChangeVibrato(kAmplitudeType, result->amplitude, result->start, kFrequencyType, result->frequency,
+                          result->start);
 }
 
 void VibratoBlock::paint(juce::Graphics& g)

@@ -5,6 +5,7 @@
 // stretches or squeezes the vibrato in time, the top or bottom edge scales its depth, a sideways drag
 // inside scales its rate (with a sine preview). The block never rebuilds anything itself: the view
 // reloads from the editor's change message after the write, so the block outlives its own handler.
+// A block that outlives the track's wrapper writes nothing.
 //
 // Message thread only.
 
@@ -69,7 +70,7 @@ private:
     void scaleCurve(int type, double min, double max, double factor);
     void stretch(double t, bool fromLeft);
 
-    IFrameParameter* wrapper;
+    juce::WeakReference<IFrameParameter> wrapper;
     ControlPanelStatus* controlPanelStatus;
     int startCell;
     int lengthCells;

@@ -6,6 +6,8 @@
 //
 // Message thread (like the views that call them); no state.
 
+#include "editor/curves/CurveMarkers.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cfloat>
@@ -17,23 +19,23 @@ class IGlobalParameter;
 namespace VibratoValues
 {
 
-// Compared exactly: they are written, never computed.
-inline constexpr double kUnedited = -2e10;
-inline constexpr double kOff = -1e10;
-inline constexpr double kNotLoaded = DBL_MIN;
+// The curve markers, compared exactly.
+inline constexpr double kUnedited = CurveMarkers::unedited;
+inline constexpr double kOff = CurveMarkers::off;
+inline constexpr double kNotLoaded = CurveMarkers::notLoaded;
 
 inline constexpr int kAmplitudeType = 9;
 inline constexpr int kFrequencyType = 10;
 inline constexpr int kPitchWithVibratoType = 11;
 inline constexpr int kPitchType = 8;
 
-inline bool isMarker(double v)
-{
-    return v == kUnedited || v == kOff || v == kNotLoaded;
-}
 inline bool isReal(double v)
 {
-    return !isMarker(v);
+    return CurveMarkers::isReal(v);
+}
+inline bool isMarker(double v)
+{
+    return !isReal(v);
 }
 
 // The value range of a curve: [0, 400] cents for the amplitude, [2, 10] Hz for the frequency.

@@ -24,6 +24,7 @@ class RecordedFrameParameter : public IFrameParameter
 {
 public:
     explicit RecordedFrameParameter(IFrameParameter& target) : target_(target) {}
+    ~RecordedFrameParameter() override { InvalidateFrameParameterReferences(); }
 
     struct Write
     {
