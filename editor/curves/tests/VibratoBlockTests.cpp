@@ -4,8 +4,8 @@
 #include "editor/curves/VibratoValues.h"
 
 #include "document/ControlPanelStatus.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/CurveSong.h"
+#include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
@@ -21,13 +21,6 @@ using namespace VibratoValues;
 using editor_testing::CurveSong;
 using editor_testing::WindowDriver;
 
-struct ScopedLook
-{
-    explicit ScopedLook(bool dark) : lookAndFeel(dark) { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
-    ~ScopedLook() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-    LookAndFeel_HV lookAndFeel;
-};
-
 // The block alone on a panel-coloured stage.
 struct Stage : juce::Component
 {
@@ -42,34 +35,19 @@ struct Stage : juce::Component
     VibratoBlock block;
 };
 
-// JUCE's splash sits on the first window for a few seconds and may take a click: act once it has gone.
-void settle(WindowDriver& driver)
-{
-    editor_testing::pumpUntil(
-        [&]
-        {
-            for (auto* child : driver.window().getChildren())
-                if (juce::String(typeid(*child).name()).contains("JUCESplashScreen"))
-                    return false;
-            return true;
-        },
-        "JUCE's splash to go", juce::RelativeTime::seconds(20));
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(200));
-}
-
 struct BlockFixture
 {
     BlockFixture(int start, int cells, juce::Rectangle<int> bounds, bool dark = true)
         : look(dark), stage(song.frames(), status, start, cells, bounds), driver(stage)
     {
-        settle(driver);
+        editor_testing::waitForSplash(driver);
         song.frames().writes.clear();
     }
     juce::Point<float> at(float x, float y) const { return driver.toWindow(stage.block, {x, y}); }
 
     CurveSong song;
     ControlPanelStatus status;
-    ScopedLook look;
+    editor_testing::ScopedProgramLook look;
     Stage stage;
     WindowDriver driver;
 };
