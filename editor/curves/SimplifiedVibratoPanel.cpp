@@ -174,6 +174,12 @@ bool SimplifiedVibratoPanel::visiblePitchNotLoaded(int first, int last) const
     return false;
 }
 
+bool SimplifiedVibratoPanel::isLoaded() const
+{
+    int first = 0, last = 0;
+    return !isTimerRunning() && (!visibleCells(first, last) || !visiblePitchNotLoaded(first, last));
+}
+
 bool SimplifiedVibratoPanel::vibratoOn(int cell, double editedAmplitude, double editedFrequency) const
 {
     const auto c = static_cast<size_t>(cell);
@@ -406,9 +412,8 @@ void SimplifiedVibratoPanel::paintOverChildren(juce::Graphics& g)
     const double perClock = getWidth() / (mainPanelStatus->viewEnd - viewStart);
     const juce::Point<float> anchor(static_cast<float>((anchorPoint.x - viewStart) * perClock),
                                     static_cast<float>(yOfValue(anchorPoint.y)));
-    const juce::Point<float> mouse = getMouseXYRelative().toFloat();
     g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x80)));
-    g.fillRect(juce::Rectangle<float>(anchor, mouse));
+    g.fillRect(juce::Rectangle<float>(anchor, mousePosition));
 }
 
 // ---- Gestures ----
@@ -443,6 +448,7 @@ void SimplifiedVibratoPanel::mouseDown(const juce::MouseEvent& event)
     if (!hasMapping())
         return;
     const juce::MouseEvent e = event.getEventRelativeTo(this);
+    mousePosition = e.position;
     pressPoint = positionToPoint(e.position, false);
     erasedInGesture.clear();
     ctrlAtPress = e.mods.isCtrlDown();
@@ -509,6 +515,7 @@ void SimplifiedVibratoPanel::mouseDrag(const juce::MouseEvent& event)
 {
     if (event.eventComponent != this || !editable || !hasMapping())
         return;
+    mousePosition = event.position;
     const bool ctrl = ctrlState();
     if (isEraseRole(ctrl))
     {

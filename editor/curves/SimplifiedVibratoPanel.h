@@ -77,6 +77,8 @@ public:
 
     const std::vector<std::unique_ptr<VibratoBlock>>& getBlocks() const { return blocks; }
     bool hasStroke() const { return stroke != nullptr; }
+    // Whether every visible cell of the sung pitch is loaded and the loading timer has stopped.
+    bool isLoaded() const;
     // The y of a log-Hz value and the value at a y.
     double yOfValue(double value);
     double valueAtY(double y);
@@ -118,6 +120,8 @@ private:
     std::vector<std::unique_ptr<VibratoBlock>> blocks;
     bool ctrlAtPress = false, ctrlNow = false;
     std::optional<juce::Point<double>> pressPoint;
+    // Where the mouse was at the last press or drag (panel coordinates): the band's far corner.
+    juce::Point<float> mousePosition;
     // The blocks the running eraser gesture has deleted, so that a sweep writes
     // each once.
     std::set<const VibratoBlock*> erasedInGesture;
