@@ -113,6 +113,41 @@ TEST(DetailedVibratoPanel, RowsOfA200PxPanel)
     editor_testing::saveScreenshot(f.driver->snapshot());
 }
 
+// The engine is read by the timer alone, one 2.5-second chunk per row per tick; painting reads nothing
+// of it, and a panel without a visible window takes no gesture.
+TEST(DetailedVibratoPanel, EngineReadsComeOnlyFromTheTimer)
+{
+    DetailedFixture f;
+    f.song.frames().engineReads.clear();
+    for (int i = 0; i < 100; ++i)
+        f.panel->createComponentSnapshot(f.panel->getLocalBounds());
+    EXPECT_TRUE(f.song.frames().engineReads.empty());
+
+    f.panel->setVisible(false);
+    f.panel->resetValueBuffers();
+    f.panel->setVisible(true);
+    f.panel->timerCallback();
+    const auto& reads = f.song.frames().engineReads;
+    ASSERT_EQ(reads.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(reads[i].type, i == 0 ? kAmplitudeType : kFrequencyType);
+        EXPECT_EQ(reads[i].start, 0);
+        EXPECT_EQ(reads[i].count, -1);
+        EXPECT_TRUE(reads[i].fetch);
+    }
+    // 2.5 s at 125 BPM is 500 cells.
+    EXPECT_NE(f.panel->getEngineValues(0)[499], kNotLoaded);
+    EXPECT_EQ(f.panel->getEngineValues(0)[500], kNotLoaded);
+    f.waitLoaded();
+
+    f.view.viewEnd = f.view.viewStart;
+    f.driver->drag(f.at(100, 50), f.at(300, 60), 4);
+    EXPECT_FALSE(f.panel->hasStroke());
+    EXPECT_TRUE(f.song.frames().writes.empty());
+    editor_testing::saveScreenshot(f.driver->snapshot());
+}
+
 TEST(DetailedVibratoPanel, AmplitudeStrokeWritesTheEnginesFrequencyWithIt)
 {
     DetailedFixture f;

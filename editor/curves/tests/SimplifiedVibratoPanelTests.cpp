@@ -109,6 +109,43 @@ TEST(SimplifiedVibratoPanel, BlocksFramePlacedRegions)
     EXPECT_EQ(bounds.getRight(), 304);
     const double top = f.panel->yOfValue(f.block(0).getMaxValue());
     EXPECT_EQ(bounds.getY(), juce::roundToInt(top) - 4);
+    // Unchanged regions keep their blocks.
+    const VibratoBlock* first = &f.block(0);
+    f.panel->updateBlocks();
+    EXPECT_EQ(&f.block(0), first);
+    EXPECT_EQ(f.panel->getBlocks().size(), 3u);
+    editor_testing::saveScreenshot(f.driver->snapshot());
+}
+
+// The engine is read by the timer alone, one chunk per curve per tick; painting reads nothing of it,
+// and a panel without a visible window takes no gesture.
+TEST(SimplifiedVibratoPanel, EngineReadsComeOnlyFromTheTimer)
+{
+    SimplifiedFixture f;
+    f.song.frames().engineReads.clear();
+    for (int i = 0; i < 100; ++i)
+        f.panel->createComponentSnapshot(f.panel->getLocalBounds());
+    EXPECT_TRUE(f.song.frames().engineReads.empty());
+
+    f.panel->reset();
+    f.panel->timerCallback();
+    const auto& reads = f.song.frames().engineReads;
+    ASSERT_EQ(reads.size(), 3u);
+    const int types[] = {kAmplitudeType, kFrequencyType, kPitchWithVibratoType};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(reads[i].type, types[i]);
+        EXPECT_EQ(reads[i].count, -1);
+        EXPECT_TRUE(reads[i].fetch);
+    }
+    EXPECT_TRUE(f.panel->getBlocks().empty());
+    f.waitForBlocks(3);
+
+    f.view.viewEnd = f.view.viewStart;
+    f.status.editTool = 2;
+    f.driver->drag(f.at(750, 50), f.at(900, 60), 4);
+    EXPECT_FALSE(f.panel->hasStroke());
+    EXPECT_TRUE(f.song.frames().writes.empty());
     editor_testing::saveScreenshot(f.driver->snapshot());
 }
 

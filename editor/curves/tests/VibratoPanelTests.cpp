@@ -124,8 +124,19 @@ TEST(VibratoPanel, FirstStartShowsTheSimplifiedView)
         EXPECT_FALSE(f.panel->getDetailedPanel().isVisible());
         EXPECT_TRUE(f.panel->getModeButton(0).getToggleState());
         EXPECT_FALSE(f.panel->getModeButton(1).getToggleState());
-        EXPECT_EQ(f.panel->getModeButton(0).getRadioGroupId(), 12345);
-        EXPECT_EQ(f.panel->getModeButton(1).getRadioGroupId(), 12345);
+        const juce::Colour c0 = f.look.get().findColour(0), c15 = f.look.get().findColour(15);
+        for (int i = 0; i < 2; ++i)
+        {
+            auto& button = f.panel->getModeButton(i);
+            EXPECT_EQ(button.getRadioGroupId(), 12345);
+            EXPECT_EQ(button.findColour(juce::TextButton::buttonColourId), c15);
+            EXPECT_EQ(button.findColour(juce::TextButton::buttonOnColourId), c15.interpolatedWith(c0, 0.15f));
+            EXPECT_EQ(button.findColour(juce::TextButton::textColourOnId), c0);
+        }
+        EXPECT_EQ(f.panel->getModeButton(0).getButtonText(), "Simplified");
+        EXPECT_EQ(f.panel->getModeButton(1).getButtonText(), "Detailed");
+        EXPECT_EQ(f.panel->getModeButton(0).getTooltip(), "Switch to Simple Edit View");
+        EXPECT_EQ(f.panel->getModeButton(1).getTooltip(), "Switch to Detailed Edit View");
         editor_testing::saveScreenshot(f.driver->snapshot());
     }
     // Opening and closing changed nothing: nothing is written.
