@@ -57,8 +57,8 @@ private:
 class CurveSong
 {
 public:
-    // A song of `cells` cells (whole seconds / 200 cells); the wrapper is ready unless `withVoice` is
-    // false (then it knows no song length either).
+    // A song of `cells` cells (200 cells a second); the wrapper is ready unless `withVoice` is false
+    // (then it knows no song length either).
     explicit CurveSong(int cells = 1000, bool withVoice = true);
     ~CurveSong();
     CurveSong(const CurveSong&) = delete;

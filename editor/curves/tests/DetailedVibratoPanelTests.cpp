@@ -123,9 +123,7 @@ TEST(DetailedVibratoPanel, EngineReadsComeOnlyFromTheTimer)
         f.panel->createComponentSnapshot(f.panel->getLocalBounds());
     EXPECT_TRUE(f.song.frames().engineReads.empty());
 
-    f.panel->setVisible(false);
     f.panel->resetValueBuffers();
-    f.panel->setVisible(true);
     f.panel->timerCallback();
     const auto& reads = f.song.frames().engineReads;
     ASSERT_EQ(reads.size(), 2u);
