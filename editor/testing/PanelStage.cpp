@@ -5,28 +5,23 @@
 namespace editor_testing
 {
 
-ScopedProgramLook::ScopedProgramLook(bool dark) : lookAndFeel(dark)
-{
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-}
-
-ScopedProgramLook::~ScopedProgramLook()
-{
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-}
-
-void waitForSplash(WindowDriver& driver)
+void waitForSplash(juce::Component& window)
 {
     pumpUntil(
         [&]
         {
-            for (auto* child : driver.window().getChildren())
-                if (juce::String(typeid(*child).name()).contains("JUCESplashScreen"))
+            for (auto* child : window.getChildren())
+                if (dynamic_cast<juce::JUCESplashScreen*>(child) != nullptr && child->isVisible())
                     return false;
             return true;
         },
         "JUCE's splash to go", juce::RelativeTime::seconds(20));
     pumpFor(juce::RelativeTime::milliseconds(200));
+}
+
+void waitForSplash(WindowDriver& driver)
+{
+    waitForSplash(driver.window());
 }
 
 } // namespace editor_testing

@@ -10,7 +10,7 @@ namespace editor_testing
 class ScopedTheme
 {
 public:
-    explicit ScopedTheme(bool dark);
+    explicit ScopedTheme(bool dark = true);
     ~ScopedTheme();
     ScopedTheme(const ScopedTheme&) = delete;
     ScopedTheme& operator=(const ScopedTheme&) = delete;

@@ -75,7 +75,7 @@ struct DetailedFixture
     editor_testing::RecordingPanelParameters globals;
     ControlPanelStatus status;
     MainPanelStatus view;
-    editor_testing::ScopedProgramLook look;
+    editor_testing::ScopedTheme look;
     std::unique_ptr<DetailedVibratoPanel> panel;
     std::unique_ptr<WindowDriver> driver;
 };

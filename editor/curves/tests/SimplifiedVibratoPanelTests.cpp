@@ -90,7 +90,7 @@ struct SimplifiedFixture
     CurveSong song;
     ControlPanelStatus status;
     MainPanelStatus view;
-    editor_testing::ScopedProgramLook look{true};
+    editor_testing::ScopedTheme look{true};
     std::unique_ptr<SimplifiedVibratoPanel> panel;
     std::unique_ptr<WindowDriver> driver;
 };

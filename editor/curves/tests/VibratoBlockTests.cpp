@@ -47,7 +47,7 @@ struct BlockFixture
 
     CurveSong song;
     ControlPanelStatus status;
-    editor_testing::ScopedProgramLook look;
+    editor_testing::ScopedTheme look;
     Stage stage;
     WindowDriver driver;
 };

@@ -107,7 +107,7 @@ struct StripFixture
     CurveSong song;
     ControlPanelStatus status;
     MainPanelStatus view;
-    editor_testing::ScopedProgramLook look;
+    editor_testing::ScopedTheme look;
     editor_testing::Backdrop backdrop;
     std::unique_ptr<VibratoPanel> panel;
     std::unique_ptr<WindowDriver> driver;
@@ -124,7 +124,7 @@ TEST(VibratoPanel, FirstStartShowsTheSimplifiedView)
         EXPECT_FALSE(f.panel->getDetailedPanel().isVisible());
         EXPECT_TRUE(f.panel->getModeButton(0).getToggleState());
         EXPECT_FALSE(f.panel->getModeButton(1).getToggleState());
-        const juce::Colour c0 = f.look.get().findColour(0), c15 = f.look.get().findColour(15);
+        const juce::Colour c0 = f.look.lookAndFeel.findColour(0), c15 = f.look.lookAndFeel.findColour(15);
         for (int i = 0; i < 2; ++i)
         {
             auto& button = f.panel->getModeButton(i);

@@ -3,6 +3,7 @@
 #include "editor/shell/EditorPreferenceContent.h"
 #include "editor/shell/settings/Translations.h"
 #include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
@@ -25,19 +26,11 @@ void settle()
     pumpFor(juce::RelativeTime::milliseconds(300));
 }
 
-bool hasSplash(juce::Component& window)
-{
-    for (auto* child : window.getChildren())
-        if (juce::String(typeid(*child).name()).contains("JUCESplashScreen"))
-            return true;
-    return false;
-}
-
 // While JUCE's splash sits on a new window (the process's first seconds) the window sometimes takes
 // the keyboard focus back or loses a click: the tests act once it has gone.
 void settle(WindowDriver& driver)
 {
-    pumpUntil([&] { return !hasSplash(driver.window()); }, "JUCE's splash to go", juce::RelativeTime::seconds(20));
+    editor_testing::waitForSplash(driver);
     settle();
 }
 

@@ -8,6 +8,7 @@
 #include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/shell/widgets/MidiImportSettingComponent.h"
 #include "editor/shell/widgets/ZQXImportSettingComponent.h"
+#include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
@@ -62,15 +63,7 @@ struct DialogTest : ::testing::Test
         pumpUntil([&] { return window->isShowing() && window->getPeer() != nullptr; }, "the dialog");
         // JUCE's splash sits over the bottom-right corner, where "Cancel" is, of the windows opened in
         // the first seconds of the process; it goes by itself.
-        pumpUntil(
-            [&]
-            {
-                for (auto* child : window->getChildren())
-                    if (dynamic_cast<juce::JUCESplashScreen*>(child) != nullptr && child->isVisible())
-                        return false;
-                return true;
-            },
-            "the splash to go", juce::RelativeTime::seconds(15));
+        editor_testing::waitForSplash(*window);
         // A click right after showing can be lost.
         pumpFor(juce::RelativeTime::milliseconds(300));
         driver = WindowDriver::forDesktopWindow(*window);
