@@ -708,6 +708,10 @@ bool HVSingerWrapper::SetElapsedTimeParameterToHVSinger(const std::vector<double
 bool HVSingerWrapper::SetFrameParametersToHVSinger()
 {
     Breadcrumb(SentryWrapper::Normal, "SetFrameParametersToHVSinger");
+    // The curves go over as one change: the audio thread sees none of them half sent (its try-lock
+    // fails meanwhile, so it plays silence rather than waiting), and its reads cannot start
+    // background work between two curves, each of which would wait for that work to stop.
+    const juce::ScopedLock guard(lock_);
     for (const FrameParameterRow& row : kFrameParameterTable)
     {
         std::vector<double> series;

@@ -629,6 +629,15 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
     return head_->Seek(offset, origin);
 }
 
+bool DnnSynthesizer::SeekToLook(uint64_t frame, bool ahead)
+{
+    RequireOpen(head_ != nullptr, "DnnSynthesizer::SeekToLook() Not opened.");
+    const uint64_t current = PositionOf(*head_);
+    if (ahead && (frame > current ? frame - current : current - frame) > static_cast<uint64_t>(FrameRate()))
+        FillCachesInBackground(frame);
+    return SeekToFrame(*head_, frame);
+}
+
 int64_t DnnSynthesizer::GetPosition()
 {
     RequireOpen(head_ != nullptr, "DnnSynthesizer::GetPosition() Not opened.");

@@ -193,6 +193,8 @@ public:
     // Through the head's own ReadAvailable when it has one (the prefetcher, and the skipper in front
     // of it); otherwise every row is made on the calling thread.
     uint64_t ReadAvailable(uint64_t count, IParameters<double>& rows, Availability& availability) override;
+    // The head moves alone; ahead, a jump of more than a second has the background fill follow it.
+    bool SeekToLook(uint64_t frame, bool ahead) override;
 
     // Rows first .. first + count - 1 of a named full cache or stage. False when the name is unknown,
     // the container has no destination or count is 0; raises std::invalid_argument for width 0.

@@ -10,6 +10,7 @@
 #include "engine/analysis/AnalyzedLabel.h"
 #include "engine/synthesis/stages/IAvailableParameterReader.h"
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/synthesis/stages/StageSeek.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,6 +38,10 @@ public:
         availability = got > 0 || count == 0 ? Availability::kDelivered : Availability::kEnded;
         return got;
     }
+    // Moves the reader face to `frame` for a look at what ReadAvailable has ready (audio thread),
+    // `ahead` on the way to the rows asked for, else on the way back. Unlike a Seek to frame 0 it never
+    // starts the synthesis over, so a look neither drops nor waits for what the workers are making.
+    virtual bool SeekToLook(uint64_t frame, bool /*ahead*/) { return SeekToFrame(*this, frame); }
     virtual uint64_t GetFramePeriod() = 0;
     virtual uint64_t GetSamplingFrequency() = 0;
     virtual void SetSpeed(double speed) = 0;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -162,6 +163,31 @@ Formants SteadyMiddleFormants(const Wav& recording)
     const double seconds = static_cast<double>(last - first) / recording.rate;
     const double start = static_cast<double>(first) / recording.rate;
     return MeasureFormants(samples, recording.rate, start + 0.3 * seconds, start + 0.7 * seconds);
+}
+
+std::vector<WrittenNote> ReadWrittenNotes(const std::string& musicXml, double secondsPerDivision)
+{
+    const std::regex note("<note>(.*?)</note>");
+    const std::regex pitch("<step>([A-G])</step>(?:<alter>(-?\\d)</alter>)?<octave>(\\d)</octave>");
+    const std::regex duration("<duration>(\\d+)</duration>");
+    const int steps[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    std::vector<WrittenNote> notes;
+    double time = 0.0;
+    for (auto it = std::sregex_iterator(musicXml.begin(), musicXml.end(), note); it != std::sregex_iterator(); ++it)
+    {
+        const std::string body = (*it)[1];
+        std::smatch found;
+        if (!std::regex_search(body, found, duration))
+            throw std::runtime_error("ReadWrittenNotes() A note has no duration.");
+        const double length = std::stoi(found[1]) * secondsPerDivision;
+        int midi = 0;
+        if (std::regex_search(body, found, pitch))
+            midi = 12 * (std::stoi(found[3]) + 1) + steps[found[1].str()[0] - 'A'] +
+                   (found[2].matched ? std::stoi(found[2]) : 0);
+        notes.push_back({time, time + length, midi});
+        time += length;
+    }
+    return notes;
 }
 
 } // namespace hvsinger2::test

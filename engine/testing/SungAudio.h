@@ -1,6 +1,7 @@
 #pragma once
 // Listening to sung audio in tests: 16-bit WAV files read back, the pitch track of aubiopitch
-// (aubio-tools, installed by ./setup), and the first two formants of a stretch of voiced sound.
+// (aubio-tools, installed by ./setup), the first two formants of a stretch of voiced sound, and the
+// notes of the score it was sung from.
 
 #include <cstdint>
 #include <string>
@@ -42,5 +43,17 @@ Formants MeasureFormants(const std::vector<double>& signal, uint32_t rate, doubl
 // The formants of a recording's steady middle: 30 to 70 % of the stretch between its first and
 // last sample above 300 on the 16-bit scale (where the default voice's spectra were taken).
 Formants SteadyMiddleFormants(const Wav& recording);
+
+// A note of a score, in seconds from the score's start.
+struct WrittenNote
+{
+    double begin;
+    double end;
+    int midi; // 0 for a rest
+};
+
+// The notes and rests, in order, of a MusicXML text written as the tests' songs are: one part, one
+// tempo (`secondsPerDivision`), each <note> with its <duration>.
+std::vector<WrittenNote> ReadWrittenNotes(const std::string& musicXml, double secondsPerDivision);
 
 } // namespace hvsinger2::test

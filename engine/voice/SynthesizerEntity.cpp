@@ -163,7 +163,7 @@ bool SynthesizerEntity::IsRangeReady(const Condition& condition)
         return true;
     const int64_t resume = synthesizer.GetPosition();
     bool ready = true;
-    if (SeekToFrame(synthesizer, firstFrame))
+    if (synthesizer.SeekToLook(firstFrame, true))
     {
         probe_.resize(framePeriod);
         VectorParameterWrapper<double> row(probe_.data(), framePeriod);
@@ -177,7 +177,7 @@ bool SynthesizerEntity::IsRangeReady(const Condition& condition)
         }
     }
     if (resume >= 0)
-        SeekToFrame(synthesizer, static_cast<uint64_t>(resume));
+        synthesizer.SeekToLook(static_cast<uint64_t>(resume), false);
     return ready;
 }
 

@@ -44,6 +44,7 @@ consonants are sung before it. The context networks and FFNN give one constant c
 graph needs them; the phoneme identity reaches the frame networks through the frame context).
 """
 
+import functools
 import os
 import sys
 
@@ -115,11 +116,22 @@ def midi_hz(note):
     return 440.0 * 2.0 ** ((note - 69) / 12.0)
 
 
+@functools.lru_cache(maxsize=64)
+def _cosine_basis(hz_bytes, alpha, rate, order):
+    """cos(k w) for k = 0 ... order at the warped frequencies; every phoneme is sung at the same
+    frequencies, so the basis is made once for all of them (read only)."""
+    omega = 2.0 * np.pi * np.frombuffer(hz_bytes, np.float64) / rate
+    warped = omega + 2.0 * np.arctan(alpha * np.sin(omega) / (1.0 - alpha * np.cos(omega)))
+    basis = np.cos(np.outer(warped, np.arange(order + 1)))
+    basis.flags.writeable = False
+    return basis
+
+
 def log_amplitude(mc, hz, alpha, rate):
     """The natural log of the mel-cepstrum's amplitude at the frequencies `hz`."""
-    omega = 2.0 * np.pi * np.asarray(hz, np.float64) / rate
-    warped = omega + 2.0 * np.arctan(alpha * np.sin(omega) / (1.0 - alpha * np.cos(omega)))
-    return np.cos(np.outer(warped, np.arange(len(mc)))) @ np.asarray(mc, np.float64)
+    mc = np.asarray(mc, np.float64)
+    hz = np.ascontiguousarray(hz, np.float64)
+    return _cosine_basis(hz.tobytes(), float(alpha), float(rate), len(mc) - 1) @ mc
 
 
 def pulse_share(bands, hz):

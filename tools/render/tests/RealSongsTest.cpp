@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hvsinger2
@@ -97,16 +98,30 @@ double PitchBetween(const std::vector<std::pair<double, double>>& track, double 
 class RealSongsTest : public ::testing::Test
 {
 protected:
+    // The program as built here, with its sanitisers.
     ProgramResult Render(const std::string& song, std::vector<std::string> options = {})
     {
-        std::vector<std::string> arguments = {VOXTREL_RENDER_TOOL, song, Out()};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        return test::RunProgram(arguments);
+        return Run(VOXTREL_RENDER_TOOL, song, std::move(options));
+    }
+    // The songs that are listened to: the Release copy sings them with this build's voice, as the
+    // sanitised Debug engine takes many times longer over a song.
+    ProgramResult Sing(const std::string& song, std::vector<std::string> options = {})
+    {
+        options.insert(options.end(), {"--voice", VOXTREL_DEFAULT_VOICE});
+        return Run(VOXTREL_RELEASE_RENDER_TOOL, song, std::move(options));
     }
 
     std::string Out() const { return folder_.File("out.wav"); }
 
     test::TempFolder folder_{"real-songs"};
+
+private:
+    ProgramResult Run(const std::string& program, const std::string& song, std::vector<std::string> options)
+    {
+        std::vector<std::string> arguments = {program, song, Out()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return test::RunProgram(arguments);
+    }
 };
 
 TEST_F(RealSongsTest, ASongThatSingsNothingFailsAndWritesNothing)
@@ -150,7 +165,7 @@ TEST_F(RealSongsTest, JapaneseNotesAreSungAndGermanOnesReported)
     // ja, de, ja, de: two seconds each.
     const std::string song = Song({Note("A3", 4, Lyric("あ", "ja")) + Note("C4", 4, Lyric("ich", "de")),
                                    Note("E4", 4, Lyric("い", "ja")) + Note("G4", 4, Lyric("bin", "de"))});
-    const ProgramResult result = Render(folder_.Write("mixed.musicxml", song));
+    const ProgramResult result = Sing(folder_.Write("mixed.musicxml", song));
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_NE(result.errors.find("2 notes in de are not sung: the voice sings ja-JP, en-US, zh-CN, zh-TW, ko-KR, "
                                  "fr-FR\n"),
@@ -172,7 +187,7 @@ TEST_F(RealSongsTest, TimeZeroIsTheScoresFirstWrittenBeat)
     // A first note on beat 1: sound within 0.1 s (its consonant may start at 0).
     const std::string downbeat =
         folder_.Write("downbeat.musicxml", Song({Note("A3", 4, Lyric("か")) + Note("C4", 4, Lyric("あ"))}));
-    ProgramResult result = Render(downbeat);
+    ProgramResult result = Sing(downbeat);
     ASSERT_EQ(result.status, 0) << result.errors;
     Wav wav = ReadWav(Out());
     EXPECT_LE(Onset(wav, 0.0), 0.1);
@@ -180,7 +195,7 @@ TEST_F(RealSongsTest, TimeZeroIsTheScoresFirstWrittenBeat)
     EXPECT_GE(Seconds(wav), 4.0);
     EXPECT_LE(Seconds(wav), 4.5);
     // The engine's own timeline: a measure of silence before and after the song.
-    result = Render(downbeat, {"--keep-lead-in"});
+    result = Sing(downbeat, {"--keep-lead-in"});
     ASSERT_EQ(result.status, 0) << result.errors;
     wav = ReadWav(Out());
     EXPECT_NEAR(Seconds(wav), 12.0, kFrame);
@@ -189,7 +204,7 @@ TEST_F(RealSongsTest, TimeZeroIsTheScoresFirstWrittenBeat)
     // A pickup of one beat: an eighth note and an eighth rest, then the first full measure.
     const std::string pickup = folder_.Write(
         "pickup.musicxml", Song({Note("A3", 1, Lyric("あ")) + Rest(1), Note("C4", 4, Lyric("あ")) + Rest(4)}));
-    result = Render(pickup);
+    result = Sing(pickup);
     ASSERT_EQ(result.status, 0) << result.errors;
     wav = ReadWav(Out());
     EXPECT_LE(Onset(wav, 0.0), kFrame);
@@ -217,7 +232,7 @@ TEST_F(RealSongsTest, TempoMarksInThePianoPartAreSung)
         "<score-part id=\"P1\"><part-name>Voice</part-name></score-part><score-part id=\"P2\"><part-name>Piano"
         "</part-name></score-part></part-list>" +
         Part("P1", voice, kAttributes) + Part("P2", piano, kAttributes + Tempo(60)) + "</score-partwise>";
-    const ProgramResult result = Render(folder_.Write("piano.musicxml", song));
+    const ProgramResult result = Sing(folder_.Write("piano.musicxml", song));
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_NE(result.errors.find("tempo 60, then 120 beats per minute"), std::string::npos) << result.errors;
     const Wav wav = ReadWav(Out());
@@ -253,7 +268,7 @@ TEST_F(RealSongsTest, VerseOneIsSungUnlessAnotherIsAskedFor)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.vowel);
-        const ProgramResult result = Render(song, c.options);
+        const ProgramResult result = Sing(song, c.options);
         ASSERT_EQ(result.status, 0) << result.errors;
         const Wav wav = ReadWav(Out());
         const test::Formants sung = test::MeasureFormants(wav.samples, wav.rate, 0.5, 1.5);

@@ -10,6 +10,7 @@
 #include "engine/signal/dsp/FastFourierTransform.h"
 #include "engine/testing/Aubiopitch.h"
 #include "engine/testing/RunProgram.h"
+#include "engine/testing/SungAudio.h"
 #include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <cstdint>
 #include <numbers>
 #include <numeric>
-#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -131,43 +131,11 @@ std::vector<std::pair<double, double>> VoicedRuns(const Track& track, double sho
     return runs;
 }
 
-struct Note
-{
-    double begin;
-    double end;
-    int midi; // 0 for a rest
-};
-
-// The notes of a one-part score with one tempo.
-std::vector<Note> ReadNotes(const std::string& text, double secondsPerDivision)
-{
-    const std::regex note("<note>(.*?)</note>");
-    const std::regex pitch("<step>([A-G])</step>(?:<alter>(-?\\d)</alter>)?<octave>(\\d)</octave>");
-    const std::regex duration("<duration>(\\d+)</duration>");
-    const int steps[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
-    std::vector<Note> notes;
-    double time = 0.0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), note); it != std::sregex_iterator(); ++it)
-    {
-        const std::string body = (*it)[1];
-        std::smatch found;
-        std::regex_search(body, found, duration);
-        const double length = std::stoi(found[1]) * secondsPerDivision;
-        int midi = 0;
-        if (std::regex_search(body, found, pitch))
-            midi = 12 * (std::stoi(found[3]) + 1) + steps[found[1].str()[0] - 'A'] +
-                   (found[2].matched ? std::stoi(found[2]) : 0);
-        notes.push_back({time, time + length, midi});
-        time += length;
-    }
-    return notes;
-}
-
 // The offset (seconds, in 5 ms steps within ±1.5 s) that lays the most voiced frames of the track
 // within a semitone of the score's note, counting only the held part of each note (0.1 s in from
 // either end, where the glides into the notes and the consonants between them are not). A range of
 // offsets does about as well; its middle is taken.
-double ScoreOffset(const Track& track, const std::vector<Note>& notes)
+double ScoreOffset(const Track& track, const std::vector<test::WrittenNote>& notes)
 {
     std::vector<std::pair<double, size_t>> counts;
     size_t bestCount = 0;
@@ -250,11 +218,13 @@ double HarmonicToNoise(const std::vector<double>& signal, uint32_t rate, double 
 class SingerTest : public ::testing::Test
 {
 protected:
-    // Renders the song into out.wav and returns its samples.
+    // Renders the song into out.wav with this build's voice and returns its samples. The Release copy
+    // of voxtrel-render sings: what is measured here is the voice, and a sanitised Debug engine takes
+    // many times longer over it.
     Samples Render(const std::string& song, const std::string& languages = "ja-JP")
     {
-        const test::ProgramResult result =
-            test::RunProgram({VOXTREL_RENDER_TOOL, song, Out(), "--languages", languages});
+        const test::ProgramResult result = test::RunProgram(
+            {VOXTREL_RELEASE_RENDER_TOOL, song, Out(), "--languages", languages, "--voice", VOXTREL_DEFAULT_VOICE});
         EXPECT_EQ(result.status, 0) << result.errors;
         return ReadSamples(Out());
     }
@@ -332,12 +302,12 @@ TEST_F(SingerTest, TheExampleSongSwingsOnItsLongNotesAndAveragesEveryNote)
     const Samples wav = Render(VOXTREL_EXAMPLE_SONG);
     ASSERT_FALSE(wav.values.empty());
     // Tempo 120 with one division per quarter note.
-    const std::vector<Note> notes = ReadNotes(test::ReadFile(VOXTREL_EXAMPLE_SONG), 0.5);
+    const std::vector<test::WrittenNote> notes = test::ReadWrittenNotes(test::ReadFile(VOXTREL_EXAMPLE_SONG), 0.5);
     const Track track = CentsTrack(Out());
     const double offset = ScoreOffset(track, notes);
 
     size_t longNotes = 0;
-    for (const Note& note : notes)
+    for (const test::WrittenNote& note : notes)
     {
         const double length = note.end - note.begin;
         if (note.midi == 0 || length < 0.4)

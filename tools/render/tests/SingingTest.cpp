@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,39 +34,6 @@ using test::MeasureFormants;
 using test::Median;
 using test::ReadWav;
 using test::Wav;
-
-struct Note
-{
-    double begin;
-    double end;
-    int midi; // 0 for a rest
-};
-
-// The notes of a score written as ours are: one part, divisions 1, one tempo.
-std::vector<Note> ReadNotes(const std::string& path, double secondsPerDivision)
-{
-    const std::string text = test::ReadFile(path);
-    const std::regex note("<note>(.*?)</note>");
-    const std::regex pitch("<step>([A-G])</step>(?:<alter>(-?\\d)</alter>)?<octave>(\\d)</octave>");
-    const std::regex duration("<duration>(\\d+)</duration>");
-    const int steps[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
-    std::vector<Note> notes;
-    double time = 0.0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), note); it != std::sregex_iterator(); ++it)
-    {
-        const std::string body = (*it)[1];
-        std::smatch found;
-        std::regex_search(body, found, duration);
-        const double length = std::stoi(found[1]) * secondsPerDivision;
-        int midi = 0;
-        if (std::regex_search(body, found, pitch))
-            midi = 12 * (std::stoi(found[3]) + 1) + steps[found[1].str()[0] - 'A'] +
-                   (found[2].matched ? std::stoi(found[2]) : 0);
-        notes.push_back({time, time + length, midi});
-        time += length;
-    }
-    return notes;
-}
 
 // A one-part score of quarter notes at tempo 60 (one division per quarter), one lyric each.
 std::string Score(const std::vector<std::pair<std::string, std::string>>& notes, const std::string& language)
@@ -111,11 +77,12 @@ std::vector<std::pair<double, double>> NotesAsSung(const std::string& wav, const
 class SingingTest : public ::testing::Test
 {
 protected:
-    // Sung in the languages its lyrics name unless `languages` is given.
+    // Sung in the languages its lyrics name unless `languages` is given, with this build's voice by
+    // the Release copy of voxtrel-render (a sanitised Debug engine takes many times longer).
     Wav Render(const std::string& song, const std::string& languages = "")
     {
         const std::string out = folder_.File("out.wav");
-        std::vector<std::string> arguments = {VOXTREL_RENDER_TOOL, song, out};
+        std::vector<std::string> arguments = {VOXTREL_RELEASE_RENDER_TOOL, song, out, "--voice", VOXTREL_DEFAULT_VOICE};
         if (!languages.empty())
             arguments.insert(arguments.end(), {"--languages", languages});
         const test::ProgramResult result = test::RunProgram(arguments);
@@ -149,14 +116,14 @@ TEST_F(SingingTest, TheExampleSongLastsAsLongAsItsScoreAtTheScoresPitches)
     EXPECT_LE(seconds, 30.5);
 
     // Tempo 120 with one division per quarter note.
-    const std::vector<Note> notes = ReadNotes(VOXTREL_EXAMPLE_SONG, 0.5);
+    const std::vector<test::WrittenNote> notes = test::ReadWrittenNotes(test::ReadFile(VOXTREL_EXAMPLE_SONG), 0.5);
     ASSERT_GE(notes.size(), 25u);
 
     const std::vector<std::pair<double, double>> track = test::TrackPitch(folder_.File("out.wav"));
     ASSERT_FALSE(track.empty());
 
     std::vector<double> errors;
-    for (const Note& note : notes)
+    for (const test::WrittenNote& note : notes)
     {
         const double length = note.end - note.begin;
         if (note.midi == 0 || length <= 0.25)
