@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -68,19 +71,30 @@ TEST_F(TranslationsTest, EachCodeInstallsItsTextWithoutReadingAFile)
     {
         const char* code;
         const char* language;
+        const char* cut;
+        const char* menu;  // the last key with a Chinese entry
+        const char* sound; // the first key without one
     };
     // The test environment's locale is C: an empty code follows it to English.
-    const Case cases[]{{"", "English"},   {"en", "English"},  {"ZH", "English"}, {"Ja", "English"},
-                       {"fr", "English"}, {"ja", "Japanese"}, {"zh", "简体中文"}};
+    const char* const soundKey = "Play Sound When Editing Note";
+    const Case cases[]{
+        {"", "English", "Cut", "Menu", soundKey},
+        {"en", "English", "Cut", "Menu", soundKey},
+        {"ZH", "English", "Cut", "Menu", soundKey},
+        {"Ja", "English", "Cut", "Menu", soundKey},
+        {"fr", "English", "Cut", "Menu", soundKey},
+        {"ja", "Japanese", "切り取り", "メニュー", "ノート編集時に音を鳴らす"},
+        {"zh", "简体中文", "剪切", "菜单", soundKey},
+    };
     for (const auto& c : cases)
     {
         setDisplayLanguage(c.code);
         const auto* mappings = juce::LocalisedStrings::getCurrentMappings();
         ASSERT_NE(mappings, nullptr) << c.code;
         EXPECT_EQ(mappings->getLanguageName(), juce::String::fromUTF8(c.language)) << c.code;
-        EXPECT_EQ(juce::translate("Cut"), "Cut") << c.code;
-        // Without its own entries a language falls back to the English key.
-        EXPECT_EQ(juce::translate("Play Sound When Editing Note"), "Play Sound When Editing Note") << c.code;
+        EXPECT_EQ(TRANS("Cut"), juce::String::fromUTF8(c.cut)) << c.code;
+        EXPECT_EQ(TRANS("Menu"), juce::String::fromUTF8(c.menu)) << c.code;
+        EXPECT_EQ(TRANS(soundKey), juce::String::fromUTF8(c.sound)) << c.code;
     }
     EXPECT_EQ(juce::File(empty.Path()).getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 
@@ -126,4 +140,152 @@ TEST_F(TranslationsTest, PlaceholdersAreReplacedAfterTranslating)
     // A key without a translation keeps its English text, placeholders filled.
     EXPECT_EQ(translateReplacing("Set lyrics to start from the selected note.\n(Up to XXX notes)", {{"XXX", "3"}}),
               "Set lyrics to start from the selected note.\n(Up to 3 notes)");
+}
+
+namespace
+{
+
+int occurrences(const juce::String& text, const juce::String& part)
+{
+    int count = 0;
+    for (int at = text.indexOf(part); at >= 0; at = text.indexOf(at + part.length(), part))
+        ++count;
+    return count;
+}
+
+struct Language
+{
+    const char* code;
+    const juce::String& (*text)();
+    const char* name;
+    int entries;
+};
+
+const Language languages[]{
+    {"ja", Translations::japaneseText, "Japanese", 505},
+    {"en", Translations::englishText, "English", 505},
+    {"zh", Translations::chineseText, "简体中文", 300},
+};
+
+} // namespace
+
+TEST_F(TranslationsTest, EachTextHoldsTheFirstKeysOfTheListInOrderWithTheirPlaceholders)
+{
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE(language.code);
+        const juce::LocalisedStrings strings(language.text(), false);
+        EXPECT_EQ(strings.getLanguageName(), juce::String::fromUTF8(language.name));
+        EXPECT_EQ(strings.getCountryCodes(), juce::StringArray(language.code));
+        const auto& keys = strings.getMappings().getAllKeys();
+        const auto& values = strings.getMappings().getAllValues();
+        ASSERT_EQ(keys.size(), language.entries);
+        for (int i = 0; i < keys.size(); ++i)
+        {
+            SCOPED_TRACE(keys[i]);
+            // Position i + 1 of the list: a key missing, added or moved shifts every later one.
+            EXPECT_EQ(keys[i], Translations::keys()[i]) << "entry " << i + 1;
+            EXPECT_TRUE(values[i].isNotEmpty());
+            for (const char* kept : {"XXX", "YYY", "CMDN", "\n"})
+                EXPECT_EQ(occurrences(values[i], kept), occurrences(keys[i], kept)) << kept;
+            // Only "OK" reads the same in Japanese; every Chinese entry is translated.
+            if (juce::String(language.code) != "en" && keys[i] != "OK")
+            {
+                EXPECT_NE(values[i], keys[i]);
+            }
+        }
+    }
+}
+
+TEST_F(TranslationsTest, JapaneseNoticesGetTheirNumbersAfterTranslating)
+{
+    setDisplayLanguage("ja");
+    // The symbol panel's tempo-range notice, built as it builds it.
+    EXPECT_EQ(
+        translateReplacing("The tempo changed is outside the recommended tempo range for the currently "
+                           "selected voice library. (XXX - YYY BPM)",
+                           {{"XXX", "60"}, {"YYY", "160"}}),
+        juce::String::fromUTF8("変更したテンポは、選択中のボイスライブラリの推奨テンポ範囲外です。(60 - 160 BPM)"));
+    EXPECT_EQ(translateReplacing(lineBreakKey, {{"XXX", "12"}}),
+              juce::String::fromUTF8("最初のノートから歌詞を設定します。\n（最大12ノート）"));
+    EXPECT_EQ(translateReplacing("Currently assigned to \"CMDN\"", {{"CMDN", "Cut"}}),
+              juce::String::fromUTF8("現在の割り当て:「Cut」"));
+    // The title's trailing blank stays: the range follows it directly.
+    EXPECT_EQ(TRANS("Recommended Tempo: "), juce::String::fromUTF8("推奨テンポ: "));
+}
+
+TEST_F(TranslationsTest, EveryEntryUsesTheGlossaryTerms)
+{
+    const juce::File glossaryFile(juce::String(VOXTREL_TRANSLATIONS_DIR) + "/glossary.txt");
+    ASSERT_TRUE(glossaryFile.existsAsFile());
+    struct Term
+    {
+        juce::String english, japanese, chinese;
+    };
+    std::vector<Term> terms;
+    juce::StringArray lines;
+    lines.addLines(glossaryFile.loadFileAsString());
+    for (const auto& line : lines)
+    {
+        if (line.trim().isEmpty() || line.startsWith("#"))
+            continue;
+        auto columns = juce::StringArray::fromTokens(line, "|", "");
+        columns.trim();
+        ASSERT_GE(columns.size(), 3) << line;
+        terms.push_back({columns[0], columns[1], columns[2]});
+    }
+
+    // The terms that recur across the editor's texts, each fixed once.
+    for (const char* required :
+         {"voice library",  "song track",    "note",          "lyric",     "phoneme",  "tempo",
+          "time signature", "key signature", "dynamic",       "measure",   "quantize", "vibrato",
+          "pitch",          "volume",        "alpha details", "huskiness", "timing",   "singing expression",
+          "freeze",         "mixdown",       "Change …",      "Add …",     "Delete …"})
+        EXPECT_TRUE(std::any_of(terms.begin(), terms.end(),
+                                [&](const Term& t) { return t.english == juce::String::fromUTF8(required); }))
+            << required;
+
+    // Entries that leave a term out, and why.
+    struct Exception
+    {
+        const char* code;
+        const char* key;
+        const char* term;
+    };
+    // The expression's name fits its 90-pixel tick box only without ピッチ; its set and unset names
+    // keep the same name.
+    const Exception exceptions[]{
+        {"ja", "Pitch flip up", "pitch"}, {"ja", "Set Pitch Flip Up", "pitch"}, {"ja", "Unset Pitch Flip Up", "pitch"}};
+    const auto excepted = [&](const char* code, const juce::String& key, const juce::String& term)
+    {
+        return std::any_of(std::begin(exceptions), std::end(exceptions),
+                           [&](const Exception& e)
+                           { return juce::String(e.code) == code && key == e.key && term == e.term; });
+    };
+
+    const std::pair<const char*, juce::String Term::*> columns[]{{"ja", &Term::japanese}, {"zh", &Term::chinese}};
+    for (const auto& [code, column] : columns)
+    {
+        const juce::LocalisedStrings strings(
+            juce::String(code) == "ja" ? Translations::japaneseText() : Translations::chineseText(), false);
+        const auto& keys = strings.getMappings().getAllKeys();
+        const auto& values = strings.getMappings().getAllValues();
+        int checked = 0;
+        for (const auto& term : terms)
+        {
+            // "Change …": undo names and other keys that start with the verb.
+            const bool verb = term.english.endsWith(juce::String::fromUTF8(" …"));
+            const auto prefix = term.english.dropLastCharacters(1);
+            for (int i = 0; i < keys.size(); ++i)
+            {
+                const bool applies = verb ? keys[i].startsWith(prefix) : keys[i].containsIgnoreCase(term.english);
+                if (!applies || excepted(code, keys[i], term.english))
+                    continue;
+                ++checked;
+                EXPECT_TRUE(values[i].contains(term.*column))
+                    << code << ": \"" << keys[i] << "\" = \"" << values[i] << "\" lacks " << term.*column;
+            }
+        }
+        EXPECT_GT(checked, 100) << code;
+    }
 }
