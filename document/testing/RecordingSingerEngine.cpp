@@ -194,7 +194,8 @@ double RecordingSingerEngine::LengthLocked() const
     return timing_.empty() ? 0.0 : timing_.back();
 }
 
-std::int64_t RecordingSingerEngine::GetParameter(std::uint64_t kind, std::vector<double>& out, double, double, bool)
+std::int64_t RecordingSingerEngine::GetParameter(std::uint64_t kind, std::vector<double>& out, double begin, double end,
+                                                 bool)
 {
     const std::int64_t code = Call("GetParameter", std::to_string(kind));
     out.clear();
@@ -205,6 +206,15 @@ std::int64_t RecordingSingerEngine::GetParameter(std::uint64_t kind, std::vector
     {
         auto it = userSeries_.find(1);
         out = it != userSeries_.end() ? it->second : timing_;
+    }
+    else if (auto curve = record_->generated.find(kind); curve != record_->generated.end())
+    {
+        // Frames [begin / 5 ms, end / 5 ms) of the set curve; the whole curve for the whole-song window.
+        const auto size = static_cast<std::int64_t>(curve->second.size());
+        const std::int64_t first = begin < 0.0 ? 0 : std::min(size, static_cast<std::int64_t>(begin / 0.005));
+        const std::int64_t last = end < 0.0 ? size : std::min(size, static_cast<std::int64_t>(std::ceil(end / 0.005)));
+        if (last > first)
+            out.assign(curve->second.begin() + first, curve->second.begin() + last);
     }
     else if (kind >= 8301 && kind <= 8306)
     {

@@ -34,6 +34,9 @@ public:
         // The length of every analysed phoneme.
         double secondsPerPhoneme = 0.1;
         std::vector<double> ratios{1.0};
+        // The engine's own curves (kinds 8301 to 8306), one value per 5 ms frame from frame 0; a read
+        // answers the frames of its window. A kind without one reads as zeros over the song.
+        std::map<std::uint64_t, std::vector<double>> generated;
         std::atomic<bool> ready{true};
         // Whether Synthesize and SynthesizeIfReady are logged (an audio thread may call them often).
         bool logSynthesis = true;

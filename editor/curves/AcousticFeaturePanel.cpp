@@ -690,7 +690,8 @@ void AcousticFeaturePanel::copySelection(Clipboard& clipboard)
 
 void AcousticFeaturePanel::pasteAt(Clipboard& clipboard, double seconds)
 {
-    if (!editable)
+    // The tempo map clamps negative times to the song's start: a position before it pastes nothing.
+    if (!editable || !(seconds >= 0.0))
         return;
     const int c = score->GetTempoTrack().SecondsToClock(Seconds{seconds}).value / CurveMarkers::clocksPerCell;
     const int end = endPosition();

@@ -52,7 +52,7 @@ void RecordingPanelParameters::GetFrameParameter(int type, std::vector<double>& 
         return;
     if (generated)
     {
-        if (!answerEngine)
+        if (!answerEngine || (computeMissing && !answerFetch))
             return;
         const std::vector<double>& values = engineValues[type];
         const int n = count == -1 ? chunkCells : count;

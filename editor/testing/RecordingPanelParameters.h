@@ -33,8 +33,10 @@ public:
     int endPosition = 0;
     // Cells of a 2.5-second chunk (a count of -1): 480 at 120 BPM.
     int chunkCells = 480;
-    // While false, engine reads answer nothing.
+    // While false, engine reads answer nothing; answerFetch likewise for the reads with the fetch flag
+    // (the panels' loading timers).
     bool answerEngine = true;
+    bool answerFetch = true;
     bool changeResult = true;
 
     std::vector<double> elapsedTimes, generatedElapsedTimes;
