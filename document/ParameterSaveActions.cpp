@@ -550,6 +550,8 @@ VoiceChange::VoiceChange(HVSingerWrapper& wrapper, const juce::ValueTree& voiceI
 
 bool VoiceChange::Switch(const juce::ValueTree& voiceInformation)
 {
+    if (wrapper_.AdoptSameVoice(voiceInformation))
+        return true;
     const double shift = wrapper_.GetTuningPitch();
     if (!wrapper_.SetVoice(voiceInformation.createCopy()))
         return false;
