@@ -291,6 +291,39 @@ TEST_F(SingerTest, LoadProjectIsOneUndoStepAndUndoBringsBackTheOtherSong)
     (void)savedSong;
 }
 
+TEST_F(SingerTest, StoredTimingFollowsTheKeptTempoOrTheNotes)
+{
+    struct Case
+    {
+        bool skipTempo, skipBeatAndKey;
+        double factor; // the loaded value over the stored one
+    };
+    for (const Case& c : {Case{false, false, 1.0}, Case{true, false, 2.0}, Case{false, true, 1.0}})
+    {
+        SingerFixture f;
+        ASSERT_TRUE(f.ok);
+        f.AddNotes({"ら", "ら"});
+        std::vector<double> sent;
+        f.singer->GetElapsedTimeParameter(sent, false);
+        const size_t last = sent.size() - 6; // the last state of the second note's vowel
+        const double stored = sent[last] + 0.02;
+        ASSERT_TRUE(f.singer->ChangeElapsedTimeParameter({stored}, static_cast<int>(last)));
+        juce::ValueTree state("Root");
+        f.singer->WriteStateTree(state, false);
+
+        SingerFixture g;
+        ASSERT_TRUE(g.ok);
+        // The kept tempo is half the stored one.
+        ASSERT_TRUE(g.singer->GetScore().GetTempoTrack().AddEvent(CreateTempoTree(0, 60.0), nullptr));
+        ASSERT_TRUE(g.singer->LoadProject(state, g.singer->GetVoiceInformation(), c.skipTempo, c.skipBeatAndKey, true));
+        std::vector<double> loaded;
+        g.singer->GetElapsedTimeParameter(loaded, false);
+        ASSERT_EQ(loaded.size(), sent.size());
+        EXPECT_NEAR(loaded[last], stored * c.factor, 1e-3) << c.skipTempo << c.skipBeatAndKey;
+        EXPECT_EQ(loaded[last - 1], sent[last - 1]) << "unedited entries stay generated";
+    }
+}
+
 TEST_F(SingerTest, SpecialSymbolTextsBecomeNoteFlags)
 {
     struct Case
