@@ -12,8 +12,12 @@
 
 namespace SongEditorCommandIds
 {
+// The main display panels of the edit-mode tabs are 27-33, in tab order.
+inline constexpr juce::CommandID firstEditMode = 27;
 // The edit tools 0-5 are 34-39, in tool order.
 inline constexpr juce::CommandID firstEditTool = 34;
+inline constexpr juce::CommandID showNextTab = 40;
+inline constexpr juce::CommandID showPreviousTab = 41;
 inline constexpr juce::CommandID selectNextQuantize = 46;
 inline constexpr juce::CommandID selectPrevQuantize = 47;
 } // namespace SongEditorCommandIds

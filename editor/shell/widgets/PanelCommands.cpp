@@ -18,15 +18,40 @@ const juce::Identifier editToolKey{"EditTool"};
 bool performPanelCommand(juce::CommandID id, ControlPanelStatus& status, MainPanelStatus& mainPanelStatus,
                          const PanelCommandHooks& hooks)
 {
+    constexpr int tabCount = static_cast<int>(editModePanelTypes.size());
+    const bool isEditMode =
+        id >= SongEditorCommandIds::firstEditMode && id < SongEditorCommandIds::firstEditMode + tabCount;
+    const bool isTabStep = id == SongEditorCommandIds::showNextTab || id == SongEditorCommandIds::showPreviousTab;
     const bool isTool =
         id >= SongEditorCommandIds::firstEditTool && id < SongEditorCommandIds::firstEditTool + kToolCount;
     const bool isGrid =
         id == SongEditorCommandIds::selectNextQuantize || id == SongEditorCommandIds::selectPrevQuantize;
-    if (!isTool && !isGrid)
+    if (!isEditMode && !isTabStep && !isTool && !isGrid)
         return false;
-    // A gesture in progress keeps the tool and grid it started with.
+    // A gesture in progress keeps the panels, tool and grid it started with.
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         return true;
+
+    if (isEditMode)
+    {
+        status.SetMainDisplayPanel(editModePanelTypes[static_cast<size_t>(id - SongEditorCommandIds::firstEditMode)]);
+        if (hooks.panelsChanged)
+            hooks.panelsChanged();
+        return true;
+    }
+
+    if (isTabStep)
+    {
+        int current = -1;
+        for (int tab = 0; tab < tabCount && current < 0; ++tab)
+            if (editModePanelTypes[static_cast<size_t>(tab)] == status.GetMainDisplayPanel())
+                current = tab;
+        if (current < 0)
+            return true;
+        const int step = id == SongEditorCommandIds::showNextTab ? 1 : tabCount - 1;
+        status.SetMainDisplayPanel(editModePanelTypes[static_cast<size_t>((current + step) % tabCount)]);
+        return true;
+    }
 
     if (isGrid)
     {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -22,10 +23,11 @@ struct Recorder : MainPanelStatus::CollectiveSelectedRangeListener
     int panelChanges = 0, rangeNotices = 0;
 };
 
-struct CountingListener : ControlPanelStatus::QuantizationListener
+struct CountingListener : ControlPanelStatus::QuantizationListener, ControlPanelStatus::DisplayPanelListener
 {
     void quantizationChanged(ControlPanelStatus&) override { ++calls; }
-    int calls = 0;
+    void displayPanelsChanged(ControlPanelStatus&) override { ++displayCalls; }
+    int calls = 0, displayCalls = 0;
 };
 
 juce::ValueTree stateWith(std::initializer_list<std::pair<const char*, juce::var>> properties)
@@ -75,13 +77,75 @@ TEST(PanelCommands, ToolCommandsSetTheToolAndClearWhatTheToolDoesNotKeep)
     ControlPanelStatus status;
     MainPanelStatus mainPanel;
     Recorder recorder;
-    for (juce::CommandID other : {33, 40, 45, 48, 4098})
+    for (juce::CommandID other : {26, 42, 45, 48, 4098})
         EXPECT_FALSE(performPanelCommand(other, status, mainPanel, recorder.hooks())) << other;
     EXPECT_EQ(status.editTool, 2);
     EXPECT_TRUE(recorder.toggled.empty());
     // Hooks left empty are skipped.
     EXPECT_TRUE(performPanelCommand(39, status, mainPanel, {}));
     EXPECT_EQ(status.editTool, 5);
+}
+
+TEST(PanelCommands, EditModeCommandsChooseTheMainPanelAndReportEveryTime)
+{
+    struct Case
+    {
+        juce::CommandID id;
+        int mainPanel;
+        std::vector<int> shown; // besides the main panel, of 1, 7, 8, 9, 6, 12
+    };
+    // From volume main with huskiness shown beside it.
+    const Case cases[]{{27, -1, {}}, {28, 1, {}}, {29, 7, {12}}, {30, 8, {}}, {31, 9, {8}}, {32, 6, {}}, {33, 12, {7}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        ControlPanelStatus status;
+        MainPanelStatus mainPanel;
+        status.SetMainDisplayPanel(7);
+        status.ShowPanel(12, false);
+        CountingListener listener;
+        status.addDisplayPanelListener(&listener);
+        Recorder recorder;
+        EXPECT_TRUE(performPanelCommand(c.id, status, mainPanel, recorder.hooks()));
+        EXPECT_EQ(status.GetMainDisplayPanel(), c.mainPanel);
+        for (int type : {1, 7, 8, 9, 6, 12})
+        {
+            const bool expected = c.mainPanel != -1 && (type == c.mainPanel || std::find(c.shown.begin(), c.shown.end(),
+                                                                                         type) != c.shown.end());
+            EXPECT_EQ(status.IsPanelDisplayed(type), expected) << type;
+        }
+        EXPECT_EQ(listener.displayCalls, c.id == 29 ? 0 : 1);
+        EXPECT_EQ(recorder.panelChanges, 1);
+        // Asked again: no listener call, the panel change is still reported.
+        EXPECT_TRUE(performPanelCommand(c.id, status, mainPanel, recorder.hooks()));
+        EXPECT_EQ(listener.displayCalls, c.id == 29 ? 0 : 1);
+        EXPECT_EQ(recorder.panelChanges, 2);
+        EXPECT_TRUE(recorder.toggled.empty());
+        status.removeDisplayPanelListener(&listener);
+    }
+}
+
+TEST(PanelCommands, TabCommandsCycleThroughTheSevenTabsAndWrap)
+{
+    const int order[]{-1, 1, 7, 8, 9, 6, 12};
+    for (juce::CommandID id : {40, 41})
+    {
+        SCOPED_TRACE(id);
+        ControlPanelStatus status;
+        MainPanelStatus mainPanel;
+        Recorder recorder;
+        std::vector<int> visited;
+        for (int step = 0; step < 8; ++step)
+        {
+            EXPECT_TRUE(performPanelCommand(id, status, mainPanel, recorder.hooks()));
+            visited.push_back(status.GetMainDisplayPanel());
+        }
+        std::vector<int> expected;
+        for (int step = 1; step <= 8; ++step)
+            expected.push_back(order[(id == 40 ? step : 7 * 8 - step) % 7]);
+        EXPECT_EQ(visited, expected);
+        EXPECT_EQ(recorder.panelChanges, 0);
+    }
 }
 
 TEST(PanelCommands, GridCommandsStepAndWrap)
@@ -117,10 +181,14 @@ TEST(PanelCommands, NothingChangesWhileAMouseButtonIsDown)
     CountingListener listener;
     status.addQuantizationListener(&listener);
 
+    status.addDisplayPanelListener(&listener);
+
     driver.press(driver.centreOf(surface));
     ASSERT_TRUE(juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown());
-    for (juce::CommandID id : {34, 35, 36, 37, 38, 39, 46, 47})
+    for (juce::CommandID id : {27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 46, 47})
         EXPECT_TRUE(performPanelCommand(id, status, mainPanel, recorder.hooks())) << id;
+    EXPECT_EQ(status.GetMainDisplayPanel(), -1);
+    EXPECT_EQ(listener.displayCalls, 0);
     EXPECT_EQ(status.editTool, 2);
     EXPECT_EQ(status.GetQuantization().id, 8);
     EXPECT_EQ(mainPanel.GetCollectiveSelectedEnd(), 480);
@@ -131,7 +199,10 @@ TEST(PanelCommands, NothingChangesWhileAMouseButtonIsDown)
     driver.release(driver.centreOf(surface));
     EXPECT_TRUE(performPanelCommand(37, status, mainPanel, recorder.hooks()));
     EXPECT_EQ(status.editTool, 3);
+    EXPECT_TRUE(performPanelCommand(40, status, mainPanel, recorder.hooks()));
+    EXPECT_EQ(status.GetMainDisplayPanel(), 1);
     status.removeQuantizationListener(&listener);
+    status.removeDisplayPanelListener(&listener);
 }
 
 TEST(PanelCommands, RestoreTakesValuesInRangeAndLeavesTheRest)
