@@ -98,12 +98,16 @@ void PianoKeys::paint(juce::Graphics& g)
                                    static_cast<float>(h), 3.0f);
 }
 
+int PianoKeys::getHoveredKey() const
+{
+    if (!mousePosition || mousePosition->y < 0.0f || mousePosition->y >= static_cast<float>(getHeight()))
+        return -1;
+    return keyAt(mousePosition->y);
+}
+
 void PianoKeys::paintOverChildren(juce::Graphics& g)
 {
-    const auto mouse = getMouseXYRelative();
-    if (mouse.y < 0 || mouse.y >= getHeight())
-        return;
-    const int key = keyAt(static_cast<float>(mouse.y));
+    const int key = getHoveredKey();
     if (key < 0)
         return;
     const KeyRows rows(*view, getWidth(), getHeight());
@@ -119,6 +123,7 @@ void PianoKeys::paintOverChildren(juce::Graphics& g)
 
 void PianoKeys::mouseMove(const juce::MouseEvent& event)
 {
+    mousePosition = event.getEventRelativeTo(this).position;
     setTooltip({});
     const int key = keyAt(event.position.y);
     if (recommendedLow != recommendedHigh && key >= 0 && (key < recommendedLow || key > recommendedHigh))
@@ -148,8 +153,15 @@ void PianoKeys::mouseUp(const juce::MouseEvent& event)
         listeners.call([](Listener& l) { l.pianoKeyReleased(); });
 }
 
-void PianoKeys::mouseDrag(const juce::MouseEvent&)
+void PianoKeys::mouseDrag(const juce::MouseEvent& event)
 {
+    mousePosition = event.getEventRelativeTo(this).position;
+    repaint();
+}
+
+void PianoKeys::mouseExit(const juce::MouseEvent&)
+{
+    mousePosition.reset();
     repaint();
 }
 

@@ -8,6 +8,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 class PianoKeys : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -39,7 +41,11 @@ public:
     void mouseDrag(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
     void mouseDoubleClick(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
     void lookAndFeelChanged() override;
+
+    // The key the hover box names, -1 when none.
+    int getHoveredKey() const;
 
 private:
     int keyAt(float y) const;
@@ -48,5 +54,7 @@ private:
     const MainPanelStatus* view;
     int middleCOffset = 0;
     int recommendedLow = 0, recommendedHigh = 0;
+    // Where the last mouse event over the strip was; the hover box follows it.
+    std::optional<juce::Point<float>> mousePosition;
     juce::ListenerList<Listener> listeners;
 };
