@@ -425,8 +425,6 @@ void NoteLabelSequence::mouseDown(const juce::MouseEvent& event)
     alternateAtMouseDown = event.mods.isCtrlDown();
 }
 
-void NoteLabelSequence::mouseUp(const juce::MouseEvent&) {}
-
 void NoteLabelSequence::focusLost(FocusChangeType)
 {
     if (editedPhonemeLabel != nullptr)

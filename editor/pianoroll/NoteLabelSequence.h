@@ -70,7 +70,6 @@ public:
     juce::MouseCursor getMouseCursor() override;
     void modifierKeysChanged(const juce::ModifierKeys& modifiers) override;
     void mouseDown(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
     void focusLost(FocusChangeType cause) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;
     void paint(juce::Graphics& g) override;
