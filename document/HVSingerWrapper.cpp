@@ -170,6 +170,14 @@ HVSingerWrapper::~HVSingerWrapper()
     cancelPendingUpdate();
     engine_->Finalize();
     RemoveSelectedVoice();
+    // A completed freeze is kept for later loads of this project, which find it by its digest.
+    if (freezeHash_.isNotEmpty() && freezeFile_.existsAsFile() && !freezeFile_.getFileName().startsWith("[SAVED]"))
+    {
+        const juce::File kept = freezeFile_.getSiblingFile("[SAVED]" + freezeFile_.getFileName());
+        kept.deleteFile();
+        freezeFile_.moveFileTo(kept);
+    }
+    CloseFreezeReader();
     if (liveWrappers.load() <= 1)
     {
         const juce::File folder = DocumentSettings::get()->getFreezeFolder();
@@ -313,7 +321,7 @@ void HVSingerWrapper::VoiceCheckFinished(bool ok, const juce::ValueTree& voiceIn
     bool ready = false;
     if (ok)
     {
-        ready = LoadCheckedVoice(voiceInformation, files) && IsReady();
+        ready = LoadCheckedVoice(voiceInformation, files) && IsReady() && FinishVoiceLoad();
     }
     else
     {
@@ -1059,6 +1067,8 @@ void HVSingerWrapper::handleAsyncUpdate()
     const std::uint64_t unready = unreadyRuns_.load();
     for (; reportedUnreadyRuns_ < unready; ++reportedUnreadyRuns_)
         Breadcrumb(SentryWrapper::Problem, "Synthesis was late; silence was played.");
+    if (const int frozen = frozenFailure_.exchange(0); frozen != 0)
+        Breadcrumb(SentryWrapper::Problem, frozen == 1 ? "reader is null" : "Failed to read the reader.");
 }
 
 bool HVSingerWrapper::Synthesise(const SingerEngine::Window& window, std::int64_t available, std::vector<double>& out)
@@ -1106,7 +1116,11 @@ bool HVSingerWrapper::GetSamples(std::int64_t startSample, int count, double sam
                                  std::vector<double>& out)
 {
     out.clear();
-    if (exporting_ || rendering_)
+    if (exporting_ || renderState_.load() == 1)
+        return true;
+    if (renderState_.load() == 2)
+        return GetFrozenSamples(startSample, count, out);
+    if (rendering_)
         return true;
     if (startSample < 0 || count < 0 || !(sampleRate > 0.0))
         return false;
@@ -1312,7 +1326,14 @@ void HVSingerWrapper::RenderFinished(std::int64_t result, std::int64_t rendered,
 {
     rendering_ = false;
     const bool complete = result == 0 && std::abs(rendered - expected) <= 1;
-    if (exporting_)
+    if (renderState_.load() == 1)
+    {
+        if (complete)
+            CompleteFreeze();
+        else
+            ReleaseFreeze();
+    }
+    else if (exporting_)
     {
         if (complete && exportFile_)
             exportFile_->overwriteTargetFileWithTemporary();

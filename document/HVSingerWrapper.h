@@ -19,6 +19,7 @@
 
 #include "services/diagnostics/SentryWrapper.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,55 @@ public:
     void AddExcitationListener(ExcitationListener* listener) { excitationListeners_.add(listener); }
     void RemoveExcitationListener(ExcitationListener* listener) { excitationListeners_.remove(listener); }
 
+    // ---- Track state, project load and freeze (message thread) ----
+    // Puts "VoiceInformation" (without digests and library names), "GlobalParameters", "Song",
+    // "Parameter" and the state-type child into `destination`, each replacing a child of its type;
+    // "SnapShot" names the freeze's digest when asked and frozen.
+    void WriteStateTree(juce::ValueTree& destination, bool withSnapshot);
+    juce::ValueTree CreateParameterTree();
+    // The track-state reader calls these in this order: SetGlobalParametersFromTree,
+    // SetSongFromTree, LoadVoice, SetParametersFromTree, RestoreFreeze. Each returns whether every
+    // step succeeded.
+    bool SetGlobalParametersFromTree(const juce::ValueTree& tree);
+    bool SetSongFromTree(const juce::ValueTree& root);
+    void RemoveRedundantPastAnalyzedPhonemes();
+    // Without a voice the tree is kept and applied once the first voice has loaded.
+    bool SetParametersFromTree(const juce::ValueTree& tree);
+    bool RestoreFreeze(juce::ValueTree& root);
+    // The whole state as one undoable edit ("Load Project" when `newTransaction`).
+    bool LoadProject(juce::ValueTree& root, const juce::ValueTree& voiceInformation, bool skipTempo,
+                     bool skipBeatAndKey, bool newTransaction);
+    // The first voice loads directly (its score, pending parameters and curves follow once its digest
+    // check has passed); a later one is the undoable step "Load Voice". False when the record is
+    // refused or the switch could not be made.
+    bool LoadVoice(const juce::ValueTree& voiceInformation);
+    // Carries stored timing edits, made on `stored` as analysed when it was saved, onto the current
+    // analysis (`values` holds the generated timing on entry).
+    void MapStoredTiming(const std::vector<double>& storedTiming, std::vector<double>& values, Score& stored,
+                         bool convertTempo);
+    // Singing-expression texts of the voice found in lyrics become note flags.
+    void ConvertSpecialSymbolsInLyrics(juce::UndoManager* undo);
+    bool IsModified() const;
+    bool StartFreeze();
+    bool CompleteFreeze();
+    void ReleaseFreeze();
+    bool IsChangedSinceFreeze();
+    double GetFreezeSampleRate() const;
+    // Any thread: 0 live, 1 rendering the freeze file, 2 frozen.
+    int GetRenderState() const { return renderState_.load(); }
+    juce::File GetFreezeFile() const { return freezeFile_; }
+    juce::String GetFreezeHash() const { return freezeHash_; }
+    // For the voice switch: keeps the tuning pitch to send once the new voice has loaded.
+    void KeepTuningPitchForVoiceLoad(double shift);
+    // For the voice switch: when the record names the voice that sings already (same files,
+    // version, language and digests), takes its other content (the emotion mix) without a reload.
+    bool AdoptSameVoice(const juce::ValueTree& voiceInformation);
+    // For the importers of a derived track.
+    void AddBreadcrumb(int level, const juce::String& text) { Breadcrumb(level, text); }
+    juce::Uuid GetInstanceId() const { return instanceId_; }
+    // For the load actions while no voice sings: the value stands in the tree and is sent with the voice.
+    void StoreGlobalParameter(int index, double value);
+
     // Worker: the notifier of a render.
     void OnBegin(std::uint64_t samplingFrequency);
     std::uint64_t OnSamples(const std::vector<double>& block);
@@ -376,6 +427,27 @@ private:
     std::size_t warmUpPhonemes_ = 0;
     juce::WeakReference<HVSingerWrapper> weakThis_;
     std::unique_ptr<hvsinger2::AdaptiveMelCepstralAnalysis> excitationAnalyser_;
+    // Freeze. The reader is swapped under freezeMutex_; the audio thread only tries that lock and
+    // plays silence for the block when it is busy.
+    std::atomic<int> renderState_{0};
+    juce::File freezeFile_;
+    juce::String freezeHash_;
+    bool freezeRendered_ = false;
+    std::unique_ptr<juce::AudioFormatReader> freezeReader_;
+    std::mutex freezeMutex_;
+    std::atomic<double> freezeSampleRate_{0.0};
+    juce::ValueTree freezeStateTree_;
+    juce::ValueTree pendingParameters_;
+    bool finishFirstVoiceLoad_ = false;
+    std::vector<float> frozenBlock_;
+    // Set by the audio thread: 1 no reader, 2 a read failed (reported on the message thread).
+    std::atomic<int> frozenFailure_{0};
+    bool OpenFreezeReader(const juce::File& file);
+    void CloseFreezeReader();
+    bool FindFreezeFile(const juce::String& hash, juce::File& found);
+    bool GetFrozenSamples(std::int64_t startSample, int count, std::vector<double>& out);
+    // Message thread, once a checked voice has loaded: what LoadVoice left for then.
+    bool FinishVoiceLoad();
     juce::Uuid instanceId_;
     std::shared_ptr<AllSelectedVoicesMap> selectedVoices_;
 };

@@ -489,6 +489,12 @@ bool GlobalParameterChange::Apply(bool forward)
     if (index_ < 0 || index_ > 4)
         return true;
     const double value = forward ? new_ : old_;
+    // Without a ready voice the value stands in the tree, which the voice applies when it loads.
+    if (!wrapper_.IsReady())
+    {
+        wrapper_.StoreGlobalParameter(index_, value);
+        return true;
+    }
     if (wrapper_.SetGlobalParameter(index_, value) != 0)
         return false;
     wrapper_.GetGlobalParameters().setProperty(names[index_], value, nullptr);
@@ -525,5 +531,181 @@ VocoderLogF0ShiftChange::VocoderLogF0ShiftChange(HVSingerWrapper& wrapper, doubl
 
 bool VocoderLogF0ShiftChange::Apply(bool forward)
 {
+    if (!wrapper_.IsReady())
+    {
+        wrapper_.KeepTuningPitchForVoiceLoad(forward ? new_ : old_);
+        return true;
+    }
     return wrapper_.SetVocoderLogF0Shift(forward ? new_ : old_) == 0;
+}
+
+// ---- Voice switch ----
+
+VoiceChange::VoiceChange(HVSingerWrapper& wrapper, const juce::ValueTree& voiceInformation)
+    : wrapper_(wrapper),
+      old_(wrapper.GetVoiceInformation().isValid() ? wrapper.GetVoiceInformation().createCopy() : juce::ValueTree()),
+      new_(voiceInformation.isValid() ? voiceInformation.createCopy() : juce::ValueTree())
+{
+}
+
+bool VoiceChange::Switch(const juce::ValueTree& voiceInformation)
+{
+    if (wrapper_.AdoptSameVoice(voiceInformation))
+        return true;
+    const double shift = wrapper_.GetTuningPitch();
+    if (!wrapper_.SetVoice(voiceInformation.createCopy()))
+        return false;
+    wrapper_.KeepTuningPitchForVoiceLoad(shift);
+    return true;
+}
+
+bool VoiceChange::perform()
+{
+    return Switch(new_);
+}
+
+bool VoiceChange::undo()
+{
+    if (!old_.isValid())
+    {
+        wrapper_.SetVoice(juce::ValueTree());
+        return true;
+    }
+    return Switch(old_);
+}
+
+// ---- The load brackets ----
+
+namespace
+{
+
+template <typename Buffer>
+void MakeLoadSaves(HVSingerWrapper& wrapper, Buffer& buffer, const std::array<double, 5>& globals)
+{
+    for (size_t row = 0; row < buffer.frames.size(); ++row)
+        buffer.frames[row] = std::make_unique<FrameParameterSave>(wrapper, kFrameParameterTable[row].type, 1);
+    for (size_t i = 0; i < buffer.globals.size(); ++i)
+        buffer.globals[i] = std::make_unique<GlobalParameterChange>(wrapper, static_cast<int>(i), globals[i]);
+}
+
+template <typename Buffer>
+bool SaveSteps(Buffer& buffer, bool forward)
+{
+    bool ok = forward ? buffer.timing.perform() : buffer.timing.undo();
+    for (auto& frame : buffer.frames)
+        ok = ok && (forward ? frame->perform() : frame->undo());
+    return ok;
+}
+
+template <typename Buffer>
+bool GlobalSteps(Buffer& buffer, bool forward)
+{
+    bool ok = true;
+    for (auto& global : buffer.globals)
+        ok = ok && (forward ? global->perform() : global->undo());
+    return ok;
+}
+
+} // namespace
+
+BufferForProjectLoadAction::BufferForProjectLoadAction(HVSingerWrapper& wrapper, const std::array<double, 5>& values,
+                                                       double shift)
+    : timing(wrapper, 1), vocoder(wrapper, wrapper.GetTuningPitch(), shift)
+{
+    MakeLoadSaves(wrapper, *this, values);
+}
+
+BufferForZQXLoadAction::BufferForZQXLoadAction(HVSingerWrapper& wrapper, const std::array<double, 5>& values,
+                                               std::vector<double> ratioValues, double shift)
+    : timing(wrapper, 1), ratios(wrapper, std::move(ratioValues)), vocoder(wrapper, wrapper.GetTuningPitch(), shift)
+{
+    MakeLoadSaves(wrapper, *this, values);
+}
+
+ParameterChangeActionBeforeProjectLoad::ParameterChangeActionBeforeProjectLoad(HVSingerWrapper& wrapper,
+                                                                               BufferForProjectLoadAction::Ptr buffer)
+    : wrapper_(wrapper), buffer_(std::move(buffer))
+{
+}
+
+bool ParameterChangeActionBeforeProjectLoad::undo()
+{
+    if (!wrapper_.GetVoiceInformation().isValid())
+        return true;
+    wrapper_.InvalidateSynthesizedLength();
+    bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
+    ok = ok && buffer_->vocoder.undo();
+    ok = ok && GlobalSteps(*buffer_, false);
+    ok = ok && SaveSteps(*buffer_, false);
+    if (!ok)
+        wrapper_.NotifyEditFailure(kEngineRefusedOnUndo);
+    wrapper_.GetScore().sendChangeMessage();
+    return true;
+}
+
+ParameterChangeActionAfterProjectLoad::ParameterChangeActionAfterProjectLoad(HVSingerWrapper& wrapper,
+                                                                             BufferForProjectLoadAction::Ptr buffer)
+    : wrapper_(wrapper), buffer_(std::move(buffer))
+{
+}
+
+bool ParameterChangeActionAfterProjectLoad::perform()
+{
+    const bool first = !performed_;
+    performed_ = true;
+    wrapper_.InvalidateSynthesizedLength();
+    bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
+    ok = ok && buffer_->vocoder.perform();
+    ok = ok && GlobalSteps(*buffer_, true);
+    ok = ok && SaveSteps(*buffer_, true);
+    if (!ok && first)
+        return false;
+    if (!ok)
+        wrapper_.NotifyEditFailure(kEngineRefusedOnUndo);
+    wrapper_.GetScore().sendChangeMessage();
+    return true;
+}
+
+ParameterChangeActionBeforeZQXLoad::ParameterChangeActionBeforeZQXLoad(HVSingerWrapper& wrapper,
+                                                                       BufferForZQXLoadAction::Ptr buffer)
+    : wrapper_(wrapper), buffer_(std::move(buffer))
+{
+}
+
+bool ParameterChangeActionBeforeZQXLoad::undo()
+{
+    wrapper_.InvalidateSynthesizedLength();
+    bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
+    ok = ok && buffer_->vocoder.undo();
+    ok = ok && buffer_->ratios.undo();
+    ok = ok && GlobalSteps(*buffer_, false);
+    ok = ok && SaveSteps(*buffer_, false);
+    if (!ok)
+        wrapper_.NotifyEditFailure(kEngineRefusedOnUndo);
+    wrapper_.GetScore().sendChangeMessage();
+    return true;
+}
+
+ParameterChangeActionAfterZQXLoad::ParameterChangeActionAfterZQXLoad(HVSingerWrapper& wrapper,
+                                                                     BufferForZQXLoadAction::Ptr buffer)
+    : wrapper_(wrapper), buffer_(std::move(buffer))
+{
+}
+
+bool ParameterChangeActionAfterZQXLoad::perform()
+{
+    const bool first = !performed_;
+    performed_ = true;
+    wrapper_.InvalidateSynthesizedLength();
+    bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
+    ok = ok && buffer_->vocoder.perform();
+    ok = ok && buffer_->ratios.perform();
+    ok = ok && GlobalSteps(*buffer_, true);
+    ok = ok && SaveSteps(*buffer_, true);
+    if (!ok && first)
+        return false;
+    if (!ok)
+        wrapper_.NotifyEditFailure(kEngineRefusedOnUndo);
+    wrapper_.GetScore().sendChangeMessage();
+    return true;
 }

@@ -193,3 +193,103 @@ private:
     bool Apply(bool forward) override;
     double old_, new_;
 };
+
+// A voice switch. The new voice loads once its digest check has passed (on the message thread,
+// after the perform returns); the tuning pitch in force before the switch is kept and sent with it.
+class VoiceChange : public juce::UndoableAction
+{
+public:
+    VoiceChange(HVSingerWrapper& wrapper, const juce::ValueTree& voiceInformation);
+    bool perform() override;
+    bool undo() override;
+    int getSizeInUnits() override { return 10; }
+
+private:
+    bool Switch(const juce::ValueTree& voiceInformation);
+    HVSingerWrapper& wrapper_;
+    juce::ValueTree old_, new_;
+};
+
+// The snapshot of a whole project load: timing and curves (both left generated and unedited after
+// the load, mode 1), the five loaded global values, and the tuning pitch to put back on undo.
+class BufferForProjectLoadAction : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<BufferForProjectLoadAction>;
+    BufferForProjectLoadAction(HVSingerWrapper& wrapper, const std::array<double, 5>& globals, double shift);
+
+    DurationParameterSave timing;
+    std::array<std::unique_ptr<FrameParameterSave>, 6> frames;
+    std::array<std::unique_ptr<GlobalParameterChange>, 5> globals;
+    VocoderLogF0ShiftChange vocoder;
+};
+
+// The same for an imported song unit, with its emotion mix and its own tuning pitch.
+class BufferForZQXLoadAction : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<BufferForZQXLoadAction>;
+    BufferForZQXLoadAction(HVSingerWrapper& wrapper, const std::array<double, 5>& globals, std::vector<double> ratios,
+                           double shift);
+
+    DurationParameterSave timing;
+    std::array<std::unique_ptr<FrameParameterSave>, 6> frames;
+    std::array<std::unique_ptr<GlobalParameterChange>, 5> globals;
+    GlobalInterpolationRatioChange ratios;
+    VocoderLogF0ShiftChange vocoder;
+};
+
+class ParameterChangeActionBeforeProjectLoad : public juce::UndoableAction
+{
+public:
+    ParameterChangeActionBeforeProjectLoad(HVSingerWrapper& wrapper, BufferForProjectLoadAction::Ptr buffer);
+    bool perform() override { return true; }
+    bool undo() override;
+    int getSizeInUnits() override { return 10; }
+
+private:
+    HVSingerWrapper& wrapper_;
+    BufferForProjectLoadAction::Ptr buffer_;
+};
+
+class ParameterChangeActionAfterProjectLoad : public juce::UndoableAction
+{
+public:
+    ParameterChangeActionAfterProjectLoad(HVSingerWrapper& wrapper, BufferForProjectLoadAction::Ptr buffer);
+    // False only on the first perform when the engine could not follow.
+    bool perform() override;
+    bool undo() override { return true; }
+    int getSizeInUnits() override { return 10; }
+
+private:
+    HVSingerWrapper& wrapper_;
+    BufferForProjectLoadAction::Ptr buffer_;
+    bool performed_ = false;
+};
+
+class ParameterChangeActionBeforeZQXLoad : public juce::UndoableAction
+{
+public:
+    ParameterChangeActionBeforeZQXLoad(HVSingerWrapper& wrapper, BufferForZQXLoadAction::Ptr buffer);
+    bool perform() override { return true; }
+    bool undo() override;
+    int getSizeInUnits() override { return 10; }
+
+private:
+    HVSingerWrapper& wrapper_;
+    BufferForZQXLoadAction::Ptr buffer_;
+};
+
+class ParameterChangeActionAfterZQXLoad : public juce::UndoableAction
+{
+public:
+    ParameterChangeActionAfterZQXLoad(HVSingerWrapper& wrapper, BufferForZQXLoadAction::Ptr buffer);
+    bool perform() override;
+    bool undo() override { return true; }
+    int getSizeInUnits() override { return 10; }
+
+private:
+    HVSingerWrapper& wrapper_;
+    BufferForZQXLoadAction::Ptr buffer_;
+    bool performed_ = false;
+};

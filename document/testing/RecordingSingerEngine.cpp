@@ -8,6 +8,28 @@
 namespace
 {
 
+void WriteWav(const std::string& path, std::uint64_t samples, std::uint64_t rate)
+{
+    std::ofstream out(path, std::ios::binary);
+    const auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto bytes = static_cast<std::uint32_t>(samples * 2);
+    out.write("RIFF", 4);
+    put32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(static_cast<std::uint32_t>(rate));
+    put32(static_cast<std::uint32_t>(rate * 2));
+    put16(2);
+    put16(16);
+    out.write("data", 4);
+    put32(bytes);
+    for (std::uint64_t i = 0; i < samples; ++i)
+        put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(RecordingSingerEngine::kSample)));
+}
+
 // The notes of a score, in order.
 class NoteCollector : public hvsinger2::IHVScore
 {
@@ -332,13 +354,15 @@ std::int64_t RecordingSingerEngine::RenderToFile(const std::string& path, hvsing
         return code;
     std::uint64_t total = 0;
     std::uint64_t rate = 0;
+    bool wav = false;
     {
         std::lock_guard guard(record_->mutex);
         rate = rate_;
+        wav = record_->writeWav;
         total = static_cast<std::uint64_t>(LengthLocked() * static_cast<double>(rate_));
     }
     render_ = std::thread(
-        [this, path, total, rate, &notifier]
+        [this, path, total, rate, wav, &notifier]
         {
             notifier.NotifyBegin(rate);
             std::uint64_t done = 0;
@@ -350,7 +374,9 @@ std::int64_t RecordingSingerEngine::RenderToFile(const std::string& path, hvsing
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             const bool complete = done == total;
-            if (complete)
+            if (complete && wav)
+                WriteWav(path, total, rate);
+            else if (complete)
                 std::ofstream(path, std::ios::binary) << "rendered " << total;
             notifier.NotifyEnd(complete ? 0 : 1);
         });

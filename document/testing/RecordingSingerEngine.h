@@ -40,6 +40,8 @@ public:
         std::atomic<bool> ready{true};
         // Whether Synthesize and SynthesizeIfReady are logged (an audio thread may call them often).
         bool logSynthesis = true;
+        // A render writes a 16-bit mono WAV file of kSample values instead of a short text.
+        bool writeWav = false;
 
         std::vector<std::string> Calls();
         void Clear();
