@@ -328,6 +328,7 @@ void MusicalSymbolPanel::mouseDown(const juce::MouseEvent& e)
 void MusicalSymbolPanel::mouseEnter(const juce::MouseEvent& e)
 {
     ctrlDown = e.mods.isCtrlDown();
+    hoverPosition = e.getEventRelativeTo(this).getPosition();
     repaint();
 }
 
@@ -336,13 +337,17 @@ void MusicalSymbolPanel::modifierKeysChanged(const juce::ModifierKeys& modifiers
     ctrlDown = modifiers.isCtrlDown();
 }
 
-void MusicalSymbolPanel::mouseMove(const juce::MouseEvent&)
+void MusicalSymbolPanel::mouseMove(const juce::MouseEvent& e)
 {
+    hoverPosition = e.getEventRelativeTo(this).getPosition();
     repaint();
 }
 
-void MusicalSymbolPanel::mouseExit(const juce::MouseEvent&)
+void MusicalSymbolPanel::mouseExit(const juce::MouseEvent& e)
 {
+    // Moving from the panel onto a row or label exits one component and enters another, inside the panel.
+    if (!getLocalBounds().contains(e.getEventRelativeTo(this).getPosition()))
+        hoverPosition.reset();
     repaint();
 }
 
@@ -576,11 +581,10 @@ void MusicalSymbolPanel::paintRowHeaders(juce::Graphics& g)
 
 void MusicalSymbolPanel::paintOverChildren(juce::Graphics& g)
 {
-    if (isButtonDownHere() || !isMouseOver(true) || !isEnabled() ||
+    if (isButtonDownHere() || !hoverPosition || !isEnabled() ||
         (getParentComponent() != nullptr && !getParentComponent()->isEnabled()))
         return;
-    const auto mouse = getMouseXYRelative();
-    const auto clock = positionToClock(static_cast<float>(mouse.x));
+    const auto clock = positionToClock(static_cast<float>(hoverPosition->x));
     if (!clock)
         return;
     const auto x = clockToPosition(*clock);

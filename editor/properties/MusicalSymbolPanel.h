@@ -145,6 +145,8 @@ private:
     bool ctrlDown = false;
     bool ctrlAtPress = false;
     int recommendedMin = 0, recommendedMax = 0;
+    // The mouse over the panel or its children, in panel coordinates, from the last move.
+    std::optional<juce::Point<int>> hoverPosition;
     juce::ListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MusicalSymbolPanel)

@@ -452,6 +452,7 @@ void SubMusicalSymbolPanel::mouseDrag(const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown() || !e.mouseWasDraggedSinceMouseDown())
         return;
+    dragPosition = e.getEventRelativeTo(this).getPosition();
     const int i = labelIndexOf(e.eventComponent);
     if (editable && !isDragAndDropActive() && hasSelection() && i >= 0 && labels[static_cast<size_t>(i)]->isSelected())
     {
@@ -661,7 +662,7 @@ void SubMusicalSymbolPanel::paint(juce::Graphics& g)
     // The drag preview: where each selected mark would land.
     if (!isDragAndDropActive() || !getCurrentDragDescription().isInt())
         return;
-    const auto mouse = getMouseXYRelative();
+    const auto mouse = dragPosition;
     if (!getLocalBounds().contains(mouse))
         return;
     const int grabbed = getCurrentDragDescription();

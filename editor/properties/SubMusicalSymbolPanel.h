@@ -118,6 +118,8 @@ private:
     MusicalSymbolRowInfo info;
     int pendingEditClock = -1;
     std::vector<int> pendingSelectClocks;
+    // Where the running drag's mouse is, in row coordinates (the preview follows the gesture's events).
+    juce::Point<int> dragPosition;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SubMusicalSymbolPanel)
 };

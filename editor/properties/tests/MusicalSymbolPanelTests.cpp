@@ -595,6 +595,14 @@ TEST(MusicalSymbolPanel, DraggingTempoMarksMovesOrCopiesThemOnTheGrid)
         for (int i = 1; i <= 8; ++i)
             driver.moveTo(driver.toWindow(song.row(0), {grabX + (dropX - grabX) * i / 8.0f, 12.0f}));
         ASSERT_TRUE(song.row(0).isDragAndDropActive());
+        // The insertion markers, and no drag image.
+        const auto preview = driver.snapshot();
+        for (const int target : {2880, 4800})
+        {
+            const int x = 78 + juce::roundToInt(*song.row(0).clockToX(target));
+            EXPECT_GT(editor_testing::fractionDiffering(preview, {x, 26, 2, 4}, song.panel->findColour(16)), 0.4)
+                << target;
+        }
         if (c.keys.isAltDown())
             song.save("preview");
         driver.release(driver.toWindow(song.row(0), {dropX, 12.0f}));
@@ -798,6 +806,10 @@ TEST(MusicalSymbolPanel, ScreenshotsInBothLooks)
         const auto image = driver.snapshot();
         // The band and the row headers differ from the time area's fill.
         EXPECT_GT(editor_testing::fractionDiffering(image, {78, 0, 800, 24}, song.panel->findColour(16)), 0.01);
+        // The hover line at the grid clock a click would go to (5000 snaps to 5040).
+        const int x = juce::roundToInt(*song.panel->clockToPosition(5040));
+        EXPECT_GT(editor_testing::fractionDiffering(image, {x - 1, 2, 2, 8}, song.panel->findColour(16)), 0.4);
+        EXPECT_EQ(editor_testing::fractionDiffering(image, {x + 30, 2, 2, 8}, song.panel->findColour(16)), 0.0);
         song.save(dark ? "dark" : "light");
     }
 }
