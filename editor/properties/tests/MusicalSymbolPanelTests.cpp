@@ -97,15 +97,20 @@ struct Song : juce::Component, StatusBarContainer
         driver.reset();
         if (juce::PopupMenu::dismissAllActiveMenus())
             pumpFor(juce::RelativeTime::milliseconds(200));
-        score().removeChangeListener(panel.get());
-        mainStatus.removeCollectiveSelectedRangeListener(panel.get());
-        panel.reset();
+        if (panel != nullptr)
+        {
+            score().removeChangeListener(panel.get());
+            mainStatus.removeCollectiveSelectedRangeListener(panel.get());
+            panel.reset();
+        }
         undo.clearUndoHistory();
         setLookAndFeel(nullptr);
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     void resized() override
     {
+        if (panel == nullptr)
+            return;
         panel->setBounds(getLocalBounds());
         panel->layoutRows();
     }
@@ -582,6 +587,8 @@ TEST(MusicalSymbolPanel, DraggingTempoMarksMovesOrCopiesThemOnTheGrid)
         song.add(tempo, CreateTempoTree(1920, 100.0));
         song.add(tempo, CreateTempoTree(3840, 110.0));
         song.undo.clearUndoHistory();
+        // Moves are no typed tempo changes: no notice.
+        song.panel->setRecommendedTempoRange(200, 300);
         if (c.withClockZero)
             driver.click(song.onLabel(0, 0));
         driver.click(song.onLabel(0, 1), c.withClockZero ? ctrl : juce::ModifierKeys());
@@ -610,6 +617,7 @@ TEST(MusicalSymbolPanel, DraggingTempoMarksMovesOrCopiesThemOnTheGrid)
         song.settle();
         EXPECT_EQ(song.clocks(tempo), c.clocks);
         EXPECT_EQ(song.undo.getUndoDescription(), c.step);
+        EXPECT_TRUE(song.messages.empty());
         song.undo.undo();
         EXPECT_EQ(song.clocks(tempo), (std::vector<int>{0, 1920, 3840}));
     }
@@ -649,6 +657,7 @@ TEST(MusicalSymbolPanel, ClipboardCopiesPastesAndDeletesMarks)
     song.add(tempo, CreateTempoTree(1920, 100.0));
     song.add(tempo, CreateTempoTree(3840, 110.0));
     Clipboard clipboard;
+    song.panel->setRecommendedTempoRange(200, 300);
     song.row(0).getLabel(1).setSelected(true);
     song.row(0).getLabel(2).setSelected(true);
     song.panel->copySelection(clipboard);
@@ -660,6 +669,7 @@ TEST(MusicalSymbolPanel, ClipboardCopiesPastesAndDeletesMarks)
     EXPECT_EQ(static_cast<double>(tempo.GetEvent(4)["Tempo"]), 110.0);
     EXPECT_EQ(song.undo.getUndoDescription(), "Add Mark");
     EXPECT_FALSE(song.panel->hasSelection());
+    EXPECT_TRUE(song.messages.empty());
 
     // Key marks keep their offsets in whole measures and sit at measure starts.
     auto& keys = song.score().GetKeyTrack();
@@ -812,4 +822,27 @@ TEST(MusicalSymbolPanel, ScreenshotsInBothLooks)
         EXPECT_EQ(editor_testing::fractionDiffering(image, {x + 30, 2, 2, 8}, song.panel->findColour(16)), 0.0);
         song.save(dark ? "dark" : "light");
     }
+}
+
+TEST(MusicalSymbolPanel, ChooserOutlivingTheStripStillWritesAndCallsNobodyGone)
+{
+    Song song;
+    auto& driver = song.show();
+    song.panel->setRowVisible(1, true);
+    driver.doubleClick(song.at(1, 2000));
+    TimeSignaturePopupComponent* chooser = nullptr;
+    ASSERT_TRUE(
+        pumpUntil([&] { return (chooser = editor_testing::findOnDesktop<TimeSignaturePopupComponent>()) != nullptr; },
+                  "the chooser"));
+    pumpFor(juce::RelativeTime::milliseconds(300));
+    // The editor closes while the menu is open.
+    song.score().removeChangeListener(song.panel.get());
+    song.mainStatus.removeCollectiveSelectedRangeListener(song.panel.get());
+    song.panel.reset();
+    auto menu = WindowDriver::forDesktopWindow(*chooser->getTopLevelComponent());
+    menu->click(menu->centreOf(chooser->getButton(1)));
+    pumpUntil([] { return editor_testing::findOnDesktop<TimeSignaturePopupComponent>() == nullptr; },
+              "the menu to close");
+    EXPECT_EQ(GetTimeSignatureText(song.score().GetTimeSignatureTrack().GetEvent(0)), "3/4");
+    EXPECT_EQ(song.undo.getUndoDescription(), "Change Time Signature");
 }
