@@ -219,7 +219,7 @@ TEST(MusicalSymbolPanel, RowsStackUnderTheBandAndMapClocksToTheGrid)
         EXPECT_EQ(static_cast<bool>(info.fillPopup), rows[i].popup) << i;
     }
 
-    // Labels sit at the nearest x, halves to the even neighbour: 48 clocks are 5 px, 36 are 3.75.
+    // Labels sit at the nearest x.
     song.add(song.score().GetTempoTrack(), CreateTempoTree(48, 100.0));
     song.add(song.score().GetTempoTrack(), CreateTempoTree(3840, 100.0));
     EXPECT_EQ(song.row(0).getLabel(1).getBounds(), juce::Rectangle<int>(5, 0, 40, 24));
@@ -235,8 +235,13 @@ TEST(MusicalSymbolPanel, RowsStackUnderTheBandAndMapClocksToTheGrid)
     EXPECT_FALSE(song.row(0).xToClock(10.0f).has_value());
     song.panel->layoutRows();
     EXPECT_FALSE(song.row(0).getLabel(2).isVisible());
-    song.mainStatus.viewEnd = 11520;
-    song.panel->layoutRows();
+    // Halves go to the even neighbour: at 0.5 px per clock, clock 5 is x 2 and clock 7 is x 4.
+    song.mainStatus.viewStart = 0;
+    song.mainStatus.viewEnd = 1600;
+    song.add(song.score().GetTempoTrack(), CreateTempoTree(5, 100.0));
+    song.add(song.score().GetTempoTrack(), CreateTempoTree(7, 100.0));
+    EXPECT_EQ(song.row(0).getLabel(1).getX(), 2);
+    EXPECT_EQ(song.row(0).getLabel(2).getX(), 4);
     song.save();
 }
 
