@@ -1256,7 +1256,7 @@ bool HVSingerWrapper::RenderToFile(const juce::File& file)
 
 bool HVSingerWrapper::ExportToFile(const juce::File& target)
 {
-    if (exporting_)
+    if (exporting_ || renderState_.load() == 1)
         return true;
     exportFile_ = std::make_unique<juce::TemporaryFile>(target);
     if (!RenderToFile(exportFile_->getFile()))

@@ -462,6 +462,9 @@ TEST_F(SingerTest, AFreezeReleasedWhileRenderingDoesNotEndTheNextOne)
     ASSERT_TRUE(f.singer->StartFreeze());
     f.singer->ReleaseFreeze();
     ASSERT_TRUE(f.singer->StartFreeze());
+    // An export asked for during the freeze's render waits for another time.
+    EXPECT_TRUE(f.singer->ExportToFile(f.folders->root.getChildFile("export.wav")));
+    EXPECT_FALSE(f.singer->IsExporting());
     ASSERT_TRUE(Frozen(f));
     EXPECT_EQ(f.Calls("RenderToFile"), 2);
 }
