@@ -1248,8 +1248,10 @@ bool HVSingerWrapper::RenderToFile(const juce::File& file)
         std::lock_guard guard(renderedFilesMutex);
         RenderedFiles().insert(file.getFullPathName());
     }
+    ++rendersStarted_;
     if (engine_->RenderToFile(file.getFullPathName().toStdString(), *this) != 0)
     {
+        --rendersStarted_;
         rendering_ = false;
         Breadcrumb(SentryWrapper::Problem, "Failed to play.");
         return false;
@@ -1259,7 +1261,7 @@ bool HVSingerWrapper::RenderToFile(const juce::File& file)
 
 bool HVSingerWrapper::ExportToFile(const juce::File& target)
 {
-    if (exporting_)
+    if (exporting_ || renderState_.load() == 1)
         return true;
     exportFile_ = std::make_unique<juce::TemporaryFile>(target);
     if (!RenderToFile(exportFile_->getFile()))
@@ -1312,21 +1314,26 @@ void HVSingerWrapper::OnEnd(std::int64_t result)
 {
     const std::int64_t rendered = renderedSamples_.exchange(0);
     const std::int64_t expected = expectedSamples_.load();
+    const std::uint64_t number = ++rendersEnded_;
     juce::MessageManager::callAsync(
-        [owner = weakThis_, result, rendered, expected]
+        [owner = weakThis_, number, result, rendered, expected]
         {
             if (auto* wrapper = owner.get())
-                wrapper->RenderFinished(result, rendered, expected);
+                wrapper->RenderFinished(number, result, rendered, expected);
         });
     if (onResume)
         onResume();
 }
 
-void HVSingerWrapper::RenderFinished(std::int64_t result, std::int64_t rendered, std::int64_t expected)
+void HVSingerWrapper::RenderFinished(std::uint64_t number, std::int64_t result, std::int64_t rendered,
+                                     std::int64_t expected)
 {
+    // A render that a later one stopped: what it left is not the later one's result.
+    if (number != rendersStarted_)
+        return;
     rendering_ = false;
     const bool complete = result == 0 && std::abs(rendered - expected) <= 1;
-    if (renderState_.load() == 1)
+    if (renderState_.load() == 1 && number == freezeRender_)
     {
         if (complete)
             CompleteFreeze();

@@ -363,7 +363,8 @@ private:
     // Message thread: the check thread's result.
     void VoiceCheckFinished(bool ok, const juce::ValueTree& voiceInformation, const VoiceFiles& files);
     void StopHashCheck();
-    void RenderFinished(std::int64_t result, std::int64_t rendered, std::int64_t expected);
+    // `number` counts the renders' ends, which come in the order the renders started.
+    void RenderFinished(std::uint64_t number, std::int64_t result, std::int64_t rendered, std::int64_t expected);
     void NoteAudioFailure();
     struct EditForm
     {
@@ -439,6 +440,10 @@ private:
     juce::ValueTree freezeStateTree_;
     juce::ValueTree pendingParameters_;
     bool finishFirstVoiceLoad_ = false;
+    // Renders started (message thread) and ended (worker); the freeze's own render number.
+    std::uint64_t rendersStarted_ = 0;
+    std::atomic<std::uint64_t> rendersEnded_{0};
+    std::uint64_t freezeRender_ = 0;
     std::vector<float> frozenBlock_;
     // Set by the audio thread: 1 no reader, 2 a read failed (reported on the message thread).
     std::atomic<int> frozenFailure_{0};

@@ -653,6 +653,7 @@ bool HVSingerWrapper::StartFreeze()
         return false;
     }
     freezeRendered_ = true;
+    freezeRender_ = rendersStarted_;
     return true;
 }
 

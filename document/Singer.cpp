@@ -227,10 +227,14 @@ bool Singer::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::Mi
         undo->undoCurrentTransactionOnly();
         ok = false;
     }
-    else if (!undo->perform(new ParameterSaveActionAfterScoreChange(*this, buffer)))
+    else
     {
-        ReportProblem(kMidiFailure, true);
-        ok = false;
+        NoteFirstMeasure();
+        if (!undo->perform(new ParameterSaveActionAfterScoreChange(*this, buffer)))
+        {
+            ReportProblem(kMidiFailure, true);
+            ok = false;
+        }
     }
     buffer = nullptr;
     if (onEditEnd)

@@ -19,9 +19,10 @@ class DocumentTrack
 public:
     static Singer& Ready()
     {
-        static DocumentTrack track;
-        track.EnsureVoice();
-        return *track.singer_;
+        // Never destroyed: at exit the dependency's own statics may already be gone.
+        static DocumentTrack* track = new DocumentTrack();
+        track->EnsureVoice();
+        return *track->singer_;
     }
 
 private:

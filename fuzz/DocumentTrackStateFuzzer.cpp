@@ -99,6 +99,18 @@ private:
     size_t at_ = 0;
 };
 
+// Stored lists may be ten hours long; converting such a list only takes time, so the target keeps to
+// shorter ones.
+bool HasLongList(const juce::ValueTree& tree)
+{
+    if (static_cast<int>(tree.getProperty("Length", 0)) > (1 << 16))
+        return true;
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+        if (HasLongList(tree.getChild(i)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -106,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!TreeCheck(data, size).Tree(0))
         return 0;
     juce::ValueTree root = juce::ValueTree::readFromData(data, size);
-    if (!root.isValid())
+    if (!root.isValid() || HasLongList(root))
         return 0;
     Singer& track = hvsinger2::fuzz::DocumentTrack::Ready();
     track.SetGlobalParametersFromTree(root.getChildWithName("GlobalParameters"));

@@ -453,6 +453,22 @@ TEST_F(SingerTest, ReleaseDeletesTheFileThisTrackRendered)
     EXPECT_EQ(f.singer->GetRenderState(), 0);
 }
 
+TEST_F(SingerTest, AFreezeReleasedWhileRenderingDoesNotEndTheNextOne)
+{
+    SingerFixture f;
+    ASSERT_TRUE(f.ok);
+    f.engine->secondsPerPhoneme = 1.0;
+    f.AddNotes({"ら", "ら"});
+    ASSERT_TRUE(f.singer->StartFreeze());
+    f.singer->ReleaseFreeze();
+    ASSERT_TRUE(f.singer->StartFreeze());
+    // An export asked for during the freeze's render waits for another time.
+    EXPECT_TRUE(f.singer->ExportToFile(f.folders->root.getChildFile("export.wav")));
+    EXPECT_FALSE(f.singer->IsExporting());
+    ASSERT_TRUE(Frozen(f));
+    EXPECT_EQ(f.Calls("RenderToFile"), 2);
+}
+
 TEST_F(SingerTest, FreezeFilesAreHashedOncePerProcess)
 {
     SingerFixture f;
