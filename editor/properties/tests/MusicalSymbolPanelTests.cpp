@@ -6,6 +6,7 @@
 #include "editor/shell/widgets/CommandTable.h"
 #include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
@@ -122,6 +123,8 @@ struct Song : juce::Component, StatusBarContainer
     WindowDriver& show()
     {
         driver = std::make_unique<WindowDriver>(*this);
+        // Clicks during JUCE's splash, in a process's first seconds, can be lost.
+        editor_testing::waitForSplash(*driver);
         return *driver;
     }
     // A point of a row at a clock, in window coordinates, halfway down the row.
