@@ -20,7 +20,7 @@ public:
     // `keyboardState` is not owned and must outlive the source.
     explicit PianoKeysAudioSource(juce::MidiKeyboardState& keyboardState);
 
-    // Pulling thread.
+    // Pulling thread; releaseResources (which joins an audition's worker) only while no voice switch runs.
     void prepareToPlay(int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
     void getNextAudioBlock(const juce::AudioSourceChannelInfo& region) override;
