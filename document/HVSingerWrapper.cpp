@@ -355,6 +355,7 @@ bool HVSingerWrapper::LoadCheckedVoice(const juce::ValueTree& voiceInformation, 
     if (engine_->SetSamplingFrequency(samplingFrequency_.load()) != 0)
         ReportProblem("Failed to set SampleRate", true);
     voiceInformation_ = voiceInformation;
+    voiceFile_ = files.voice;
     voiceSet_ = true;
 
     const juce::String language = voiceInformation.getProperty(kLanguage).toString();
@@ -513,17 +514,22 @@ void HVSingerWrapper::UnloadEngine()
     RemoveSelectedVoice();
 }
 
+const char* HVSingerWrapper::AnalyzerMode(int language)
+{
+    if (language == kLyricJapanese)
+        return "je";
+    if (language == kLyricMandarin)
+        return "tc";
+    if (language == kLyricKorean)
+        return "k";
+    if (language == kLyricFrench)
+        return "f";
+    return "e";
+}
+
 bool HVSingerWrapper::InitializeAnalyzer(int language, const juce::File& dictionaryFolder)
 {
-    const char* mode = "e";
-    if (language == kLyricJapanese)
-        mode = "je";
-    else if (language == kLyricMandarin)
-        mode = "tc";
-    else if (language == kLyricKorean)
-        mode = "k";
-    else if (language == kLyricFrench)
-        mode = "f";
+    const char* mode = AnalyzerMode(language);
     if (engine_->LoadAnalyzer(mode, dictionaryFolder.getFullPathName().toStdString()) != 0)
     {
         ReportProblem("Failed to initialize analyzer.", true);

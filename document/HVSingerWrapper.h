@@ -116,6 +116,10 @@ public:
     juce::ValueTree GetGlobalParameters() const { return globalParameters_; }
     // 0 Japanese, 1 English, 2 Chinese, 3 Korean, 4 French.
     int GetAnalyzerLanguage() const { return analyzerLanguage_; }
+    // The analyser mode of a language above.
+    static const char* AnalyzerMode(int language);
+    // The file of the loaded voice (meaningful while IsReady()).
+    juce::File GetVoiceFile() const { return voiceFile_; }
     // Timing entries per analysed phoneme of the loaded voice; 0 without one.
     int GetStatesPerPhoneme() const override { return states_; }
 
@@ -393,6 +397,7 @@ private:
     std::atomic<bool> analyzerValid_{false};
     std::atomic<bool> voiceSet_{false};
     int analyzerLanguage_ = 0;
+    juce::File voiceFile_;
     int states_ = 0;
     std::atomic<bool> hashCheckRunning_{false};
     std::unique_ptr<VoiceHashCheckThread> hashCheckThread_;

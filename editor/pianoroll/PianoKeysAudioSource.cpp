@@ -1,6 +1,7 @@
 #include "editor/pianoroll/PianoKeysAudioSource.h"
 
 #include "document/LyricRules.h"
+#include "editor/pianoroll/SingerVoice.h"
 
 #include <cmath>
 
@@ -38,6 +39,19 @@ void PianoKeysAudioSource::clearVoicesAndSounds()
     // Each takes the synthesiser's lock.
     synthesiser.clearVoices();
     synthesiser.clearSounds();
+    // The last reference: the worker is joined and the engine finalised without the lock.
+    audition.reset();
+}
+
+void PianoKeysAudioSource::useSingerVoice(const AuditionSinger::Setup& setup, AuditionSinger::EngineFactory factory)
+{
+    clearVoicesAndSounds();
+    useSineWaveVoice();
+    audition = std::make_shared<AuditionSinger>(setup, std::move(factory));
+    auto* voice = new SingerVoice(audition);
+    // The synthesiser passes its rate to voices as they are added.
+    synthesiser.addVoice(voice);
+    synthesiser.addSound(new SingerSound());
 }
 
 void PianoKeysAudioSource::resetToSineWaveVoice()

@@ -1,14 +1,18 @@
 #pragma once
 // The audition synthesiser of a song track: the notes played into a keyboard state (by the piano keys
-// and the note layer) sound as a sine tone on MIDI channel 1. The song-track processor owns it and
-// pulls its audio.
+// and the note layer) sound as a sine tone on MIDI channel 1, and sung on channel 2 once useSingerVoice has given it
+// the track's voice. The song-track processor owns it and pulls its audio.
 //
 // Threads: construction, useSineWaveVoice, clearVoicesAndSounds and resetToSineWaveVoice on the
 // message thread; prepareToPlay, releaseResources and getNextAudioBlock on the thread that pulls the
 // source (the audio thread). The synthesiser's lock guards voice and sound changes; the keyboard
 // state, which guards itself, is the link between the two sides.
 
+#include "document/AuditionSinger.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
 
 class PianoKeysAudioSource : public juce::AudioSource
 {
@@ -16,7 +20,7 @@ public:
     // `keyboardState` is not owned and must outlive the source.
     explicit PianoKeysAudioSource(juce::MidiKeyboardState& keyboardState);
 
-    // Pulling thread.
+    // Pulling thread; releaseResources (which joins an audition's worker) only while no voice switch runs.
     void prepareToPlay(int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
     void getNextAudioBlock(const juce::AudioSourceChannelInfo& region) override;
@@ -25,10 +29,15 @@ public:
     void useSineWaveVoice();
     void clearVoicesAndSounds();
     void resetToSineWaveVoice();
+    // The sine voice and a singer voice of its own engine over `setup` (channel 2); the engine loads
+    // on the audition's worker and sings once loaded.
+    void useSingerVoice(const AuditionSinger::Setup& setup, AuditionSinger::EngineFactory factory = CreateSingerEngine);
 
 private:
     juce::MidiKeyboardState& keyboardState;
     juce::Synthesiser synthesiser;
+    // Also held here so that its worker is joined outside the synthesiser's lock.
+    std::shared_ptr<AuditionSinger> audition;
 };
 
 // Plays a sine tone on MIDI channel 1; a note of velocity 1.0 sustains until released and then

@@ -368,6 +368,9 @@ TEST_F(NoteLayer, SceneWithKeysBackgroundAndAnotherTracksNotes)
     driver = std::make_unique<WindowDriver>(roll);
     driver->moveTo(driver->toWindow(keys, {40.0f, static_cast<float>(KeyRows(view, 60, 700).rowTop(65) + 3)}));
     pumpFor(juce::RelativeTime::milliseconds(100));
+    // The lyrics are Japanese: without the program's CJK face (linked into the build's installation
+    // folder when the build is configured) they would show as boxes.
+    ASSERT_EQ(lookAndFeel.getTypefaceForFont(sequence->getNoteLabels()[0]->getFont())->getName(), "Noto Sans CJK JP");
     const auto image = driver->snapshot();
     editor_testing::saveScreenshot(image);
     // The other track's first bar: clock 3840 at 60 BPM is this track's 7680, key 72.

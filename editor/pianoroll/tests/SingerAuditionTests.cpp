@@ -1,0 +1,338 @@
+// The sung audition over the real engine and the default voice: a key sung through the audio source
+// pulled on its own thread, with every analysis off that thread, through the track's voice changes.
+#include "editor/pianoroll/AuditionVoiceSwitch.h"
+#include "editor/pianoroll/PianoKeysAudioSource.h"
+
+#include "document/LyricRules.h"
+#include "document/testing/WrapperTestSupport.h"
+#include "editor/shell/settings/Config.h"
+#include "editor/testing/Pump.h"
+#include "engine/testing/Aubiopitch.h"
+#include "engine/testing/DataFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+juce::ValueTree DefaultVoiceRecord()
+{
+    const juce::File xml = juce::File(VOXTREL_INSTALLED_VOICES)
+                               .getChildFile("Default")
+                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
+                               .getChildFile("VoiceInformation.xml");
+    return juce::ValueTree::fromXml(xml.loadFileAsString());
+}
+
+// The threads every analysis ran on, shared by all engines of a test.
+struct AnalysisThreads
+{
+    void Add()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ids.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::thread::id> Ids()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return ids;
+    }
+    std::mutex mutex;
+    std::vector<std::thread::id> ids;
+};
+
+// The real engine, noting the thread of each Analyze call.
+class ThreadNotingEngine : public SingerEngine
+{
+public:
+    explicit ThreadNotingEngine(AnalysisThreads& threads) : threads(threads), inner(CreateSingerEngine()) {}
+    std::int64_t LoadVoice(const std::string& p, const std::vector<std::string>& f) override
+    {
+        return inner->LoadVoice(p, f);
+    }
+    void ClearVoice() override { inner->ClearVoice(); }
+    std::int64_t LoadAnalyzer(const std::string& m, const std::string& d) override { return inner->LoadAnalyzer(m, d); }
+    void ClearAnalyzer() override { inner->ClearAnalyzer(); }
+    std::int64_t Analyze(hvsinger2::HVScore& score, Analysis& out) override
+    {
+        threads.Add();
+        return inner->Analyze(score, out);
+    }
+    std::int64_t Initialize(bool e) override { return inner->Initialize(e); }
+    std::int64_t Finalize() override { return inner->Finalize(); }
+    std::int64_t SetSamplingFrequency(std::uint64_t r) override { return inner->SetSamplingFrequency(r); }
+    std::int64_t SetScore(const Analysis& a) override { return inner->SetScore(a); }
+    std::int64_t GetParameter(std::uint64_t k, std::vector<double>& o, double b, double e, bool f) override
+    {
+        return inner->GetParameter(k, o, b, e, f);
+    }
+    std::int64_t SetParameter(std::uint64_t k, const std::vector<double>& v) override
+    {
+        return inner->SetParameter(k, v);
+    }
+    std::int64_t UnsetParameter(std::uint64_t k) override { return inner->UnsetParameter(k); }
+    std::int64_t SetGlobalParameter(int j, double v) override { return inner->SetGlobalParameter(j, v); }
+    double GetGlobalParameter(int j) override { return inner->GetGlobalParameter(j); }
+    std::int64_t SetVocoderLogF0Shift(double v) override { return inner->SetVocoderLogF0Shift(v); }
+    std::int64_t SetGlobalInterpolationRatio(const std::vector<double>& r) override
+    {
+        return inner->SetGlobalInterpolationRatio(r);
+    }
+    std::int64_t GetGlobalInterpolationRatio(std::vector<double>& r) override
+    {
+        return inner->GetGlobalInterpolationRatio(r);
+    }
+    std::int64_t Synthesize(const Window& w, std::vector<double>& o) override { return inner->Synthesize(w, o); }
+    std::int64_t SynthesizeIfReady(const Window& w, std::vector<double>& o, bool& r) override
+    {
+        return inner->SynthesizeIfReady(w, o, r);
+    }
+    std::int64_t RenderToFile(const std::string& p, hvsinger2::IHVNotifier& n) override
+    {
+        return inner->RenderToFile(p, n);
+    }
+    std::int64_t Stop() override { return inner->Stop(); }
+
+private:
+    AnalysisThreads& threads;
+    std::unique_ptr<SingerEngine> inner;
+};
+
+// Pulls the source block by block on its own thread, as the song-track processor's audio thread does,
+// keeping what it rendered.
+class Puller
+{
+public:
+    explicit Puller(PianoKeysAudioSource& source) : source(source)
+    {
+        thread = std::thread(
+            [this]
+            {
+                juce::AudioBuffer<float> buffer(2, kBlock);
+                while (running.load())
+                {
+                    this->source.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, kBlock));
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        for (int i = 0; i < kBlock; ++i)
+                            samples.push_back(buffer.getSample(0, i));
+                    }
+                    // Roughly the pace of a device, so that the worker gets its turn.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            });
+        threadId = thread.get_id();
+    }
+    ~Puller() { Halt(); }
+    void Halt()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+    std::size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return samples.size();
+    }
+    // The largest magnitude rendered from sample `from` on.
+    float PeakFrom(std::size_t from)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        float peak = 0.0f;
+        for (std::size_t i = from; i < samples.size(); ++i)
+            peak = std::max(peak, std::abs(samples[i]));
+        return peak;
+    }
+    std::vector<float> Samples()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return samples;
+    }
+
+    std::thread::id threadId;
+
+private:
+    PianoKeysAudioSource& source;
+    std::atomic<bool> running{true};
+    std::mutex mutex;
+    std::vector<float> samples;
+    std::thread thread;
+};
+
+void WriteWav(const std::string& path, const std::vector<float>& samples)
+{
+    std::ofstream out(path, std::ios::binary);
+    const auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    out.write("RIFF", 4);
+    put32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(static_cast<std::uint32_t>(kRate));
+    put32(static_cast<std::uint32_t>(kRate * 2));
+    put16(2);
+    put16(16);
+    out.write("data", 4);
+    put32(bytes);
+    for (float s : samples)
+        put16(
+            static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
+}
+
+// A song track with the default voice and its audition, both engines noting their analyses.
+struct SungAudition : ::testing::Test
+{
+    SungAudition()
+    {
+        Config::getInstance().setInitialLyric("");
+        wrapper = std::make_unique<HVSingerWrapper>(log.pointer, juce::Identifier("SignerConfig"), nullptr, nullptr,
+                                                    nullptr, nullptr, std::make_unique<ThreadNotingEngine>(threads));
+        wrapper->AddVoiceListener(&events);
+        wrapper->SetRealtime(false);
+        source.prepareToPlay(kBlock, kRate);
+        audition = std::make_unique<AuditionVoiceSwitch>(
+            *wrapper, source, [this] { return std::make_unique<ThreadNotingEngine>(threads); });
+        loaded = LoadVoice();
+    }
+    ~SungAudition() override
+    {
+        audition.reset();
+        wrapper->RemoveVoiceListener(&events);
+    }
+
+    bool LoadVoice()
+    {
+        events.finished = false;
+        return wrapper->SetVoice(DefaultVoiceRecord()) &&
+               editor_testing::pumpUntil([this] { return events.finished; }, "voice load",
+                                         juce::RelativeTime::seconds(120)) &&
+               wrapper->IsReady();
+    }
+
+    // Presses `key` on channel 2 and waits until the audition sounds (the worker loads its own voice
+    // first); false when it stays silent.
+    bool PressUntilSung(Puller& puller, int key, float velocity)
+    {
+        const std::size_t from = puller.Count();
+        state.noteOn(2, key, velocity);
+        // A hang guard only: the voice loads in a few seconds.
+        return editor_testing::pumpUntil([&] { return puller.PeakFrom(from) > 0.01f; }, "sung audition",
+                                         juce::RelativeTime::seconds(120));
+    }
+
+    void ExpectNoAnalysisOn(std::thread::id pulling)
+    {
+        const auto ids = threads.Ids();
+        EXPECT_FALSE(ids.empty());
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), pulling), 0) << "an analysis ran on the pulling thread";
+    }
+
+    ScopedTrackFolders folders{juce::File(hvsinger2::test::InstalledDictionaryFolder()),
+                               juce::File(VOXTREL_INSTALLED_VOICES)};
+    BreadcrumbLog log;
+    VoiceEvents events;
+    AnalysisThreads threads;
+    std::unique_ptr<HVSingerWrapper> wrapper;
+    juce::MidiKeyboardState state;
+    PianoKeysAudioSource source{state};
+    std::unique_ptr<AuditionVoiceSwitch> audition;
+    bool loaded = false;
+};
+
+TEST_F(SungAudition, KeySixtySevenInCMajorSingsSoAt392Hz)
+{
+    ASSERT_TRUE(loaded);
+    Puller puller(source);
+    const std::size_t from = puller.Count();
+    ASSERT_TRUE(PressUntilSung(puller, 67, EncodeKeyParameter(false, 0)));
+    // The note lasts 0.8 s; keep the key down past its end.
+    const std::size_t until = puller.Count() + static_cast<std::size_t>(1.2 * kRate);
+    ASSERT_TRUE(
+        editor_testing::pumpUntil([&] { return puller.Count() > until; }, "excerpt", juce::RelativeTime::seconds(120)));
+    state.allNotesOff(0);
+    puller.Halt();
+    ExpectNoAnalysisOn(puller.threadId);
+
+    std::vector<float> all = puller.Samples();
+    all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(from));
+    const auto first = std::find_if(all.begin(), all.end(), [](float s) { return s != 0.0f; });
+    const auto last = std::find_if(all.rbegin(), all.rend(), [](float s) { return s != 0.0f; }).base();
+    ASSERT_LT(first, last);
+    const std::vector<float> sung(first, last);
+    const double seconds = static_cast<double>(sung.size()) / kRate;
+    EXPECT_GT(seconds, 0.5);
+    EXPECT_LT(seconds, 1.2);
+    const juce::File wav = folders.root.getChildFile("so.wav");
+    WriteWav(wav.getFullPathName().toStdString(), sung);
+    const auto pitch =
+        hvsinger2::test::TrackPitch(wav.getFullPathName().toStdString(), {"-p", "yinfft", "-u", "hertz"});
+    std::vector<double> middle;
+    for (const auto& estimate : pitch)
+        if (estimate.seconds > 0.3 * seconds && estimate.seconds < 0.7 * seconds && estimate.pitch > 0.0)
+            middle.push_back(estimate.pitch);
+    ASSERT_FALSE(middle.empty());
+    std::sort(middle.begin(), middle.end());
+    const double median = middle[middle.size() / 2];
+    EXPECT_NEAR(1200.0 * std::log2(median / 392.0), 0.0, 50.0) << median << " Hz";
+}
+
+// C flat major (seven flats): the offset wraps to 1 and the note still sings; a release before the
+// excerpt is ready plays nothing.
+TEST_F(SungAudition, CFlatMajorSingsAndAnEarlyReleaseStaysSilent)
+{
+    ASSERT_TRUE(loaded);
+    Puller puller(source);
+    ASSERT_TRUE(PressUntilSung(puller, 67, EncodeKeyParameter(false, -7)));
+    state.allNotesOff(0);
+    editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+
+    // Pressed and released inside one block: the worker's excerpt arrives for a note already gone.
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    puller.Halt();
+    state.noteOn(2, 60, EncodeKeyParameter(false, 0));
+    state.noteOff(2, 60, 0.0f);
+    float peak = 0.0f;
+    for (int block = 0; block < 400; ++block)
+    {
+        source.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, kBlock));
+        peak = std::max(peak, buffer.getMagnitude(0, kBlock));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(peak, 0.0f);
+}
+
+// A voice change while a sung audition plays goes back to the sine voice before the wrapper touches its
+// voice; under AddressSanitizer nothing is used after it is freed, and the new voice then sings.
+TEST_F(SungAudition, VoiceChangesWhileSingingFreeNothingInUse)
+{
+    ASSERT_TRUE(loaded);
+    Puller puller(source);
+    for (int round = 0; round < 20; ++round)
+    {
+        state.noteOn(2, 60 + round % 12, EncodeKeyParameter(false, 0));
+        editor_testing::pumpFor(juce::RelativeTime::milliseconds(round % 3 == 0 ? 0 : 30 * (round % 4)));
+        ASSERT_TRUE(LoadVoice()) << "round " << round;
+        state.allNotesOff(0);
+    }
+    ASSERT_TRUE(PressUntilSung(puller, 64, EncodeKeyParameter(false, 0)));
+    state.allNotesOff(0);
+    puller.Halt();
+    ExpectNoAnalysisOn(puller.threadId);
+}
+
+} // namespace
