@@ -293,7 +293,9 @@ bool Singer::LoadFromMusicXML(const juce::File& path, bool skipTempo, bool skipB
         return false;
     const juce::String failure = "Failed to load score from MusicXML file: " + path.getFullPathName();
     hvsinger2::HVScore read;
-    if (read.ReadMusicXml(path.getFullPathName().toStdString()) != 0)
+    // A compressed score inflates to at most 64 MiB: a song is far smaller, a zip bomb is not.
+    constexpr std::uint64_t maxCompressedScoreBytes = std::uint64_t{64} << 20;
+    if (read.ReadMusicXml(path.getFullPathName().toStdString(), 1, maxCompressedScoreBytes) != 0)
     {
         if (IsZipFile(path))
             ReportProblem("The compressed MusicXML file could not be read: " +

@@ -804,12 +804,18 @@ TEST_F(SingerTest, BrokenMusicXmlFilesLeaveTheDocumentAndHistoryAlone)
     juce::MemoryBlock score;
     SakuraFile().loadFileAsData(score);
     const juce::MemoryBlock cut(score.getData(), score.getSize() / 2);
+    // The score followed by blanks, one byte past the 64 MiB a compressed score may inflate to.
+    juce::MemoryBlock huge(score);
+    huge.ensureSize((size_t{64} << 20) + 1, false);
+    huge.fillWith(' ');
+    huge.copyFrom(score.getData(), 0, score.getSize());
     const juce::String compressed = "The compressed MusicXML file could not be read: ";
     struct Case
     {
         const char* name;
         juce::MemoryBlock bytes;
         bool archive;
+        const char* reason = "";
     };
     const std::vector<Case> cases = {
         {"an empty file", juce::MemoryBlock(), false},
@@ -818,6 +824,9 @@ TEST_F(SingerTest, BrokenMusicXmlFilesLeaveTheDocumentAndHistoryAlone)
          true},
         {"a score cut short", Zip({{"META-INF/container.xml", Container("sakura.musicxml")}, {"sakura.musicxml", cut}}),
          true},
+        {"a score over 64 MiB",
+         Zip({{"META-INF/container.xml", Container("sakura.musicxml")}, {"sakura.musicxml", huge}}), true,
+         "larger than 64 MiB"},
     };
     SingerFixture f;
     ASSERT_TRUE(f.ok);
@@ -832,7 +841,8 @@ TEST_F(SingerTest, BrokenMusicXmlFilesLeaveTheDocumentAndHistoryAlone)
         EXPECT_FALSE(f.singer->LoadFromMusicXML(file, false, false, false, {}, true)) << c.name;
         const juce::String error = f.singer->GetLastError();
         if (c.archive)
-            EXPECT_TRUE(error.startsWith(compressed) && error.length() > compressed.length())
+            EXPECT_TRUE(error.startsWith(compressed) && error.length() > compressed.length() &&
+                        error.contains(c.reason))
                 << c.name << ": " << error;
         else
             EXPECT_EQ(error, "Failed to load score from MusicXML file: " + file.getFullPathName()) << c.name;

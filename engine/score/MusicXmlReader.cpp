@@ -1142,7 +1142,7 @@ bool MusicXmlReader::Read(IInputStream& input)
         std::string rootPath;
         if (MxlArchive::IsArchive(bytes))
         {
-            if (!MxlArchive::ReadScore(bytes, inflated, rootPath, error_))
+            if (!MxlArchive::ReadScore(bytes, inflated, rootPath, error_, maxArchiveEntryBytes_))
                 return false;
             bytes = inflated;
         }

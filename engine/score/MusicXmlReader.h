@@ -43,6 +43,9 @@ public:
     // The verse read: the lyric numbered so, or where a note's lyrics are not numbered, the one at
     // that place (1, the first, unless told).
     void SetVerse(uint64_t verse) { verse_ = verse; }
+    // The largest root file a compressed score may inflate to, for the next Read (0: the archive
+    // reader's own limit).
+    void SetMaxArchiveEntryBytes(uint64_t bytes) { maxArchiveEntryBytes_ = bytes; }
     // Of the last Write, in the order first met.
     const std::vector<UnsungLyrics>& GetUnsungLyrics() const { return unsung_; }
 
@@ -56,6 +59,7 @@ private:
     std::string error_;
     XmlData* part_ = nullptr;
     uint64_t verse_ = 1;
+    uint64_t maxArchiveEntryBytes_ = 0;
     std::vector<UnsungLyrics> unsung_;
 };
 

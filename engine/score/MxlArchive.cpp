@@ -26,8 +26,14 @@ struct EntryCloser
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
+std::string TooLarge(uint64_t maxBytes)
+{
+    return maxBytes % (uint64_t{1} << 20) == 0 ? "it is larger than " + std::to_string(maxBytes >> 20) + " MiB"
+                                               : "it is larger than " + std::to_string(maxBytes) + " bytes";
+}
+
 // The whole entry, or false with the reason; a damaged entry fails its checksum at the end.
-bool ReadEntry(zip_t* archive, zip_int64_t index, std::string& bytes, std::string& error)
+bool ReadEntry(zip_t* archive, zip_int64_t index, std::string& bytes, std::string& error, uint64_t maxBytes)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -36,9 +42,9 @@ bool ReadEntry(zip_t* archive, zip_int64_t index, std::string& bytes, std::strin
         error = zip_strerror(archive);
         return false;
     }
-    if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > MxlArchive::kMaxEntryBytes)
+    if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > maxBytes)
     {
-        error = "it is larger than " + std::to_string(MxlArchive::kMaxEntryBytes >> 20) + " MiB";
+        error = TooLarge(maxBytes);
         return false;
     }
     std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
@@ -59,9 +65,9 @@ bool ReadEntry(zip_t* archive, zip_int64_t index, std::string& bytes, std::strin
         }
         if (got == 0)
             break;
-        if (bytes.size() + static_cast<uint64_t>(got) > MxlArchive::kMaxEntryBytes)
+        if (bytes.size() + static_cast<uint64_t>(got) > maxBytes)
         {
-            error = "it is larger than " + std::to_string(MxlArchive::kMaxEntryBytes >> 20) + " MiB";
+            error = TooLarge(maxBytes);
             return false;
         }
         bytes.append(buffer, static_cast<size_t>(got));
@@ -93,8 +99,11 @@ bool MxlArchive::IsArchive(std::string_view bytes)
     return bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0;
 }
 
-bool MxlArchive::ReadScore(std::string_view bytes, std::string& score, std::string& path, std::string& error)
+bool MxlArchive::ReadScore(std::string_view bytes, std::string& score, std::string& path, std::string& error,
+                           uint64_t maxEntryBytes)
 {
+    if (maxEntryBytes == 0 || maxEntryBytes > kMaxEntryBytes)
+        maxEntryBytes = kMaxEntryBytes;
     zip_error_t zipError;
     zip_error_init(&zipError);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
@@ -122,7 +131,7 @@ bool MxlArchive::ReadScore(std::string_view bytes, std::string& score, std::stri
     }
     std::string container;
     std::string reason;
-    if (!ReadEntry(archive.get(), containerIndex, container, reason))
+    if (!ReadEntry(archive.get(), containerIndex, container, reason, kMaxEntryBytes))
     {
         error = "MxlArchive::ReadScore() The compressed score's META-INF/container.xml cannot be read: " + reason + ".";
         return false;
@@ -152,7 +161,7 @@ bool MxlArchive::ReadScore(std::string_view bytes, std::string& score, std::stri
                 ", which its META-INF/container.xml names as its score.";
         return false;
     }
-    if (!ReadEntry(archive.get(), rootIndex, score, reason))
+    if (!ReadEntry(archive.get(), rootIndex, score, reason, maxEntryBytes))
     {
         error = "MxlArchive::ReadScore() The compressed score's file " + path + " cannot be read: " + reason + ".";
         return false;

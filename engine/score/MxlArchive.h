@@ -16,13 +16,14 @@ public:
     // Whether the bytes start like a zip archive.
     static bool IsArchive(std::string_view bytes);
 
-    // The root file's bytes into `score` and its path in the archive into `path`; false with the
-    // reason in `error` for a damaged archive, a missing or unreadable container, or a root file
-    // that is missing or too large.
-    static bool ReadScore(std::string_view bytes, std::string& score, std::string& path, std::string& error);
-
     // Larger entries are refused rather than inflated.
     static constexpr uint64_t kMaxEntryBytes = uint64_t{256} << 20;
+
+    // The root file's bytes into `score` and its path in the archive into `path`; false with the
+    // reason in `error` for a damaged archive, a missing or unreadable container, or a root file
+    // that is missing or larger than `maxEntryBytes` (0 or more than kMaxEntryBytes: kMaxEntryBytes).
+    static bool ReadScore(std::string_view bytes, std::string& score, std::string& path, std::string& error,
+                          uint64_t maxEntryBytes = kMaxEntryBytes);
 };
 
 } // namespace hvsinger2

@@ -93,7 +93,7 @@ void ScoreDoctor::Clear()
     openSlurs_.Clear();
 }
 
-StatusCode SingerScore::ReadMusicXml(const std::string& path, uint64_t verse)
+StatusCode SingerScore::ReadMusicXml(const std::string& path, uint64_t verse, uint64_t maxArchiveEntryBytes)
 {
     readError_.clear();
     unsung_.clear();
@@ -104,6 +104,7 @@ StatusCode SingerScore::ReadMusicXml(const std::string& path, uint64_t verse)
         return StatusCode(StatusCode::kStreamError);
     }
     MusicXmlReader reader;
+    reader.SetMaxArchiveEntryBytes(maxArchiveEntryBytes);
     if (!reader.Read(file))
     {
         readError_ = reader.GetError();

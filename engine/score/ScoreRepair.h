@@ -59,10 +59,11 @@ public:
 
     void Write(IScoreWritable& sink) override { doctor_.Write(sink); }
 
-    // Appends the file's score (plain or compressed MusicXML, the given verse): code 2 when it cannot
-    // be opened or parsed (GetReadError says why). Content the reader refuses raises, with its text
-    // also kept as the read error, and the measures read before stay in the score.
-    StatusCode ReadMusicXml(const std::string& path, uint64_t verse = 1);
+    // Appends the file's score (plain or compressed MusicXML, the given verse; a compressed score's
+    // root file at most `maxArchiveEntryBytes`, 0 for the archive reader's limit): code 2 when it
+    // cannot be opened or parsed (GetReadError says why). Content the reader refuses raises, with its
+    // text also kept as the read error, and the measures read before stay in the score.
+    StatusCode ReadMusicXml(const std::string& path, uint64_t verse = 1, uint64_t maxArchiveEntryBytes = 0);
     const std::string& GetReadError() const { return readError_; }
     // Of the last read: the lyric languages no converter reads, with their note counts.
     const std::vector<MusicXmlReader::UnsungLyrics>& GetUnsungLyrics() const { return unsung_; }

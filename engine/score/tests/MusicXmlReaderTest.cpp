@@ -651,6 +651,18 @@ TEST(MusicXmlReader, CompressedScoresAreReadFromTheirRootFile)
         EXPECT_TRUE(read(refusal.bytes, error).empty());
         EXPECT_NE(error.find(refusal.reason), std::string::npos) << error;
     }
+
+    // A caller's smaller limit on the inflated root file: the score fits exactly, a byte less does not.
+    for (const uint64_t limit : {uint64_t{score.size()}, uint64_t{score.size() - 1}})
+    {
+        MusicXmlReader reader;
+        reader.SetMaxArchiveEntryBytes(limit);
+        ConverterFromStringToInputStream input(archive);
+        const bool fits = limit == score.size();
+        EXPECT_EQ(reader.Read(input), fits) << limit;
+        EXPECT_EQ(reader.GetError().find("larger than " + std::to_string(limit) + " bytes") != std::string::npos, !fits)
+            << reader.GetError();
+    }
 }
 
 class SingerScoreFiles : public ::testing::Test

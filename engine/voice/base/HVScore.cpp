@@ -177,9 +177,9 @@ int64_t HVScore::CopyTo(IHVScore& target)
         });
 }
 
-int64_t HVScore::ReadMusicXml(const std::string& path, uint64_t verse)
+int64_t HVScore::ReadMusicXml(const std::string& path, uint64_t verse, uint64_t maxArchiveEntryBytes)
 {
-    return StoreEvent([&] { return ConvertStatusCode(score_->ReadMusicXml(path, verse)); });
+    return StoreEvent([&] { return ConvertStatusCode(score_->ReadMusicXml(path, verse, maxArchiveEntryBytes)); });
 }
 
 std::vector<std::pair<std::string, uint64_t>> HVScore::GetUnsungLyrics() const

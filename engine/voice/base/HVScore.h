@@ -34,9 +34,10 @@ public:
     // Replays every stored event into `target`; 5 at the first event the target refuses (what was
     // delivered stays there).
     int64_t CopyTo(IHVScore& target);
-    // Appends the file's events (plain or compressed MusicXML; `verse` picks the lyrics): 2 when it
+    // Appends the file's events (plain or compressed MusicXML; `verse` picks the lyrics; a compressed
+    // score's root file at most `maxArchiveEntryBytes`, 0 for the reader's own limit): 2 when it
     // cannot be opened or parsed, 5 for content the reader refuses. GetReadError says why.
-    int64_t ReadMusicXml(const std::string& path, uint64_t verse = 1);
+    int64_t ReadMusicXml(const std::string& path, uint64_t verse = 1, uint64_t maxArchiveEntryBytes = 0);
     const std::string& GetReadError() const { return score_->GetReadError(); }
     // Of the last read: each lyric language no converter reads (as the file writes it) with the
     // number of notes in it, which were read as rests.
