@@ -46,6 +46,8 @@ struct NoteEditing : ::testing::Test
     {
         juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
         auto& config = Config::getInstance();
+        previousAdjust = config.getAdjustBackgroundAndLyrics();
+        previousOnClick = config.getInputNoteOnClick();
         config.setInitialLyric({});
         config.setInputNoteOnClick(true);
         config.setAdjustBackgroundAndLyrics(false);
@@ -92,7 +94,10 @@ struct NoteEditing : ::testing::Test
         undo.clearUndoHistory();
         singer->RemoveVoiceListener(&events);
         singer.reset();
-        Config::getInstance().setInitialLyric({});
+        auto& config = Config::getInstance();
+        config.setInitialLyric({});
+        config.setAdjustBackgroundAndLyrics(previousAdjust);
+        config.setInputNoteOnClick(previousOnClick);
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
@@ -139,6 +144,7 @@ struct NoteEditing : ::testing::Test
     std::unique_ptr<NoteLabelSequence> sequence;
     std::unique_ptr<WindowDriver> driver;
     juce::String start;
+    bool previousAdjust = true, previousOnClick = true;
 };
 
 TEST_F(NoteEditing, TheDrawToolDrawsASolfegeNoteOrTheInitialLyricAndAClickInsertsOneGridStep)
