@@ -10,6 +10,7 @@
 #include "document/Clipboard.h"
 #include "document/EventTrees.h"
 #include "document/LyricRules.h"
+#include "document/MusicalTime.h"
 #include "document/ParameterTrees.h"
 
 #include <algorithm>
@@ -1645,4 +1646,71 @@ void NoteLabelSequence::drawSelectionRectangle(juce::Graphics& g)
     g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(128)));
     g.fillRect(
         juce::Rectangle<double>(std::min(xa, xb), std::min(ya, yb), std::abs(xa - xb), std::abs(ya - yb)).toFloat());
+}
+
+// ---- Clipboard ----
+
+void NoteLabelSequence::deleteSelection()
+{
+    if (selection == nullptr || selection->getSelectedIndices().empty())
+        return;
+    auto indices = getSelectedIndices();
+    // Highest first, so that the remaining indices stay valid.
+    std::sort(indices.begin(), indices.end(), std::greater<>());
+    if (!wrapper->DeleteNotes(indices))
+        report("Failed to delete note.");
+}
+
+void NoteLabelSequence::copySelection(Clipboard& clipboard)
+{
+    if (selection == nullptr || selection->size() == 0)
+        return;
+    juce::ValueTree tree("ClipboardValue");
+    for (auto* label : selection->getSelectedLabels())
+        if (label->getNote().isValid())
+            tree.appendChild(label->getNote().createCopy(), nullptr);
+    if (tree.getNumChildren() > 0)
+        clipboard.Set(0, tree, {});
+}
+
+void NoteLabelSequence::cutSelection(Clipboard& clipboard)
+{
+    copySelection(clipboard);
+    deleteSelection();
+}
+
+void NoteLabelSequence::pasteAt(Clipboard& clipboard, double seconds)
+{
+    int kind = -1;
+    juce::ValueTree tree;
+    Clipboard::Values values;
+    clipboard.Get(kind, tree, values);
+    if (kind != 0 || !tree.isValid() || tree.getNumChildren() == 0)
+        return;
+    const double clock = static_cast<double>(score->GetTempoTrack().SecondsToClock(Seconds{seconds}).value);
+    const auto target = static_cast<std::int64_t>(40 * std::round(clock / 40));
+    std::int64_t earliest = static_cast<int>(tree.getChild(0)["Clock"]);
+    for (int c = 1; c < tree.getNumChildren(); ++c)
+        earliest = std::min<std::int64_t>(earliest, static_cast<int>(tree.getChild(c)["Clock"]));
+    std::vector<juce::ValueTree> notes;
+    for (int c = 0; c < tree.getNumChildren(); ++c)
+    {
+        auto note = tree.getChild(c).createCopy();
+        note.setProperty("Clock", ClampToClockRange(static_cast<int>(note["Clock"]) + target - earliest), nullptr);
+        notes.push_back(note);
+    }
+    pendingSelectionNotes = notes;
+    wrapper->PasteNotes(notes);
+    if (notes.size() == 1)
+        auditionNote(notes.front());
+}
+
+void NoteLabelSequence::selectAll()
+{
+    if (selection == nullptr)
+        selection = std::make_unique<NoteLabelSelection>(score, &selectionListeners);
+    const auto now = juce::Time::currentTimeMillis();
+    for (size_t i = 0; i < noteLabels.size(); ++i)
+        selection->select(static_cast<int>(i), noteLabels[i].get(), now, true);
+    repaint();
 }

@@ -6,8 +6,7 @@
 // phoneme palette under it and plays keys and edited notes through the shared keyboard state.
 //
 // Every edit is one call of a wrapper operation; the notes it wrote are selected again after the
-// rebuild that the score's change causes. The clipboard operations (cut, copy, paste, delete, select
-// all) are not here yet and leave the document alone.
+// rebuild that the score's change causes.
 //
 // Message thread only.
 
@@ -122,12 +121,12 @@ public:
     void pianoKeyPressed(int key) override;
     void pianoKeyReleased() override;
 
-    // ClippedField: not yet (see above).
-    void deleteSelection() override {}
-    void cutSelection(Clipboard&) override {}
-    void copySelection(Clipboard&) override {}
-    void pasteAt(Clipboard&, double) override {}
-    void selectAll() override {}
+    // ClippedField: the selected notes; the clipboard holds them as kind 0.
+    void deleteSelection() override;
+    void cutSelection(Clipboard& clipboard) override;
+    void copySelection(Clipboard& clipboard) override;
+    void pasteAt(Clipboard& clipboard, double seconds) override;
+    void selectAll() override;
 
 private:
     void readSettings();

@@ -437,6 +437,32 @@ TEST_F(NoteEditing, FlagsSlursAndLyricPaste)
     undoAllAndCompare();
 }
 
+TEST_F(NoteEditing, TheClipboardCopiesPastesCutsAndSelectsAll)
+{
+    auto& labels = sequence->getNoteLabels();
+    driver->click(driver->centreOf(*labels[1]));
+    driver->click(driver->centreOf(*labels[2]), juce::ModifierKeys::ctrlModifier);
+    Clipboard clipboard;
+    sequence->copySelection(clipboard);
+    // At 120 beats a minute 960 clocks a second: 5.01 s is clock 9619.2, on the 40 raster 9600.
+    sequence->pasteAt(clipboard, 5.01);
+    settle();
+    EXPECT_EQ(undo.getUndoDescription(), "Paste Note");
+    ASSERT_EQ(count(), 5);
+    EXPECT_EQ(static_cast<int>(note(3)["Clock"]), 9600);
+    EXPECT_EQ(static_cast<int>(note(4)["Clock"]), 10560);
+    EXPECT_EQ(selected(), (std::vector<int>{3, 4}));
+    sequence->cutSelection(clipboard);
+    settle();
+    EXPECT_EQ(count(), 3);
+    sequence->selectAll();
+    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2}));
+    sequence->deleteSelection();
+    settle();
+    EXPECT_EQ(count(), 0);
+    undoAllAndCompare();
+}
+
 TEST_F(NoteEditing, SlursMarksOutlinesAndThePreviewArePainted)
 {
     auto& track = singer->GetScore().GetNoteTrack();
