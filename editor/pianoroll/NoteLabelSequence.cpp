@@ -1367,9 +1367,10 @@ bool NoteLabelSequence::commitDrag(bool copy)
                                     mainPanelStatus->GetCollectiveSelectedEnd()};
     if (!wrapper->CopyNotesAndAdjustmentValues(range, tree) || tree.getNumChildren() == 0)
         return false;
-    // The piano roll's own note range: note numbers 4 to 103.
-    if (!wrapper->MoveNotesAndAdjustmentValues(tree, dc, dp, {4, 104}, {2.995732273553991, 8.77271977008},
-                                               adjustBackgroundAndLyrics))
+    // The piano roll's own note range (note numbers 4 to 103), not the MIDI numbers.
+    if (!wrapper->MoveNotesAndAdjustmentValues(tree, dc, dp,
+                                               {HVSingerWrapper::kLowestMovedNote, HVSingerWrapper::kMovedNoteLimit},
+                                               {2.995732273553991, 8.77271977008}, adjustBackgroundAndLyrics))
         return false;
     const std::vector<std::pair<int, int>> ranges{copy ? std::pair<int, int>{-1, -1} : range};
     return wrapper->ReplaceNotesAndAdjustmentValues(ranges, tree, keepTempoFlag);

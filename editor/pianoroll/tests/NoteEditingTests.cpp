@@ -463,6 +463,56 @@ TEST_F(NoteEditing, TheClipboardCopiesPastesCutsAndSelectsAll)
     undoAllAndCompare();
 }
 
+TEST_F(NoteEditing, BulkSelectionMovesTheWholeRangeWithinThePianoRollsNoteRange)
+{
+    // Note 0 on the lowest note number the piano roll has.
+    auto lowest = note(0);
+    lowest.setProperty("PitchOctave", 0, nullptr);
+    lowest.setProperty("PitchStep", 4, nullptr);
+    ASSERT_TRUE(singer->ChangeNotes({0}, {lowest}));
+    settle();
+    undo.clearUndoHistory();
+    start = singer->GetScore().CreateSongTree().toXmlString();
+    control.editTool = 1;
+    view.SetCollectiveSelectedRange(4800, 7680);
+    settle();
+    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2}));
+    // Shift keeps the collective range while the press goes to its strip; one row up.
+    auto& labels = sequence->getNoteLabels();
+    driver->drag(driver->centreOf(*labels[1]), driver->centreOf(*labels[1]).translated(0, -10), 8,
+                 juce::ModifierKeys::shiftModifier);
+    settle();
+    EXPECT_EQ(GetNoteNumber(note(0)), 5);
+    EXPECT_EQ(GetNoteNumber(note(1)), 54);
+    EXPECT_EQ(GetNoteNumber(note(2)), 56);
+    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2}));
+    // One undo step.
+    undo.undo();
+    settle();
+    EXPECT_EQ(singer->GetScore().CreateSongTree().toXmlString(), start);
+    undo.redo();
+    settle();
+
+    // Past note number 103 the move is refused and said so.
+    auto high = note(2);
+    high.setProperty("PitchOctave", 8, nullptr);
+    high.setProperty("PitchStep", 7, nullptr);
+    ASSERT_TRUE(singer->ChangeNotes({2}, {high}));
+    settle();
+    const auto before = singer->GetScore().CreateSongTree().toXmlString();
+    view.bottom = 0.5 - (60 - 16) / 100.0;
+    view.top = view.bottom - 0.7;
+    sequence->layoutLabels();
+    view.SetCollectiveSelectedRange(4800, 7680);
+    settle();
+    driver->drag(driver->centreOf(*labels[2]), driver->centreOf(*labels[2]).translated(0, -10), 8,
+                 juce::ModifierKeys::shiftModifier);
+    settle();
+    EXPECT_EQ(singer->GetScore().CreateSongTree().toXmlString(), before);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back(), (std::pair<int, juce::String>{1, "Failed to change the note."}));
+}
+
 TEST_F(NoteEditing, SlursMarksOutlinesAndThePreviewArePainted)
 {
     auto& track = singer->GetScore().GetNoteTrack();
