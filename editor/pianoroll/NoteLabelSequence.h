@@ -5,9 +5,8 @@
 // the score changes, places them from the shared visible range, hosts the phoneme editor with the
 // phoneme palette under it and plays keys and edited notes through the shared keyboard state.
 //
-// So far: structure, labels, icons, layout, the phoneme editor, audition and the tool cursors. Mouse
-// and keyboard editing, the selection commands and the clipboard come with the editing work; until
-// then the clipboard operations leave the document alone.
+// Every edit is one call of a wrapper operation; the notes it wrote are selected again after the
+// rebuild that the score's change causes.
 //
 // Message thread only.
 
@@ -27,9 +26,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
-class NoteLabelSequence : public BasePanel, public juce::ChangeListener, public PianoKeys::Listener
+class NoteLabelSequence : public BasePanel,
+                          public juce::ChangeListener,
+                          public PianoKeys::Listener,
+                          public MainPanelStatus::CollectiveSelectedRangeListener
 {
 public:
     // None of the pointers or references is owned. `number` is BasePanel's play position in seconds.
@@ -54,6 +57,32 @@ public:
 
     void auditionNote(const juce::ValueTree& note);
 
+    // Selection and the operations on all selected notes.
+    void clearSelection() override;
+    void restoreSelection();
+    void selectNotesInRange(int start, int end);
+    void rememberSelectedNotes();
+    void setFlagOfSelectedNotes(const juce::Identifier& property, bool on);
+    void clearSlursOfSelectedNotes();
+    void slurSelectedNotes();
+    void toggleSlurMark(int index, bool start);
+    void quantizeSelectedNotes();
+    void pasteLyrics(const Clipboard& clipboard);
+    void extendSelection(bool forward);
+    double getScrollDeltaToShow(juce::Rectangle<int> bounds);
+    void setEditingEnabled(bool enabled);
+    const NoteLabelSelection* getSelection() const { return selection.get(); }
+    std::vector<int> getSelectedIndices() const;
+
+    // Mouse and keyboard editing.
+    juce::Point<double> positionToPoint(juce::Point<float> position, bool snap) override;
+    bool shouldSnap(const juce::MouseEvent& e) override;
+    bool canMoveSelectionBy(int clocks);
+    bool commitDrag(bool copy);
+    // 0 up, 1 down, 2 left, 3 right, 4 up an octave, 5 down an octave.
+    void moveSelectedNotes(int kind);
+    const juce::ValueTree& getPreviewNote() const { return previewNote; }
+
     // Read access for the shell and tests.
     const std::vector<std::unique_ptr<NoteLabel>>& getNoteLabels() const { return noteLabels; }
     const std::vector<std::unique_ptr<PhonemeLabel>>& getPhonemeLabels() const { return phonemeLabels; }
@@ -69,31 +98,60 @@ public:
     void enablementChanged() override;
     juce::MouseCursor getMouseCursor() override;
     void modifierKeysChanged(const juce::ModifierKeys& modifiers) override;
+    void mouseEnter(const juce::MouseEvent& event) override;
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
     void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
     void focusLost(FocusChangeType cause) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
 
     // juce::ChangeListener: score changes.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    // The collective selected range changed: its notes become the selection.
+    void collectiveSelectedRangeChanged(MainPanelStatus& status) override;
 
     // PianoKeys::Listener
     void pianoKeyDoubleClicked(int key) override;
     void pianoKeyPressed(int key) override;
     void pianoKeyReleased() override;
 
-    // ClippedField: not yet (see above).
-    void deleteSelection() override {}
-    void cutSelection(Clipboard&) override {}
-    void copySelection(Clipboard&) override {}
-    void pasteAt(Clipboard&, double) override {}
-    void selectAll() override {}
+    // ClippedField: the selected notes; the clipboard holds them as kind 0.
+    void deleteSelection() override;
+    void cutSelection(Clipboard& clipboard) override;
+    void copySelection(Clipboard& clipboard) override;
+    void pasteAt(Clipboard& clipboard, double seconds) override;
+    void selectAll() override;
 
 private:
     void readSettings();
     void applyPhonemeEditorColours();
     void detach(NoteLabel& label);
+    int noteLabelIndexOf(const juce::Component* component) const;
+    juce::String lyricFor(int noteNumber, int clock) const;
+    void report(const juce::String& text);
+    void scrollToShow(const NoteLabel& label, bool forward);
+    void setNoteSelected(int index, bool on, juce::int64 time);
+    bool isSelected(int index) const;
+    void handleSelectionClick(const juce::MouseEvent& e);
+    bool splitOrJoinNote(const juce::MouseEvent& e);
+    void dragSelectedNotes(const juce::MouseEvent& e);
+    void updatePreviewNote(const juce::MouseEvent& e);
+    void eraseAlongDrag(const juce::MouseEvent& e);
+    void selectInRectangle(const juce::MouseEvent& e);
+    bool insertPreviewNote();
+    int firstMeasureLength() const;
+    int measureOneClock() const;
+    void drawSlurs(juce::Graphics& g);
+    void drawArticulationMarks(juce::Graphics& g);
+    void drawDragOutlines(juce::Graphics& g);
+    void drawNotePreview(juce::Graphics& g);
+    void drawSelectionRectangle(juce::Graphics& g);
     // The key mark in force at a clock (C major when there is none or the key switch is off).
     void keyAt(int clock, bool& minor, int& fifths) const;
 
@@ -111,6 +169,10 @@ private:
     std::vector<SpecialSymbolInformation> specialSymbols;
 
     bool alternateAtMouseDown = false;
+    bool pressOnSequence = false;
+    bool movedDuringPress = false;
+    std::optional<juce::Point<double>> lastDragPoint;
+    juce::ValueTree previewNote;
     bool ctrlKeyDown = false;
 
     bool playSoundWhenEditingNote = true;
