@@ -219,27 +219,7 @@ bool Singer::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::Mi
         copyTrack(builder.GetTimeSignatureTrack(), score.GetTimeSignatureTrack());
     if (onSharedEditEnd)
         onSharedEditEnd(*this);
-    bool ok = true;
-    if (!copied)
-    {
-        // Nothing half-loaded stays in the document or in the history.
-        ReportProblem(kMidiFailure, true);
-        undo->undoCurrentTransactionOnly();
-        ok = false;
-    }
-    else
-    {
-        NoteFirstMeasure();
-        if (!undo->perform(new ParameterSaveActionAfterScoreChange(*this, buffer)))
-        {
-            ReportProblem(kMidiFailure, true);
-            ok = false;
-        }
-    }
-    buffer = nullptr;
-    if (onEditEnd)
-        onEditEnd();
-    return ok;
+    return FinishScoreLoad(copied, kMidiFailure, buffer);
 }
 
 // ---- MusicXML ----
@@ -329,6 +309,13 @@ bool Singer::LoadFromMusicXML(const juce::File& path, bool skipTempo, bool skipB
     }
     if (shared && onSharedEditEnd)
         onSharedEditEnd(*this);
+    return FinishScoreLoad(copied, failure, buffer);
+}
+
+bool Singer::FinishScoreLoad(bool copied, const juce::String& failure,
+                             juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction>& buffer)
+{
+    juce::UndoManager* undo = GetUndoManager();
     bool ok = true;
     if (!copied)
     {

@@ -18,6 +18,7 @@ namespace hvsynthesisdata
 {
 class HVSingerData;
 }
+class BufferForParameterSaveAction;
 
 class Singer : public HVSingerWrapper, public juce::ChangeListener
 {
@@ -50,6 +51,11 @@ private:
     bool CheckReady(const juce::String& text);
     void FillDefaultLyrics(bool keyRelativeSolfege, const juce::String& defaultLyric);
     void NoteFirstMeasure();
+    // The end of a score import inside its undo transaction: a failed copy is reported and undone, so
+    // nothing half-loaded stays in the document or the history; otherwise the first measure is noted
+    // and the parameters saved after the change. Releases `buffer`, then ends the edit.
+    bool FinishScoreLoad(bool copied, const juce::String& failure,
+                         juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction>& buffer);
 
     MidiScoreBuilder builder_;
     std::shared_ptr<AllTrackNotesMap> allTrackNotes_;
