@@ -1,5 +1,6 @@
 #include "document/testing/RecordingSingerEngine.h"
 
+#include "document/testing/MonoWav.h"
 #include "engine/voice/base/IHVScore.h"
 
 #include <cmath>
@@ -7,28 +8,6 @@
 
 namespace
 {
-
-void WriteWav(const std::string& path, std::uint64_t samples, std::uint64_t rate)
-{
-    std::ofstream out(path, std::ios::binary);
-    const auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto bytes = static_cast<std::uint32_t>(samples * 2);
-    out.write("RIFF", 4);
-    put32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(static_cast<std::uint32_t>(rate));
-    put32(static_cast<std::uint32_t>(rate * 2));
-    put16(2);
-    put16(16);
-    out.write("data", 4);
-    put32(bytes);
-    for (std::uint64_t i = 0; i < samples; ++i)
-        put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(RecordingSingerEngine::kSample)));
-}
 
 // The notes of a score, in order.
 class NoteCollector : public hvsinger2::IHVScore
@@ -375,7 +354,9 @@ std::int64_t RecordingSingerEngine::RenderToFile(const std::string& path, hvsing
             }
             const bool complete = done == total;
             if (complete && wav)
-                WriteWav(path, total, rate);
+                document_testing::WriteMonoWav16(
+                    path, std::vector<std::int16_t>(total, static_cast<std::int16_t>(RecordingSingerEngine::kSample)),
+                    static_cast<std::uint32_t>(rate));
             else if (complete)
                 std::ofstream(path, std::ios::binary) << "rendered " << total;
             notifier.NotifyEnd(complete ? 0 : 1);

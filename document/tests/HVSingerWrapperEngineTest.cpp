@@ -4,6 +4,7 @@
 #include "document/EventTrees.h"
 #include "document/HVSingerWrapper.h"
 #include "document/SongTreeIds.h"
+#include "document/testing/MonoWav.h"
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
 
@@ -41,28 +42,6 @@ juce::ValueTree DefaultVoiceRecord()
                                .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
                                .getChildFile("VoiceInformation.xml");
     return juce::ValueTree::fromXml(xml.loadFileAsString());
-}
-
-void WriteWav(const std::string& path, const std::vector<double>& samples, int rate)
-{
-    std::ofstream out(path, std::ios::binary);
-    const auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    put32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(static_cast<std::uint32_t>(rate));
-    put32(static_cast<std::uint32_t>(rate * 2));
-    put16(2);
-    put16(16);
-    out.write("data", 4);
-    put32(bytes);
-    for (double s : samples)
-        put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(std::lround(s), -32768L, 32767L))));
 }
 
 // The median pitch (MIDI) aubiopitch hears over [begin, end) seconds.
@@ -138,7 +117,7 @@ TEST(HVSingerWrapperEngine, TheDefaultVoiceSingsTheScaleBlockByBlock)
     const std::vector<double> sung = track.PullAll();
     EXPECT_EQ(sung.size(), track.wrapper->GetLengthInSamples());
     const juce::File wav = track.folders.root.getChildFile("scale.wav");
-    WriteWav(wav.getFullPathName().toStdString(), sung, 48000);
+    document_testing::WriteMonoWav16(wav.getFullPathName().toStdString(), document_testing::ToPcm16(sung), 48000);
     const auto pitch = hvsinger2::test::TrackPitch(wav.getFullPathName().toStdString());
     for (int k = 0; k < 8; ++k)
         EXPECT_NEAR(
@@ -190,7 +169,7 @@ TEST(HVSingerWrapperEngine, PushedTimingAndPitchAreSung)
     ASSERT_TRUE(track.wrapper->SetFrameParametersToHVSinger());
     const std::vector<double> sung = track.PullAll();
     const juce::File wav = track.folders.root.getChildFile("raised.wav");
-    WriteWav(wav.getFullPathName().toStdString(), sung, 48000);
+    document_testing::WriteMonoWav16(wav.getFullPathName().toStdString(), document_testing::ToPcm16(sung), 48000);
     const auto pitch = hvsinger2::test::TrackPitch(wav.getFullPathName().toStdString());
     const double start = tempo.ClockToSeconds(Clock{3840 + 3 * 960}).value;
     EXPECT_NEAR(MedianPitch(pitch, start + 0.125, start + 0.375), kNotes[3] + 13, 0.3);

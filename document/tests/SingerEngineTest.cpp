@@ -6,6 +6,7 @@
 #include "document/ParameterTrees.h"
 #include "document/Singer.h"
 #include "document/SongTreeIds.h"
+#include "document/testing/MonoWav.h"
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/TreeBytes.h"
 #include "document/testing/WrapperTestSupport.h"
@@ -34,28 +35,6 @@ juce::ValueTree DefaultVoiceRecord()
                                .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
                                .getChildFile("VoiceInformation.xml");
     return juce::ValueTree::fromXml(xml.loadFileAsString());
-}
-
-void WriteWav(const juce::File& file, const std::vector<double>& samples)
-{
-    std::ofstream out(file.getFullPathName().toStdString(), std::ios::binary);
-    const auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    put32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(48000);
-    put32(96000);
-    put16(2);
-    put16(16);
-    out.write("data", 4);
-    put32(bytes);
-    for (double s : samples)
-        put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(std::lround(s), -32768L, 32767L))));
 }
 
 // One test message thread and one set of folders for the whole suite; each track its own log.
@@ -263,7 +242,7 @@ TEST_F(SingerEngineTest, SakuraIsSungAtItsPitches)
 
     const std::vector<double> sung = track.Pull(0, static_cast<std::int64_t>(track.singer->GetLengthInSamples()));
     const juce::File wav = folders->root.getChildFile("sakura.wav");
-    WriteWav(wav, sung);
+    document_testing::WriteMonoWav16(wav.getFullPathName().toStdString(), document_testing::ToPcm16(sung), 48000);
     const auto pitch = hvsinger2::test::TrackPitch(wav.getFullPathName().toStdString());
     const TempoTrack& tempo = track.singer->GetScore().GetTempoTrack();
     int checked = 0;

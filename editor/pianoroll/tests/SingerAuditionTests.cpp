@@ -4,6 +4,7 @@
 #include "editor/pianoroll/PianoKeysAudioSource.h"
 
 #include "document/LyricRules.h"
+#include "document/testing/MonoWav.h"
 #include "document/testing/WrapperTestSupport.h"
 #include "editor/shell/settings/Config.h"
 #include "editor/testing/Pump.h"
@@ -171,29 +172,6 @@ private:
     std::thread thread;
 };
 
-void WriteWav(const std::string& path, const std::vector<float>& samples)
-{
-    std::ofstream out(path, std::ios::binary);
-    const auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    put32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(static_cast<std::uint32_t>(kRate));
-    put32(static_cast<std::uint32_t>(kRate * 2));
-    put16(2);
-    put16(16);
-    out.write("data", 4);
-    put32(bytes);
-    for (float s : samples)
-        put16(
-            static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
-}
-
 // A song track with the default voice and its audition, both engines noting their analyses.
 struct SungAudition : ::testing::Test
 {
@@ -278,7 +256,8 @@ TEST_F(SungAudition, KeySixtySevenInCMajorSingsSoAt392Hz)
     EXPECT_GT(seconds, 0.5);
     EXPECT_LT(seconds, 1.2);
     const juce::File wav = folders.root.getChildFile("so.wav");
-    WriteWav(wav.getFullPathName().toStdString(), sung);
+    document_testing::WriteMonoWav16(wav.getFullPathName().toStdString(), document_testing::ToPcm16(sung),
+                                     static_cast<std::uint32_t>(kRate));
     const auto pitch =
         hvsinger2::test::TrackPitch(wav.getFullPathName().toStdString(), {"-p", "yinfft", "-u", "hertz"});
     std::vector<double> middle;
