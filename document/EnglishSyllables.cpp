@@ -14,7 +14,7 @@ struct SharedSeparator
 {
     std::mutex lock;
     std::unique_ptr<hvsinger2::HVSyllableSeparator> separator; // null until a load succeeds
-    std::string folder;                                         // what `separator` was loaded from
+    std::string folder;                                        // what `separator` was loaded from
     int loads = 0;
 };
 
@@ -27,7 +27,7 @@ SharedSeparator& Shared()
 } // namespace
 
 std::optional<std::vector<std::string>> SplitEnglishSyllables(const std::string& word,
-                                                             const std::string& dictionaryFolder)
+                                                              const std::string& dictionaryFolder)
 {
     auto& shared = Shared();
     const std::lock_guard guard(shared.lock);

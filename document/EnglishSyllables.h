@@ -17,7 +17,7 @@ namespace hvsinger2
 // position closes several syllables. Nothing when the English data of `dictionaryFolder` does not
 // load or the word cannot be separated.
 std::optional<std::vector<std::string>> SplitEnglishSyllables(const std::string& word,
-                                                             const std::string& dictionaryFolder);
+                                                              const std::string& dictionaryFolder);
 
 // How many times the process has loaded the English data (a successful or failed load each count).
 int EnglishSyllableLoadCount();

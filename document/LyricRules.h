@@ -35,6 +35,11 @@ std::string GetLyricPhonemePart(const std::string& lyric);
 // when the source has none.
 std::string MoveLyricPhonemePart(const std::string& sourceLyric, const std::string& targetText);
 
+// The characters a phoneme editor lets the user type: letters, digits, the separators, the
+// devoicing mark "*" and the English marker "~".
+inline constexpr const char* kTypedPhonemeCharacters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890|,*~";
+
 // Phoneme lists separated by "," or "|"; an empty list passes, an empty piece fails. English
 // strips "*" and "~", Mandarin and Korean the tone digits 0-4 before the comparison.
 bool IsValidJapanesePhonemes(const std::string& phonemes); // devoiced vowels A I U E O allowed

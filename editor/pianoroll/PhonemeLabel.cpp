@@ -71,6 +71,6 @@ void PhonemeLabel::paint(juce::Graphics& g)
 juce::TextEditor* PhonemeLabel::createEditorComponent()
 {
     auto* editor = juce::Label::createEditorComponent();
-    editor->setInputRestrictions(0, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890|,*");
+    editor->setInputRestrictions(0, kTypedPhonemeCharacters);
     return editor;
 }
