@@ -6,6 +6,7 @@
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -30,6 +31,13 @@ bool DnnParameterConverter::Open(const ILabel& labels)
         return false;
     labels_ = &labels;
     return true;
+}
+
+void DnnParameterConverter::KeepRuns(bool keep)
+{
+    keepRuns_ = keep;
+    if (!keep)
+        keptRuns_.clear();
 }
 
 void DnnParameterConverter::Close()
@@ -74,14 +82,39 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
         for (uint64_t j = 0; j < inputDimensions_; ++j)
             input[j] = static_cast<float>(row[j]);
     }
-    const StatusCode status = engine_->Run(modelInput_, modelOutput_);
-    modelInput_.clear();
-    if (!status.IsSuccess())
+    KeptRun* kept = nullptr;
+    if (keepRuns_)
     {
-        EmptyBuffers();
-        SeekToFrame(*inner_, start);
-        return 0;
+        kept = &keptRuns_[start];
+        if (!kept->input.empty() && kept->input.size() == modelInput_.size() &&
+            std::memcmp(kept->input.data(), modelInput_.data(), modelInput_.size() * sizeof(float)) == 0)
+        {
+            modelOutput_.assign(kept->output.begin(), kept->output.end());
+            kept = nullptr;
+        }
+        else
+        {
+            // Forgotten until this run succeeds.
+            kept->input.clear();
+        }
     }
+    if (!keepRuns_ || kept != nullptr)
+    {
+        const StatusCode status = engine_->Run(modelInput_, modelOutput_);
+        ++modelRuns_;
+        if (!status.IsSuccess())
+        {
+            EmptyBuffers();
+            SeekToFrame(*inner_, start);
+            return 0;
+        }
+        if (kept != nullptr)
+        {
+            kept->input.swap(modelInput_);
+            kept->output.assign(modelOutput_.begin(), modelOutput_.end());
+        }
+    }
+    modelInput_.clear();
     if (modelOutput_.size() < got * outputDimensions_)
     {
         EmptyBuffers();

@@ -4,13 +4,18 @@
 // padded to a multiple of the block size by repeating the last frame, and the model's outputs of
 // the real frames come back as frame vectors (NaN and infinities as 0). A failed model run delivers
 // nothing and leaves the inner stage where the read began. Buffers keep their capacity, so steady
-// reading allocates nothing.
+// reading allocates nothing. With runs kept, every run's input and output are remembered by the
+// frame it starts at, and a later read there whose input is the same bit for bit gets the
+// remembered output without running the model (a model's output depends on its input alone): an
+// edit then runs again only the windows whose input it changed, and the caches above may drop
+// rows freely.
 
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
 #include "engine/voice/model/DnnEngine.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace hvsinger2
@@ -36,7 +41,18 @@ public:
 
     const std::string& GetModelName() const { return modelName_; }
 
+    // Off at first; turning it off forgets every kept run.
+    void KeepRuns(bool keep);
+    // How many reads ran the model (kept runs not counted).
+    uint64_t GetModelRunCount() const { return modelRuns_; }
+
 private:
+    struct KeptRun
+    {
+        std::vector<float> input;
+        std::vector<float> output;
+    };
+
     void EmptyBuffers();
 
     DnnEngine* engine_;
@@ -50,6 +66,10 @@ private:
     std::vector<float> modelInput_;
     std::vector<float> modelOutput_;
     std::string modelName_;
+    bool keepRuns_ = false;
+    // By the first frame of the run.
+    std::unordered_map<uint64_t, KeptRun> keptRuns_;
+    uint64_t modelRuns_ = 0;
 };
 
 } // namespace hvsinger2
