@@ -4,8 +4,9 @@
 // padded to a multiple of the block size by repeating the last frame, and the model's outputs of
 // the real frames come back as frame vectors (NaN and infinities as 0). A failed model run delivers
 // nothing and leaves the inner stage where the read began. Buffers keep their capacity, so steady
-// reading allocates nothing. With runs kept, every run's input and output are remembered by the
-// frame it starts at, and a later read there whose input is the same bit for bit gets the
+// reading allocates nothing. With runs kept, every run's output is remembered by the frame it
+// starts at, with a 128-bit fingerprint of its input (a label input is hundreds of values a frame,
+// too much to keep), and a later read there whose input has the same size and fingerprint gets the
 // remembered output without running the model (a model's output depends on its input alone): an
 // edit then runs again only the windows whose input it changed, and the caches above may drop
 // rows freely.
@@ -47,11 +48,21 @@ public:
     uint64_t GetModelRunCount() const { return modelRuns_; }
 
 private:
+    struct Fingerprint
+    {
+        uint64_t size = 0;
+        uint64_t first = 0;
+        uint64_t second = 0;
+
+        bool operator==(const Fingerprint&) const = default;
+    };
     struct KeptRun
     {
-        std::vector<float> input;
+        Fingerprint input;
         std::vector<float> output;
     };
+
+    static Fingerprint FingerprintOf(const std::vector<float>& values);
 
     void EmptyBuffers();
 
