@@ -183,8 +183,13 @@ public:
         condition.SetWaveformBuffer(&samples);
         const auto start = std::chrono::steady_clock::now();
         Require(singers_.front()->Synthesize(condition, false), "HVSinger::Synthesize");
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        lastSamples_ = samples.size();
+        return ms;
     }
+
+    // How many samples the last `Sing` gave.
+    size_t GetLastSampleCount() const { return lastSamples_; }
 
     const HVAnalyzedScore& GetScore() const { return score_; }
 
@@ -209,6 +214,7 @@ private:
     }
 
     test::TempFolder folder_{"realtime"};
+    size_t lastSamples_ = 0;
     HVNeuralVoice voice_;
     HVAnalyzedScore score_;
     // Last, so that they are finalised before the voice goes.
@@ -303,25 +309,36 @@ BENCHMARK(PullInBlocks)
     ->UseRealTime();
 
 // The first 0.5 s of a one-note song after its opening rest, sung by one synchronous run right
-// after the score is set: the rest is one measure, 2 s at 120 beats a minute or 120 s at 2. What a
-// long rest costs should not grow with its length ("ms" per run).
+// after the score is set: the rest is 2 s or 120 s, measures of 4/4 at 120 beats a minute (the
+// score's tempo stops at 20, so a slower tempo cannot make one measure that long). What a long rest
+// costs should not grow with its length ("ms" per run).
 void AfterAnOpeningRest(benchmark::State& state)
 {
     const bool largeVoice = state.range(0) != 0;
     const int restSeconds = static_cast<int>(state.range(1));
-    const std::string song =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
-        "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list><part id=\"P1\">"
-        "<measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
-        "<beat-type>4</beat-type></time></attributes><sound tempo=\"" +
-        std::to_string(240 / restSeconds) +
-        "\"/><note><rest/><duration>4</duration></note></measure><measure number=\"2\"><note><pitch>"
-        "<step>A</step><octave>4</octave></pitch><duration>4</duration><lyric><text>あ</text>"
-        "</lyric></note></measure></part></score-partwise>\n";
+    std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+                       "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list><part id=\"P1\">"
+                       "<measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+                       "<beat-type>4</beat-type></time></attributes><sound tempo=\"120\"/>"
+                       "<note><rest/><duration>4</duration></note></measure>";
+    int measure = 1;
+    for (; measure < restSeconds / 2; ++measure)
+        song += "<measure number=\"" + std::to_string(measure + 1) +
+                "\"><note><rest/><duration>4</duration></note></measure>";
+    song += "<measure number=\"" + std::to_string(measure + 1) +
+            "\"><note><pitch><step>A</step><octave>4</octave></pitch><duration>4</duration><lyric><text>あ</text>"
+            "</lyric></note></measure></part></score-partwise>\n";
     Tracks tracks(largeVoice, song, 1);
     double total = 0;
     for (auto _ : state)
+    {
         total += tracks.SingOnce(static_cast<double>(restSeconds), static_cast<double>(restSeconds) + 0.5);
+        if (tracks.GetLastSampleCount() < kRate / 2)
+        {
+            state.SkipWithError("the run after the rest gave less than 0.5 s");
+            return;
+        }
+    }
     state.counters["ms"] = total / static_cast<double>(state.iterations());
 }
 

@@ -346,15 +346,29 @@ bool EnglishTextAnalyzer::LoadCompiledDict(const std::string& folder)
     return Load(folder, std::string(), true);
 }
 
-bool EnglishTextAnalyzer::LoadCompiled(const std::string& folder, const std::string& userDictionaryPath)
+bool EnglishTextAnalyzer::OpenCompiledFiles(const std::string& folder, InputFileSet& files)
 {
-    // Every file is opened before anything is cleared, so a missing one leaves the data as it was.
     const std::string base = folder + "/" + kDataFolder;
-    StreamDictionary streams;
-    InputFileSet files(streams);
     for (const char* name : {"/dict.bin", "/tobi.bin", "/ssep.bin"})
         if (!files.Open(base + name))
             return false;
+    return true;
+}
+
+bool EnglishTextAnalyzer::HasCompiledData(const std::string& folder)
+{
+    StreamDictionary streams;
+    InputFileSet files(streams);
+    return OpenCompiledFiles(folder, files);
+}
+
+bool EnglishTextAnalyzer::LoadCompiled(const std::string& folder, const std::string& userDictionaryPath)
+{
+    // Every file is opened before anything is cleared, so a missing one leaves the data as it was.
+    StreamDictionary streams;
+    InputFileSet files(streams);
+    if (!OpenCompiledFiles(folder, files))
+        return false;
     if (!userDictionaryPath.empty() &&
         !files.Open(userDictionaryPath, std::string(kDataFolder) + "/user.dict", std::ios_base::in))
         return false;

@@ -28,6 +28,7 @@ namespace hvsinger2
 {
 
 class EnglishPosInfo;
+class InputFileSet;
 class StreamDictionary;
 
 class EnglishTextAnalyzer : public IStructuredTextAnalyzerAndDictCompiler, public ISyllableSeparator
@@ -58,6 +59,8 @@ public:
 
     // Loads <folder>/en_US in source form or, with `compiled`, from dict.bin, tobi.bin and ssep.bin.
     bool Load(const std::string& folder, const std::string& userDictionaryPath, bool compiled);
+    // Whether <folder>/en_US holds the compiled files, each readable; nothing is read.
+    static bool HasCompiledData(const std::string& folder);
     // False, with nothing loaded, when any part fails.
     bool LoadFromStreamDictionary(StreamDictionary& streams);
     // Raises StreamException for another major version or a damaged image.
@@ -94,6 +97,7 @@ private:
     bool ReadFromStreamDictionary(StreamDictionary& streams);
     bool LoadSource(const std::string& folder, const std::string& userDictionaryPath);
     bool LoadCompiled(const std::string& folder, const std::string& userDictionaryPath);
+    static bool OpenCompiledFiles(const std::string& folder, InputFileSet& files);
     void SetPosClasses(EnglishPosInfo& info) const;
     void SetWordClasses(EnglishPosInfo& info) const;
 

@@ -11,8 +11,58 @@
 #include "engine/lyric/MandarinLyricAnalyzer.h"
 #include "engine/lyric/TaiwaneseLyricAnalyzer.h"
 
+#include <functional>
+#include <optional>
+
 namespace hvsinger2
 {
+
+namespace
+{
+
+// The English converter of Japanese mode, for the alphabet words of Japanese lyrics: most songs
+// have none, so the English data (most of a Japanese list's load time) is read when the first run
+// reaches it. Until then it answers from its mode alone, which is all the mode's answers depend on.
+class DeferredJapaneseModeEnglish : public ILyricConverter
+{
+public:
+    // `load` reads the shared English analyser (once for the manager) and answers whether it holds data.
+    DeferredJapaneseModeEnglish(EnglishTextAnalyzer& english, std::function<bool()> load)
+        : english_(english), load_(std::move(load))
+    {
+    }
+
+    bool Convert(const std::string& encoding, IConvertable* const* first, IConvertable* const* last) override
+    {
+        if (!tried_)
+        {
+            tried_ = true;
+            if (load_() && info_.Initialize(english_.GetConfiguration(), true))
+                converter_.emplace(&english_, &info_);
+        }
+        // Data that no longer loads leaves the units to the converters after this one.
+        return converter_.has_value() && converter_->Convert(encoding, first, last);
+    }
+    std::string GetSilencePhoneme() const override { return "sil"; }
+    bool IsTargetLanguage(uint32_t language) const override { return language == kLanguageJapanese; }
+    bool MakeMarkString(uint64_t, uint32_t language, std::string& text) const override
+    {
+        // Japanese mode writes no English marks.
+        if (!IsTargetLanguage(language))
+            return false;
+        text.clear();
+        return true;
+    }
+
+private:
+    EnglishTextAnalyzer& english_;
+    std::function<bool()> load_;
+    bool tried_ = false;
+    EnglishInfo info_;
+    std::optional<LyricAnalyzer> converter_;
+};
+
+} // namespace
 
 LyricConverterManager::LyricConverterManager() = default;
 
@@ -79,10 +129,10 @@ bool LyricConverterManager::Initialize(const std::string& languages, const std::
         switch (number)
         {
         case kLanguageJapanese:
-            ok = SetUpJapanese(folder, options) && SetUpEnglish(folder, options, true);
+            ok = SetUpJapanese(folder, options) && SetUpJapaneseModeEnglish(folder, options);
             break;
         case kLanguageEnglish:
-            ok = SetUpEnglish(folder, options, false);
+            ok = SetUpEnglish(folder, options);
             break;
         case kLanguageMandarin:
             ok = SetUpAnalyzer<MandarinLyricAnalyzer>(folder);
@@ -139,17 +189,40 @@ bool LyricConverterManager::SetUpJapanese(const std::string& folder, const Confi
     return true;
 }
 
-bool LyricConverterManager::SetUpEnglish(const std::string& folder, const Configuration& options, bool japaneseMode)
+bool LyricConverterManager::LoadEnglish(const std::string& folder, const Configuration& options)
 {
-    auto info = std::make_unique<EnglishInfo>();
-    if (!english_.Load(folder, std::string(), true) || !english_.SetOptions(options) ||
-        !info->Initialize(english_.GetConfiguration(), japaneseMode))
+    if (!english_.Load(folder, std::string(), true) || !english_.SetOptions(options))
     {
         english_.Clear();
+        englishLoaded_ = false;
+        return false;
+    }
+    englishLoaded_ = true;
+    return true;
+}
+
+bool LyricConverterManager::SetUpEnglish(const std::string& folder, const Configuration& options)
+{
+    auto info = std::make_unique<EnglishInfo>();
+    if (!LoadEnglish(folder, options) || !info->Initialize(english_.GetConfiguration(), false))
+    {
+        english_.Clear();
+        englishLoaded_ = false;
         return false;
     }
     Use(std::make_unique<LyricAnalyzer>(&english_, info.get()));
     infos_.push_back(std::move(info));
+    return true;
+}
+
+bool LyricConverterManager::SetUpJapaneseModeEnglish(const std::string& folder, const Configuration& options)
+{
+    // What fails a later load at once fails the list now: missing files and options the analyser refuses
+    // (a load starts the analyser afresh, so trying the options here leaves nothing behind).
+    if (!EnglishTextAnalyzer::HasCompiledData(folder) || !english_.SetOptions(options))
+        return false;
+    Use(std::make_unique<DeferredJapaneseModeEnglish>(english_, [this, folder, options]
+                                                      { return englishLoaded_ || LoadEnglish(folder, options); }));
     return true;
 }
 
@@ -179,6 +252,7 @@ void LyricConverterManager::Clear()
     converters_.clear();
     infos_.clear();
     english_.Clear();
+    englishLoaded_ = false;
     french_.Clear();
 }
 

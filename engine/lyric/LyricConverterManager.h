@@ -51,7 +51,10 @@ public:
 
 private:
     bool SetUpJapanese(const std::string& folder, const Configuration& options);
-    bool SetUpEnglish(const std::string& folder, const Configuration& options, bool japaneseMode);
+    bool SetUpEnglish(const std::string& folder, const Configuration& options);
+    bool SetUpJapaneseModeEnglish(const std::string& folder, const Configuration& options);
+    // Loads the shared English analyser and applies the options; clears it on failure.
+    bool LoadEnglish(const std::string& folder, const Configuration& options);
     bool SetUpFrench(const std::string& folder, const Configuration& options);
     template <typename Analyzer>
     bool SetUpAnalyzer(const std::string& folder);
@@ -65,6 +68,8 @@ private:
     std::vector<std::unique_ptr<ILanguageInfo>> infos_;
     // Shared by every English converter of the manager.
     EnglishTextAnalyzer english_;
+    // Whether `english_` holds the data of the last load.
+    bool englishLoaded_ = false;
     FrenchTextAnalyzer french_;
 };
 

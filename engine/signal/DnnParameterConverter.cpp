@@ -6,6 +6,7 @@
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -30,6 +31,50 @@ bool DnnParameterConverter::Open(const ILabel& labels)
         return false;
     labels_ = &labels;
     return true;
+}
+
+DnnParameterConverter::Fingerprint DnnParameterConverter::FingerprintOf(const std::vector<float>& values)
+{
+    // Two differently seeded multiply-rotate chains over the values' bits, each word mixed first
+    // (the finaliser of splitmix64): fast, and a chance match of both is out of reach.
+    const auto mix = [](uint64_t x)
+    {
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+        return x ^ (x >> 31);
+    };
+    const auto rotate = [](uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); };
+    Fingerprint print;
+    print.size = values.size() + 1;
+    uint64_t first = 0x9e3779b97f4a7c15ULL;
+    uint64_t second = 0xc2b2ae3d27d4eb4fULL;
+    const size_t words = values.size() / 2;
+    for (size_t i = 0; i < words; ++i)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, values.data() + 2 * i, sizeof(word));
+        const uint64_t mixed = mix(word + i);
+        first = rotate(first ^ mixed, 29) * 0x9fb21c651e98df25ULL;
+        second = rotate(second + (mixed ^ 0x5851f42d4c957f2dULL), 37) * 0xd6e8feb86659fd93ULL;
+    }
+    if (values.size() % 2 != 0)
+    {
+        uint32_t last = 0;
+        std::memcpy(&last, &values.back(), sizeof(last));
+        const uint64_t mixed = mix(last + words);
+        first = rotate(first ^ mixed, 29) * 0x9fb21c651e98df25ULL;
+        second = rotate(second + (mixed ^ 0x5851f42d4c957f2dULL), 37) * 0xd6e8feb86659fd93ULL;
+    }
+    print.first = mix(first);
+    print.second = mix(second);
+    return print;
+}
+
+void DnnParameterConverter::KeepRuns(bool keep)
+{
+    keepRuns_ = keep;
+    if (!keep)
+        keptRuns_.clear();
 }
 
 void DnnParameterConverter::Close()
@@ -74,14 +119,40 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
         for (uint64_t j = 0; j < inputDimensions_; ++j)
             input[j] = static_cast<float>(row[j]);
     }
-    const StatusCode status = engine_->Run(modelInput_, modelOutput_);
-    modelInput_.clear();
-    if (!status.IsSuccess())
+    KeptRun* kept = nullptr;
+    Fingerprint input;
+    if (keepRuns_)
     {
-        EmptyBuffers();
-        SeekToFrame(*inner_, start);
-        return 0;
+        input = FingerprintOf(modelInput_);
+        kept = &keptRuns_[start];
+        if (kept->input.size != 0 && kept->input == input)
+        {
+            modelOutput_.assign(kept->output.begin(), kept->output.end());
+            kept = nullptr;
+        }
+        else
+        {
+            // Forgotten until this run succeeds.
+            kept->input = Fingerprint();
+        }
     }
+    if (!keepRuns_ || kept != nullptr)
+    {
+        const StatusCode status = engine_->Run(modelInput_, modelOutput_);
+        ++modelRuns_;
+        if (!status.IsSuccess())
+        {
+            EmptyBuffers();
+            SeekToFrame(*inner_, start);
+            return 0;
+        }
+        if (kept != nullptr)
+        {
+            kept->input = input;
+            kept->output.assign(modelOutput_.begin(), modelOutput_.end());
+        }
+    }
+    modelInput_.clear();
     if (modelOutput_.size() < got * outputDimensions_)
     {
         EmptyBuffers();

@@ -4,13 +4,19 @@
 // padded to a multiple of the block size by repeating the last frame, and the model's outputs of
 // the real frames come back as frame vectors (NaN and infinities as 0). A failed model run delivers
 // nothing and leaves the inner stage where the read began. Buffers keep their capacity, so steady
-// reading allocates nothing.
+// reading allocates nothing. With runs kept, every run's output is remembered by the frame it
+// starts at, with a 128-bit fingerprint of its input (a label input is hundreds of values a frame,
+// too much to keep), and a later read there whose input has the same size and fingerprint gets the
+// remembered output without running the model (a model's output depends on its input alone): an
+// edit then runs again only the windows whose input it changed, and the caches above may drop
+// rows freely.
 
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
 #include "engine/voice/model/DnnEngine.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace hvsinger2
@@ -36,7 +42,28 @@ public:
 
     const std::string& GetModelName() const { return modelName_; }
 
+    // Off at first; turning it off forgets every kept run.
+    void KeepRuns(bool keep);
+    // How many reads ran the model (kept runs not counted).
+    uint64_t GetModelRunCount() const { return modelRuns_; }
+
 private:
+    struct Fingerprint
+    {
+        uint64_t size = 0;
+        uint64_t first = 0;
+        uint64_t second = 0;
+
+        bool operator==(const Fingerprint&) const = default;
+    };
+    struct KeptRun
+    {
+        Fingerprint input;
+        std::vector<float> output;
+    };
+
+    static Fingerprint FingerprintOf(const std::vector<float>& values);
+
     void EmptyBuffers();
 
     DnnEngine* engine_;
@@ -50,6 +77,10 @@ private:
     std::vector<float> modelInput_;
     std::vector<float> modelOutput_;
     std::string modelName_;
+    bool keepRuns_ = false;
+    // By the first frame of the run.
+    std::unordered_map<uint64_t, KeptRun> keptRuns_;
+    uint64_t modelRuns_ = 0;
 };
 
 } // namespace hvsinger2

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace hvsinger2
@@ -180,6 +181,53 @@ TEST_F(LyricConverterManagerEnglishTest, TheFirstLanguageTakesUntaggedLyrics)
     // Japanese cannot read it, so the English converter of Japanese mode takes it as Japanese.
     EXPECT_EQ(ConvertedLanguage("j,e", "hello"), kLanguageJapanese);
     EXPECT_EQ(ConvertedLanguage("e,j", "\xE3\x81\x8B"), kLanguageJapanese);
+}
+
+TEST_F(LyricConverterManagerEnglishTest, JapaneseReadsTheEnglishDataAtItsFirstAlphabetWord)
+{
+    ASSERT_TRUE(folder_->IsReady());
+    // English files that open but do not load: a Japanese list takes them until a word needs them.
+    test::TempFolder broken("manager-broken-english");
+    for (const auto& entry : std::filesystem::directory_iterator(kJapaneseOnly))
+        std::filesystem::create_symlink(std::filesystem::weakly_canonical(entry.path()),
+                                        std::filesystem::path(broken.Path()) / entry.path().filename());
+    std::filesystem::create_directory(broken.File("en_US"));
+    for (const char* name : {"dict.bin", "tobi.bin", "ssep.bin"})
+        std::ofstream(broken.File(std::string("en_US/") + name)) << "not data";
+
+    const struct
+    {
+        std::string folder;
+        std::string lyric;
+        std::vector<std::vector<std::string>> phonemes;
+    } cases[] = {
+        {broken.Path(), "\xE3\x81\x8B", {{"k", "a"}}},
+        {broken.Path(), "hello", {{"xx"}}},
+        {folder_->Path(), "\xE3\x81\x8B", {{"k", "a"}}},
+    };
+    for (const auto& c : cases)
+    {
+        ScoreConverter converter;
+        ASSERT_TRUE(converter.Initialize("j", c.folder, Configuration())) << c.folder;
+        test::FakeConvertable unit(c.lyric);
+        IConvertable* units[] = {&unit};
+        converter.Convert("utf-8", units, units + 1);
+        EXPECT_EQ(unit.Phonemes(), c.phonemes) << c.folder << " " << c.lyric;
+    }
+
+    // With data, the alphabet word is sung in English phonemes as Japanese.
+    ScoreConverter converter;
+    ASSERT_TRUE(converter.Initialize("j", folder_->Path(), Configuration()));
+    test::FakeConvertable hello("hello");
+    IConvertable* units[] = {&hello};
+    converter.Convert("utf-8", units, units + 1);
+    EXPECT_EQ(hello.GetLanguage(), kLanguageJapanese);
+    ASSERT_FALSE(hello.Phonemes().empty());
+    EXPECT_NE(hello.Phonemes().front(), std::vector<std::string>{"xx"});
+    // Options the English analyser refuses still fail the list at once.
+    Configuration refused;
+    refused.Set("ENGLISH_LINKING", "maybe");
+    EXPECT_FALSE(converter.Initialize("j", folder_->Path(), refused));
 }
 
 TEST_F(LyricConverterManagerEnglishTest, FrenchAnswersWithItsLanguageInformation)

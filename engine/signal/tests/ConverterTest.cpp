@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace hvsinger2
@@ -130,6 +132,98 @@ TEST(DnnParameterConverter, RunsGeneratedModelsAndWritesNonFiniteOutputsAsZero)
     GeneratedParameters<double> nonFinite(3, 2);
     ASSERT_EQ(zeros.Read(3, nonFinite), 3u);
     EXPECT_EQ(Rows(nonFinite, 3), (std::vector<std::vector<double>>(3, {0.0, 0.0})));
+}
+
+// Rows of one value that a test may change between reads.
+class EditableFrames : public IRandomAccessParameter<double>
+{
+public:
+    explicit EditableFrames(uint64_t length) : values(length)
+    {
+        for (uint64_t i = 0; i < length; ++i)
+            values[i] = static_cast<double>(i);
+    }
+    bool Open(const ILabel&) override { return true; }
+    void Close() override {}
+    int64_t Seek(int32_t offset, int32_t origin) override
+    {
+        position_ = std::min<uint64_t>(ComputeSeekPosition(position_, offset, origin), values.size());
+        return static_cast<int64_t>(position_);
+    }
+    int64_t GetPosition() override { return static_cast<int64_t>(position_); }
+    uint64_t Read(uint64_t count, IParameters<double>& out) override
+    {
+        const uint64_t n = std::min<uint64_t>(count, values.size() - position_);
+        for (uint64_t i = 0; i < n; ++i)
+            out.GetVector(i)[0] = values[position_ + i];
+        position_ += n;
+        return n;
+    }
+
+    std::vector<double> values;
+
+private:
+    uint64_t position_ = 0;
+};
+
+TEST(DnnParameterConverter, KeptRunsAnswerAWindowWhoseInputIsUnchangedWithoutTheModel)
+{
+    EditableFrames inner(12);
+    RecordingProcessor processor(4, 1, 2);
+    DnnModel model;
+    ASSERT_TRUE(model.Set("M", &processor, Sizes(1, 2, 4), true).IsSuccess());
+    DnnEngine engine;
+    engine.SetModel(&model);
+    DnnParameterConverter converter(&engine, &inner, 0, 1, 2, 4, "CNN1");
+    converter.KeepRuns(true);
+    ASSERT_TRUE(converter.Open(kLabels));
+    GeneratedParameters<double> out(4, 2);
+    const auto windowAt = [&](int32_t frame)
+    {
+        converter.Seek(frame, FROM_BEGIN);
+        EXPECT_EQ(converter.Read(4, out), 4u);
+        return Rows(out, 4);
+    };
+    const auto first = windowAt(0);
+    const auto second = windowAt(4);
+    ASSERT_EQ(processor.runs, 2);
+
+    const struct
+    {
+        const char* what;
+        int32_t frame;
+        int runs;
+    } cases[] = {
+        {"the first window again", 0, 0},       {"the second window again, past a reopening", 4, 0},
+        {"a window the model never ran", 8, 1}, {"the first window's input changed in its last frame", 0, 1},
+        {"the changed window again", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.frame == 4)
+        {
+            converter.Close();
+            ASSERT_TRUE(converter.Open(kLabels));
+        }
+        if (std::string(c.what).find("changed in") != std::string::npos)
+            inner.values[3] = 30.0;
+        const int before = processor.runs;
+        const auto rows = windowAt(c.frame);
+        EXPECT_EQ(processor.runs - before, c.runs) << c.what;
+        // Whether run or remembered, the rows are what the model makes of the input.
+        for (uint64_t i = 0; i < 4; ++i)
+            EXPECT_EQ(rows[i][0], 10.0 * inner.values[c.frame + i]) << c.what << " " << i;
+    }
+    EXPECT_EQ(second, windowAt(4));
+    EXPECT_NE(first, windowAt(0));
+    EXPECT_EQ(converter.GetModelRunCount(), 4u);
+
+    // Not kept: every read runs the model.
+    converter.KeepRuns(false);
+    const int before = processor.runs;
+    windowAt(4);
+    windowAt(4);
+    EXPECT_EQ(processor.runs - before, 2);
 }
 
 TEST(DnnParameterConverter, FailedRunsDeliverNothingAndLeaveTheInnerStageWhereTheReadBegan)

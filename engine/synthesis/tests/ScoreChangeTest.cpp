@@ -236,12 +236,21 @@ TEST(ScoreChange, ANewScoreRunsTheNetworksOnlyOverWhatItChanged)
     const uint64_t wholeSong = singer.Runs(kDnnModelCnn1);
     ASSERT_GT(wholeSong, 40u);
 
-    // The same score again: no network runs, but for the windows that find the end of the song.
+    // The same score again: no network runs (the windows that find the end of the song, whose
+    // rows go, have the same input as before).
     singer.voice.ResetRunCounts();
     ASSERT_TRUE(singer.synthesizer.Open(Phrases({.phrases = 8})));
     EXPECT_EQ(singer.Features(), song);
     EXPECT_EQ(singer.Runs(kDnnModelDurnn), 0u);
     EXPECT_EQ(singer.Runs(kDnnModelFfnn), 0u);
+    EXPECT_EQ(singer.Runs(kDnnModelCnn1), 0u);
+    EXPECT_EQ(singer.Runs(kDnnModelCnn2), 0u);
+
+    // Every cache dropped: the windowed models answer from their kept runs, all but at most two
+    // windows each.
+    singer.voice.ResetRunCounts();
+    singer.synthesizer.ReleaseCache();
+    EXPECT_EQ(singer.Features(), song);
     EXPECT_LE(singer.Runs(kDnnModelCnn1), 2u);
     EXPECT_LE(singer.Runs(kDnnModelCnn2), 2u);
 
@@ -252,12 +261,12 @@ TEST(ScoreChange, ANewScoreRunsTheNetworksOnlyOverWhatItChanged)
     const std::vector<double> edited = singer.Features();
     EXPECT_EQ(singer.Runs(kDnnModelDurnn), 2u);
     EXPECT_EQ(singer.Runs(kDnnModelFfnn), 2 * SyntheticVoice::kStates);
-    // A note is 60 frames; windows of 256 frames move by 56 and a frame blends three of them. CNN1
-    // makes the windows that read the note and the two on either side of them, CNN2 also those that
-    // read what CNN1 made again; both the end once more.
+    // A note is 60 frames; windows of 256 frames move by 56. CNN1 runs only the windows that read
+    // the note (their neighbours, which the cross-fade needs, keep their runs), CNN2 at most also
+    // those that read what CNN1 made again.
     const uint64_t windows = (60 + 200) / 56 + 2;
-    EXPECT_LE(singer.Runs(kDnnModelCnn1), windows + 4 + 2);
-    EXPECT_LE(singer.Runs(kDnnModelCnn2), windows + 2 * 4 + 4 + 2);
+    EXPECT_LE(singer.Runs(kDnnModelCnn1), windows);
+    EXPECT_LE(singer.Runs(kDnnModelCnn2), windows + 2 * 4);
     EXPECT_GT(singer.Runs(kDnnModelCnn1), 0u);
     Singer fresh;
     ASSERT_TRUE(fresh.synthesizer.Open(raised));
