@@ -256,6 +256,8 @@ void MainPanel::resized()
 
 void MainPanel::layoutParameterPanels()
 {
+    // Placing the strip tells us of its new size; that needs no second layout.
+    const juce::ScopedValueSetter<bool> laying(layingOut, true);
     const int W = getWidth(), H = getHeight();
     const int rows = symbolPanel->countVisibleRows();
     const int stripFull = MusicalSymbolPanel::rowHeight * rows + MusicalSymbolPanel::topBandHeight;
@@ -324,11 +326,8 @@ void MainPanel::layoutParameterPanels()
 
 void MainPanel::setSymbolRowVisible(int row, bool visible)
 {
-    if (row >= 0 && row <= 3)
-    {
-        symbolPanel->setRowVisible(row, visible);
-        symbolPanel->updateLayout();
-    }
+    // The strip restacks its rows itself; other rows only lay out again.
+    symbolPanel->setRowVisible(row, visible);
     layoutParameterPanels();
 }
 
@@ -343,7 +342,7 @@ void MainPanel::paint(juce::Graphics& g)
 
 void MainPanel::componentMovedOrResized(juce::Component& component, bool, bool wasResized)
 {
-    if (&component == symbolPanel.get() && wasResized)
+    if (&component == symbolPanel.get() && wasResized && !layingOut)
         layoutParameterPanels();
 }
 

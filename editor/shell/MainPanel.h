@@ -196,6 +196,7 @@ private:
     std::unique_ptr<ScaleBar> horizontalZoom;
     std::unique_ptr<ScaleBar> verticalZoom;
 
+    bool layingOut = false;
     bool needAutoScroll = true;
     int autoScrollMode = 0;
     // Reverse horizontal scroll, reverse horizontal zoom, reverse vertical zoom.

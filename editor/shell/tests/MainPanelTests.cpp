@@ -837,6 +837,18 @@ TEST(MainPanelOtherTracks, NotesPublishedOffTheMessageThreadRepaintOnIt)
     auto& other = panel.getOtherTrackNotes();
     const auto before = other.createComponentSnapshot(other.getLocalBounds());
 
+    // The map's listeners, the panel among them, hear of changes on the message thread only.
+    struct Probe : AllTrackNotesMap::Listener
+    {
+        void trackNotesChanged(juce::Uuid) override
+        {
+            ++calls;
+            offThread += juce::MessageManager::getInstance()->isThisTheMessageThread() ? 0 : 1;
+        }
+        std::atomic<int> calls{0}, offThread{0};
+    } probe;
+    auto map = AllTrackNotesMap::getSharedInstance();
+    map->addListener(&probe);
     // The panel draws the others against its own track's tempo, which the track publishes as it changes.
     stage.singer->PublishNotes();
     auto second = stage.makeSinger();
@@ -852,6 +864,9 @@ TEST(MainPanelOtherTracks, NotesPublishedOffTheMessageThreadRepaintOnIt)
             return editor_testing::fractionDiffering(before, after, other.getLocalBounds()) > 0.0;
         },
         "the other track's notes to show");
+    EXPECT_GE(probe.calls.load(), 1);
+    EXPECT_EQ(probe.offThread.load(), 0);
+    map->removeListener(&probe);
 }
 
 // ---- the transport record from the audio thread
@@ -1048,6 +1063,26 @@ TEST_F(MainPanelWindow, ClicksWheelPinchAndStripDragThroughThePeer)
     driver->drag(from, from.translated(0.0f, 30.0f), 6);
     settle();
     EXPECT_NEAR(hZoom.getValue(), 10.0, 1e-6);
+
+    // Over a slider the wheel is the slider's own: it zooms about the centre and scrolls nothing.
+    auto centre = [this]
+    {
+        const auto range = panel().getScrollBar(Axis::horizontal).getCurrentRange();
+        return (range.getStart() + range.getEnd()) / 2.0;
+    };
+    const double middle = centre(), top2 = status.top;
+    driver->wheel(driver->centreOf(hZoom), 0.0f, 0.5f);
+    settle();
+    EXPECT_GT(hZoom.getValue(), 10.0);
+    EXPECT_NEAR(centre(), middle, 1e-6);
+    EXPECT_EQ(status.top, top2);
+    // A double click on the horizontal slider and an Alt-click on the vertical one reset them.
+    driver->doubleClick(driver->centreOf(hZoom));
+    driver->click(driver->centreOf(vZoom), juce::ModifierKeys::altModifier);
+    settle();
+    EXPECT_NEAR(hZoom.getValue(), 5.0, 1e-9);
+    EXPECT_NEAR(vZoom.getValue(), 0.5, 1e-9);
+    EXPECT_EQ(status.viewEnd - status.viewStart, 15206);
 }
 
 TEST_F(MainPanelWindow, ANoteDraggedPastTheRightEdgeScrollsOnlyRightOfWhereTheDragBegan)
@@ -1100,7 +1135,9 @@ TEST_F(MainPanelWindow, ScreenshotsOfTheViewsInBothThemes)
         const juce::String theme = dark ? "dark" : "light";
         auto& control = stage.control;
         auto& hZoom = panel().getZoomSlider(Axis::horizontal);
+        auto& bar = panel().getScrollBar(Axis::horizontal);
         hZoom.setValue(5.0, juce::sendNotificationSync);
+        bar.setCurrentRangeStart(0.0, juce::sendNotificationSync);
         control.SetMainDisplayPanel(-1);
         screenshot("notes-" + theme);
         control.SetMainDisplayPanel(8);
@@ -1111,8 +1148,10 @@ TEST_F(MainPanelWindow, ScreenshotsOfTheViewsInBothThemes)
         EXPECT_TRUE(panel().getPitchPanel().isVisible());
         control.SetMainDisplayPanel(-1);
         hZoom.setValue(20.0, juce::sendNotificationSync);
+        bar.setCurrentRangeStart(3000.0, juce::sendNotificationSync);
         screenshot("zoomed-in-" + theme);
         hZoom.setValue(1.0, juce::sendNotificationSync);
+        bar.setCurrentRangeStart(0.0, juce::sendNotificationSync);
         screenshot("zoomed-out-" + theme);
     }
     juce::LookAndFeel::setDefaultLookAndFeel(&stage.theme.lookAndFeel);
