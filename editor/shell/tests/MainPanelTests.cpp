@@ -987,7 +987,8 @@ struct MainPanelWindow : ::testing::Test
     double start() { return panel().getScrollBar(Axis::horizontal).getCurrentRangeStart(); }
     void screenshot(const juce::String& variant)
     {
-        settle();
+        // The curve panels fetch the sung curves in chunks, one a timer tick.
+        editor_testing::pumpFor(juce::RelativeTime::milliseconds(1500));
         editor_testing::saveScreenshot(driver->snapshot(), variant);
     }
 
