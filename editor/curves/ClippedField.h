@@ -23,6 +23,8 @@ public:
     virtual void selectAll() = 0;
 
     double getPlayPosition() const { return playPosition; }
+    // The editor moves it as the song plays (seconds).
+    void setPlayPosition(double seconds) { playPosition = seconds; }
 
 protected:
     double playPosition;

@@ -25,6 +25,8 @@ public:
     // `view` is the shared visible range, not owned. Reads "diplay_middle_c".
     PianoKeys(bool respondsToClicks, const MainPanelStatus* view);
 
+    // Whether presses and double clicks reach the listeners (off while the track plays).
+    void setRespondsToClicks(bool responds) { respondsToClicks = responds; }
     // Equal keys mean no recommendation.
     void setRecommendedRange(int low, int high);
 
