@@ -162,7 +162,15 @@ void LyricEditorComponent::CustomTextEditor::focusGained(FocusChangeType)
 
 void LyricEditorComponent::CustomTextEditor::inputAttemptWhenModal()
 {
-    exitModalState(0);
+    // JUCE delivers the press when the modal state has already ended on return from here: end it
+    // just after, so that the press only ends the editing.
+    juce::Component::SafePointer<CustomTextEditor> self(this);
+    juce::MessageManager::callAsync(
+        [self]
+        {
+            if (self != nullptr && self->isCurrentlyModal(false))
+                self->exitModalState(0);
+        });
 }
 
 void LyricEditorComponent::CustomTextEditor::lookAndFeelChanged()
