@@ -175,6 +175,8 @@ TEST(GlobalParameterPanel, EmotionRatiosAlwaysSumToOneAndCommitOncePerGesture)
     ASSERT_EQ(content.getNumEmotions(), 3);
     EXPECT_EQ(content.getEmotionLabel(1).getText(), "Happy");
     EXPECT_EQ(content.getEmotionSlider(1).findColour(juce::Slider::trackColourId), juce::Colour(0xffff8000));
+    // The sliders take their values from the shared values asynchronously.
+    editor_testing::pumpUntil([&] { return content.getEmotionSlider(2).getValue() == 0.2; }, "the emotion sliders");
     for (const bool dark : {true, false})
     {
         LookAndFeel_HV lookAndFeel(dark);
