@@ -34,9 +34,11 @@ bool MarkPropertyContent::commit(bool adjust, const char* failure)
 {
     if (!mark.isValid())
         return false;
+    // The owner may replace the page while the document changes.
+    const juce::Component::SafePointer<juce::Component> alive(this);
     notifyBeforeChange();
     const bool ok = marks != nullptr && marks->ChangeMark(index, mark, adjust);
-    if (!ok)
+    if (!ok && alive != nullptr)
         StatusBarContainer::report(*this, 1, failure);
-    return ok;
+    return ok && alive != nullptr;
 }

@@ -36,7 +36,7 @@ protected:
     // The title at (5, 5, W, L); gives W, H and L of the page's layout.
     void layOutTitle(int& w, int& h, int& l);
     // Calls onBeforeChange, then ChangeMark; a refusal shows `failure` (as it is) at level 1. Returns
-    // what ChangeMark returned (false without a tree).
+    // what ChangeMark returned (false without a tree, or when the page was deleted meanwhile).
     bool commit(bool adjust, const char* failure);
 
     juce::ValueTree mark;

@@ -230,8 +230,10 @@ void MultipleNotePropertyContent::applyChanges()
     for (size_t i = 0; i < expressionButtons.size() && i < expressionIds.size(); ++i)
         applyState(*expressionButtons[i], expressionIds[i]);
 
+    // The owner may replace the page while the document changes.
+    const juce::Component::SafePointer<juce::Component> alive(this);
     notifyBeforeChange();
-    if (!target.ChangeNotes(indices, notes))
+    if (!target.ChangeNotes(indices, notes) && alive != nullptr)
         StatusBarContainer::report(*this, 1, "Failed to change notes.");
 }
 

@@ -143,6 +143,11 @@ TEST(GlobalParameterPanel, AGestureCommitsOnceAtItsEndAndAnUnchangedValueNotAtAl
     EXPECT_EQ(song.history()[3], "Change Global Huskiness");
     stage.driver->wheel(stage.driver->centreOf(stage.content().getGlobalSlider(0)), 0.0f, 0.5f);
     EXPECT_EQ(song.history().size(), 5);
+    // Ctrl-click returns the default: one step.
+    stage.driver->click(stage.onTrack(via, 0.9f), juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ(via.getValue(), 1.0);
+    EXPECT_EQ(song.wrapper().GetGlobalParameter(1), 1.0);
+    EXPECT_EQ(song.history().size(), 6);
 
     // Someone else changes it (an undo): the slider follows, asynchronously, and commits nothing.
     ASSERT_TRUE(song.undo().undo());
