@@ -22,6 +22,11 @@ PropertySong::PropertySong(const juce::String& language, bool withVoice)
     wrapper_->AddVoiceListener(&events);
     juce::ValueTree record = InstallVoice(folders_.voices, "Test.voice", "1.0", "voice bytes", language);
     record.appendChild(emotionList(), nullptr);
+    // The voice's singing expressions as its record lists them: the note flag and the lyric texts.
+    juce::ValueTree symbols("SpecialSymbol");
+    for (const auto& [id, name] : getSpecialSymbolTable())
+        symbols.setProperty(id, juce::Array<juce::var>{juce::var(name)}, nullptr);
+    record.appendChild(symbols, nullptr);
     EXPECT_TRUE(wrapper_->SetVoice(record));
     pumpUntil([&] { return events.finished; }, "the voice check");
     wrapper_->RemoveVoiceListener(&events);

@@ -1,7 +1,7 @@
 #pragma once
 // A song track for the property pages' tests: the real wrapper and document over the document
 // layer's recording engine, with a voice whose record holds an "EmotionList" (three emotions, two of
-// them coloured) and the voice's singing expressions; and a host component that stands in for the
+// them coloured) and its fourteen singing expressions ("SpecialSymbol"); and a host component that stands in for the
 // status bar, recording every level and text reported to it.
 //
 // Message thread only.
