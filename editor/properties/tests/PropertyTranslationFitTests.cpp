@@ -110,6 +110,24 @@ TEST(PropertyTranslationFit, PagesAndTheBatchLyricEntryHoldTheirJapaneseAndChine
         boxes.push_back({"recommended range", page->getRangeText(), page->getTitleLabel().getFont().getHeight() - 2.0f,
                          page->getWidth() - 20});
         editor_testing::saveScreenshot(drawn(panel), juce::String(code) + ".property-panel");
+        // The range notice is translated, then its placeholders filled; a failure stays English.
+        editor_testing::StatusHost host;
+        host.addAndMakeVisible(panel);
+        page->getSlider().setValue(300.0, juce::sendNotificationSync);
+        page->getSlider().onDragEnd();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].first, 2);
+        EXPECT_TRUE(host.messages[0].second.contains("100") && host.messages[0].second.contains("200"));
+        EXPECT_FALSE(host.messages[0].second.contains("XXX")) << host.messages[0].second;
+        // Chinese leaves the keys after "Menu", this one among them, in English.
+        EXPECT_EQ(host.messages[0].second.contains("recommended"), juce::String(code) == "zh")
+            << host.messages[0].second;
+        fake.markResult = false;
+        page->getSlider().onDragEnd();
+        fake.markResult = true;
+        ASSERT_EQ(host.messages.size(), 2u);
+        EXPECT_EQ(host.messages[1], std::make_pair(1, juce::String("Failed to change tempo mark.")));
+        host.removeChildComponent(&panel);
 
         // The page of several notes with all fourteen expressions.
         juce::ValueTree note("Note");
