@@ -24,23 +24,37 @@ SharedSeparator& Shared()
     return shared;
 }
 
+// Under the lock.
+bool EnsureLoaded(SharedSeparator& shared, const std::string& dictionaryFolder)
+{
+    if (shared.separator != nullptr && shared.folder == dictionaryFolder)
+        return true;
+    shared.separator.reset();
+    auto separator = std::make_unique<hvsinger2::HVSyllableSeparator>();
+    ++shared.loads;
+    if (separator->Load("e", dictionaryFolder, "") != 0)
+        return false;
+    shared.separator = std::move(separator);
+    shared.folder = dictionaryFolder;
+    return true;
+}
+
 } // namespace
+
+bool LoadEnglishSyllables(const std::string& dictionaryFolder)
+{
+    auto& shared = Shared();
+    const std::lock_guard guard(shared.lock);
+    return EnsureLoaded(shared, dictionaryFolder);
+}
 
 std::optional<std::vector<std::string>> SplitEnglishSyllables(const std::string& word,
                                                               const std::string& dictionaryFolder)
 {
     auto& shared = Shared();
     const std::lock_guard guard(shared.lock);
-    if (shared.separator == nullptr || shared.folder != dictionaryFolder)
-    {
-        shared.separator.reset();
-        auto separator = std::make_unique<hvsinger2::HVSyllableSeparator>();
-        ++shared.loads;
-        if (separator->Load("e", dictionaryFolder, "") != 0)
-            return std::nullopt;
-        shared.separator = std::move(separator);
-        shared.folder = dictionaryFolder;
-    }
+    if (!EnsureLoaded(shared, dictionaryFolder))
+        return std::nullopt;
     std::vector<std::string> syllables;
     if (shared.separator->Separate(word, syllables) != 0)
         return std::nullopt;

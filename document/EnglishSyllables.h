@@ -19,6 +19,10 @@ namespace hvsinger2
 std::optional<std::vector<std::string>> SplitEnglishSyllables(const std::string& word,
                                                               const std::string& dictionaryFolder);
 
+// Loads the English data of `dictionaryFolder` unless it is loaded already; whether it is. A caller
+// that must tell a folder without English data from a word that does not separate asks this first.
+bool LoadEnglishSyllables(const std::string& dictionaryFolder);
+
 // How many times the process has loaded the English data (a successful or failed load each count).
 int EnglishSyllableLoadCount();
 

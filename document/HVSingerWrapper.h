@@ -12,6 +12,7 @@
 // Timing series hold S entries per analysed phoneme (the end times of its states); S comes from the
 // loaded voice (GetStatesPerPhoneme).
 
+#include "document/INoteChanges.h"
 #include "document/ISongRange.h"
 #include "document/ParameterInterfaces.h"
 #include "document/Score.h"
@@ -43,6 +44,7 @@ class HVSingerWrapper : public hvsinger2::IHVNotifier,
                         public IFrameParameter,
                         public IGlobalParameter,
                         public IMusicalMark,
+                        public INoteChanges,
                         public ISongRange,
                         private juce::AsyncUpdater
 {
@@ -116,6 +118,7 @@ public:
     juce::ValueTree GetGlobalParameters() const { return globalParameters_; }
     // 0 Japanese, 1 English, 2 Chinese, 3 Korean, 4 French.
     int GetAnalyzerLanguage() const { return analyzerLanguage_; }
+    int GetLyricLanguage() const override { return analyzerLanguage_; }
     // The analyser mode of a language above.
     static const char* AnalyzerMode(int language);
     // The file of the loaded voice (meaningful while IsReady()).
@@ -125,6 +128,7 @@ public:
 
     // ---- Document (message thread) ----
     Score& GetScore() { return score_; }
+    const KeyTrack& GetKeyTrack() const override { return score_.GetKeyTrack(); }
     juce::UndoManager* GetUndoManager() { return undoManager_; }
     // "Sound", "Time", "Key", "Dynamics"; null for anything else.
     EventTrack* GetTrackByType(const juce::Identifier& type);
@@ -166,7 +170,7 @@ public:
     // step is then rolled back); true when the document changed, even when the engine could not
     // follow (the failure listener hears of that).
     bool AddNote(const juce::ValueTree& note);
-    bool ChangeNotes(const std::vector<int>& indices, const std::vector<juce::ValueTree>& notes);
+    bool ChangeNotes(const std::vector<int>& indices, const std::vector<juce::ValueTree>& notes) override;
     bool DeleteNote(int index);
     // Any order; repeated indices count once.
     bool DeleteNotes(const std::vector<int>& indices);

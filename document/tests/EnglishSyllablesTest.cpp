@@ -38,6 +38,13 @@ TEST(EnglishSyllables, AFolderWithoutEnglishDataGivesNothingAndTheNextGoodCallWo
 {
     EXPECT_FALSE(SplitEnglishSyllables("beautiful", "/nonexistent/dictionary").has_value());
     EXPECT_TRUE(SplitEnglishSyllables("beautiful", test::InstalledDictionaryFolder()).has_value());
+    // Loading on its own tells a folder without the data from a word that does not separate.
+    EXPECT_FALSE(LoadEnglishSyllables("/nonexistent/dictionary"));
+    const int loads = EnglishSyllableLoadCount();
+    EXPECT_TRUE(LoadEnglishSyllables(test::InstalledDictionaryFolder()));
+    EXPECT_TRUE(LoadEnglishSyllables(test::InstalledDictionaryFolder()));
+    EXPECT_TRUE(SplitEnglishSyllables("singing", test::InstalledDictionaryFolder()).has_value());
+    EXPECT_EQ(EnglishSyllableLoadCount() - loads, 1);
 }
 
 } // namespace

@@ -184,6 +184,16 @@ bool RecordingPanelParameters::DeleteMarks(const std::vector<int>& indices, cons
     return markResult;
 }
 
+bool RecordingPanelParameters::ChangeNotes(const std::vector<int>& indices, const std::vector<juce::ValueTree>& notes)
+{
+    log("ChangeNotes " + std::to_string(indices.size()));
+    std::vector<juce::ValueTree> copies;
+    for (const auto& note : notes)
+        copies.push_back(note.createCopy());
+    changedNotes.push_back(std::move(copies));
+    return notesResult;
+}
+
 void RecordingPanelParameters::AddGlobalParameterListener(juce::ValueTree::Listener*)
 {
     log("AddGlobalParameterListener");

@@ -1,11 +1,12 @@
 #pragma once
 // The recording fake of a song track's panel interfaces (IFrameParameter, IDurationParameter,
-// IMusicalMark, IGlobalParameter and ISongRange), for tests whose rule depends on how often, or with
+// IMusicalMark, IGlobalParameter, INoteChanges and ISongRange), for tests whose rule depends on how often, or with
 // what, a panel asks the wrapper. Every call is logged as one line ("GetFrameParameter 8 engine 100 -1
 // fetch", "ChangeFrameParameter 7 30 at 96", "CopyRange 1920 4800", ...) and answered from the lists
 // the test sets. Frame-parameter changes are also written into the edited lists, so that a panel reads
 // back what it changed. Message thread.
 
+#include "document/INoteChanges.h"
 #include "document/ISongRange.h"
 #include "document/ParameterInterfaces.h"
 
@@ -20,6 +21,7 @@ class RecordingPanelParameters : public IFrameParameter,
                                  public IDurationParameter,
                                  public IMusicalMark,
                                  public IGlobalParameter,
+                                 public INoteChanges,
                                  public ISongRange
 {
 public:
@@ -49,6 +51,12 @@ public:
     std::vector<double> interpolationRatios{1.0};
     double tuningPitch = 0.0;
     bool ready = true;
+
+    // ChangeNotes answers this; the key signatures and lyric language the fake reports.
+    bool notesResult = true;
+    KeyTrack keyTrack;
+    int lyricLanguage = 0;
+    std::vector<std::vector<juce::ValueTree>> changedNotes;
 
     // CopyRange appends copies of these to the tree.
     std::vector<juce::ValueTree> copiedChildren;
@@ -103,6 +111,11 @@ public:
     bool IsReady() const override;
     bool ChangeTuningPitch(double value) override;
     double GetTuningPitch() const override;
+
+    // INoteChanges ("ChangeNotes 2": the number of notes; copies of them in changedNotes).
+    bool ChangeNotes(const std::vector<int>& indices, const std::vector<juce::ValueTree>& notes) override;
+    const KeyTrack& GetKeyTrack() const override { return keyTrack; }
+    int GetLyricLanguage() const override { return lyricLanguage; }
 
     // ISongRange.
     bool CopyRange(juce::ValueTree& tree, juce::Range<int> range) override;
