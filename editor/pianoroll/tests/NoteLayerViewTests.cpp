@@ -250,6 +250,12 @@ void pointAt(WindowDriver& driver, juce::Component& over, juce::Point<float> loc
 // columns beside it).
 TEST_F(NoteLayerView, TheGuideLineStandsOnTheGridLineNearestThePointer)
 {
+    // The pointer goes back where it was, so that later windows on the display find it there.
+    struct RestorePointer
+    {
+        ~RestorePointer() { juce::Desktop::setMousePosition(position); }
+        juce::Point<int> position = juce::Desktop::getMousePosition();
+    } restorePointer;
     const auto background = host.findColour(15);
     const auto guide = sequence->findColour(26);
     const auto expected = background.interpolatedWith(guide, 0.5f);
