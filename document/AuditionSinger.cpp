@@ -27,10 +27,11 @@ AuditionSinger::~AuditionSinger()
 
 bool AuditionSinger::DescribeTrack(const HVSingerWrapper& wrapper, const std::string& initialLyric, Setup& out)
 {
-    if (!wrapper.IsReady() || !wrapper.GetVoiceFile().existsAsFile())
+    if (!wrapper.IsReady())
         return false;
-    out.voicePath = wrapper.GetVoiceFile().getFullPathName().toStdString();
-    out.libraryFolders = {wrapper.GetVoiceFile().getParentDirectory().getFullPathName().toStdString()};
+    out.voice = wrapper.GetSharedVoice();
+    if (!out.voice)
+        return false;
     out.language = wrapper.GetAnalyzerLanguage();
     out.analyzerMode = HVSingerWrapper::AnalyzerMode(out.language);
     out.dictionaryFolder = DocumentSettings::get()->getDictionaryFolder().getFullPathName().toStdString();
@@ -119,7 +120,7 @@ void AuditionSinger::Run()
 bool AuditionSinger::Load()
 {
     engine_ = factory_();
-    if (!engine_ || engine_->LoadVoice(setup_.voicePath, setup_.libraryFolders) != 0)
+    if (!engine_ || engine_->UseSharedVoice(setup_.voice) != 0)
         return false;
     if (engine_->Initialize(false) != 0)
         return false;

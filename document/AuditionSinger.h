@@ -1,9 +1,10 @@
 #pragma once
-// The sung audition of a song track: one key sung as a one-note song by a voice of its own engine.
-// A worker loads the voice and an analyser for the track's language and prepares each excerpt (score,
-// analysis, timing), so the pulling thread never analyses; it only synthesises a prepared excerpt and
-// stays silent until one is ready. The engine is its own, never the track's, so a voice change of the
-// track cannot pull a voice from under an audition.
+// The sung audition of a song track: one key sung as a one-note song by the track's own voice, through
+// an engine of the audition's own. A worker initialises that engine's singer on the voice the track's
+// engine loaded (shared, never loaded a second time), loads an analyser for the track's language and
+// prepares each excerpt (score, analysis, timing), so the pulling thread never analyses; it only
+// synthesises a prepared excerpt and stays silent until one is ready. The audition holds the voice for
+// as long as it lives, so a voice change of the track cannot pull the voice from under it.
 //
 // Threads: construction and destruction on the message thread; Start, Stop and Render on the thread
 // that pulls the audio (one thread); the worker does everything else.
@@ -26,8 +27,8 @@ class AuditionSinger
 public:
     struct Setup
     {
-        std::string voicePath;
-        std::vector<std::string> libraryFolders;
+        // The track's loaded voice.
+        std::shared_ptr<SingerEngine::SharedVoice> voice;
         std::string analyzerMode;
         std::string dictionaryFolder;
         // 0 Japanese, 1 English, 2 Chinese, 3 Korean, 4 French (the wrapper's analyser language).
@@ -39,7 +40,7 @@ public:
     };
     using EngineFactory = std::function<std::unique_ptr<SingerEngine>()>;
 
-    // Message thread. Starts the worker, which loads the voice and the analyser.
+    // Message thread. Starts the worker, which takes the voice and loads the analyser.
     explicit AuditionSinger(Setup setup, EngineFactory factory = CreateSingerEngine);
     // Message thread. Waits for the worker's current step, then finalises the engine.
     ~AuditionSinger();
@@ -57,7 +58,7 @@ public:
     // Pulling thread. Up to `count` samples (16-bit scale) of the excerpt into `out`; empty while none
     // is ready or after its end. False when the engine failed (the excerpt is then over).
     bool Render(int count, std::vector<double>& out);
-    // Any thread: the worker has loaded the voice and the analyser (false on a failed load).
+    // Any thread: the worker has taken the voice and loaded the analyser (false on a failure).
     bool IsLoaded() const { return loaded_.load(); }
 
 private:

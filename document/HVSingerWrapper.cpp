@@ -355,7 +355,6 @@ bool HVSingerWrapper::LoadCheckedVoice(const juce::ValueTree& voiceInformation, 
     if (engine_->SetSamplingFrequency(samplingFrequency_.load()) != 0)
         ReportProblem("Failed to set SampleRate", true);
     voiceInformation_ = voiceInformation;
-    voiceFile_ = files.voice;
     voiceSet_ = true;
 
     const juce::String language = voiceInformation.getProperty(kLanguage).toString();

@@ -121,8 +121,8 @@ public:
     int GetLyricLanguage() const override { return analyzerLanguage_; }
     // The analyser mode of a language above.
     static const char* AnalyzerMode(int language);
-    // The file of the loaded voice (meaningful while IsReady()).
-    juce::File GetVoiceFile() const { return voiceFile_; }
+    // The loaded voice, for the track's audition to sing without loading it again; null without one.
+    std::shared_ptr<SingerEngine::SharedVoice> GetSharedVoice() const { return engine_->GetSharedVoice(); }
     // Timing entries per analysed phoneme of the loaded voice; 0 without one.
     int GetStatesPerPhoneme() const override { return states_; }
 
@@ -401,7 +401,6 @@ private:
     std::atomic<bool> analyzerValid_{false};
     std::atomic<bool> voiceSet_{false};
     int analyzerLanguage_ = 0;
-    juce::File voiceFile_;
     int states_ = 0;
     std::atomic<bool> hashCheckRunning_{false};
     std::unique_ptr<VoiceHashCheckThread> hashCheckThread_;

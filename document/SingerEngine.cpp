@@ -7,20 +7,41 @@
 #include "engine/voice/base/HVAnalyzer.h"
 
 #include <exception>
+#include <utility>
 
 namespace
 {
 
 constexpr std::int64_t kInvalidArgument = 5;
 
+struct RealVoice : SingerEngine::SharedVoice
+{
+    hvsinger2::HVNeuralVoice voice;
+    bool loaded = false;
+};
+
 class RealSingerEngine : public SingerEngine
 {
 public:
     std::int64_t LoadVoice(const std::string& path, const std::vector<std::string>& folders) override
     {
-        return voice_.Load(path, folders);
+        // Never into the voice a singer (this one or another engine's) may be using.
+        auto fresh = std::make_shared<RealVoice>();
+        const std::int64_t code = fresh->voice.Load(path, folders);
+        fresh->loaded = code == 0;
+        voice_ = std::move(fresh);
+        return code;
     }
-    void ClearVoice() override { voice_.Clear(); }
+    void ClearVoice() override { voice_ = std::make_shared<RealVoice>(); }
+    std::shared_ptr<SharedVoice> GetSharedVoice() override { return voice_->loaded ? voice_ : nullptr; }
+    std::int64_t UseSharedVoice(std::shared_ptr<SharedVoice> voice) override
+    {
+        auto real = std::dynamic_pointer_cast<RealVoice>(std::move(voice));
+        if (!real)
+            return kInvalidArgument;
+        voice_ = std::move(real);
+        return 0;
+    }
     std::int64_t LoadAnalyzer(const std::string& mode, const std::string& dictionaryFolder) override
     {
         return analyzer_.Load(mode, dictionaryFolder, "");
@@ -39,8 +60,18 @@ public:
         out.engineScore = analysed;
         return 0;
     }
-    std::int64_t Initialize(bool useGivenExcitation) override { return singer_.Initialize(voice_, useGivenExcitation); }
-    std::int64_t Finalize() override { return singer_.Finalize(); }
+    std::int64_t Initialize(bool useGivenExcitation) override
+    {
+        // The voice of the synthesizer being replaced stays alive until the new one is made.
+        const auto previous = std::exchange(singerVoice_, voice_);
+        return singer_.Initialize(singerVoice_->voice, useGivenExcitation);
+    }
+    std::int64_t Finalize() override
+    {
+        const std::int64_t code = singer_.Finalize();
+        singerVoice_.reset();
+        return code;
+    }
     std::int64_t SetSamplingFrequency(std::uint64_t rate) override { return singer_.SetSamplingFrequency(rate); }
     std::int64_t SetScore(const Analysis& analysis) override
     {
@@ -154,7 +185,10 @@ private:
     }
 
     // Declared in this order so that the singer goes before the voice it was initialised from.
-    hvsinger2::HVNeuralVoice voice_;
+    // The voice loaded or taken last (never null; empty before a load).
+    std::shared_ptr<RealVoice> voice_ = std::make_shared<RealVoice>();
+    // The voice the singer's synthesizer was made from, held until it is finalised or made again.
+    std::shared_ptr<RealVoice> singerVoice_;
     hvsinger2::HVAnalyzer analyzer_;
     hvsinger2::HVSinger singer_;
 };

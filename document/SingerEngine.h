@@ -4,7 +4,8 @@
 // (document/testing). Results are the engine's result codes (0 success); nothing here throws.
 //
 // Threads: the message thread calls everything except Synthesize and SynthesizeIfReady, which the
-// audio thread calls; the singer serialises the calls among themselves.
+// audio thread calls; the singer serialises the calls among themselves. An engine of its own (a track's
+// audition) may run all of its calls on another thread while singing a voice it shares with the track.
 
 #include "engine/voice/base/HVScore.h"
 #include "engine/voice/base/IHVNotifier.h"
@@ -35,10 +36,25 @@ public:
         const std::vector<double>* excitation = nullptr;
     };
 
+    // A loaded voice that several engines sing at once. Each engine holds it while its singer is
+    // initialised on it, so a load or clear in one engine never frees it under another; a loaded voice
+    // is never loaded again in place. Only engines of one kind share (the real engine with the real one).
+    class SharedVoice
+    {
+    public:
+        virtual ~SharedVoice() = default;
+    };
+
     virtual ~SingerEngine() = default;
 
+    // Each load reads into a voice of its own; the previous one lives on while a singer still uses it.
     virtual std::int64_t LoadVoice(const std::string& path, const std::vector<std::string>& folders) = 0;
     virtual void ClearVoice() = 0;
+    // The loaded voice for another engine to sing, null without one. Message thread (the track's engine).
+    virtual std::shared_ptr<SharedVoice> GetSharedVoice() = 0;
+    // Takes another engine's loaded voice as this engine's voice instead of loading one; 5 for null or a
+    // voice of another kind of engine. Called by the engine's own thread.
+    virtual std::int64_t UseSharedVoice(std::shared_ptr<SharedVoice> voice) = 0;
     virtual std::int64_t LoadAnalyzer(const std::string& mode, const std::string& dictionaryFolder) = 0;
     virtual void ClearAnalyzer() = 0;
     virtual std::int64_t Analyze(hvsinger2::HVScore& score, Analysis& out) = 0;

@@ -96,12 +96,36 @@ std::int64_t RecordingSingerEngine::Call(const std::string& name, const std::str
 
 std::int64_t RecordingSingerEngine::LoadVoice(const std::string& path, const std::vector<std::string>&)
 {
-    return Call("LoadVoice", path);
+    const std::int64_t code = Call("LoadVoice", path);
+    std::lock_guard guard(record_->mutex);
+    voice_ = code == 0 ? std::make_shared<RecordedVoice>(path) : nullptr;
+    return code;
 }
 
 void RecordingSingerEngine::ClearVoice()
 {
     Call("ClearVoice");
+    std::lock_guard guard(record_->mutex);
+    voice_.reset();
+}
+
+std::shared_ptr<SingerEngine::SharedVoice> RecordingSingerEngine::GetSharedVoice()
+{
+    std::lock_guard guard(record_->mutex);
+    return voice_;
+}
+
+std::int64_t RecordingSingerEngine::UseSharedVoice(std::shared_ptr<SharedVoice> voice)
+{
+    auto recorded = std::dynamic_pointer_cast<RecordedVoice>(std::move(voice));
+    const std::int64_t code = Call("UseSharedVoice", recorded ? recorded->path : "null");
+    if (code != 0)
+        return code;
+    if (!recorded)
+        return 5;
+    std::lock_guard guard(record_->mutex);
+    voice_ = std::move(recorded);
+    return 0;
 }
 
 std::int64_t RecordingSingerEngine::LoadAnalyzer(const std::string& mode, const std::string&)

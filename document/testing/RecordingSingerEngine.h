@@ -51,6 +51,10 @@ public:
 
     std::int64_t LoadVoice(const std::string& path, const std::vector<std::string>& folders) override;
     void ClearVoice() override;
+    // Not logged. The voice of the last successful LoadVoice, by its path.
+    std::shared_ptr<SharedVoice> GetSharedVoice() override;
+    // Logged with the voice's path ("UseSharedVoice /voices/Test.voice", "UseSharedVoice null").
+    std::int64_t UseSharedVoice(std::shared_ptr<SharedVoice> voice) override;
     std::int64_t LoadAnalyzer(const std::string& mode, const std::string& dictionaryFolder) override;
     void ClearAnalyzer() override;
     std::int64_t Analyze(hvsinger2::HVScore& score, Analysis& out) override;
@@ -82,7 +86,14 @@ private:
     void StopRender();
     double LengthLocked() const;
 
+    struct RecordedVoice : SharedVoice
+    {
+        explicit RecordedVoice(std::string path) : path(std::move(path)) {}
+        std::string path;
+    };
+
     std::shared_ptr<Record> record_;
+    std::shared_ptr<RecordedVoice> voice_; // guarded by the record's mutex
     std::vector<double> timing_;
     std::map<std::uint64_t, std::vector<double>> userSeries_;
     double globals_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};

@@ -18,15 +18,19 @@ constexpr double kRate = 48000.0;
 
 struct Excerpt
 {
-    explicit Excerpt(const std::string& initialLyric, const std::string& failing = {})
+    explicit Excerpt(const std::string& initialLyric, const std::string& failing = {}, bool withVoice = true)
     {
         auto engine = std::make_unique<RecordingSingerEngine>();
         record = engine->GetRecord();
         record->logSynthesis = false;
         if (!failing.empty())
             record->failures[failing] = 1;
+        // The track's engine holds the loaded voice that the audition sings.
+        RecordingSingerEngine track;
+        track.LoadVoice("/voices/Test.voice", {});
         AuditionSinger::Setup setup;
-        setup.voicePath = "/voices/Test.voice";
+        if (withVoice)
+            setup.voice = track.GetSharedVoice();
         setup.analyzerMode = "je";
         setup.statesPerPhoneme = record->states;
         setup.initialLyric = initialLyric;
@@ -78,6 +82,11 @@ TEST(AuditionSinger, SingsTheNoteBetweenTheSilences)
             ASSERT_EQ(s, RecordingSingerEngine::kSample);
         const auto calls = excerpt.record->Calls();
         EXPECT_NE(std::find(calls.begin(), calls.end(), "SetSamplingFrequency 48000"), calls.end());
+        // It sings the track's voice and loads none of its own.
+        EXPECT_EQ(calls.front(), "UseSharedVoice /voices/Test.voice");
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& call) { return call.rfind("LoadVoice", 0) == 0; }),
+                  0);
     }
 }
 
@@ -103,11 +112,18 @@ TEST(AuditionSinger, StaysSilentWhenTheExcerptCannotBeMadeOrTheNoteIsGone)
         }
         return true;
     };
-    for (const char* failing : {"LoadVoice", "LoadAnalyzer", "Analyze", "SetScore", "GetParameter"})
+    for (const char* failing : {"UseSharedVoice", "Initialize", "LoadAnalyzer", "Analyze", "SetScore", "GetParameter"})
     {
         Excerpt excerpt("ら", failing);
         excerpt.singer->Start(60, EncodeKeyParameter(false, 0), kRate);
         EXPECT_TRUE(silentAfter(excerpt, failing)) << failing;
+    }
+    // Without a voice of the track's there is nothing to sing.
+    {
+        Excerpt excerpt("ら", {}, false);
+        excerpt.singer->Start(60, EncodeKeyParameter(false, 0), kRate);
+        EXPECT_TRUE(silentAfter(excerpt, "UseSharedVoice null"));
+        EXPECT_FALSE(excerpt.singer->IsLoaded());
     }
     // Released before the worker has prepared it: the excerpt is dropped.
     Excerpt excerpt("ら");

@@ -29,8 +29,8 @@ public:
     void useSineWaveVoice();
     void clearVoicesAndSounds();
     void resetToSineWaveVoice();
-    // The sine voice and a singer voice of its own engine over `setup` (channel 2); the engine loads
-    // on the audition's worker and sings once loaded.
+    // The sine voice and a singer voice (channel 2) singing the track's voice in `setup` through an
+    // engine of its own, set up on the audition's worker; it sings once that is done.
     void useSingerVoice(const AuditionSinger::Setup& setup, AuditionSinger::EngineFactory factory = CreateSingerEngine);
 
 private:

@@ -36,7 +36,8 @@ juce::ValueTree DefaultVoiceRecord()
     return juce::ValueTree::fromXml(xml.loadFileAsString());
 }
 
-// The threads every analysis ran on, shared by all engines of a test.
+// The threads every analysis ran on, shared by all engines of a test, with the voice loads and the
+// voices taken from another engine (by address only, so that nothing here keeps a voice alive).
 struct AnalysisThreads
 {
     void Add()
@@ -49,8 +50,20 @@ struct AnalysisThreads
         std::lock_guard<std::mutex> lock(mutex);
         return ids;
     }
+    void AddLoad()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++loads;
+    }
+    void AddTaken(const void* voice)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        taken.push_back(voice);
+    }
     std::mutex mutex;
     std::vector<std::thread::id> ids;
+    int loads = 0;
+    std::vector<const void*> taken;
 };
 
 // The real engine, noting the thread of each Analyze call.
@@ -60,9 +73,16 @@ public:
     explicit ThreadNotingEngine(AnalysisThreads& threads) : threads(threads), inner(CreateSingerEngine()) {}
     std::int64_t LoadVoice(const std::string& p, const std::vector<std::string>& f) override
     {
+        threads.AddLoad();
         return inner->LoadVoice(p, f);
     }
     void ClearVoice() override { inner->ClearVoice(); }
+    std::shared_ptr<SharedVoice> GetSharedVoice() override { return inner->GetSharedVoice(); }
+    std::int64_t UseSharedVoice(std::shared_ptr<SharedVoice> voice) override
+    {
+        threads.AddTaken(voice.get());
+        return inner->UseSharedVoice(std::move(voice));
+    }
     std::int64_t LoadAnalyzer(const std::string& m, const std::string& d) override { return inner->LoadAnalyzer(m, d); }
     void ClearAnalyzer() override { inner->ClearAnalyzer(); }
     std::int64_t Analyze(hvsinger2::HVScore& score, Analysis& out) override
@@ -202,8 +222,8 @@ struct SungAudition : ::testing::Test
                wrapper->IsReady();
     }
 
-    // Presses `key` on channel 2 and waits until the audition sounds (the worker loads its own voice
-    // first); false when it stays silent.
+    // Presses `key` on channel 2 and waits until the audition sounds (the worker first sets up its
+    // singer on the track's voice); false when it stays silent.
     bool PressUntilSung(Puller& puller, int key, float velocity)
     {
         const std::size_t from = puller.Count();
@@ -211,6 +231,15 @@ struct SungAudition : ::testing::Test
         // A hang guard only: the voice loads in a few seconds.
         return editor_testing::pumpUntil([&] { return puller.PeakFrom(from) > 0.01f; }, "sung audition",
                                          juce::RelativeTime::seconds(120));
+    }
+
+    // The audition sang the voice the track loaded last and loaded none of its own: `loads` loads in all.
+    void ExpectTheTracksVoiceSung(int loads)
+    {
+        std::lock_guard<std::mutex> lock(threads.mutex);
+        EXPECT_EQ(threads.loads, loads);
+        ASSERT_FALSE(threads.taken.empty());
+        EXPECT_EQ(threads.taken.back(), wrapper->GetSharedVoice().get());
     }
 
     void ExpectNoAnalysisOn(std::thread::id pulling)
@@ -245,6 +274,7 @@ TEST_F(SungAudition, KeySixtySevenInCMajorSingsSoAt392Hz)
     state.allNotesOff(0);
     puller.Halt();
     ExpectNoAnalysisOn(puller.threadId);
+    ExpectTheTracksVoiceSung(1);
 
     std::vector<float> all = puller.Samples();
     all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(from));
@@ -296,15 +326,25 @@ TEST_F(SungAudition, CFlatMajorSingsAndAnEarlyReleaseStaysSilent)
 }
 
 // A voice change while a sung audition plays goes back to the sine voice before the wrapper touches its
-// voice; under AddressSanitizer nothing is used after it is freed, and the new voice then sings.
+// voice; under AddressSanitizer nothing is used after it is freed, and the new voice then sings. Three
+// rounds in four change the voice while the excerpt sounds (0, 30 or 60 ms after it became audible),
+// the fourth while the audition is still setting up or preparing it.
 TEST_F(SungAudition, VoiceChangesWhileSingingFreeNothingInUse)
 {
     ASSERT_TRUE(loaded);
     Puller puller(source);
     for (int round = 0; round < 20; ++round)
     {
-        state.noteOn(2, 60 + round % 12, EncodeKeyParameter(false, 0));
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(round % 3 == 0 ? 0 : 30 * (round % 4)));
+        const int key = 60 + round % 12;
+        if (round % 4 == 3)
+        {
+            state.noteOn(2, key, EncodeKeyParameter(false, 0));
+        }
+        else
+        {
+            ASSERT_TRUE(PressUntilSung(puller, key, EncodeKeyParameter(false, 0))) << "round " << round;
+            editor_testing::pumpFor(juce::RelativeTime::milliseconds(30 * (round % 4)));
+        }
         ASSERT_TRUE(LoadVoice()) << "round " << round;
         state.allNotesOff(0);
     }
@@ -312,6 +352,7 @@ TEST_F(SungAudition, VoiceChangesWhileSingingFreeNothingInUse)
     state.allNotesOff(0);
     puller.Halt();
     ExpectNoAnalysisOn(puller.threadId);
+    ExpectTheTracksVoiceSung(21);
 }
 
 } // namespace

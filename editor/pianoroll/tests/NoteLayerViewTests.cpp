@@ -1,0 +1,358 @@
+// What the note layer does to the view and paints around its notes, through the real window over a real
+// song track (a Singer over the recording engine): the nudges scroll the enclosing main panel so that
+// the moved notes stay in sight, the guide line follows the pointer on the grid, and "..." stands where
+// a note's expression icons run out of room.
+#include "editor/pianoroll/KeyRows.h"
+#include "editor/pianoroll/NoteLabelSequence.h"
+
+#include "document/EventTrees.h"
+#include "document/ParameterTrees.h"
+#include "document/Singer.h"
+#include "document/testing/RecordingSingerEngine.h"
+#include "document/testing/WrapperTestSupport.h"
+#include "editor/shell/settings/Config.h"
+#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/shell/widgets/MainPanelScroll.h"
+#include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/testing/Pump.h"
+#include "editor/testing/Screenshots.h"
+#include "editor/testing/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+using editor_testing::pumpFor;
+using editor_testing::pumpUntil;
+using editor_testing::WindowDriver;
+
+// A window content standing in for the main panel: it takes status reports and scrolls the shared
+// visible range as the main panel does, then lays the layer out again.
+struct ScrollingHost : juce::Component, StatusBarContainer, MainPanelScroll
+{
+    void showStatusMessage(int, const juce::String&) override {}
+    void scrollBy(int clocks, double verticalFraction) override
+    {
+        scrolls.push_back({clocks, verticalFraction});
+        view->viewStart += clocks;
+        view->viewEnd += clocks;
+        view->top += verticalFraction;
+        view->bottom += verticalFraction;
+        if (layer != nullptr)
+            layer->layoutLabels();
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(findColour(15)); }
+
+    MainPanelStatus* view = nullptr;
+    NoteLabelSequence* layer = nullptr;
+    std::vector<std::pair<int, double>> scrolls;
+};
+
+// Notes at 4800 (key 64), 5760 (key 65) and 6720 (key 67), 960 long each, 4/4 from clock 0, grid 240;
+// by default 0.1 px a clock from clock 3000 and 10 px a key from key 40 up to key 110.
+struct NoteLayerView : ::testing::Test
+{
+    NoteLayerView()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+        auto& config = Config::getInstance();
+        previousAdjust = config.getAdjustBackgroundAndLyrics();
+        config.setInitialLyric({});
+        config.setAdjustBackgroundAndLyrics(false);
+        singer = std::make_unique<Singer>(log.pointer, &undo, nullptr, nullptr, nullptr,
+                                          std::make_unique<RecordingSingerEngine>());
+        singer->SetRealtime(false);
+        singer->AddVoiceListener(&events);
+        EXPECT_TRUE(singer->SetVoice(InstallVoice(folders.voices, "Test.voice", "1.0", "voice bytes")));
+        pumpUntil([this] { return events.finished; }, "the voice check");
+        auto& track = singer->GetScore().GetNoteTrack();
+        const char* lyrics[] = {"さ", "く", "ら"};
+        const int numbers[] = {52, 53, 55};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(track.AddEvent(
+                CreateNoteTree(4800 + 960 * i, 960, lyrics[i], numbers[i], 0, 0, false, false, false, false), nullptr));
+        // One edit analyses the notes, so that the starting tree carries their phonemes.
+        auto shortened = note(0);
+        shortened.setProperty("Duration", 959, nullptr);
+        EXPECT_TRUE(singer->ChangeNotes({0}, {shortened}));
+        shortened.setProperty("Duration", 960, nullptr);
+        EXPECT_TRUE(singer->ChangeNotes({0}, {shortened}));
+        setView(3000, 14400, 40);
+        control.editTool = 0;
+        sequence = std::make_unique<NoteLabelSequence>(singer.get(), &singer->GetScore(), true, 0.0, &control, &view,
+                                                       nullptr, &keyboard, false);
+        host.view = &view;
+        host.layer = sequence.get();
+        host.setSize(1140, 700);
+        sequence->setBounds(0, 0, 1140, 700);
+        host.addAndMakeVisible(*sequence);
+        driver = std::make_unique<WindowDriver>(host);
+        settle();
+        undo.clearUndoHistory();
+        start = singer->GetScore().CreateSongTree().toXmlString();
+    }
+    ~NoteLayerView() override
+    {
+        driver.reset();
+        host.layer = nullptr;
+        sequence.reset();
+        undo.clearUndoHistory();
+        singer->RemoveVoiceListener(&events);
+        singer.reset();
+        auto& config = Config::getInstance();
+        config.setAdjustBackgroundAndLyrics(previousAdjust);
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+    // Clocks [begin, end) across the width; 10 px a key with `bottomKey` at the bottom edge.
+    void setView(int begin, int end, int bottomKey)
+    {
+        view.viewStart = begin;
+        view.viewEnd = end;
+        view.bottom = 0.5 - (bottomKey - 16) / 100.0;
+        view.top = view.bottom - 0.7;
+        if (sequence != nullptr)
+            sequence->layoutLabels();
+    }
+    juce::Point<float> local(double clock, double key) const
+    {
+        const KeyRows rows(view, 1140, 700);
+        return {static_cast<float>(rows.xOf(clock)),
+                static_cast<float>(700 - (key - rows.bottomKey()) * rows.rowHeight())};
+    }
+    juce::ValueTree note(int index) const { return singer->GetScore().GetNoteTrack().GetEvent(index); }
+    void settle() { pumpFor(juce::RelativeTime::milliseconds(150)); }
+    void setNoteNumber(int index, int number)
+    {
+        auto changed = note(index);
+        changed.setProperty("PitchOctave", number / 12, nullptr);
+        changed.setProperty("PitchStep", number % 12, nullptr);
+        ASSERT_TRUE(singer->ChangeNotes({index}, {changed}));
+        settle();
+    }
+    void undoAllAndCompare()
+    {
+        while (undo.canUndo())
+            undo.undo();
+        settle();
+        EXPECT_EQ(singer->GetScore().CreateSongTree().toXmlString(), start);
+    }
+
+    LookAndFeel_HV lookAndFeel{true};
+    ScopedTrackFolders folders;
+    BreadcrumbLog log;
+    VoiceEvents events;
+    juce::UndoManager undo{1000000, 200};
+    std::unique_ptr<Singer> singer;
+    ControlPanelStatus control;
+    MainPanelStatus view;
+    juce::MidiKeyboardState keyboard;
+    ScrollingHost host;
+    std::unique_ptr<NoteLabelSequence> sequence;
+    std::unique_ptr<WindowDriver> driver;
+    juce::String start;
+    bool previousAdjust = true;
+};
+
+TEST_F(NoteLayerView, NudgesScrollTheMainPanelSoThatTheMovedNoteStaysInSight)
+{
+    struct Case
+    {
+        const char* name;
+        int index, number, kind;
+        int viewStart, viewEnd;
+        // The scroll asked of the main panel; none when nullopt.
+        std::optional<std::pair<int, double>> scroll;
+    };
+    // With keys 40 to 110 in view (top -0.44, bottom 0.26): a move up scrolls once the moved note's
+    // display pitch plus one passes key 108, a move down once it goes below key 40, a move in time once
+    // the moved note reaches the edge of the view.
+    const std::vector<Case> cases{
+        {"up near the top", 1, 96, 0, 3000, 14400, std::pair<int, double>{0, -0.01}},
+        {"up in the middle", 1, 80, 0, 3000, 14400, std::nullopt},
+        {"octave up", 1, 86, 4, 3000, 14400, std::pair<int, double>{0, -0.02}},
+        {"down at the bottom", 1, 28, 1, 3000, 14400, std::pair<int, double>{0, 0.01}},
+        {"octave down onto the bottom", 1, 40, 5, 3000, 14400, std::nullopt},
+        {"left at the view start", 0, 52, 2, 4600, 16000, std::pair<int, double>{-240, 0.0}},
+        {"left in the middle", 0, 52, 2, 3000, 14400, std::nullopt},
+        {"right at the view end", 2, 55, 3, 3000, 7800, std::pair<int, double>{240, 0.0}},
+        // Refused by the neighbours on both sides: nothing moves and nothing scrolls.
+        {"left refused", 1, 53, 2, 5700, 17100, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setView(c.viewStart, c.viewEnd, 40);
+        if (GetNoteNumber(note(c.index)) != c.number)
+            setNoteNumber(c.index, c.number);
+        const auto before = singer->GetScore().CreateSongTree().toXmlString();
+        driver->click(driver->centreOf(*sequence->getNoteLabels()[static_cast<size_t>(c.index)]));
+        ASSERT_EQ(sequence->getSelectedIndices(), std::vector<int>{c.index});
+        host.scrolls.clear();
+        sequence->moveSelectedNotes(c.kind);
+        settle();
+        if (!c.scroll.has_value())
+        {
+            EXPECT_TRUE(host.scrolls.empty());
+        }
+        else
+        {
+            ASSERT_EQ(host.scrolls.size(), 1u);
+            EXPECT_EQ(host.scrolls[0].first, c.scroll->first);
+            EXPECT_NEAR(host.scrolls[0].second, c.scroll->second, 1e-9);
+        }
+        if (std::string(c.name) == "left refused")
+        {
+            EXPECT_EQ(singer->GetScore().CreateSongTree().toXmlString(), before);
+            continue;
+        }
+        EXPECT_NE(singer->GetScore().CreateSongTree().toXmlString(), before);
+        // The moved note is selected again and lies inside the scrolled view.
+        ASSERT_EQ(sequence->getSelectedIndices(), std::vector<int>{c.index});
+        const auto bounds = sequence->getNoteLabels()[static_cast<size_t>(c.index)]->getBounds();
+        EXPECT_TRUE(sequence->getLocalBounds().contains(bounds)) << bounds.toString();
+        undo.undo();
+        settle();
+    }
+    editor_testing::saveScreenshot(driver->snapshot());
+    undoAllAndCompare();
+}
+
+// "Select a series of notes (right)" brings the added note into view when it sticks out at the right.
+TEST_F(NoteLayerView, ExtendingTheSelectionScrollsTheAddedNoteIntoView)
+{
+    // Note 2 (6720 to 7680) ends 360 clocks past the view end 7320.
+    setView(3000, 7320, 40);
+    driver->click(driver->centreOf(*sequence->getNoteLabels()[1]));
+    host.scrolls.clear();
+    sequence->extendSelection(true);
+    EXPECT_EQ(sequence->getSelectedIndices().size(), 2u);
+    ASSERT_EQ(host.scrolls.size(), 1u);
+    // About 95 px at 3.79 clocks a pixel, from the label's rounded bounds.
+    EXPECT_NEAR(host.scrolls[0].first, 360, 5);
+    EXPECT_EQ(host.scrolls[0].second, 0.0);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+// The system pointer stands where a person's would; the window's peer gets the same move.
+void pointAt(WindowDriver& driver, juce::Component& over, juce::Point<float> local)
+{
+    const auto screen = over.localPointToGlobal(local);
+    juce::Desktop::setMousePosition(screen.roundToInt());
+    driver.moveTo(driver.toWindow(over, local));
+    pumpUntil([&] { return juce::Desktop::getMousePosition() == screen.roundToInt(); }, "the pointer");
+}
+
+// The line is one pixel wide, centred on the grid line nearest the pointer (antialiased over the two
+// columns beside it).
+TEST_F(NoteLayerView, TheGuideLineStandsOnTheGridLineNearestThePointer)
+{
+    // The pointer goes back where it was, so that later windows on the display find it there.
+    struct RestorePointer
+    {
+        ~RestorePointer() { juce::Desktop::setMousePosition(position); }
+        juce::Point<int> position = juce::Desktop::getMousePosition();
+    } restorePointer;
+    const auto background = host.findColour(15);
+    const auto guide = sequence->findColour(26);
+    const auto expected = background.interpolatedWith(guide, 0.5f);
+    const auto near = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) <= 3 && std::abs(a.getGreen() - b.getGreen()) <= 3 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 3;
+    };
+    // The pointer at clock 6170 (an empty row, key 100) snaps to 6240: x = 324.
+    pointAt(*driver, *sequence, local(6170, 100.5));
+    auto image = driver->snapshot();
+    editor_testing::saveScreenshot(image, "guide");
+    for (int y : {5, 100, 690})
+    {
+        EXPECT_TRUE(near(image.getPixelAt(323, y), expected)) << y << " " << image.getPixelAt(323, y).toString();
+        EXPECT_TRUE(near(image.getPixelAt(324, y), expected)) << y;
+        EXPECT_EQ(image.getPixelAt(321, y), background) << y;
+        EXPECT_EQ(image.getPixelAt(326, y), background) << y;
+    }
+    // Over a note label (a child of the layer) it shows too: 5290 snaps to 5280, x = 228.
+    pointAt(*driver, *sequence, local(5290, 65.5));
+    image = driver->snapshot();
+    EXPECT_TRUE(near(image.getPixelAt(227, 100), expected));
+    EXPECT_TRUE(near(image.getPixelAt(228, 100), expected));
+
+    // Disabled, the layer draws none.
+    pointAt(*driver, *sequence, local(6170, 100.5));
+    sequence->setEnabled(false);
+    image = driver->snapshot();
+    EXPECT_EQ(image.getPixelAt(323, 100), background);
+    EXPECT_EQ(image.getPixelAt(324, 100), background);
+    sequence->setEnabled(true);
+    // With the pointer outside the layer (the splash strip under the content) there is none either.
+    const auto outside = host.localPointToGlobal(juce::Point<int>(324, 720));
+    juce::Desktop::setMousePosition(outside);
+    driver->moveTo(driver->toWindow(host, {324.0f, 720.0f}));
+    pumpUntil([&] { return juce::Desktop::getMousePosition() == outside; }, "the pointer");
+    image = driver->snapshot();
+    EXPECT_EQ(image.getPixelAt(323, 100), background);
+}
+
+// Four icons fill a 96-pixel note; a fifth does not fit and "..." is drawn in its place, in the label
+// colour, left-aligned in its box.
+TEST_F(NoteLayerView, ThreeDotsStandWhereTheFirstIconDoesNotFit)
+{
+    const char* names[] = {"SpecialSymbolBreathy", "SpecialSymbolEdgeVoice", "SpecialSymbolExhale",
+                           "SpecialSymbolFalsetto", "SpecialSymbolHeadFall"};
+    // Note 2 has nothing to its right; the place after note 0's icons lies above note 1's phoneme label.
+    auto five = note(2);
+    auto four = note(0);
+    for (int i = 0; i < 5; ++i)
+    {
+        five.setProperty(names[i], true, nullptr);
+        if (i < 4)
+            four.setProperty(names[i], true, nullptr);
+    }
+    ASSERT_TRUE(singer->ChangeNotes({0, 2}, {four, five}));
+    settle();
+    const auto& icons = sequence->getExpressionIcons();
+    ASSERT_EQ(icons[2].size(), 5u);
+    ASSERT_EQ(icons[0].size(), 4u);
+    ASSERT_EQ(sequence->getNoteLabels()[2]->getWidth(), 96);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(icons[2][i]->isVisible(), i < 4) << i;
+    for (const auto& icon : icons[0])
+        EXPECT_TRUE(icon->isVisible());
+
+    const auto image = driver->snapshot();
+    editor_testing::saveScreenshot(image, "dots");
+    const auto text = sequence->findColour(juce::Label::textColourId);
+    const auto background = host.findColour(15);
+    const auto inked = [&](juce::Rectangle<int> area, bool full)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt(x, y);
+                const auto distance = [&](juce::Colour c)
+                {
+                    return std::abs(p.getRed() - c.getRed()) + std::abs(p.getGreen() - c.getGreen()) +
+                           std::abs(p.getBlue() - c.getBlue());
+                };
+                // `full`: nearer the label colour than the background.
+                count += full ? distance(text) < distance(background) : p != background;
+            }
+        return count;
+    };
+    const auto box = icons[2][4]->getBounds();
+    // The dots sit in the left part of the box, below its middle (on the text's baseline).
+    EXPECT_GT(inked(box.withWidth(14), true), 2) << "the three dots";
+    EXPECT_EQ(inked(box.withTrimmedLeft(16), false), 0) << "right of the dots";
+    EXPECT_EQ(inked(box.withHeight(box.getHeight() / 2 - 2), false), 0) << "above the dots";
+    // Where all icons fit, the place after the last one stays empty.
+    const auto after = icons[0][3]->getBounds().translated(24, 0).withHeight(16);
+    EXPECT_EQ(inked(after, false), 0) << "no dots when every icon fits";
+    undoAllAndCompare();
+}
+
+} // namespace
