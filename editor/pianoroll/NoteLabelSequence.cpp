@@ -315,6 +315,12 @@ void NoteLabelSequence::startPhonemeEditing(PhonemeLabel* label)
     if (label == nullptr)
         return;
     phonemePanel.setLanguage(wrapper->GetAnalyzerLanguage());
+    // The editor keeps the keyboard while the palette is used, so that Return and Escape still reach it.
+    for (int b = 0; b < phonemePanel.getNumButtons(); ++b)
+    {
+        phonemePanel.getButton(b).setWantsKeyboardFocus(false);
+        phonemePanel.getButton(b).setMouseClickGrabsKeyboardFocus(false);
+    }
     phonemePanel.setVisible(true);
     phonemeEditor.setVisible(true);
     phonemeEditor.setText(label->getText(), true);
