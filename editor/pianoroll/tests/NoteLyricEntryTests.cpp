@@ -194,8 +194,10 @@ struct NoteLayerWork : ::testing::Test
         ASSERT_TRUE(wrapper->ChangeNotes({k}, {changed}));
         settle();
     }
+    // A click on empty space first drops the selection.
     void select(std::initializer_list<int> indices)
     {
+        driver->click(driver->toWindow(*sequence, {1100.0f, 20.0f}));
         bool first = true;
         for (int k : indices)
         {
@@ -213,19 +215,29 @@ struct NoteLayerWork : ::testing::Test
         ASSERT_NE(item, nullptr);
         menuDriver = WindowDriver::forDesktopWindow(*item->getTopLevelComponent());
     }
-    // Opens the sub-menu of the item `text` by pointing at it; returns its window's driver.
+    // Opens the sub-menu of the item `text` by the menu's keys: Down until it is highlighted, then Right;
+    // returns its window's driver.
     std::unique_ptr<WindowDriver> openSubMenu(const juce::String& text, const juce::String& firstItem)
     {
         auto* item = findMenuItem(text);
         EXPECT_NE(item, nullptr) << text;
         if (item == nullptr)
             return nullptr;
-        menuDriver->moveTo(menuDriver->centreOf(*item));
-        TriStatePopupMenuComponent* shown = nullptr;
-        pumpUntil([&] { return (shown = findTriState(firstItem)) != nullptr || findMenuItem(firstItem) != nullptr; },
-                  "the sub-menu");
+        for (int k = 0; k < 30 && !item->getAccessibilityHandler()->hasFocus(false); ++k)
+            menuDriver->pressKey(juce::KeyPress(juce::KeyPress::downKey));
+        EXPECT_TRUE(item->getAccessibilityHandler()->hasFocus(false)) << text << " highlighted";
+        menuDriver->pressKey(juce::KeyPress(juce::KeyPress::rightKey));
+        juce::Component* inside = nullptr;
+        pumpUntil(
+            [&]
+            {
+                inside = findTriState(firstItem);
+                if (inside == nullptr)
+                    inside = findMenuItem(firstItem);
+                return inside != nullptr;
+            },
+            "the sub-menu");
         pumpFor(juce::RelativeTime::milliseconds(300));
-        juce::Component* inside = shown != nullptr ? static_cast<juce::Component*>(shown) : findMenuItem(firstItem);
         return inside != nullptr ? WindowDriver::forDesktopWindow(*inside->getTopLevelComponent()) : nullptr;
     }
     void closeMenus()
@@ -572,12 +584,8 @@ TEST_F(NoteLayerWork, TheContextMenuSetsArticulationsAndExpressionsOnTheSelected
     select({0, 1, 2});
     openMenu(1);
     ASSERT_NE(findMenuItem("Set Slur"), nullptr);
-    menuDriver->pressKey(juce::KeyPress(juce::KeyPress::downKey));
-    menuDriver->pressKey(juce::KeyPress(juce::KeyPress::downKey));
-    menuDriver->pressKey(juce::KeyPress(juce::KeyPress::rightKey));
-    ASSERT_TRUE(pumpUntil([] { return findTriState("Accent") != nullptr; }, "the articulation sub-menu"));
-    pumpFor(juce::RelativeTime::milliseconds(300));
-    auto articulation = WindowDriver::forDesktopWindow(*findTriState("Accent")->getTopLevelComponent());
+    auto articulation = openSubMenu("Articulation", "Accent");
+    ASSERT_NE(articulation, nullptr);
     menuScreenshot(*articulation, "articulation");
     articulation->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
     articulation.reset();
