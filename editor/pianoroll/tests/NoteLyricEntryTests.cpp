@@ -425,9 +425,7 @@ TEST_F(NoteLayerWork, ThePhonemeEditorTakesThePalettesPhonemes)
         for (int b = 0; b < palette.getNumButtons(); ++b)
             if (palette.getButton(b).getButtonText() == text)
             {
-                // The button's own click: a click through the window can lose the display's focus
-                // to a late focus event of an earlier test window, which closes the editor.
-                palette.getButton(b).triggerClick();
+                driver->click(driver->centreOf(palette.getButton(b)));
                 pumpFor(juce::RelativeTime::milliseconds(100));
                 return;
             }
@@ -496,9 +494,7 @@ TEST_F(NoteLayerWork, MandarinToneDigitsReplaceEachOther)
         for (int b = 0; b < palette.getNumButtons(); ++b)
             if (palette.getButton(b).getButtonText() == text)
             {
-                // The button's own click: a click through the window can lose the display's focus
-                // to a late focus event of an earlier test window, which closes the editor.
-                palette.getButton(b).triggerClick();
+                driver->click(driver->centreOf(palette.getButton(b)));
                 pumpFor(juce::RelativeTime::milliseconds(100));
                 return sequence->getPhonemeEditor().getText();
             }
