@@ -46,11 +46,14 @@ NoteLabelSequence::NoteLabelSequence(HVSingerWrapper* wrapper, Score* score, boo
 {
     if (keyboardState != nullptr)
         keyboardState->allNotesOff(0);
-    readSettings();
     updateNoteLabels();
+    if (commandManager != nullptr)
+        commandManager->addListener(this);
+    readSettings();
     phonemePanel.setLanguage(wrapper->GetAnalyzerLanguage());
     addChildComponent(phonemePanel);
     addChildComponent(phonemeEditor);
+    phonemePanel.addActionListener(this);
     phonemeEditor.onReturnKey = [this] { finishPhonemeEditing(false); };
     phonemeEditor.onEscapeKey = [this] { finishPhonemeEditing(true); };
     applyPhonemeEditorColours();
@@ -63,6 +66,9 @@ NoteLabelSequence::~NoteLabelSequence()
     if (keyboardState != nullptr)
         keyboardState->allNotesOff(0);
     finishPhonemeEditing(true);
+    phonemePanel.removeActionListener(this);
+    if (commandManager != nullptr)
+        commandManager->removeListener(this);
     score->removeChangeListener(this);
     mainPanelStatus->removeCollectiveSelectedRangeListener(this);
     selection.reset();
@@ -98,6 +104,8 @@ void NoteLabelSequence::applyPhonemeEditorColours()
 void NoteLabelSequence::detach(NoteLabel& label)
 {
     label.removeMouseListener(this);
+    label.removeListener(this);
+    label.removeFocusListener(this);
 }
 
 void NoteLabelSequence::changeListenerCallback(juce::ChangeBroadcaster* source)
@@ -139,6 +147,8 @@ void NoteLabelSequence::updateNoteLabels()
             label->repaint();
             label->addMouseListener(this, false);
             addAndMakeVisible(*label);
+            label->addListener(this);
+            label->addFocusListener(this);
         }
         label->setEnabled(isEnabled());
         label->setExplicitFocusOrder(i + 1);
@@ -305,6 +315,12 @@ void NoteLabelSequence::startPhonemeEditing(PhonemeLabel* label)
     if (label == nullptr)
         return;
     phonemePanel.setLanguage(wrapper->GetAnalyzerLanguage());
+    // The editor keeps the keyboard while the palette is used, so that Return and Escape still reach it.
+    for (int b = 0; b < phonemePanel.getNumButtons(); ++b)
+    {
+        phonemePanel.getButton(b).setWantsKeyboardFocus(false);
+        phonemePanel.getButton(b).setMouseClickGrabsKeyboardFocus(false);
+    }
     phonemePanel.setVisible(true);
     phonemeEditor.setVisible(true);
     phonemeEditor.setText(label->getText(), true);
@@ -1240,7 +1256,10 @@ void NoteLabelSequence::mouseUp(const juce::MouseEvent& event)
     if (!isEditable())
         return;
     if (event.mods.isRightButtonDown() || event.mods.isPopupMenu())
+    {
+        showContextMenu(noteLabelIndexOf(event.eventComponent));
         return;
+    }
     const auto tool = controlPanelStatus->editTool;
     const bool a = alternateAtMouseDown;
     const bool erase = a ? (tool == 2 || tool == 3) : tool == 4;
@@ -1689,7 +1708,9 @@ void NoteLabelSequence::pasteAt(Clipboard& clipboard, double seconds)
     if (kind != 0 || !tree.isValid() || tree.getNumChildren() == 0)
         return;
     const double clock = static_cast<double>(score->GetTempoTrack().SecondsToClock(Seconds{seconds}).value);
-    const auto target = static_cast<std::int64_t>(40 * std::round(clock / 40));
+    // The first measure is never sung, so a paste never starts inside it.
+    const auto target =
+        std::max<std::int64_t>(static_cast<std::int64_t>(40 * std::round(clock / 40)), measureOneClock());
     std::int64_t earliest = static_cast<int>(tree.getChild(0)["Clock"]);
     for (int c = 1; c < tree.getNumChildren(); ++c)
         earliest = std::min<std::int64_t>(earliest, static_cast<int>(tree.getChild(c)["Clock"]));

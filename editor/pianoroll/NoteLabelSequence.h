@@ -31,8 +31,12 @@
 
 class NoteLabelSequence : public BasePanel,
                           public juce::ChangeListener,
+                          public juce::Label::Listener,
+                          public juce::ApplicationCommandManagerListener,
                           public PianoKeys::Listener,
-                          public MainPanelStatus::CollectiveSelectedRangeListener
+                          public MainPanelStatus::CollectiveSelectedRangeListener,
+                          public juce::FocusChangeListener,
+                          public juce::ActionListener
 {
 public:
     // None of the pointers or references is owned. `number` is BasePanel's play position in seconds.
@@ -74,6 +78,31 @@ public:
     const NoteLabelSelection* getSelection() const { return selection.get(); }
     std::vector<int> getSelectedIndices() const;
 
+    // Lyric entry: a typed lyric, or several words, or an English word's syllables spread over the
+    // notes from `index` on; a batch of lyrics from the first selected note on; explicit phonemes of the
+    // selected notes dropped. Each is one "Change Note" step.
+    void distributeLyric(int index);
+    void applyBatchLyrics(const juce::StringArray& lyrics);
+    void resetPhonemes();
+
+    // juce::Label::Listener: the note labels' own lyric editors.
+    void labelTextChanged(juce::Label* label) override;
+    void editorShown(juce::Label* label, juce::TextEditor& editor) override;
+    void editorHidden(juce::Label*, juce::TextEditor&) override {}
+
+    // juce::ActionListener: a button of the phoneme palette; the message is its phoneme.
+    void actionListenerCallback(const juce::String& message) override;
+
+    // juce::ApplicationCommandManagerListener: the note commands, ignored while disabled.
+    void applicationCommandInvoked(const juce::ApplicationCommandTarget::InvocationInfo& info) override;
+    void applicationCommandListChanged() override {}
+
+    // juce::FocusChangeListener: a note label that takes the focus is scrolled into view.
+    void globalFocusChanged(juce::Component* focused) override;
+
+    // The note's context menu, shown asynchronously over note label `index`.
+    void showContextMenu(int index);
+
     // Mouse and keyboard editing.
     juce::Point<double> positionToPoint(juce::Point<float> position, bool snap) override;
     bool shouldSnap(const juce::MouseEvent& e) override;
@@ -104,6 +133,7 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
+    void mouseDoubleClick(const juce::MouseEvent& event) override;
     void focusLost(FocusChangeType cause) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;
     void paint(juce::Graphics& g) override;
@@ -130,6 +160,7 @@ public:
 
 private:
     void readSettings();
+    void selectOnly(int index);
     void applyPhonemeEditorColours();
     void detach(NoteLabel& label);
     int noteLabelIndexOf(const juce::Component* component) const;

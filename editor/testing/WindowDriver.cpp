@@ -201,7 +201,9 @@ void WindowDriver::pressKey(const juce::KeyPress& key)
     auto& p = peer();
     p.handleKeyUpOrDown(true);
     p.handleKeyPress(key);
-    p.handleKeyUpOrDown(false);
+    // A key that closes the window (Return in a menu) has deleted its peer.
+    if (juce::ComponentPeer::isValidPeer(&p))
+        p.handleKeyUpOrDown(false);
     settle();
 }
 
