@@ -98,6 +98,9 @@ public:
     void scrollBarMoved(juce::ScrollBar* bar, double newRangeStart) override;
     void applicationCommandInvoked(const juce::ApplicationCommandTarget::InvocationInfo& info) override;
     void applicationCommandListChanged() override {}
+    // The editing area's right-click menu for the shown panel; its command items invoke through the
+    // panel's command manager.
+    juce::PopupMenu createContextMenu();
     void timerCallback() override;
 
     void mouseDown(const juce::MouseEvent& e) override;
@@ -164,6 +167,8 @@ private:
     bool isInsideSymbolPanel(const juce::Component* component) const;
     bool isOnMarkLabel(const juce::Component* component) const;
     void computeAutoScroll(const juce::MouseEvent& e);
+    void performEditingCommand(juce::CommandID id);
+    void showContextMenu(juce::Component* clicked);
     bool isRepeatedGesture(const juce::MouseEvent& e);
 
     Singer& singer;
