@@ -201,11 +201,14 @@ TEST(MainPanelCommands, ASelectedMarkTakesTheMovesUnlessTheBulkSelectionToolIsOn
     for (const std::int64_t tool : {0, 1})
     {
         SCOPED_TRACE("tool " + std::to_string(tool));
-        CommandStage stage;
+        CommandStage stage(true);
         stage.control.editTool = tool;
+        // The Bulk Selection Tool moves what its range holds.
+        if (tool == 1)
+            stage.panel->getStatus().SetCollectiveSelectedRange(3840, 17280);
         stage.panel->getSymbolPanel().getRow(0).selectAllMarks();
-        ASSERT_TRUE(stage.panel->getSymbolPanel().hasSelection());
-        stage.selectNotes(0, 20000);
+        if (tool == 0)
+            stage.selectNotes(0, 20000);
         ASSERT_TRUE(stage.panel->getSymbolPanel().hasSelection());
         ASSERT_EQ(stage.panel->getNoteLabelSequence().getSelectedIndices().size(), 4u);
         stage.invoke(17);
