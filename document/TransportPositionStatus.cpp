@@ -48,6 +48,12 @@ void TransportPositionStatus::Advance(std::int64_t samples)
     }
 }
 
+void TransportPositionStatus::SetPlayingState(std::int64_t state)
+{
+    const juce::ScopedLock lock(lock_);
+    record_.playingState = state;
+}
+
 TransportPositionStatus::Snapshot TransportPositionStatus::GetSnapshot() const
 {
     const juce::ScopedLock lock(lock_);

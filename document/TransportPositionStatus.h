@@ -36,6 +36,9 @@ public:
     // Audio thread: moves a position that has a time in samples on by that many samples.
     void Advance(std::int64_t samples);
 
+    // Any thread: sets the playing state (kNotTracked stops Update from changing it).
+    void SetPlayingState(std::int64_t state);
+
     // Any thread (the editor reads the record only through this): the playing state, the host
     // position and the rate together.
     Snapshot GetSnapshot() const;

@@ -1,4 +1,5 @@
 #include "editor/shell/MainPanel.h"
+#include "editor/shell/widgets/CommandTable.h"
 
 #include "editor/curves/AcousticFeatureInfo.h"
 #include "editor/shell/settings/Config.h"
@@ -167,6 +168,8 @@ MainPanel::MainPanel(Singer& singer_, TransportPositionStatus& playStatus_, Cont
     // Once as if auto scroll were on in page mode.
     updatePlayPosition(true);
     readSettings();
+    // The manager leaves out of a menu every id it does not know: the table goes in before any menu.
+    registerSongEditorCommands(commandManager);
     commandManager.addListener(this);
 }
 

@@ -3,8 +3,11 @@
 // one editing area that shows the note layer or one of the six curve panels, with the ticked curve
 // panels dimmed behind it; scroll bars, zoom sliders and zoom buttons along the right and bottom
 // edges. It owns the view state (MainPanelStatus) that every child draws from, keeps the children in
-// step with the view, the score and the undo history, follows the play position and carries out the
-// four zoom commands.
+// step with the view, the score and the undo history, follows the play position, carries out its
+// share of the song editor's commands (zoom, note moves, selection, clipboard, vowel timing) for the
+// panel shown, and offers the editing area's right-click menu. It registers the command table with
+// the manager it is given; its owner must claim the table's ids as a command target, or the manager
+// tells the panel of none of them.
 //
 // Message thread only. The track's transport record is written by the audio thread; the panel reads
 // it only through the record's one-copy read.
@@ -98,6 +101,9 @@ public:
     void scrollBarMoved(juce::ScrollBar* bar, double newRangeStart) override;
     void applicationCommandInvoked(const juce::ApplicationCommandTarget::InvocationInfo& info) override;
     void applicationCommandListChanged() override {}
+    // The editing area's right-click menu for the shown panel; its command items invoke through the
+    // panel's command manager.
+    juce::PopupMenu createContextMenu();
     void timerCallback() override;
 
     void mouseDown(const juce::MouseEvent& e) override;
@@ -164,6 +170,8 @@ private:
     bool isInsideSymbolPanel(const juce::Component* component) const;
     bool isOnMarkLabel(const juce::Component* component) const;
     void computeAutoScroll(const juce::MouseEvent& e);
+    void performEditingCommand(juce::CommandID id);
+    void showContextMenu(juce::Component* clicked);
     bool isRepeatedGesture(const juce::MouseEvent& e);
 
     Singer& singer;

@@ -120,27 +120,6 @@ void MainPanel::onZoomChanged(Axis axis)
     owner.viewChanged();
 }
 
-void MainPanel::applicationCommandInvoked(const juce::ApplicationCommandTarget::InvocationInfo& info)
-{
-    switch (info.commandID)
-    {
-    case 42:
-        zoomBy(*horizontalZoom, 10.0, juce::sendNotificationAsync);
-        break;
-    case 43:
-        zoomBy(*horizontalZoom, -10.0, juce::sendNotificationAsync);
-        break;
-    case 44:
-        zoomBy(*verticalZoom, -10.0, juce::sendNotificationAsync);
-        break;
-    case 45:
-        zoomBy(*verticalZoom, 10.0, juce::sendNotificationAsync);
-        break;
-    default:
-        break;
-    }
-}
-
 bool MainPanel::isRepeatedGesture(const juce::MouseEvent& e)
 {
     // One wheel turn or pinch reaches us several times: handed up by the child's own handler, by a
@@ -315,12 +294,14 @@ void MainPanel::computeAutoScroll(const juce::MouseEvent& e)
         startTimer(autoScrollMilliseconds);
 }
 
-void MainPanel::mouseUp(const juce::MouseEvent&)
+void MainPanel::mouseUp(const juce::MouseEvent& e)
 {
     symbolDrag = false;
     dragAxisDecided = false;
     autoScrollX = 0.0;
     autoScrollY = 0.0;
+    if (e.mods.isPopupMenu())
+        showContextMenu(e.eventComponent);
 }
 
 void MainPanel::timerCallback()

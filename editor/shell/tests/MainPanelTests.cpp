@@ -1125,6 +1125,81 @@ TEST_F(MainPanelWindow, ANoteDraggedPastTheRightEdgeScrollsOnlyRightOfWhereTheDr
     settle();
 }
 
+// The texts of the items of every popup menu on the desktop, read through their accessibility titles.
+juce::StringArray shownMenuItems()
+{
+    juce::StringArray texts;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent(i);
+        if (window == nullptr || !window->isVisible())
+            continue;
+        std::function<void(juce::Component&)> collect = [&](juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* handler = child->getAccessibilityHandler();
+                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+                    texts.add(handler->getTitle());
+                collect(*child);
+            }
+        };
+        collect(*window);
+    }
+    return texts;
+}
+
+// Claims every id of the table, so that no menu item is greyed (a greyed one is not read as an item).
+struct ClaimingTarget : juce::ApplicationCommandTarget
+{
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands(juce::Array<juce::CommandID>& ids) override { getAllSongEditorCommands(ids); }
+    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override
+    {
+        getSongEditorCommandInfo(id, info);
+    }
+    bool perform(const InvocationInfo&) override { return true; }
+};
+
+TEST_F(MainPanelWindow, ARightClickOpensTheMenuOnTheRollAndTheCurvesOnly)
+{
+    ClaimingTarget target;
+    stage.commands.setFirstCommandTarget(&target);
+    auto menuShown = [this]
+    {
+        settle();
+        const bool shown = shownMenuItems().contains("Selection Tool");
+        juce::PopupMenu::dismissAllActiveMenus();
+        settle();
+        return shown;
+    };
+    // An empty spot of the roll, then the same spot of a curve panel.
+    driver->rightClick(at(5760, 75.5));
+    EXPECT_TRUE(menuShown());
+    stage.control.SetMainDisplayPanel(1);
+    settle();
+    driver->rightClick(at(5760, 75.5));
+    const auto timing = [this]
+    {
+        settle();
+        return shownMenuItems();
+    }();
+    juce::PopupMenu::dismissAllActiveMenus();
+    settle();
+    ASSERT_FALSE(timing.isEmpty());
+    EXPECT_EQ(timing[timing.size() - 1], "Vowel Timing Correction");
+    stage.control.SetMainDisplayPanel(-1);
+    settle();
+
+    // On a note label and in the mark strip: not this menu.
+    driver->rightClick(at(3840 + 1920, 60.5));
+    EXPECT_FALSE(menuShown());
+    driver->rightClick(driver->toWindow(panel().getSymbolPanel(), {700.0f, 10.0f}));
+    EXPECT_FALSE(menuShown());
+    stage.commands.setFirstCommandTarget(&stage.owner);
+}
+
 TEST_F(MainPanelWindow, ScreenshotsOfTheViewsInBothThemes)
 {
     LookAndFeel_HV light(false);
