@@ -7,6 +7,7 @@
 #include "document/testing/WrapperTestSupport.h"
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/widgets/CommandTable.h"
+#include "editor/testing/ClaimingOwner.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
 
@@ -16,20 +17,6 @@
 
 namespace
 {
-// Claims every id of the table, as the panel controller will, so that the manager reaches its listeners.
-struct ClaimingOwner : AbstractPanelController, juce::ApplicationCommandTarget
-{
-    void playPositionRequested(double) override {}
-    void viewChanged() override {}
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands(juce::Array<juce::CommandID>& ids) override { getAllSongEditorCommands(ids); }
-    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override
-    {
-        getSongEditorCommandInfo(id, info);
-    }
-    bool perform(const InvocationInfo&) override { return true; }
-};
-
 // Four notes a bar apart from the second bar on, under one main panel of 1280 x 720.
 struct CommandStage
 {
@@ -102,7 +89,7 @@ struct CommandStage
     TransportPositionStatus transport;
     ControlPanelStatus control;
     juce::ApplicationCommandManager commands;
-    ClaimingOwner owner;
+    editor_testing::ClaimingOwner owner;
     Clipboard clipboard;
     std::unique_ptr<MainPanel> panel;
 };

@@ -13,6 +13,8 @@
 #include "editor/properties/MarkLabel.h"
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/widgets/CommandTable.h"
+#include "editor/testing/ClaimingOwner.h"
+#include "editor/testing/InstalledVoice.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
@@ -914,11 +916,8 @@ TEST(MainPanelTransport, FollowsARecordThatAnotherThreadWritesEveryMillisecond)
 
 juce::ValueTree DefaultVoiceRecord()
 {
-    const juce::File xml = juce::File(VOXTREL_INSTALLED_VOICES)
-                               .getChildFile("Default")
-                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
-                               .getChildFile("VoiceInformation.xml");
-    return juce::ValueTree::fromXml(xml.loadFileAsString());
+    return editor_testing::installedVoiceRecord(juce::File(VOXTREL_INSTALLED_VOICES), "Default",
+                                                VOXTREL_DEFAULT_VOICE_VERSION);
 }
 
 // The input settings of a click with the Draw Tool, put back afterwards.
@@ -1150,21 +1149,10 @@ juce::StringArray shownMenuItems()
     return texts;
 }
 
-// Claims every id of the table, so that no menu item is greyed (a greyed one is not read as an item).
-struct ClaimingTarget : juce::ApplicationCommandTarget
-{
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands(juce::Array<juce::CommandID>& ids) override { getAllSongEditorCommands(ids); }
-    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override
-    {
-        getSongEditorCommandInfo(id, info);
-    }
-    bool perform(const InvocationInfo&) override { return true; }
-};
-
 TEST_F(MainPanelWindow, ARightClickOpensTheMenuOnTheRollAndTheCurvesOnly)
 {
-    ClaimingTarget target;
+    // Every id claimed, so that no menu item is greyed (a greyed one is not read as an item).
+    editor_testing::ClaimingOwner target;
     stage.commands.setFirstCommandTarget(&target);
     auto menuShown = [this]
     {
