@@ -315,7 +315,6 @@ TEST_F(WholeEditor, EntersEditsUndoesAndRedoesASongThroughTheWindow)
     std::vector<int> twice = up;
     twice.insert(twice.end(), up.begin(), up.end());
     expectNotes(states.back(), twice, lyrics, phonemes);
-    EXPECT_FALSE(anyUserPitch(states.back()));
 
     // 5: a line drawn on the pitch panel with the Line Tool over the second note, from 60 cents above
     // it to 60 cents below.
@@ -364,8 +363,12 @@ TEST_F(WholeEditor, EntersEditsUndoesAndRedoesASongThroughTheWindow)
     expectNotes(states.back(), octave, lyrics, phonemes);
     EXPECT_EQ(states.back().pitch, states[4].pitch);
 
-    for (const auto& state : states)
-        EXPECT_GT(loudest(state.samples), 0.01) << "a silent rendering";
+    EXPECT_NE(states.back().samples, states[4].samples) << "the octave changes the song";
+    for (size_t k = 0; k < states.size(); ++k)
+    {
+        EXPECT_GT(loudest(states[k].samples), 0.01) << "a silent rendering at step " << k + 1;
+        EXPECT_EQ(anyUserPitch(states[k]), k >= 4) << "user pitch at step " << k + 1;
+    }
 
     // Every step undone, each state as it was on the way forward; back to the typed lyrics the song
     // sings exactly as it did then.
