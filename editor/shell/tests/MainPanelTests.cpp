@@ -912,15 +912,6 @@ TEST(MainPanelTransport, FollowsARecordThatAnotherThreadWritesEveryMillisecond)
 
 // ---- a window over the default voice
 
-juce::ValueTree DefaultVoiceRecord()
-{
-    const juce::File xml = juce::File(VOXTREL_INSTALLED_VOICES)
-                               .getChildFile("Default")
-                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
-                               .getChildFile("VoiceInformation.xml");
-    return juce::ValueTree::fromXml(xml.loadFileAsString());
-}
-
 // The input settings of a click with the Draw Tool, put back afterwards.
 struct DrawSettings
 {
