@@ -445,8 +445,9 @@ TEST_F(SingerTest, ReleaseDeletesTheFileThisTrackRendered)
     f.singer->ReleaseFreeze();
     EXPECT_FALSE(file.existsAsFile());
     EXPECT_TRUE(f.singer->GetFreezeHash().isEmpty());
-    // Short renders are dropped.
-    f.engine->secondsPerPhoneme = 0.1;
+    // A render cut short by a score change is dropped. Long enough that the change always comes
+    // before the render ends, however loaded the machine.
+    f.engine->secondsPerPhoneme = 2.0;
     ASSERT_TRUE(f.singer->StartFreeze());
     f.singer->SetScoreToHVSinger();
     ASSERT_TRUE(f.thread->PumpUntil([&] { return f.singer->GetRenderState() != 1; }, 20000));

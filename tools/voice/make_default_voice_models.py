@@ -33,10 +33,14 @@ consonants before the vowel hold the previous note's pitch, and the vowel moves 
 own pitch over GLIDE frames, a little past it and back over as many again; a voiced vowel's vibrato depth is its depth times the onset
 and ending ramps (the engine fades it in over half a cycle more), so that only a long note swings,
 and depth and rate drift slightly along the slow ramp. c0 rises with the note's pitch by what the
-phoneme's spectrum loses when sampled at fewer harmonics, and below 0.7 f0 the spectrum (c0 ... cM)
-dips by as much as takes the pulses' DC away: both computed per phoneme at knots two semitones apart
-and interpolated by the note's log F0; at C3 every vowel is sung at the vowels' mean level, so that
-a join of two vowels has no step in level. The duration network gives per-class means and variances in
+phoneme's spectrum loses when sampled at fewer harmonics (interpolated by the note's log F0), and the
+spectrum (c0 ... cM, with more coefficients than the analysis gives) dips at 0 Hz by as much as takes
+the pulses' DC away and, on high notes, below the fundamental by as much as keeps what the excitation
+has there out of sight, both flat on the harmonics and interpolated by the sung log F0 (glide
+included); the gain and the depths are computed per phoneme at knots a semitone apart. On high notes
+the two lowest bands of a sonorant turn to pure pulse. At C3 every vowel is sung at the vowels' mean
+level, and where two phonemes meet the gain their blend loses is given back along the blend, so
+that a join of two vowels has no step in level and no sink. The duration network gives per-class means and variances in
 frames: consonants 45-70 ms with little spread (so that a coda of two takes at most a third of a
 short note), vowels short with a wide spread, so that fitting a
 note's length stretches the vowel. With realigned timing each note's vowel starts on the note and its
@@ -73,6 +77,14 @@ LONG_CLASSES = {"vowel", "rest"}
 SONORANT_BANDS = [1, 1, 1, 1, 0.85, 0.85, 0.6, 0.35, 0, 0, 0]
 OBSTRUENT_BANDS = [1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0]
 BAND_SIGMOID_GAIN = 5
+# The two lowest bands take a steeper sigmoid (their values mapped so that they give the same shares),
+# so that a high note can make them pure pulse: their noise would fill the octave below its fundamental,
+# where its spectrum may lie far above the harmonics. From CLEAR_FROM to CLEAR_TO (MIDI notes) a voiced
+# sonorant's values there rise by up to CLEAR_RISE (in the units of the values above).
+BAND_SIGMOID_GAINS = [20, 20, 5, 5, 5, 5, 5, 5, 5, 5, 5]
+CLEAR_FROM = 64
+CLEAR_TO = 79
+CLEAR_RISE = 1.5
 SONORANTS = {"vowel", "nasal", "approximant"}
 # Vibrato of a vowel, in frames of 5 ms: none before VIBRATO_ONSET, full depth VIBRATO_FADE frames
 # later, faded out over the last VIBRATO_ENDING frames; so a vowel shorter than about 0.3 s has none.
@@ -90,21 +102,37 @@ VIBRATO_RATE_RISE = 0.6
 # own, overshooting by GLIDE_OVERSHOOT of the step at the end of the glide and settling over as long again.
 GLIDE = 16
 GLIDE_OVERSHOOT = 0.05
+# Blend weights at which the gain that keeps a join's level is fitted.
+JOIN_POSITIONS = (0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875)
 # High notes sample a vowel's spectrum at few harmonics, so its level falls where a formant lies between
 # them (う at C6 by about 20 dB). Each voiced phoneme's gain is raised by what it loses against
 # LEVEL_REFERENCE (MIDI note numbers; C3), computed from its spectrum and band values at the notes
-# LEVEL_KNOTS and interpolated linearly in log F0 between them (held beyond either end).
+# LEVEL_KNOTS (every semitone, so that a note's dip is the one fitted to its own harmonics) and
+# interpolated linearly in log F0 between them (held beyond either end).
 LEVEL_REFERENCE = 48
-LEVEL_KNOTS = list(range(36, 97, 2))
+LEVEL_KNOTS = list(range(36, 97))
 EDGES = [0, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000, 12000, 16000, 24000]
 # The pulses' mean passes the lowest band and the spectrum's gain at 0 Hz: a DC offset that grows with
-# the pitch. Below 0.7 f0 each voiced phoneme's spectrum is lowered by as much as brings its DC under
-# DC_TARGET (dBFS), through a dip of the cepstrum's own order fitted at each knot (0 Hz at full depth,
-# nothing from 0.7 f0 up); a dip that cannot stay flat above 0.7 f0 (low notes) is made only as deep
+# the pitch. Each voiced phoneme's spectrum is lowered at 0 Hz by as much as brings its DC under
+# DC_TARGET (dBFS), through a dip fitted at each knot to be 1 at 0 Hz and nothing on the harmonics
+# (each within DC_SPREAD of its frequency); a dip that cannot stay flat on them is made only as deep
 # as keeps its ripple there within DC_RIPPLE dB.
 DC_TARGET = -74.0
 DC_RIPPLE = 1.0
-DC_EDGE = 0.7
+DC_SPREAD = 0.04
+GAP_WEIGHT = 0.005
+# The phonemes' spectra have MGC_ORDER coefficients; the voice's have DC_ORDER, the higher ones
+# the dip's alone: below about E3 a dip of 40 coefficients cannot pass under the fundamental.
+DC_ORDER = 59
+# From SHELF_FROM (MIDI) up, a second dip lowers the spectrum from 0 Hz to SHELF_EDGE f0: on a high
+# note a formant may lie below the fundamental, and whatever the excitation has there (its noise, the
+# pulses' rounding to whole samples) would stand out; it is made as deep as brings what lies below
+# BELOW_EDGE f0 under BELOW_TARGET (dB of the note), within SHELF_RIPPLE dB on the harmonics.
+SHELF_FROM = 60
+SHELF_EDGE = 0.75
+SHELF_RIPPLE = 1.5
+BELOW_EDGE = 0.8
+BELOW_TARGET = -50.0
 # Output samples are in units of 1 / 32768 of full scale.
 FULL_SCALE = 32768.0
 # Note pitches are given as an index into the 120 note names over 120; a semitone in log F0.
@@ -116,7 +144,7 @@ def midi_hz(note):
     return 440.0 * 2.0 ** ((note - 69) / 12.0)
 
 
-@functools.lru_cache(maxsize=64)
+@functools.lru_cache(maxsize=512)
 def _cosine_basis(hz_bytes, alpha, rate, order):
     """cos(k w) for k = 0 ... order at the warped frequencies; every phoneme is sung at the same
     frequencies, so the basis is made once for all of them (read only)."""
@@ -134,10 +162,27 @@ def log_amplitude(mc, hz, alpha, rate):
     return _cosine_basis(hz.tobytes(), float(alpha), float(rate), len(mc) - 1) @ mc
 
 
+def engine_bands(values):
+    """Band values in the units of BAND_SIGMOID_GAIN, as the engine reads them with BAND_SIGMOID_GAINS."""
+    return [0.5 + (v - 0.5) * BAND_SIGMOID_GAIN / gain for v, gain in zip(values, BAND_SIGMOID_GAINS)]
+
+
 def pulse_share(bands, hz):
-    """The pulse's weight of the excitation at each frequency (the band's sigmoid), as the engine blends."""
-    values = np.asarray(bands, np.float64)[np.searchsorted(EDGES, hz, side="right") - 1]
+    """The pulse's weight of the excitation at each frequency (the band's sigmoid), as the engine blends:
+    band values in the units of BAND_SIGMOID_GAIN, within what the engine's clamp to [0, 1] leaves."""
+    band = np.searchsorted(EDGES, hz, side="right") - 1
+    reach = 0.5 * np.asarray(BAND_SIGMOID_GAINS, np.float64)[band] / BAND_SIGMOID_GAIN
+    values = np.clip(np.asarray(bands, np.float64)[band], 0.5 - reach, 0.5 + reach)
     return 0.5 * np.tanh(0.5 * BAND_SIGMOID_GAIN * (values - 0.5)) + 0.5
+
+
+def clear_rise(note):
+    """What a voiced sonorant's two lowest band values rise by at the MIDI note."""
+    return CLEAR_RISE * min(max((note - CLEAR_FROM) / (CLEAR_TO - CLEAR_FROM), 0.0), 1.0)
+
+
+def sung_bands(bands, note):
+    return [v + clear_rise(note) if b < 2 else v for b, v in enumerate(bands)]
 
 
 def sung_power(mc, bands, f0, alpha, rate):
@@ -164,76 +209,135 @@ def level_slopes(gains):
 
 def dc_dip(f0, order, alpha, rate):
     """Cepstral coefficients c0 ... c`order` of a dip that is 1 at 0 Hz and as near 0 as the order allows
-    from DC_EDGE f0 up (least squares), and the largest it stays there."""
-    edge = 2.0 * np.pi * DC_EDGE * f0 / rate
-    edge += 2.0 * np.arctan(alpha * np.sin(edge) / (1.0 - alpha * np.cos(edge)))
-    grid = np.cos(np.outer(np.linspace(edge, np.pi, 2000), np.arange(order + 1)))
-    normal = grid.T @ grid / len(grid) + 1e-6 * np.eye(order + 1)
+    on the harmonics of f0, each within DC_SPREAD of its frequency (vibrato and glides move them; least
+    squares; between them it only has to stay moderate, the breath's noise lies there), and the largest
+    it stays on them."""
+    lowest = 2.0 * np.pi * (1.0 - DC_SPREAD) * f0 / rate
+    lowest += 2.0 * np.arctan(alpha * np.sin(lowest) / (1.0 - alpha * np.cos(lowest)))
+    warped = np.linspace(lowest, np.pi, 4000)
+    # Back to Hz, to keep the frequencies near a harmonic.
+    omega = warped + 2.0 * np.arctan(-alpha * np.sin(warped) / (1.0 + alpha * np.cos(warped)))
+    multiple = omega * rate / (2.0 * np.pi * f0)
+    nearest = np.maximum(np.round(multiple), 1.0)
+    on = np.abs(multiple - nearest) <= DC_SPREAD * nearest
+    grid = np.cos(np.outer(warped, np.arange(order + 1)))
+    weights = np.where(on, 1.0, GAP_WEIGHT)
+    normal = grid.T @ (grid * weights[:, None]) / len(grid) + 1e-7 * np.eye(order + 1)
     solved = np.linalg.solve(normal, np.ones(order + 1))
     dip = solved / solved.sum()
-    return dip, float(np.max(np.abs(grid @ dip)))
+    return dip, float(np.max(np.abs(grid[on] @ dip)))
+
+
+def shelf_dip(f0, order, alpha, rate):
+    """Cepstral coefficients of a dip that is 1 from 0 Hz to SHELF_EDGE f0 and as near 0 as the order
+    allows on the harmonics of f0 (least squares over both), and the largest it stays on them."""
+    warped = np.linspace(0.0, np.pi, 6000)
+    omega = warped + 2.0 * np.arctan(-alpha * np.sin(warped) / (1.0 + alpha * np.cos(warped)))
+    multiple = omega * rate / (2.0 * np.pi * f0)
+    nearest = np.maximum(np.round(multiple), 1.0)
+    on = np.abs(multiple - nearest) <= DC_SPREAD * nearest
+    below = multiple <= SHELF_EDGE
+    basis = np.cos(np.outer(warped, np.arange(order + 1)))
+    # Between the harmonics the dip only has to stay moderate: the breath's noise lies there.
+    weights = np.where(on | below, 1.0, GAP_WEIGHT)
+    normal = basis.T @ (basis * weights[:, None]) + 1e-7 * np.eye(order + 1)
+    dip = np.linalg.solve(normal, basis.T @ below.astype(np.float64))
+    return dip, float(np.max(np.abs(basis[on] @ dip)))
+
+
+@functools.lru_cache(maxsize=1024)
+def _sung_parts(dips, bands, f0, alpha, rate):
+    """SungSpectrum's frequencies, the dips' log power there and the weights of each part: the same
+    for every phoneme of one kind at one note (read only)."""
+    harmonics = np.arange(1, int((rate / 2 - 1) // f0) + 1) * f0
+    noise = np.linspace(1.0, rate / 2 - 1, 2000)
+    below = np.linspace(1.0, BELOW_EDGE * f0, 400)
+    omega = 2.0 * np.pi * below / rate
+    share = pulse_share(bands, below)
+    parts = []
+    for hz, weight in ((harmonics, 2.0 * f0 / rate * pulse_share(bands, harmonics) ** 2),
+                       (noise, (1.0 - pulse_share(bands, noise)) ** 2 / len(noise)),
+                       (below, ((1.0 - share) ** 2 + share ** 2 * omega ** 2 / 12.0) * BELOW_EDGE * f0 /
+                        (rate / 2) / len(below))):
+        parts.append((hz, [2.0 * log_amplitude(dip, hz, alpha, rate) for dip in dips], weight))
+    return parts
 
 
 class SungSpectrum:
-    """The phoneme's power sung at f0 with its spectrum lowered by depth times a dip: pulses of height
+    """The phoneme's power sung at f0 with its spectrum lowered by depths times dips: pulses of height
     sqrt(T) every T samples give each harmonic 2 f0 / rate, noise of unit power spreads evenly; each
-    through its band share and the spectrum."""
+    through its band share and the spectrum. Below BELOW_EDGE f0 lies the noise and what the pulses'
+    rounding to whole samples spreads there (about w^2 / 12 of their power at w radians a sample)."""
 
-    def __init__(self, mc, dip, bands, f0, alpha, rate):
-        harmonics = np.arange(1, int((rate / 2 - 1) // f0) + 1) * f0
-        noise = np.linspace(1.0, rate / 2 - 1, 2000)
-        self.parts = []
-        for hz, weight in ((harmonics, 2.0 * f0 / rate * pulse_share(bands, harmonics) ** 2),
-                           (noise, (1.0 - pulse_share(bands, noise)) ** 2 / len(noise))):
-            self.parts.append((2.0 * log_amplitude(mc, hz, alpha, rate), 2.0 * log_amplitude(dip, hz, alpha, rate),
-                               weight))
+    def __init__(self, mc, dips, bands, f0, alpha, rate):
+        self.parts = [(2.0 * log_amplitude(mc, hz, alpha, rate), dip, weight)
+                      for hz, dip, weight in _sung_parts(tuple(tuple(d) for d in dips), tuple(bands), f0, alpha, rate)]
 
-    def _sum(self, part, depth):
-        spectrum, dip, weight = self.parts[part]
-        return float(np.sum(np.exp(spectrum - depth * dip) * weight))
+    def _sum(self, part, depths):
+        spectrum, dips, weight = self.parts[part]
+        return float(np.sum(np.exp(spectrum - sum(d * dip for d, dip in zip(depths, dips))) * weight))
 
-    def power(self, depth):
-        return self._sum(0, depth) + self._sum(1, depth)
+    def power(self, depths):
+        return self._sum(0, depths) + self._sum(1, depths)
+
+    def below(self, depths):
+        return self._sum(2, depths)
 
 
-def dc_settings(mc, bands, dips, alpha, rate):
-    """At each knot of LEVEL_KNOTS, the phoneme's gain and dip depth (both in the units of c0): the dip
-    as deep as brings its DC under DC_TARGET (no deeper than keeps the ripple within DC_RIPPLE), the
-    gain keeping its power at its LEVEL_REFERENCE power with the dip made."""
+def dc_settings(mc, bands, clears, dips, shelves, alpha, rate):
+    """At each knot of LEVEL_KNOTS, the phoneme's gain and the depths of its dip and shelf (all in the
+    units of c0): the shelf as deep as brings what lies below BELOW_EDGE f0 under BELOW_TARGET of the
+    note, the dip as deep as brings its DC under DC_TARGET, neither deeper than keeps its ripple on
+    the harmonics within its limit; the gain keeping its power at its LEVEL_REFERENCE power with both
+    made. With `clears`, the two lowest bands rise with the note (sung_bands)."""
     mc = np.asarray(mc, np.float64)
     reference = sung_power(mc, bands, midi_hz(LEVEL_REFERENCE), alpha, rate)
-    gains, depths = [], []
-    for j, (k, (dip, ripple)) in enumerate(zip(LEVEL_KNOTS, dips)):
+    gains, dc_depths, shelf_depths = [], [], []
+    nepers = 20.0 / np.log(10.0)
+    for j, (k, (dip, ripple), (shelf, shelf_ripple)) in enumerate(zip(LEVEL_KNOTS, dips, shelves)):
         f0 = midi_hz(k)
-        sung = SungSpectrum(mc, dip, bands, f0, alpha, rate)
-        flat = DC_RIPPLE / (20.0 / np.log(10.0)) / max(ripple, 1e-9)
-        depth, gain = 0.0, 0.0
-        for _ in range(3):
-            gain = 0.0 if j == 0 else 0.5 * np.log(reference / sung.power(depth))
-            dc = pulse_share(bands, [0.0])[0] * np.sqrt(f0 / rate) * np.exp(np.sum(mc) + gain) / FULL_SCALE
+        values = sung_bands(bands, k) if clears else bands
+        sung = SungSpectrum(mc, [dip, shelf], values, f0, alpha, rate)
+        flat = DC_RIPPLE / nepers / max(ripple, 1e-9)
+        shelf_flat = SHELF_RIPPLE / nepers / max(shelf_ripple, 1e-9) if k >= SHELF_FROM else 0.0
+        depth, shelf_depth, gain = 0.0, 0.0, 0.0
+        for _ in range(4):
+            gain = 0.0 if j == 0 else 0.5 * np.log(reference / sung.power([depth, shelf_depth]))
+            ratio = sung.below([depth, shelf_depth]) / sung.power([depth, shelf_depth])
+            shelf_depth = min(max(shelf_depth + 0.5 * np.log(ratio / 10.0 ** (BELOW_TARGET / 10.0)), 0.0), shelf_flat)
+            dc = pulse_share(values, [0.0])[0] * np.sqrt(f0 / rate) * np.exp(
+                np.sum(mc) + gain - shelf_depth * np.sum(shelf)) / FULL_SCALE
             depth = min(max(np.log(dc / 10.0 ** (DC_TARGET / 20.0)), 0.0), flat)
         gains.append(gain)
-        depths.append(depth)
-    return gains, depths
+        dc_depths.append(depth)
+        shelf_depths.append(shelf_depth)
+    return gains, dc_depths, shelf_depths
 
 
 def join_gains(spectra, values, alpha, rate):
-    """For every two phonemes (rows of `spectra`, c0 ... cM, with their band values), the gain (in the
-    units of c0) that brings the blend halfway between them, sung at LEVEL_REFERENCE, to the mean of
-    their levels in dB: halfway, the log spectra average, and formants that lie apart sink."""
+    """For every two phonemes A and B (rows of `spectra`, c0 ... cM, with their band values), the gains
+    (in the units of c0) that keep the blend w of the way from A to B, sung at LEVEL_REFERENCE, at the
+    level between theirs in dB: the log spectra blend, and formants that lie apart sink, the more so
+    near the one whose formants carry its level. The gain is w (1 - w) (alpha + beta w), fitted at
+    JOIN_POSITIONS; returns alpha and beta, P x P each, indexed [A, B]."""
     f0 = midi_hz(LEVEL_REFERENCE)
     harmonics = np.arange(1, int((rate / 2 - 1) // f0) + 1) * f0
     noise = np.linspace(1.0, rate / 2 - 1, 1000)
-    own = 0.0
-    middle = 0.0
+    parts = []
     for hz, weight in ((harmonics, lambda v: 2.0 * f0 / rate * pulse_share(v, harmonics) ** 2),
                        (noise, lambda v: (1.0 - pulse_share(v, noise)) ** 2 / len(noise))):
-        amplitude = np.stack([log_amplitude(row, hz, alpha, rate) for row in spectra])
-        weights = np.stack([weight(row) for row in values])
-        own = own + np.sum(np.exp(2.0 * amplitude) * weights, axis=1)
-        middle = middle + np.sum(np.exp(amplitude[:, None, :] + amplitude[None, :, :]) *
-                                 (weights[:, None, :] + weights[None, :, :]) / 2, axis=2)
-    return 0.5 * (0.5 * (np.log(own)[:, None] + np.log(own)[None, :]) - np.log(middle))
+        parts.append((np.stack([log_amplitude(row, hz, alpha, rate) for row in spectra]),
+                      np.stack([weight(row) for row in values])))
+    own = np.log(sum(np.sum(np.exp(2.0 * amplitude) * weights, axis=1) for amplitude, weights in parts))
+    deficits = []
+    for w in JOIN_POSITIONS:
+        blend = sum(np.sum(np.exp(2.0 * ((1.0 - w) * amplitude[:, None, :] + w * amplitude[None, :, :])) *
+                           ((1.0 - w) * weights[:, None, :] + w * weights[None, :, :]), axis=2)
+                    for amplitude, weights in parts)
+        deficits.append(0.5 * ((1.0 - w) * own[:, None] + w * own[None, :] - np.log(blend)))
+    shape = np.array([[w * (1.0 - w), w * w * (1.0 - w)] for w in JOIN_POSITIONS])
+    fitted = np.linalg.lstsq(shape, np.stack(deficits).reshape(len(JOIN_POSITIONS), -1), rcond=None)[0]
+    return fitted[0].reshape(own.size, own.size), fitted[1].reshape(own.size, own.size)
 
 
 def read_recipe(path):
@@ -313,7 +417,8 @@ def int64s(name, values):
     return numpy_helper.from_array(np.asarray(values, dtype=np.int64), name)
 
 
-def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=None, glide=None, level=None, dip=None, join=None):
+def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=None, glide=None, level=None, dip=None,
+            join=None, clear=None):
     """Y = own row, blended towards the neighbours' rows near the ends, plus X copy + bias.
 
     table: P x K rows per phoneme; the frame context starts at column `offset` of X. Each one-hot
@@ -325,11 +430,14 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
     glide's ramps; nothing on the first note of a phrase.
     level: (c0 column, P x J weights): each phoneme's gain as a function of the note's log F0 (copy
     column 0), sum over j of weight j times relu(log F0 - knot j), blended like the table's rows.
-    dip: (log F0 column of X, J x K dips, P x J depths): minus the phoneme's depth times the dip, both
-    interpolated between the knots of LEVEL_KNOTS by the note's log F0 (held beyond either end), the
-    depth blended like the table's rows.
-    join: (c0 column, P x P gains): near a boundary, the gain of the pair of phonemes that meet there,
-    in full at the boundary and fading with the neighbour's blend weight w as 4 w (1 - w)."""
+    dip: (source, log F0 column, [(J x K dips, P x J depths), ...]): minus, for each kernel, the
+    phoneme's depth times the dip, both interpolated between the knots of LEVEL_KNOTS by the sung log F0
+    (held beyond either end), the depth blended like the table's rows. The log F0 is a column of X
+    (source "X") or of what the stages before give ("D1").
+    join: (c0 column, (P x P alphas, P x P betas)): near a boundary, the gain of the pair of phonemes
+    that meet there (own, neighbour), w (1 - w) (alpha + beta w) with the neighbour's blend weight w.
+    clear (with dip): (P flags, J x K rises): plus the rises interpolated like the dip, times the
+    phoneme's flag blended like the table's rows."""
     count, outputs = table.shape
     ramps = offset + 3 * count
     nodes = []
@@ -476,16 +584,16 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
                          constant("LEVEL_SUM", np.ones((knots.shape[1], 1), np.float32)),
                          constant("INTO_C0", into)]
     if dip is not None:
-        lf0_column, dips, depths = dip
+        source, lf0_column, kernels = dip
         for node in nodes:
             for k, output in enumerate(node.output):
                 if output == "Y":
                     node.output[k] = "D1"
-        pick = np.zeros((inputs, 1), np.float32)
+        pick = np.zeros((inputs if source == "X" else outputs, 1), np.float32)
         pick[lf0_column, 0] = 1.0
         knots = np.log([midi_hz(k) for k in LEVEL_KNOTS])
         nodes += [
-            helper.make_node("MatMul", ["X", "DIP_PICK"], ["DF"]),
+            helper.make_node("MatMul", [source, "DIP_PICK"], ["DF"]),
             helper.make_node("Max", ["DF", "DIP_LOWEST"], ["DF1"]),
             helper.make_node("Min", ["DF1", "DIP_HIGHEST"], ["DF2"]),
             # Hat functions: 1 at their knot, falling to 0 at the next knot either side.
@@ -494,52 +602,80 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
             helper.make_node("Mul", ["DKA", "DIP_SPACING"], ["DKS"]),
             helper.make_node("Sub", ["DIP_ONE", "DKS"], ["DH0"]),
             helper.make_node("Relu", ["DH0"], ["DH"]),
-            helper.make_node("MatMul", ["DH", "DIPS"], ["DSHAPE"]),
-        ]
-        for block in ("OWN", "PREVIOUS", "FOLLOWING"):
-            nodes += [helper.make_node("MatMul", [block + "_X", "DEPTHS_TABLE"], [block + "_DW"]),
-                      helper.make_node("Mul", [block + "_DW", "DH"], [block + "_DP"]),
-                      helper.make_node("MatMul", [block + "_DP", "DIP_SUM"], [block + "_D"])]
-        nodes += [
-            helper.make_node("Sub", ["PREVIOUS_D", "OWN_D"], ["DDP"]),
-            helper.make_node("Sub", ["FOLLOWING_D", "OWN_D"], ["DDN"]),
-            helper.make_node("Mul", ["DDP", "WP"], ["DBP"]),
-            helper.make_node("Mul", ["DDN", "WN"], ["DBN"]),
-            helper.make_node("Add", ["OWN_D", "DBP"], ["DS1"]),
-            helper.make_node("Add", ["DS1", "DBN"], ["DS2"]),
-            helper.make_node("Mul", ["DSHAPE", "DS2"], ["DY"]),
-            helper.make_node("Sub", ["D1", "DY"], ["Y"]),
         ]
         initializers += [constant("DIP_PICK", pick), constant("DIP_LOWEST", [knots[0]]),
                          constant("DIP_HIGHEST", [knots[-1]]),
                          constant("DIP_KNOTS", knots.reshape(1, -1)),
                          constant("DIP_SPACING", [1.0 / (knots[1] - knots[0])]), constant("DIP_ONE", [1.0]),
-                         constant("DIPS", np.asarray(dips, np.float32)),
-                         constant("DEPTHS_TABLE", np.asarray(depths, np.float32)),
                          constant("DIP_SUM", np.ones((len(knots), 1), np.float32))]
+        last = "D1"
+        for n, (dips, depths) in enumerate(kernels):
+            nodes.append(helper.make_node("MatMul", ["DH", "DIPS%d" % n], ["DSHAPE%d" % n]))
+            for block in ("OWN", "PREVIOUS", "FOLLOWING"):
+                nodes += [helper.make_node("MatMul", [block + "_X", "DEPTHS_TABLE%d" % n], [block + "_DW%d" % n]),
+                          helper.make_node("Mul", [block + "_DW%d" % n, "DH"], [block + "_DP%d" % n]),
+                          helper.make_node("MatMul", [block + "_DP%d" % n, "DIP_SUM"], [block + "_D%d" % n])]
+            nodes += [
+                helper.make_node("Sub", ["PREVIOUS_D%d" % n, "OWN_D%d" % n], ["DDP%d" % n]),
+                helper.make_node("Sub", ["FOLLOWING_D%d" % n, "OWN_D%d" % n], ["DDN%d" % n]),
+                helper.make_node("Mul", ["DDP%d" % n, "WP"], ["DBP%d" % n]),
+                helper.make_node("Mul", ["DDN%d" % n, "WN"], ["DBN%d" % n]),
+                helper.make_node("Add", ["OWN_D%d" % n, "DBP%d" % n], ["DS1%d" % n]),
+                helper.make_node("Add", ["DS1%d" % n, "DBN%d" % n], ["DS2%d" % n]),
+                helper.make_node("Mul", ["DSHAPE%d" % n, "DS2%d" % n], ["DY%d" % n]),
+                helper.make_node("Sub", [last, "DY%d" % n], ["Y" if n + 1 == len(kernels) else "DR%d" % n]),
+            ]
+            last = "DR%d" % n
+            initializers += [constant("DIPS%d" % n, np.asarray(dips, np.float32)),
+                             constant("DEPTHS_TABLE%d" % n, np.asarray(depths, np.float32))]
+    if clear is not None:
+        flags, rises = clear
+        for node in nodes:
+            for k, output in enumerate(node.output):
+                if output == "Y":
+                    node.output[k] = "K1"
+        for block in ("OWN", "PREVIOUS", "FOLLOWING"):
+            nodes.append(helper.make_node("MatMul", [block + "_X", "CLEAR_FLAGS"], [block + "_K"]))
+        nodes += [
+            helper.make_node("Sub", ["PREVIOUS_K", "OWN_K"], ["KDP"]),
+            helper.make_node("Sub", ["FOLLOWING_K", "OWN_K"], ["KDN"]),
+            helper.make_node("Mul", ["KDP", "WP"], ["KBP"]),
+            helper.make_node("Mul", ["KDN", "WN"], ["KBN"]),
+            helper.make_node("Add", ["OWN_K", "KBP"], ["KS1"]),
+            helper.make_node("Add", ["KS1", "KBN"], ["KS2"]),
+            helper.make_node("MatMul", ["DH", "CLEAR_RISES"], ["KR"]),
+            helper.make_node("Mul", ["KR", "KS2"], ["KY"]),
+            helper.make_node("Add", ["K1", "KY"], ["Y"]),
+        ]
+        initializers += [constant("CLEAR_FLAGS", np.asarray(flags, np.float32).reshape(count, 1)),
+                         constant("CLEAR_RISES", np.asarray(rises, np.float32))]
     if join is not None:
-        c0_column, gains = join
+        c0_column, (alphas, betas) = join
         for node in nodes:
             for k, output in enumerate(node.output):
                 if output == "Y":
                     node.output[k] = "J1"
         into = np.zeros((1, outputs), np.float32)
         into[0, c0_column] = 1.0
-        nodes.append(helper.make_node("MatMul", ["OWN_X", "JOIN_GAINS"], ["JO"]))
-        # The log power sinks about as the blend weight w times 1 - w: the gain follows 4 w (1 - w).
+        nodes += [helper.make_node("MatMul", ["OWN_X", "JOIN_ALPHAS"], ["JA"]),
+                  helper.make_node("MatMul", ["OWN_X", "JOIN_BETAS"], ["JB"])]
+        # With the neighbour's blend weight w: w (1 - w) (alpha + beta w) of the pair (own, neighbour).
         for block, weight in (("PREVIOUS", "WP"), ("FOLLOWING", "WN")):
-            nodes += [helper.make_node("Mul", ["JO", block + "_X"], [block + "_JM"]),
-                      helper.make_node("MatMul", [block + "_JM", "JOIN_SUM"], [block + "_JS"]),
+            nodes += [helper.make_node("Mul", ["JA", block + "_X"], [block + "_JAM"]),
+                      helper.make_node("MatMul", [block + "_JAM", "JOIN_SUM"], [block + "_JAS"]),
+                      helper.make_node("Mul", ["JB", block + "_X"], [block + "_JBM"]),
+                      helper.make_node("MatMul", [block + "_JBM", "JOIN_SUM"], [block + "_JBS"]),
+                      helper.make_node("Mul", [block + "_JBS", weight], [block + "_JBW"]),
+                      helper.make_node("Add", [block + "_JAS", block + "_JBW"], [block + "_JS"]),
                       helper.make_node("Sub", ["JOIN_ONE", weight], [block + "_JR"]),
                       helper.make_node("Mul", [weight, block + "_JR"], [block + "_JV"]),
                       helper.make_node("Mul", [block + "_JS", block + "_JV"], [block + "_JW"])]
         nodes += [helper.make_node("Add", ["PREVIOUS_JW", "FOLLOWING_JW"], ["JW"]),
-                  helper.make_node("Mul", ["JW", "JOIN_FOUR"], ["JW2"]),
-                  helper.make_node("MatMul", ["JW2", "JOIN_INTO"], ["JY"]),
+                  helper.make_node("MatMul", ["JW", "JOIN_INTO"], ["JY"]),
                   helper.make_node("Add", ["J1", "JY"], ["Y"])]
-        initializers += [constant("JOIN_GAINS", np.asarray(gains, np.float32)),
-                         constant("JOIN_SUM", np.ones((count, 1), np.float32)), constant("JOIN_FOUR", [4.0]),
-                         constant("JOIN_ONE", [1.0]),
+        initializers += [constant("JOIN_ALPHAS", np.asarray(alphas, np.float32)),
+                         constant("JOIN_BETAS", np.asarray(betas, np.float32)),
+                         constant("JOIN_SUM", np.ones((count, 1), np.float32)), constant("JOIN_ONE", [1.0]),
                          constant("JOIN_INTO", into)]
     save(folder, file_name, name, nodes, inputs, outputs, initializers)
 
@@ -588,7 +724,9 @@ def main():
         if language in languages and alias not in languages:
             languages.append(alias)
     os.makedirs(folder, exist_ok=True)
-    order = int(parameters["MGC_ORDER"])
+    order = max(int(parameters["MGC_ORDER"]), DC_ORDER)
+    for p in phonemes:
+        p["mc"] += [0.0] * (order + 1 - len(p["mc"]))
     count = len(phonemes)
     classes = [kind for kind in CLASSES if any(p["kind"] == kind for p in phonemes)]
     frame_context = 3 * count + 10
@@ -635,8 +773,10 @@ def main():
                            for p in phonemes if p["kind"] == "vowel" and p["voiced"]])
     levels = np.zeros((count, len(LEVEL_KNOTS)), np.float32)
     dc_table = np.zeros((count, len(LEVEL_KNOTS)), np.float32)
+    shelf_table = np.zeros((count, len(LEVEL_KNOTS)), np.float32)
     sung = {}
     dips = [dc_dip(midi_hz(k), order, alpha, rate) for k in LEVEL_KNOTS]
+    shelves = [shelf_dip(midi_hz(k), order, alpha, rate) for k in LEVEL_KNOTS]
     for i, p in enumerate(phonemes):
         if p["voiced"]:
             values = SONORANT_BANDS if p["kind"] in SONORANTS else OBSTRUENT_BANDS
@@ -644,20 +784,33 @@ def main():
             if p["kind"] == "vowel":
                 mc[0] += 0.5 * (vowel_power - np.log(sung_power(mc, values, reference, alpha, rate)))
                 table[i, 5] = mc[0]
-            gains, dc_table[i] = dc_settings(mc, values, dips, alpha, rate)
+            gains, dc_table[i], shelf_table[i] = dc_settings(mc, values, p["kind"] in SONORANTS, dips, shelves,
+                                                             alpha, rate)
             levels[i] = level_slopes(gains)
             sung[i] = (mc, values)
+    # Unvoiced phonemes and rests make no pulses, but where a voiced phoneme blends into them its
+    # pulses go on with the blended spectrum: their dips are the deepest any voiced phoneme takes, so
+    # that the blend keeps the DC down.
+    voiced = [i for i, p in enumerate(phonemes) if p["voiced"]]
+    for i, p in enumerate(phonemes):
+        if not p["voiced"]:
+            dc_table[i] = dc_table[voiced].max(axis=0)
+            shelf_table[i] = shelf_table[voiced].max(axis=0)
     # The level of the blend where two voiced phonemes of a language meet.
-    joins = np.zeros((count, count), np.float32)
+    joins = (np.zeros((count, count), np.float32), np.zeros((count, count), np.float32))
     for language in languages:
         members = [i for i in sung if phonemes[i]["language"] == language]
         if members:
             gains = join_gains([sung[i][0] for i in members], [sung[i][1] for i in members], alpha, rate)
-            joins[np.ix_(members, members)] = gains
-    dip_c0 = np.zeros((len(LEVEL_KNOTS), cnn1_out), np.float32)
-    dip_c0[:, 5] = [dip[0] for dip, _ in dips]
+            for pair, fitted in zip(joins, gains):
+                pair[np.ix_(members, members)] = fitted
+    kernels = []
+    for made, depths_table in ((dips, dc_table), (shelves, shelf_table)):
+        dip_c0 = np.zeros((len(LEVEL_KNOTS), cnn1_out), np.float32)
+        dip_c0[:, 5] = [dip[0] for dip, _ in made]
+        kernels.append((dip_c0, depths_table))
     blended(folder, "cnn1.onnx", "CNN1", cnn1_in, 1, table, copy, bias, (2, 3, depths), (0, vowels, rests),
-            (5, levels), (0, dip_c0, dc_table), (5, joins))
+            (5, levels), ("D1", 0, kernels), (5, joins))
     models.append(("CNN1", "-", "cnn1.onnx", cnn1_in, cnn1_out, SEGMENT))
 
     # CNN2 input: CNN1 output, then the label side of CNN1's input.
@@ -667,13 +820,24 @@ def main():
     for i, p in enumerate(phonemes):
         table[i, :order] = p["mc"][1:order + 1]
         if p["voiced"]:
-            table[i, order:order + 11] = SONORANT_BANDS if p["kind"] in SONORANTS else OBSTRUENT_BANDS
+            table[i, order:order + 11] = engine_bands(SONORANT_BANDS if p["kind"] in SONORANTS else OBSTRUENT_BANDS)
+        else:
+            table[i, order:order + 11] = engine_bands([0.0] * 11)
+    # The two lowest bands of a voiced sonorant clear on high notes.
+    clears = [1.0 if p["voiced"] and p["kind"] in SONORANTS else 0.0 for p in phonemes]
+    rises = np.zeros((len(LEVEL_KNOTS), cnn2_out), np.float32)
+    for j, k in enumerate(LEVEL_KNOTS):
+        for b in range(2):
+            rises[j, order + b] = engine_bands([0.5 + clear_rise(k)] * 11)[b] - 0.5
     # The dip's c1 ... cM; the note's log F0 is CNN1's first input, after CNN1's outputs.
-    dip_rest = np.zeros((len(LEVEL_KNOTS), cnn2_out), np.float32)
-    for j, (coefficients, _) in enumerate(dips):
-        dip_rest[j, :order] = coefficients[1:order + 1]
+    kernels = []
+    for made, depths_table in ((dips, dc_table), (shelves, shelf_table)):
+        dip_rest = np.zeros((len(LEVEL_KNOTS), cnn2_out), np.float32)
+        for j, (coefficients, _) in enumerate(made):
+            dip_rest[j, :order] = coefficients[1:order + 1]
+        kernels.append((dip_rest, depths_table))
     blended(folder, "cnn2.onnx", "CNN2", cnn2_in, cnn1_out + 1, table, np.zeros((cnn2_in, cnn2_out), np.float32),
-            np.zeros(cnn2_out, np.float32), dip=(cnn1_out, dip_rest, dc_table))
+            np.zeros(cnn2_out, np.float32), dip=("X", 0, kernels), clear=(clears, rises))
     models.append(("CNN2", "-", "cnn2.onnx", cnn2_in, cnn2_out, SEGMENT))
 
     # DURNN: per state means, per state variances, the phoneme's mean and variance. A phoneme of
@@ -711,7 +875,7 @@ def main():
         ("EXCITATION_TYPE", "mixed"),
         ("NOISE_GATE_TYPE", "none"),
         ("BAP_THRESHOLD", ",".join(["0.5"] * 11)),
-        ("BAP_SIGMOID_GAIN", ",".join([str(BAND_SIGMOID_GAIN)] * 11)),
+        ("BAP_SIGMOID_GAIN", ",".join(str(gain) for gain in BAND_SIGMOID_GAINS)),
         ("MLSA_TIME_INTERPOLATION_TYPE", "0"),
         # Realigned timing (the engine's default) reads the DURNN's last two outputs as each note's
         # onset gap, but ours are the phoneme's length statistics that timing without realignment

@@ -215,6 +215,48 @@ double HarmonicToNoise(const std::vector<double>& signal, uint32_t rate, double 
     return ratios.empty() ? NAN : ratios[ratios.size() / 2];
 }
 
+// The offset of a stretch: its mean weighted by a Hann window, so that the part periods at its ends
+// (which a plain mean counts as offset on a low note) fade out.
+double HannMean(const std::vector<double>& signal, size_t first, size_t length)
+{
+    double sum = 0.0;
+    double weights = 0.0;
+    for (size_t i = 0; i < length && first + i < signal.size(); ++i)
+    {
+        const double weight = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (i + 0.5) / length);
+        sum += signal[first + i] * weight;
+        weights += weight;
+    }
+    return sum / weights;
+}
+
+double DecibelsOfFullScale(double value)
+{
+    return 20.0 * std::log10(std::abs(value) / 32768.0 + 1e-30);
+}
+
+// The largest offset of any 0.24 s of the rendering, taken every 10 ms.
+double WorstOffset(const Samples& wav)
+{
+    const size_t length = wav.rate * 24 / 100;
+    std::vector<double> weights(length);
+    double total = 0.0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        weights[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (i + 0.5) / length);
+        total += weights[i];
+    }
+    double worst = 0.0;
+    for (size_t first = 0; first + length <= wav.values.size(); first += wav.rate / 100)
+    {
+        double sum = 0.0;
+        for (size_t i = 0; i < length; ++i)
+            sum += wav.values[first + i] * weights[i];
+        worst = std::max(worst, std::abs(sum / total));
+    }
+    return worst;
+}
+
 class SingerTest : public ::testing::Test
 {
 protected:
@@ -327,6 +369,8 @@ TEST_F(SingerTest, TheExampleSongSwingsOnItsLongNotesAndAveragesEveryNote)
         EXPECT_LE(swing.rate, 6.0);
     }
     EXPECT_GE(longNotes, 4u);
+    // No offset anywhere, held notes, joins, consonants and the ends of phrases alike.
+    EXPECT_LT(DecibelsOfFullScale(WorstOffset(wav)), -60.0);
 }
 
 TEST_F(SingerTest, VowelsBreatheAndTheirUpperBandsAreMostlyNoise)
@@ -420,11 +464,12 @@ std::vector<std::pair<size_t, size_t>> LoudRuns(const Samples& wav)
     return runs;
 }
 
-TEST_F(SingerTest, HighNotesKeepEachVowelsLevelAndNoDcOffset)
+TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPitch)
 {
     // あいうえお at C3, A4 and C6, 0.5 s each with rests of 0.25 s between.
     const char* const vowels[] = {"あ", "い", "う", "え", "お"};
     const char* const pitches[] = {"C3", "A4", "C6"};
+    const double hz[] = {130.81, 440.0, 1046.5};
     std::vector<std::tuple<std::string, std::string, int>> notes;
     for (const char* pitch : pitches)
         for (const char* vowel : vowels)
@@ -432,28 +477,61 @@ TEST_F(SingerTest, HighNotesKeepEachVowelsLevelAndNoDcOffset)
     const Samples wav = Render(folder_.Write("levels.musicxml", Song(notes, 1)));
     const auto runs = LoudRuns(wav);
     ASSERT_EQ(runs.size(), 15u);
-    // Each vowel's level (dBFS) and offset over the middle 0.24 s of its note.
     std::vector<double> levels;
+    // Per note, the levels of its harmonics below 4 kHz (dB) against its strongest one: the shape of
+    // the vowel's spectrum as its harmonics sample it.
+    std::vector<std::vector<double>> shapes;
     for (size_t n = 0; n < runs.size(); ++n)
     {
         SCOPED_TRACE(std::string(pitches[n / 5]) + " " + vowels[n % 5]);
+        const double f0 = hz[n / 5];
+        // Level (dBFS) and offset over the middle 0.24 s of the note.
         const size_t half = wav.rate * 12 / 100;
         const size_t middle = (runs[n].first + runs[n].second) / 2;
         double power = 0.0;
-        double sum = 0.0;
         for (size_t i = middle - half; i < middle + half; ++i)
-        {
             power += wav.values[i] * wav.values[i];
-            sum += wav.values[i];
-        }
         levels.push_back(10.0 * std::log10(power / (2 * half) / (32768.0 * 32768.0)));
         EXPECT_NEAR(levels[n], levels[n % 5], 6.0);
-        // The offset is taken out where the dip below the fundamental can be made flat: from A4 up.
+        EXPECT_LT(DecibelsOfFullScale(HannMean(wav.values, middle - half, 2 * half)), -60.0);
+
+        constexpr size_t kSize = 8192;
+        const std::vector<double> spectrum = Spectrum(wav.values, middle - kSize / 2, kSize);
+        const auto energy = [&](double from, double to)
+        {
+            double sum = 1e-30;
+            for (size_t k = 0; k < spectrum.size(); ++k)
+            {
+                const double at = static_cast<double>(k) * wav.rate / kSize;
+                if (at >= from && at < to)
+                    sum += spectrum[k];
+            }
+            return sum;
+        };
+        // Nothing of note below the fundamental: a formant under it must not show the noise there.
         if (n >= 5)
         {
-            EXPECT_LT(20.0 * std::log10(std::abs(sum) / (2 * half) / 32768.0 + 1e-30), -60.0);
+            EXPECT_LT(10.0 * std::log10(energy(0.0, 0.8 * f0) / energy(0.0, wav.rate / 2.0)), -40.0);
         }
+        std::vector<double> shape;
+        for (int h = 1; h * f0 < 4000.0; ++h)
+            shape.push_back(10.0 * std::log10(energy(0.9 * h * f0, 1.1 * h * f0)));
+        const double strongest = *std::max_element(shape.begin(), shape.end());
+        for (double& value : shape)
+            value -= strongest;
+        shapes.push_back(shape);
     }
+    // On high notes too the vowels stay apart: any two differ by 6 dB or more on one harmonic at least.
+    for (size_t row = 1; row < 3; ++row)
+        for (size_t a = 0; a < 5; ++a)
+            for (size_t b = a + 1; b < 5; ++b)
+            {
+                SCOPED_TRACE(std::string(pitches[row]) + " " + vowels[a] + " against " + vowels[b]);
+                double apart = 0.0;
+                for (size_t h = 0; h < shapes[row * 5 + a].size(); ++h)
+                    apart = std::max(apart, std::abs(shapes[row * 5 + a][h] - shapes[row * 5 + b][h]));
+                EXPECT_GE(apart, 6.0);
+            }
 }
 
 TEST_F(SingerTest, JoinedVowelsKeepTheirLevel)
@@ -489,7 +567,12 @@ TEST_F(SingerTest, JoinedVowelsKeepTheirLevel)
         }
         EXPECT_NEAR(after, before, 2.0);
         for (double time = join - 0.1; time < join + 0.1; time += 0.01)
+        {
             EXPECT_NEAR(level(time + 0.01), level(time), 2.0) << "at " << time - join << " s";
+            // Nor does the join sink between them (vowels whose formants lie apart lose level in
+            // their blend).
+            EXPECT_GT(level(time), std::min(before, after) - 1.5) << "at " << time - join << " s";
+        }
     }
 }
 

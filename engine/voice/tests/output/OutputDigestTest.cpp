@@ -35,7 +35,7 @@ namespace
 {
 
 constexpr uint64_t kExampleSongSamples = 1536000;
-constexpr const char* kExampleSongDigest = "ee82881640930170463e440cb7500abefb903efd7a882d854da416147ba43437";
+constexpr const char* kExampleSongDigest = "856625413f9efb6f91b79122086e1ec0f3141d1b2d5e47b712005247591ea0d1";
 constexpr uint64_t kLargeVoicePhraseFrames = 2480;
 constexpr const char* kLargeVoicePhraseDigest = "5be00d42b82efdedd903d351b0f248d0fad617a14455033c5c2a03cf5b35348b";
 
