@@ -214,6 +214,48 @@ TEST(ExcitationFilters, AddsSeveralBandsInOnePassAsOneBandAfterAnother)
     }
 }
 
+TEST(ExcitationFilters, AddsSymmetricBandsThroughHalfTheirTapsToWithinRounding)
+{
+    // The real band filters, into a ring's two runs split anywhere along the 161 taps.
+    const auto& filters = GetMixedExcitationBandFilters();
+    RandomFrames random(37);
+    for (size_t bands : {1, 2, 11})
+    {
+        for (size_t split : {0, 1, 80, 81, 160, 161, 400})
+        {
+            std::vector<const double*> pointers;
+            for (size_t b = 0; b < bands; ++b)
+                pointers.push_back(filters[(b * 3) % kMixedExcitationBands].data());
+            const std::vector<double> values = random.Values(bands, -100.0, 100.0);
+            std::vector<double> expected = random.Values(400, -10.0, 10.0);
+            std::vector<double> bound(expected.size(), 0.0);
+            std::vector<double> dispatched = expected;
+            std::vector<double> baseline = expected;
+            // The destination at 200, the wrapped run at 0.
+            const size_t first = std::min(split, kMixedExcitationTaps);
+            for (size_t b = 0; b < bands; ++b)
+            {
+                for (size_t j = 0; j < kMixedExcitationTaps; ++j)
+                {
+                    const size_t at = j < first ? 200 + j : j - first;
+                    expected[at] += values[b] * pointers[b][j];
+                    bound[at] += std::fabs(values[b] * pointers[b][j]);
+                }
+            }
+            AddSymmetricBandTaps(dispatched.data() + 200, split, dispatched.data(), pointers.data(), values.data(),
+                                 bands);
+            AddSymmetricBandTapsBaseline(baseline.data() + 200, split, baseline.data(), pointers.data(), values.data(),
+                                         bands);
+            for (size_t i = 0; i < expected.size(); ++i)
+            {
+                const double tolerance = 1e-14 * (bound[i] + 10.0);
+                EXPECT_NEAR(dispatched[i], expected[i], tolerance) << bands << " bands, split " << split << " at " << i;
+                EXPECT_NEAR(baseline[i], expected[i], tolerance) << bands << " bands, split " << split << " at " << i;
+            }
+        }
+    }
+}
+
 TEST(MlsaDigitalFilter, KnowsOnlyPadeOrdersFourToSeven)
 {
     EXPECT_EQ(MlsaDigitalFilter::PadeCoefficients(3), nullptr);
