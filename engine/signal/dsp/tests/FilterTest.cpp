@@ -112,14 +112,18 @@ TEST(MlsaDigitalFilter, HigherPadeOrdersApproximateTheExponentialCloser)
     }
 }
 
-TEST(MlsaDigitalFilter, MatchesTheShiftingFilterBitForBitWithMovingCoefficients)
+TEST(MlsaDigitalFilter, MatchesTheShiftingFilterWithMovingCoefficients)
 {
     // Orders from 1 to a large voice's 59, every Padé order, coefficients gliding across frames
     // (their increments change each frame), loud and silent samples; the filter as the processor
-    // runs it and on the baseline instruction set.
+    // runs it and on the baseline instruction set. With the reference arithmetic bit for bit; the
+    // short form of the stages (fused where the processor can) to within 1e-9 of the sample or of 1.
     RandomFrames random(34);
-    for (int run = 0; run < 120; ++run)
+    double worst = 0.0;
+    for (int run = 0; run < 240; ++run)
     {
+        const bool referenceArithmetic = run >= 120;
+        MlsaDigitalFilter::UseReferenceArithmetic(referenceArithmetic);
         const size_t order = run < 8 ? static_cast<size_t>(run) + 1 : random.Index(1, 64);
         const size_t padeOrder = 4 + static_cast<size_t>(run) % 4;
         const double alpha = run % 6 == 0 ? 0.0 : random.Uniform(-0.6, 0.6);
@@ -151,10 +155,24 @@ TEST(MlsaDigitalFilter, MatchesTheShiftingFilterBitForBitWithMovingCoefficients)
             MlsaDigitalFilter::FilterInterpolatedBaseline(length, baseline.data(), baselineB.data(), increments.data(),
                                                           order, alpha, beta, padeOrder, baselineDelay.data());
             reference.Interpolated(length, expected.data(), referenceB.data(), increments.data(), alpha, beta);
-            ASSERT_EQ(samples, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
-            ASSERT_EQ(baseline, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
+            if (referenceArithmetic)
+            {
+                ASSERT_EQ(samples, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
+                ASSERT_EQ(baseline, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
+                continue;
+            }
+            for (size_t n = 0; n < length; ++n)
+            {
+                const double scale = std::max(1.0, std::fabs(expected[n]));
+                const double error =
+                    std::max(std::fabs(samples[n] - expected[n]), std::fabs(baseline[n] - expected[n]));
+                worst = std::max(worst, error / scale);
+                ASSERT_LE(error, 1e-9 * scale) << "order " << order << " P=" << padeOrder << " frame " << frame;
+            }
         }
     }
+    MlsaDigitalFilter::UseReferenceArithmetic(false);
+    RecordProperty("worst_relative_error", ::testing::PrintToString(worst));
 }
 
 TEST(ExcitationFilters, AddsScaledTapsAlikeOnEveryInstructionSet)

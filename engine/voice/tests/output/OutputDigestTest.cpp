@@ -2,14 +2,15 @@
 // around them does (caches, prefetching, threads, the order of work): these digests were taken from
 // the output before any of that was reworked, and every later change has to reproduce them bit for
 // bit (the default voice's digest is renewed whenever the voice itself changes; the large synthetic
-// voice's never is). The mixed excitation's shorter ways sum in another order, so the digests pin
-// a reference run (the excitation's reference arithmetic) and every other run must match that run's
+// voice's never is). The mixed excitation's and the MLSA filter's shorter ways sum in another order,
+// so the digests pin a reference run (their reference arithmetic) and every other run must match that run's
 // samples to within 1e-9 of the sample (or of 1 where the sample is smaller). The example song is sung by the default
 // voice at 48 kHz through the public classes; the large synthetic voice (networks the size of a real voice's) sings the
 // benchmark phrase straight from its synthesizer, one frame of samples per read.
 
 #include "engine/foundation/Sha256.h"
 #include "engine/signal/MixedExcitation.h"
+#include "engine/signal/dsp/MlsaDigitalFilter.h"
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/testing/DataFolders.h"
@@ -54,8 +55,16 @@ std::string DigestOf(const std::vector<double>& samples)
 // The excitation's reference arithmetic while it lives.
 struct ReferenceArithmetic
 {
-    ReferenceArithmetic() { MixedExcitation::UseReferenceArithmetic(true); }
-    ~ReferenceArithmetic() { MixedExcitation::UseReferenceArithmetic(false); }
+    ReferenceArithmetic()
+    {
+        MixedExcitation::UseReferenceArithmetic(true);
+        MlsaDigitalFilter::UseReferenceArithmetic(true);
+    }
+    ~ReferenceArithmetic()
+    {
+        MixedExcitation::UseReferenceArithmetic(false);
+        MlsaDigitalFilter::UseReferenceArithmetic(false);
+    }
     ReferenceArithmetic(const ReferenceArithmetic&) = delete;
     ReferenceArithmetic& operator=(const ReferenceArithmetic&) = delete;
 };
@@ -75,7 +84,7 @@ void ExpectWithinRounding(const std::vector<double>& samples, const std::vector<
         }
     }
     EXPECT_LE(worst, 1e-9) << "sample " << at << ": " << samples[at] << " against " << reference[at];
-    ::testing::Test::RecordProperty("worst_relative_error", std::to_string(worst));
+    ::testing::Test::RecordProperty("worst_relative_error", ::testing::PrintToString(worst));
 }
 
 class ExampleSong : public ::testing::Test
