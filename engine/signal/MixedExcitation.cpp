@@ -120,6 +120,7 @@ void MixedExcitation::StartFrame(double pitchPeriod, const double* bandValues, u
     bandWeightsHold_ = std::all_of(bandIncrements_.begin(), aperiodicities, unchanged);
     delayFractionsHold_ = std::all_of(aperiodicities, bandIncrements_.end(), unchanged);
     amountsReady_ = false;
+    delaysReady_ = false;
     combinedRebuilds_ = 0;
     // The frame's sigmoid steps: a tanh per band and frame rather than per sample.
     for (uint64_t i = 0; i < kBands; ++i)
@@ -302,7 +303,18 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
         }
         bandWeightsHold_ = false;
     }
-    ComputeDelays(bandValues, period, false);
+    // The weights glide; with the delay fractions holding, the delays still only change once the
+    // period has moved by the slack.
+    if (!delayFractionsHold_)
+    {
+        ComputeDelays(bandValues, period, false);
+    }
+    else if (!delaysReady_ || !(std::fabs(period - delaysPeriod_) < delaysSlack_))
+    {
+        delaysSlack_ = ComputeDelays(bandValues, period, true);
+        delaysPeriod_ = period;
+        delaysReady_ = true;
+    }
     std::array<double, kBands> values;
     std::array<const double*, kBands> taps;
     std::array<uint64_t, kBands> delays;
