@@ -715,30 +715,13 @@ void DetailedVibratoPanel::copySelection(Clipboard& clipboard)
     clipboard.Set(8, juce::ValueTree("ClipboardValue"), {{4, amplitude}, {5, frequency}});
 }
 
-void DetailedVibratoPanel::cutSelection(Clipboard& clipboard)
-{
-    copySelection(clipboard);
-    deleteSelection();
-}
-
 void DetailedVibratoPanel::pasteAt(Clipboard& clipboard, double seconds)
 {
     IFrameParameter* target = frameParameter.get();
     if (!editable || target == nullptr || score == nullptr)
         return;
-    const int cell = score->GetTempoTrack().SecondsToClock(Seconds{seconds}).value / 10;
-    const int end = target->GetEndPosition();
-    if (cell < 0 || cell >= end || !clipboard.IsSource(8))
+    const auto paste = takePaste(clipboard, 8, *score, seconds, target->GetEndPosition());
+    if (!paste)
         return;
-    int kind = -1;
-    juce::ValueTree tree;
-    Clipboard::Values values;
-    clipboard.Get(kind, tree, values);
-    std::vector<double> amplitude = values[4], frequency = values[5];
-    const auto room = static_cast<size_t>(end - cell);
-    amplitude.resize(std::min(amplitude.size(), room));
-    frequency.resize(std::min(frequency.size(), room));
-    if (amplitude.empty() && frequency.empty())
-        return;
-    target->ChangeVibrato(kAmplitudeType, amplitude, cell, kFrequencyType, frequency, cell);
+    target->ChangeVibrato(kAmplitudeType, paste->amplitude, paste->cell, kFrequencyType, paste->frequency, paste->cell);
 }

@@ -786,34 +786,17 @@ void SimplifiedVibratoPanel::copySelection(Clipboard& clipboard)
     clipboard.Set(9, juce::ValueTree("ClipboardValue"), {{4, amplitude}, {5, frequency}});
 }
 
-void SimplifiedVibratoPanel::cutSelection(Clipboard& clipboard)
-{
-    copySelection(clipboard);
-    deleteSelection();
-}
-
 void SimplifiedVibratoPanel::pasteAt(Clipboard& clipboard, double seconds)
 {
     IFrameParameter* target = frameParameter.get();
     if (!editable || target == nullptr || score == nullptr)
         return;
-    const int cell = score->GetTempoTrack().SecondsToClock(Seconds{seconds}).value / 10;
-    const int end = endPosition();
-    if (cell < 0 || cell >= end || !clipboard.IsSource(9))
+    auto paste = takePaste(clipboard, 9, *score, seconds, endPosition());
+    if (!paste)
         return;
-    int kind = -1;
-    juce::ValueTree tree;
-    Clipboard::Values values;
-    clipboard.Get(kind, tree, values);
-    std::vector<double> amplitude = values[4], frequency = values[5];
-    const auto room = static_cast<size_t>(end - cell);
-    if (amplitude.size() > room || frequency.size() > room)
-    {
-        amplitude.resize(std::min(amplitude.size(), room));
-        frequency.resize(std::min(frequency.size(), room));
-    }
-    if (amplitude.empty() && frequency.empty())
-        return;
+    const int cell = paste->cell;
+    std::vector<double>& amplitude = paste->amplitude;
+    std::vector<double>& frequency = paste->frequency;
     // An unedited pasted cell keeps what the cell holds now.
     std::vector<double> present;
     target->GetFrameParameter(kAmplitudeType, present, false, cell, static_cast<int>(amplitude.size()), false);

@@ -1,6 +1,8 @@
 #include "editor/curves/VibratoValues.h"
 
+#include "document/Clipboard.h"
 #include "document/ParameterInterfaces.h"
+#include "document/Score.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -248,6 +250,24 @@ void strokeToVibrato(const std::vector<double>& stroke, const std::vector<double
         amplitude[i] = std::clamp(std::abs(stroke[i] - reference) * centsPerLogUnit, 0.0, 400.0);
         frequency[i] = 3.0;
     }
+}
+
+std::optional<Paste> takePaste(const Clipboard& clipboard, int source, const Score& score, double seconds, int end)
+{
+    const int cell = score.GetTempoTrack().SecondsToClock(Seconds{seconds}).value / 10;
+    if (cell < 0 || cell >= end || !clipboard.IsSource(source))
+        return std::nullopt;
+    int kind = -1;
+    juce::ValueTree tree;
+    Clipboard::Values values;
+    clipboard.Get(kind, tree, values);
+    Paste paste{cell, values[4], values[5]};
+    const auto room = static_cast<size_t>(end - cell);
+    paste.amplitude.resize(std::min(paste.amplitude.size(), room));
+    paste.frequency.resize(std::min(paste.frequency.size(), room));
+    if (paste.amplitude.empty() && paste.frequency.empty())
+        return std::nullopt;
+    return paste;
 }
 
 } // namespace VibratoValues

@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+class Clipboard;
 class IGlobalParameter;
+class Score;
 
 namespace VibratoValues
 {
@@ -96,5 +98,15 @@ std::optional<Stretch> stretchBlock(int startCell, int m, double t, bool fromLef
 void strokeToVibrato(const std::vector<double>& stroke, const std::vector<double>& editedPitch,
                      const std::vector<double>& enginePitch, std::vector<double>& amplitude,
                      std::vector<double>& frequency);
+
+// What a vibrato view pastes at song position `seconds`: the clipboard's amplitude (4) and frequency
+// (5) rows when it holds a copy from `source`, cut to the cells before `end`; nothing when the target
+// cell lies outside [0, end) or no row is left.
+struct Paste
+{
+    int cell = 0;
+    std::vector<double> amplitude, frequency;
+};
+std::optional<Paste> takePaste(const Clipboard& clipboard, int source, const Score& score, double seconds, int end);
 
 } // namespace VibratoValues
