@@ -602,37 +602,14 @@ void SimplifiedVibratoPanel::drawSegment(const juce::MouseEvent& e, bool ctrl)
     const double endValue = line && e.mods.isShiftDown() ? anchorPoint.y : valueAtY(e.position.y);
     const double viewStart = mainPanelStatus->viewStart;
     const int c = static_cast<int>(viewStart + (mainPanelStatus->viewEnd - viewStart) / getWidth() * e.position.x) / 10;
-    int left = cellOfTime(start.x), right = c;
-    double lv = start.y, rv = endValue;
-    if (left > right)
-    {
-        std::swap(left, right);
-        std::swap(lv, rv);
-    }
-    const int end = endPosition();
     const double top = std::max(maxLog, minLog);
-    if (!(right > 0 && left < end && lv >= minLog && lv < top && rv >= minLog && rv < top))
+    const auto inRange = [&](double v) { return v >= minLog && v < top; };
+    if (!inRange(start.y) || !inRange(endValue))
         return;
-    const int l0 = left, r0 = right;
-    const double slope = r0 != l0 ? (rv - lv) / (r0 - l0) : 0.0;
-    const double v0 = lv;
-    if (left < 0)
-    {
-        lv = v0 + (0 - l0) * slope;
-        left = 0;
-    }
-    if (right > end - 1)
-    {
-        rv = v0 + (end - 1 - l0) * slope;
-        right = end - 1;
-    }
-    const int n = right - left;
-    if (n < 1)
+    auto cells = lineCells(cellOfTime(start.x), start.y, c, endValue, endPosition());
+    if (!cells)
         return;
-    std::vector<double> values(static_cast<size_t>(n + 1));
-    for (int i = 0; i <= n; ++i)
-        values[static_cast<size_t>(i)] = lv + i * (rv - lv) / n;
-    stroke->addSegment(left, std::move(values), positionToPoint(e.position, false));
+    stroke->addSegment(cells->first, std::move(cells->values), positionToPoint(e.position, false));
 }
 
 void SimplifiedVibratoPanel::writeDeletion(const VibratoBlock& block, int from, std::vector<double>& amplitude,

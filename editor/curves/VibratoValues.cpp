@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace VibratoValues
 {
@@ -250,6 +251,37 @@ void strokeToVibrato(const std::vector<double>& stroke, const std::vector<double
         amplitude[i] = std::clamp(std::abs(stroke[i] - reference) * centsPerLogUnit, 0.0, 400.0);
         frequency[i] = 3.0;
     }
+}
+
+std::optional<Line> lineCells(int a, double va, int b, double vb, int end)
+{
+    if (a > b)
+    {
+        std::swap(a, b);
+        std::swap(va, vb);
+    }
+    if (!(b > 0 && a < end))
+        return std::nullopt;
+    const double slope = b != a ? (vb - va) / (b - a) : 0.0;
+    int left = a, right = b;
+    double lv = va, rv = vb;
+    if (left < 0)
+    {
+        lv = va + (0 - a) * slope;
+        left = 0;
+    }
+    if (right > end - 1)
+    {
+        rv = va + (end - 1 - a) * slope;
+        right = end - 1;
+    }
+    const int n = right - left;
+    if (n < 1)
+        return std::nullopt;
+    Line line{left, std::vector<double>(static_cast<size_t>(n + 1))};
+    for (int i = 0; i <= n; ++i)
+        line.values[static_cast<size_t>(i)] = lv + i * (rv - lv) / n;
+    return line;
 }
 
 std::optional<Paste> takePaste(const Clipboard& clipboard, int source, const Score& score, double seconds, int end)
