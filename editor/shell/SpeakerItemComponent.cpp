@@ -84,7 +84,7 @@ void SpeakerItemComponent::paint(juce::Graphics& g)
     if (item->image != nullptr)
         item->image->drawWithin(g, pictureBox,
                                 juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
-    else if (auto placeholder = Artwork::createDrawable("SpeakerPlaceholder.png"))
+    else if (placeholder != nullptr || (placeholder = Artwork::createDrawable("SpeakerPlaceholder.png")))
         placeholder->drawWithin(g, pictureBox,
                                 juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
 

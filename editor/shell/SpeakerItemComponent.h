@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 class SpeakerItemComponent : public juce::PopupMenu::CustomComponent
@@ -34,6 +35,8 @@ private:
     std::vector<SpeakerInformation_V2::Text> speakerInformations;
     int imageWidth;
     int rowHeight;
+
+    std::unique_ptr<juce::Drawable> placeholder; // decoded on first use
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpeakerItemComponent)
 };

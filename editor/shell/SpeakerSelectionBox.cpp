@@ -311,8 +311,7 @@ void SpeakerSelectionBox::paint(juce::Graphics& g)
         drawArrow(g, inner.toFloat(), findColour(juce::ComboBox::arrowColourId), juce::Colours::transparentBlack);
         g.setColour(findColour(juce::ComboBox::textColourId));
         g.setFont(font);
-        g.drawFittedText(getShownText(), inner,
-                         juce::Justification::centred, 3);
+        g.drawFittedText(getShownText(), inner, juce::Justification::centred, 3);
         return;
     }
 
@@ -348,7 +347,7 @@ void SpeakerSelectionBox::paint(juce::Graphics& g)
         const auto placement = juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize;
         if (speakerImage != nullptr)
             speakerImage->drawWithin(g, area.toFloat(), placement, 1.0f);
-        else if (auto placeholder = Artwork::createDrawable("SpeakerPlaceholder.png"))
+        else if (placeholder != nullptr || (placeholder = Artwork::createDrawable("SpeakerPlaceholder.png")))
             placeholder->drawWithin(g, area.toFloat(), placement, 1.0f);
     }
 

@@ -83,5 +83,7 @@ private:
     int hintsShown = 0;
     int pictureReads = 0;
 
+    std::unique_ptr<juce::Drawable> placeholder; // decoded on first use
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpeakerSelectionBox)
 };

@@ -480,6 +480,7 @@ TEST(SpeakerSelectionBox, RowStartedAsDownloadingShowsOnlyTheSpinner)
     EXPECT_FALSE(row->getDeleteButton().isVisible());
     EXPECT_FALSE(row->getWebButton().isVisible());
     closeMenus();
+    stage.box.reset(); // its hint lies in the window
 
     // The spinner steps every 100 ms of the wall clock.
     const float pi = juce::MathConstants<float>::pi;
@@ -706,7 +707,7 @@ TEST(SpeakerSelectionBox, Screenshots)
             WindowDriver driver(stage);
             pumpFor(juce::RelativeTime::milliseconds(100));
             editor_testing::saveScreenshot(driver.snapshot(), juce::String(b.name) + "-" + themeName(dark));
-            juce::PopupMenu::dismissAllActiveMenus();
+            stage.box.reset(); // an unselected box's hint lies in the window
         }
 
         // The open list's speaker rows (the version rows in each button state are in the
