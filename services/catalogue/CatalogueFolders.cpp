@@ -72,8 +72,10 @@ std::optional<juce::File> speakerFolder(const SpeakerInformation_V2& speaker, co
 {
     if (speaker.voices.empty())
         return std::nullopt;
-    const auto folderName = stem(speaker.voices.back().name);
-    if (!isSingleSegment(folderName))
+    // The folder of a speaker whose last voice has no folder of its own is not trusted either.
+    const auto& last = speaker.voices.back();
+    const auto folderName = stem(last.name);
+    if (!isSingleSegment(folderName) || !voiceFolder(last, voicesFolder))
         return std::nullopt;
     return inside(voicesFolder.getChildFile(folderName), voicesFolder);
 }

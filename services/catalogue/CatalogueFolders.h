@@ -22,6 +22,7 @@ bool liesStrictlyInside(const juce::File& file, const juce::File& folder);
 
 std::optional<juce::File> voiceFolder(const VoiceInformation_V2& voice, const juce::File& voicesFolder);
 std::optional<juce::File> voiceFile(const VoiceInformation_V2& voice, const juce::File& voicesFolder);
+// Nothing when the speaker has no voice or its last voice has no folder.
 std::optional<juce::File> speakerFolder(const SpeakerInformation_V2& speaker, const juce::File& voicesFolder);
 // The picture's file name is the address's last segment without its query, percent-decoded; it must be
 // a single segment ending in .png, .jpg, .jpeg or .svg.

@@ -549,9 +549,13 @@ TEST(SpeakerSelectionBox, HostileRecordsAreNeverInstalledShownOrDeleted)
         SCOPED_TRACE(v.name + " / " + v.version);
         EXPECT_FALSE(v.isInstalled(1, folder.voices));
         EXPECT_FALSE(stage.box->isVoiceAllowed(v));
+        auto alone = s;
+        alone.voices = {v};
+        EXPECT_FALSE(CatalogueFolders::speakerPictureFile(alone, folder.voices).has_value());
         owner.deleteVoice(v);
     }
     EXPECT_TRUE(owner.deletedFolders.empty());
+    EXPECT_TRUE(owner.speakerDownloads.empty());
     EXPECT_TRUE(folder.outsideSentinel().existsAsFile());
     EXPECT_TRUE(folder.insideSentinel().existsAsFile());
     EXPECT_TRUE(folder.voices.isDirectory());
