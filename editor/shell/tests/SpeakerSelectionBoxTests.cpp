@@ -526,6 +526,13 @@ TEST(SpeakerSelectionBox, SpeakerRowEntryAndPictureBox)
     SpeakerItemComponent row("Japanese", two, 100, 58);
     EXPECT_EQ(row.pictureBoxWidth(200), 96);
     EXPECT_EQ(row.pictureBoxWidth(60), 56);
+
+    // Names and entries may be Japanese, Chinese or Korean: the box's font and the rows' menu font
+    // resolve to the look-and-feel's CJK face.
+    const auto cjk = LookAndFeel_HV::cjkTypeface(false);
+    ASSERT_NE(cjk, nullptr);
+    for (const auto& font : {juce::Font("Arial", 16.0f, juce::Font::plain), theme.lookAndFeel.getPopupMenuFont()})
+        EXPECT_EQ(theme.lookAndFeel.getTypefaceForFont(font)->getName(), cjk->getName()) << font.getTypefaceName();
 }
 
 TEST(SpeakerSelectionBox, HostileRecordsAreNeverInstalledShownOrDeleted)
