@@ -181,26 +181,7 @@ bool HVSingerWrapper::SetParametersFromTree(const juce::ValueTree& tree)
         }
     }
     for (size_t row = 0; row < kFrameParameterTable.size(); ++row)
-    {
-        const FrameParameterRow& entry = kFrameParameterTable[row];
-        std::vector<double>& array = editedFrames_[row];
-        array.clear();
-        const juce::ValueTree ticks = tree.getChildWithName(entry.tickTreeName);
-        const juce::ValueTree frames = tree.getChildWithName(entry.frameTreeName);
-        if (ticks.isValid())
-        {
-            ReadParameterTree(ticks, array);
-        }
-        else if (frames.isValid())
-        {
-            std::vector<double> list;
-            if (ReadParameterTree(frames, list))
-            {
-                int firstTick = 0;
-                FramesToTicks(score_.GetTempoTrack(), list, 0, array, firstTick);
-            }
-        }
-    }
+        ReadCurveTicks(tree, kFrameParameterTable[row], score_.GetTempoTrack(), editedFrames_[row]);
     if (!SetFrameParametersToHVSinger())
     {
         Breadcrumb(SentryWrapper::Problem, "Failed to set frame parameters.");
@@ -407,19 +388,7 @@ bool HVSingerWrapper::LoadProject(juce::ValueTree& root, const juce::ValueTree& 
         {
             const FrameParameterRow& entry = kFrameParameterTable[row];
             std::vector<double> values;
-            const juce::ValueTree ticks = parameters.getChildWithName(entry.tickTreeName);
-            const juce::ValueTree frames = parameters.getChildWithName(entry.frameTreeName);
-            if (ticks.isValid())
-            {
-                ReadParameterTree(ticks, values);
-            }
-            else if (frames.isValid())
-            {
-                std::vector<double> list;
-                int firstTick = 0;
-                if (ReadParameterTree(frames, list))
-                    FramesToTicks(stored.GetTempoTrack(), list, 0, values, firstTick);
-            }
+            ReadCurveTicks(parameters, entry, stored.GetTempoTrack(), values);
             const int start = TrimLeadingUnedited(values);
             if (!undoManager_->perform(
                     new FrameParameterChange(*this, entry.type, std::move(values), static_cast<std::uint64_t>(start))))

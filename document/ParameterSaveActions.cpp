@@ -606,6 +606,28 @@ bool GlobalSteps(Buffer& buffer, bool forward)
     return ok;
 }
 
+// One side of a load bracket: the song back into the engine, then the tuning shift, the song unit's
+// ratios (a project load has none), the global values and the timing and curve snapshots. A refusal
+// fails the step when `refuseFailure` (the first perform, so the load itself fails); otherwise it is
+// reported and the step stands, as an undo or redo cannot be refused halfway.
+template <typename Buffer>
+bool LoadStep(HVSingerWrapper& wrapper, Buffer& buffer, bool forward, bool refuseFailure)
+{
+    wrapper.InvalidateSynthesizedLength();
+    bool ok = !wrapper.IsReady() || wrapper.SetScoreToHVSinger();
+    ok = ok && (forward ? buffer.vocoder.perform() : buffer.vocoder.undo());
+    if constexpr (requires { buffer.ratios; })
+        ok = ok && (forward ? buffer.ratios.perform() : buffer.ratios.undo());
+    ok = ok && GlobalSteps(buffer, forward);
+    ok = ok && SaveSteps(buffer, forward);
+    if (!ok && refuseFailure)
+        return false;
+    if (!ok)
+        wrapper.NotifyEditFailure(kEngineRefusedOnUndo);
+    wrapper.GetScore().sendChangeMessage();
+    return true;
+}
+
 } // namespace
 
 BufferForProjectLoadAction::BufferForProjectLoadAction(HVSingerWrapper& wrapper, const std::array<double, 5>& values,
@@ -630,17 +652,8 @@ ParameterChangeActionBeforeProjectLoad::ParameterChangeActionBeforeProjectLoad(H
 
 bool ParameterChangeActionBeforeProjectLoad::undo()
 {
-    if (!wrapper_.GetVoiceInformation().isValid())
-        return true;
-    wrapper_.InvalidateSynthesizedLength();
-    bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
-    ok = ok && buffer_->vocoder.undo();
-    ok = ok && GlobalSteps(*buffer_, false);
-    ok = ok && SaveSteps(*buffer_, false);
-    if (!ok)
-        wrapper_.NotifyEditFailure(kEngineRefusedOnUndo);
-    wrapper_.GetScore().sendChangeMessage();
-    return true;
+    // Nothing to put back into an engine without a voice.
+    return !wrapper_.GetVoiceInformation().isValid() || LoadStep(wrapper_, *buffer_, false, false);
 }
 
 ParameterChangeActionAfterProjectLoad::ParameterChangeActionAfterProjectLoad(HVSingerWrapper& wrapper,
@@ -653,17 +666,7 @@ bool ParameterChangeActionAfterProjectLoad::perform()
 {
     const bool first = !performed_;
     performed_ = true;
-    wrapper_.InvalidateSynthesizedLength();
-    bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
-    ok = ok && buffer_->vocoder.perform();
-    ok = ok && GlobalSteps(*buffer_, true);
-    ok = ok && SaveSteps(*buffer_, true);
-    if (!ok && first)
-        return false;
-    if (!ok)
-        wrapper_.NotifyEditFailure(kEngineRefusedOnUndo);
-    wrapper_.GetScore().sendChangeMessage();
-    return true;
+    return LoadStep(wrapper_, *buffer_, true, first);
 }
 
 ParameterChangeActionBeforeZQXLoad::ParameterChangeActionBeforeZQXLoad(HVSingerWrapper& wrapper,
@@ -674,16 +677,7 @@ ParameterChangeActionBeforeZQXLoad::ParameterChangeActionBeforeZQXLoad(HVSingerW
 
 bool ParameterChangeActionBeforeZQXLoad::undo()
 {
-    wrapper_.InvalidateSynthesizedLength();
-    bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
-    ok = ok && buffer_->vocoder.undo();
-    ok = ok && buffer_->ratios.undo();
-    ok = ok && GlobalSteps(*buffer_, false);
-    ok = ok && SaveSteps(*buffer_, false);
-    if (!ok)
-        wrapper_.NotifyEditFailure(kEngineRefusedOnUndo);
-    wrapper_.GetScore().sendChangeMessage();
-    return true;
+    return LoadStep(wrapper_, *buffer_, false, false);
 }
 
 ParameterChangeActionAfterZQXLoad::ParameterChangeActionAfterZQXLoad(HVSingerWrapper& wrapper,
@@ -696,16 +690,5 @@ bool ParameterChangeActionAfterZQXLoad::perform()
 {
     const bool first = !performed_;
     performed_ = true;
-    wrapper_.InvalidateSynthesizedLength();
-    bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
-    ok = ok && buffer_->vocoder.perform();
-    ok = ok && buffer_->ratios.perform();
-    ok = ok && GlobalSteps(*buffer_, true);
-    ok = ok && SaveSteps(*buffer_, true);
-    if (!ok && first)
-        return false;
-    if (!ok)
-        wrapper_.NotifyEditFailure(kEngineRefusedOnUndo);
-    wrapper_.GetScore().sendChangeMessage();
-    return true;
+    return LoadStep(wrapper_, *buffer_, true, first);
 }

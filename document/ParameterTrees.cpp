@@ -419,6 +419,25 @@ void TicksToFrames(const TempoTrack& tempo, const std::vector<double>& ticks, in
     ResampleByPosition(sources, ticks, targets, frames);
 }
 
+void ReadCurveTicks(const juce::ValueTree& parameters, const FrameParameterRow& row, const TempoTrack& tempo,
+                    std::vector<double>& ticks)
+{
+    ticks.clear();
+    const juce::ValueTree tickTree = parameters.getChildWithName(row.tickTreeName);
+    const juce::ValueTree frameTree = parameters.getChildWithName(row.frameTreeName);
+    if (tickTree.isValid())
+    {
+        ReadParameterTree(tickTree, ticks);
+    }
+    else if (frameTree.isValid())
+    {
+        std::vector<double> frames;
+        int firstTick = 0;
+        if (ReadParameterTree(frameTree, frames))
+            FramesToTicks(tempo, frames, 0, ticks, firstTick);
+    }
+}
+
 double ClockToSecondsInTempoTree(int clock, const juce::ValueTree& tempoEvents)
 {
     const int count = tempoEvents.getNumChildren();

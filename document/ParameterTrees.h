@@ -96,6 +96,11 @@ struct FrameParameterRow
 inline constexpr int kNumFrameParameters = 6;
 extern const std::array<FrameParameterRow, kNumFrameParameters> kFrameParameterTable;
 
+// A row's edited curve in `parameters` as a list per tick: its tick child as stored, else its frame
+// child (as older files keep it) converted over `tempo`; empty when neither child is there.
+void ReadCurveTicks(const juce::ValueTree& parameters, const FrameParameterRow& row, const TempoTrack& tempo,
+                    std::vector<double>& ticks);
+
 // What a song track stores of its edits: the vocoder pitch shift, the timing tree (may be null) and
 // one list per tick from tick 0 for each row of the frame-parameter table.
 struct EditedParameters

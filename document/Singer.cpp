@@ -190,12 +190,8 @@ bool Singer::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::Mi
 
     juce::UndoManager* undo = GetUndoManager();
     BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 1, 1);
-    if (nameTransaction)
-        undo->beginNewTransaction("Load MIDI");
-    if (!undo->perform(new ParameterSaveActionBeforeScoreChange(*this, buffer)))
-        AddBreadcrumb(SentryWrapper::Problem, kMidiFailure);
-    if (onSharedEditBegin)
-        onSharedEditBegin(*this);
+    BeginScoreLoad(nameTransaction ? "Load MIDI" : juce::String(),
+                   new ParameterSaveActionBeforeScoreChange(*this, buffer), kMidiFailure, true);
     Score& score = GetScore();
     score.GetNoteTrack().Clear(undo);
     if (!skipTempo)
@@ -288,20 +284,11 @@ bool Singer::LoadFromMusicXML(const juce::File& path, bool skipTempo, bool skipB
     InvalidateSynthesizedLength();
     if (onEditBegin)
         onEditBegin();
-    juce::UndoManager* undo = GetUndoManager();
     BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 1, 1);
-    if (nameTransaction)
-        undo->beginNewTransaction("Load MusicXML");
-    if (!undo->perform(new ParameterSaveActionBeforeScoreChange(*this, buffer)))
-        AddBreadcrumb(SentryWrapper::Problem, failure);
     const bool shared = !skipTempo || !skipBeatAndKey;
-    if (shared && onSharedEditBegin)
-        onSharedEditBegin(*this);
-    bool copied = false;
-    {
-        Score::ScoreForHVScore adapter(GetScore(), undo, skipTempo, skipBeatAndKey);
-        copied = read.CopyTo(adapter) == 0;
-    }
+    BeginScoreLoad(nameTransaction ? "Load MusicXML" : juce::String(),
+                   new ParameterSaveActionBeforeScoreChange(*this, buffer), failure, shared);
+    const bool copied = CopyIntoScore(read, skipTempo, skipBeatAndKey);
     if (copied)
     {
         ConvertSpecialSymbolsInLyrics(nullptr);
@@ -310,6 +297,24 @@ bool Singer::LoadFromMusicXML(const juce::File& path, bool skipTempo, bool skipB
     if (shared && onSharedEditEnd)
         onSharedEditEnd(*this);
     return FinishScoreLoad(copied, failure, buffer);
+}
+
+void Singer::BeginScoreLoad(const juce::String& transactionName, juce::UndoableAction* before,
+                            const juce::String& failure, bool shared)
+{
+    juce::UndoManager* undo = GetUndoManager();
+    if (transactionName.isNotEmpty())
+        undo->beginNewTransaction(transactionName);
+    if (!undo->perform(before))
+        AddBreadcrumb(SentryWrapper::Problem, failure);
+    if (shared && onSharedEditBegin)
+        onSharedEditBegin(*this);
+}
+
+bool Singer::CopyIntoScore(hvsinger2::HVScore& from, bool skipTempo, bool skipBeatAndKey)
+{
+    Score::ScoreForHVScore adapter(GetScore(), GetUndoManager(), skipTempo, skipBeatAndKey);
+    return from.CopyTo(adapter) == 0;
 }
 
 bool Singer::FinishScoreLoad(bool copied, const juce::String& failure,
@@ -363,18 +368,10 @@ bool Singer::LoadFromZQX(hvsynthesisdata::HVSingerData& data, bool skipTempo, bo
     const double shift = orDefault(data.GetVocoderLogF0Shift(), 0.0);
     juce::UndoManager* undo = GetUndoManager();
     BufferForZQXLoadAction::Ptr buffer = new BufferForZQXLoadAction(*this, globals, ratios, shift);
-    if (nameTransaction)
-        undo->beginNewTransaction("Load ZQX File");
-    if (!undo->perform(new ParameterChangeActionBeforeZQXLoad(*this, buffer)))
-        AddBreadcrumb(SentryWrapper::Problem, kZqxFailure);
     const bool shared = !skipTempo || !skipBeatAndKey;
-    if (shared && onSharedEditBegin)
-        onSharedEditBegin(*this);
-    bool copied = false;
-    {
-        Score::ScoreForHVScore adapter(GetScore(), undo, skipTempo, skipBeatAndKey);
-        copied = data.GetScore().CopyTo(adapter) == 0;
-    }
+    BeginScoreLoad(nameTransaction ? "Load ZQX File" : juce::String(),
+                   new ParameterChangeActionBeforeZQXLoad(*this, buffer), kZqxFailure, shared);
+    const bool copied = CopyIntoScore(data.GetScore(), skipTempo, skipBeatAndKey);
     Score temporary;
     {
         Score::ScoreForHVScore adapter(temporary, nullptr, false, false);

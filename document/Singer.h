@@ -18,6 +18,10 @@ namespace hvsynthesisdata
 {
 class HVSingerData;
 }
+namespace hvsinger2
+{
+class HVScore;
+}
 class BufferForParameterSaveAction;
 
 class Singer : public HVSingerWrapper, public juce::ChangeListener
@@ -51,6 +55,13 @@ private:
     bool CheckReady(const juce::String& text);
     void FillDefaultLyrics(bool keyRelativeSolfege, const juce::String& defaultLyric);
     void NoteFirstMeasure();
+    // The start of a score import: a new undo transaction when `transactionName` is not empty, the
+    // before-action (owned by the undo manager from here on; a refusal leaves a breadcrumb of `failure`),
+    // and the shared-edit hook when the import changes the tracks all song tracks share.
+    void BeginScoreLoad(const juce::String& transactionName, juce::UndoableAction* before, const juce::String& failure,
+                        bool shared);
+    // Copies `from` into the song inside the open transaction; false when the engine score refused.
+    bool CopyIntoScore(hvsinger2::HVScore& from, bool skipTempo, bool skipBeatAndKey);
     // The end of a score import inside its undo transaction: a failed copy is reported and undone, so
     // nothing half-loaded stays in the document or the history; otherwise the first measure is noted
     // and the parameters saved after the change. Releases `buffer`, then ends the edit.

@@ -2,6 +2,7 @@
 
 #include "document/DocumentSettings.h"
 #include "document/Md5.h"
+#include "engine/testing/DataFolders.h"
 
 ScopedTrackFolders::ScopedTrackFolders(const juce::File& dictionaryFolder, const juce::File& voicesFolder)
 {
@@ -90,4 +91,23 @@ void VoiceEvents::voiceCheckFinished(bool ok)
 {
     calls.push_back(ok ? "finished ok" : "finished failed");
     finished = true;
+}
+
+juce::File InstalledVoicesFolder()
+{
+    return juce::File(VOXTREL_INSTALLED_VOICES);
+}
+
+juce::ValueTree DefaultVoiceRecord()
+{
+    const juce::File xml = InstalledVoicesFolder()
+                               .getChildFile("Default")
+                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
+                               .getChildFile("VoiceInformation.xml");
+    return juce::ValueTree::fromXml(xml.loadFileAsString());
+}
+
+DefaultVoiceFolders::DefaultVoiceFolders()
+    : ScopedTrackFolders(juce::File(hvsinger2::test::InstalledDictionaryFolder()), InstalledVoicesFolder())
+{
 }

@@ -33,6 +33,21 @@ private:
     std::shared_ptr<const class DocumentSettings> previous_;
 };
 
+// The build tree's installed voices folder, with the project's default voice in it.
+juce::File InstalledVoicesFolder();
+// The default voice's "VoiceInformation" record as the build installed it.
+juce::ValueTree DefaultVoiceRecord();
+
+// Track folders over the installed dictionaries and voices, for tests that sing with the default voice.
+class DefaultVoiceFolders : public ScopedTrackFolders
+{
+public:
+    DefaultVoiceFolders();
+};
+
+// One cent in natural-log hertz.
+inline constexpr double kCentInLogHz = 0.000578;
+
 // A SentryWrapper over a log file of its own.
 class BreadcrumbLog
 {

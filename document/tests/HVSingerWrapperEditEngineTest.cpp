@@ -26,15 +26,6 @@ namespace
 
 using Strings = std::vector<std::string>;
 
-juce::ValueTree DefaultVoiceRecord()
-{
-    const juce::File xml = juce::File(VOXTREL_INSTALLED_VOICES)
-                               .getChildFile("Default")
-                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
-                               .getChildFile("VoiceInformation.xml");
-    return juce::ValueTree::fromXml(xml.loadFileAsString());
-}
-
 juce::ValueTree Note(int clock, const std::string& lyric, int duration = 960, int number = 48)
 {
     return CreateNoteTree(clock, duration, lyric, number, 0, 0, false, false, false, false);
@@ -113,8 +104,7 @@ struct EditedSong
     }
 
     TestMessageThread thread;
-    ScopedTrackFolders folders{juce::File(hvsinger2::test::InstalledDictionaryFolder()),
-                               juce::File(VOXTREL_INSTALLED_VOICES)};
+    DefaultVoiceFolders folders;
     BreadcrumbLog log;
     VoiceEvents events;
     juce::UndoManager undo{10000000, 200};

@@ -30,20 +30,6 @@ namespace
 constexpr int kNotes[] = {48, 50, 52, 53, 55, 57, 59, 60};
 constexpr double kRate = 48000.0;
 
-juce::File InstalledVoiceFolder()
-{
-    return juce::File(VOXTREL_INSTALLED_VOICES);
-}
-
-juce::ValueTree DefaultVoiceRecord()
-{
-    const juce::File xml = InstalledVoiceFolder()
-                               .getChildFile("Default")
-                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
-                               .getChildFile("VoiceInformation.xml");
-    return juce::ValueTree::fromXml(xml.loadFileAsString());
-}
-
 // The median pitch (MIDI) aubiopitch hears over [begin, end) seconds.
 double MedianPitch(const std::vector<std::pair<double, double>>& track, double begin, double end)
 {
@@ -96,7 +82,7 @@ struct DefaultVoiceTrack
     }
 
     TestMessageThread thread;
-    ScopedTrackFolders folders{juce::File(hvsinger2::test::InstalledDictionaryFolder()), InstalledVoiceFolder()};
+    DefaultVoiceFolders folders;
     BreadcrumbLog log;
     VoiceEvents events;
     std::unique_ptr<HVSingerWrapper> wrapper;

@@ -28,15 +28,6 @@ namespace
 
 constexpr double kRate = 48000.0;
 
-juce::ValueTree DefaultVoiceRecord()
-{
-    const juce::File xml = juce::File(VOXTREL_INSTALLED_VOICES)
-                               .getChildFile("Default")
-                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
-                               .getChildFile("VoiceInformation.xml");
-    return juce::ValueTree::fromXml(xml.loadFileAsString());
-}
-
 // One test message thread and one set of folders for the whole suite; each track its own log.
 struct Track
 {

@@ -669,12 +669,6 @@ void AcousticFeaturePanel::deleteSelection()
                                          std::vector<double>(static_cast<size_t>(f - s), CurveMarkers::unedited), s);
 }
 
-void AcousticFeaturePanel::cutSelection(Clipboard& clipboard)
-{
-    copySelection(clipboard);
-    deleteSelection();
-}
-
 void AcousticFeaturePanel::copySelection(Clipboard& clipboard)
 {
     const int start = selectedRange.getStart(), end = selectedRange.getEnd();

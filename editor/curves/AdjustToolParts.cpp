@@ -101,3 +101,48 @@ void AdjustToolParts::drawIcon(juce::Graphics& g, const juce::Drawable* icon, ju
     if (icon != nullptr)
         icon->drawWithin(g, area, juce::RectanglePlacement::centred, 1.0f);
 }
+
+void AdjustToolParts::paintToolButton(juce::Graphics& g, const juce::Button& button, bool highlighted, bool down,
+                                      const juce::Drawable* icon, float iconX,
+                                      const std::function<void(float k)>& paintFace)
+{
+    const bool disabled = !button.isEnabled();
+    if (disabled)
+        g.beginTransparencyLayer(0.5f);
+    paintFace(highlighted || down ? 0.2f : 0.0f);
+    const float side = static_cast<float>(juce::jmax(0, button.getHeight() - 6));
+    drawIcon(g, icon, {iconX, 4.0f, side, side});
+    if (disabled)
+        g.endTransparencyLayer();
+}
+
+void AdjustToolParts::setNameStyle(juce::Graphics& g, bool selected)
+{
+    g.setColour(selected ? juce::Colours::black : juce::Colours::white);
+    g.setFont(juce::Font("Arial", 15.0f, juce::Font::plain));
+}
+
+void AdjustToolParts::placeEye(const juce::Component& button, juce::Component& eye)
+{
+    const int w = button.getWidth();
+    const int e = juce::jmax(0, button.getHeight() - 2);
+    const int side = juce::jmin(w, e);
+    eye.setBounds(w - side, 2, side, e);
+}
+
+void AdjustToolParts::toolButtonClicked(juce::Button* clicked, juce::Button& button, juce::Button& eye,
+                                        const AdjustToolInfo& row, ControlPanelStatus& status,
+                                        juce::ApplicationCommandManager& commandManager)
+{
+    if (clicked == &eye)
+        eyeClicked(eye, row, status, button);
+    else if (clicked == &button)
+        commandManager.invokeDirectly(row.command, true);
+}
+
+void AdjustToolParts::updateEye(juce::Button& eye, const AdjustToolInfo& row, const ControlPanelStatus& status)
+{
+    const bool on = eyeShouldBeOn(row, status);
+    if (eye.getToggleState() != on)
+        eye.setToggleState(on, juce::dontSendNotification);
+}

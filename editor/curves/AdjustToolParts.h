@@ -6,6 +6,8 @@
 
 #include "editor/curves/AdjustToolButton.h"
 
+#include <functional>
+
 namespace AdjustToolParts
 {
 
@@ -39,5 +41,24 @@ void eyeClicked(juce::Button& eye, const AdjustToolInfo& row, ControlPanelStatus
 
 // Draws the icon fitted into `area`, centred, in proportion, at full opacity.
 void drawIcon(juce::Graphics& g, const juce::Drawable* icon, juce::Rectangle<float> area);
+
+// The painting both buttons share: `paintFace` fills the face and writes the name, given the hover
+// lightening (0.2 while highlighted or down, else 0); then the icon, a square of the height less 6 at
+// (iconX, 4). All of it at half opacity while the button is disabled.
+void paintToolButton(juce::Graphics& g, const juce::Button& button, bool highlighted, bool down,
+                     const juce::Drawable* icon, float iconX, const std::function<void(float k)>& paintFace);
+
+// The name's colour and font: black on the selected tool, else white, in Arial 15.
+void setNameStyle(juce::Graphics& g, bool selected);
+
+// The eye at the right end of `button`: a square of the height less 2, 2 pixels from the top.
+void placeEye(const juce::Component& button, juce::Component& eye);
+
+// A click on the eye (see eyeClicked) or on `button` itself (the row's command).
+void toolButtonClicked(juce::Button* clicked, juce::Button& button, juce::Button& eye, const AdjustToolInfo& row,
+                       ControlPanelStatus& status, juce::ApplicationCommandManager& commandManager);
+
+// Turns the eye on or off as eyeShouldBeOn says, without notification.
+void updateEye(juce::Button& eye, const AdjustToolInfo& row, const ControlPanelStatus& status);
 
 } // namespace AdjustToolParts

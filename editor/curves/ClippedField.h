@@ -16,7 +16,11 @@ public:
     // Resets what the selection covers to its unedited state.
     virtual void deleteSelection() = 0;
     // copySelection, then deleteSelection.
-    virtual void cutSelection(Clipboard& clipboard) = 0;
+    virtual void cutSelection(Clipboard& clipboard)
+    {
+        copySelection(clipboard);
+        deleteSelection();
+    }
     virtual void copySelection(Clipboard& clipboard) = 0;
     // Inserts the clipboard's data at a song position in seconds.
     virtual void pasteAt(Clipboard& clipboard, double seconds) = 0;

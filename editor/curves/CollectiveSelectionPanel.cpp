@@ -186,12 +186,6 @@ void CollectiveSelectionPanel::deleteSelection()
     range->DeleteRanges({current}, wrapperOption);
 }
 
-void CollectiveSelectionPanel::cutSelection(Clipboard& clipboard)
-{
-    copySelection(clipboard);
-    deleteSelection();
-}
-
 void CollectiveSelectionPanel::copySelection(Clipboard& clipboard)
 {
     juce::ValueTree tree("ClipboardValue");

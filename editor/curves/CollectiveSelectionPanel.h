@@ -56,7 +56,6 @@ public:
     juce::Range<int> getAnchorRange() const { return anchorRange; }
 
     void deleteSelection() override;
-    void cutSelection(Clipboard& clipboard) override;
     void copySelection(Clipboard& clipboard) override;
     void pasteAt(Clipboard& clipboard, double seconds) override;
     void selectAll() override;

@@ -506,40 +506,21 @@ void DetailedVibratoPanel::drawSegment(const juce::MouseEvent& e, int rowIndex, 
     const juce::Point<double> start = line ? anchorPoint : stroke->getLastPoint();
     const double endValue = line && e.mods.isShiftDown() ? anchorPoint.y : valueAtY(rowIndex, e.position.y);
     const double viewStart = mainPanelStatus->viewStart;
-    int left = static_cast<int>(start.x) / 10;
-    int right = static_cast<int>(viewStart + (mainPanelStatus->viewEnd - viewStart) / getWidth() * e.position.x) / 10;
-    double lv = start.y, rv = endValue;
-    if (left > right)
-    {
-        std::swap(left, right);
-        std::swap(lv, rv);
-    }
-    const int end = target->GetEndPosition();
+    const int from = static_cast<int>(start.x) / 10;
+    const int to =
+        static_cast<int>(viewStart + (mainPanelStatus->viewEnd - viewStart) / getWidth() * e.position.x) / 10;
     const auto inRange = [&](double v) { return v >= r.min && v < r.max; };
-    if (!(right > 0 && left < end && inRange(lv) && inRange(rv)))
+    if (!inRange(start.y) || !inRange(endValue))
         return;
-    const int l0 = left, r0 = right;
-    const double v0 = lv, slope = r0 != l0 ? (rv - lv) / (r0 - l0) : 0.0;
-    if (left < 0)
-    {
-        lv = v0 + (0 - l0) * slope;
-        left = 0;
-    }
-    if (right > end - 1)
-    {
-        rv = v0 + (end - 1 - l0) * slope;
-        right = end - 1;
-    }
-    const int n = right - left;
-    if (n < 1)
+    auto cells = lineCells(from, start.y, to, endValue, target->GetEndPosition());
+    if (!cells)
         return;
     const bool erase = isEraseRole(ctrl);
-    std::vector<double> values(static_cast<size_t>(n + 1));
-    for (int i = 0; i <= n; ++i)
-        values[static_cast<size_t>(i)] = erase ? (e.mods.isShiftDown() ? kOff : kUnedited) : lv + i * (rv - lv) / n;
-    stroke->addSegment(left, values, positionToPoint(e.position, false));
+    if (erase)
+        std::fill(cells->values.begin(), cells->values.end(), e.mods.isShiftDown() ? kOff : kUnedited);
+    stroke->addSegment(cells->first, cells->values, positionToPoint(e.position, false));
     if (!erase)
-        showReadout(e, rowIndex, values, left);
+        showReadout(e, rowIndex, cells->values, cells->first);
 }
 
 void DetailedVibratoPanel::shiftRange(const juce::MouseEvent& e, int rowIndex, bool ctrl)
@@ -715,30 +696,13 @@ void DetailedVibratoPanel::copySelection(Clipboard& clipboard)
     clipboard.Set(8, juce::ValueTree("ClipboardValue"), {{4, amplitude}, {5, frequency}});
 }
 
-void DetailedVibratoPanel::cutSelection(Clipboard& clipboard)
-{
-    copySelection(clipboard);
-    deleteSelection();
-}
-
 void DetailedVibratoPanel::pasteAt(Clipboard& clipboard, double seconds)
 {
     IFrameParameter* target = frameParameter.get();
     if (!editable || target == nullptr || score == nullptr)
         return;
-    const int cell = score->GetTempoTrack().SecondsToClock(Seconds{seconds}).value / 10;
-    const int end = target->GetEndPosition();
-    if (cell < 0 || cell >= end || !clipboard.IsSource(8))
+    const auto paste = takePaste(clipboard, 8, *score, seconds, target->GetEndPosition());
+    if (!paste)
         return;
-    int kind = -1;
-    juce::ValueTree tree;
-    Clipboard::Values values;
-    clipboard.Get(kind, tree, values);
-    std::vector<double> amplitude = values[4], frequency = values[5];
-    const auto room = static_cast<size_t>(end - cell);
-    amplitude.resize(std::min(amplitude.size(), room));
-    frequency.resize(std::min(frequency.size(), room));
-    if (amplitude.empty() && frequency.empty())
-        return;
-    target->ChangeVibrato(kAmplitudeType, amplitude, cell, kFrequencyType, frequency, cell);
+    target->ChangeVibrato(kAmplitudeType, paste->amplitude, paste->cell, kFrequencyType, paste->frequency, paste->cell);
 }

@@ -50,7 +50,6 @@ public:
     juce::Point<double> positionToPoint(juce::Point<float> position, bool snap) override;
 
     void deleteSelection() override;
-    void cutSelection(Clipboard& clipboard) override;
     void copySelection(Clipboard& clipboard) override;
     void pasteAt(Clipboard& clipboard, double seconds) override;
     void selectAll() override;

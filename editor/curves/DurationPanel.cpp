@@ -656,12 +656,6 @@ void DurationPanel::deleteSelection()
         std::vector<double>(uneditedTimes.begin() + first, uneditedTimes.begin() + last + 1), first);
 }
 
-void DurationPanel::cutSelection(Clipboard& clipboard)
-{
-    copySelection(clipboard);
-    deleteSelection();
-}
-
 void DurationPanel::copySelection(Clipboard& clipboard)
 {
     fetchTimes();

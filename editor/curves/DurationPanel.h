@@ -77,7 +77,6 @@ public:
     void paint(juce::Graphics& g) override;
 
     void deleteSelection() override;
-    void cutSelection(Clipboard& clipboard) override;
     void copySelection(Clipboard& clipboard) override;
     void pasteAt(Clipboard& clipboard, double seconds) override;
     void selectAll() override;

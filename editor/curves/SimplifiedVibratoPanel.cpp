@@ -602,37 +602,14 @@ void SimplifiedVibratoPanel::drawSegment(const juce::MouseEvent& e, bool ctrl)
     const double endValue = line && e.mods.isShiftDown() ? anchorPoint.y : valueAtY(e.position.y);
     const double viewStart = mainPanelStatus->viewStart;
     const int c = static_cast<int>(viewStart + (mainPanelStatus->viewEnd - viewStart) / getWidth() * e.position.x) / 10;
-    int left = cellOfTime(start.x), right = c;
-    double lv = start.y, rv = endValue;
-    if (left > right)
-    {
-        std::swap(left, right);
-        std::swap(lv, rv);
-    }
-    const int end = endPosition();
     const double top = std::max(maxLog, minLog);
-    if (!(right > 0 && left < end && lv >= minLog && lv < top && rv >= minLog && rv < top))
+    const auto inRange = [&](double v) { return v >= minLog && v < top; };
+    if (!inRange(start.y) || !inRange(endValue))
         return;
-    const int l0 = left, r0 = right;
-    const double slope = r0 != l0 ? (rv - lv) / (r0 - l0) : 0.0;
-    const double v0 = lv;
-    if (left < 0)
-    {
-        lv = v0 + (0 - l0) * slope;
-        left = 0;
-    }
-    if (right > end - 1)
-    {
-        rv = v0 + (end - 1 - l0) * slope;
-        right = end - 1;
-    }
-    const int n = right - left;
-    if (n < 1)
+    auto cells = lineCells(cellOfTime(start.x), start.y, c, endValue, endPosition());
+    if (!cells)
         return;
-    std::vector<double> values(static_cast<size_t>(n + 1));
-    for (int i = 0; i <= n; ++i)
-        values[static_cast<size_t>(i)] = lv + i * (rv - lv) / n;
-    stroke->addSegment(left, std::move(values), positionToPoint(e.position, false));
+    stroke->addSegment(cells->first, std::move(cells->values), positionToPoint(e.position, false));
 }
 
 void SimplifiedVibratoPanel::writeDeletion(const VibratoBlock& block, int from, std::vector<double>& amplitude,
@@ -786,34 +763,17 @@ void SimplifiedVibratoPanel::copySelection(Clipboard& clipboard)
     clipboard.Set(9, juce::ValueTree("ClipboardValue"), {{4, amplitude}, {5, frequency}});
 }
 
-void SimplifiedVibratoPanel::cutSelection(Clipboard& clipboard)
-{
-    copySelection(clipboard);
-    deleteSelection();
-}
-
 void SimplifiedVibratoPanel::pasteAt(Clipboard& clipboard, double seconds)
 {
     IFrameParameter* target = frameParameter.get();
     if (!editable || target == nullptr || score == nullptr)
         return;
-    const int cell = score->GetTempoTrack().SecondsToClock(Seconds{seconds}).value / 10;
-    const int end = endPosition();
-    if (cell < 0 || cell >= end || !clipboard.IsSource(9))
+    auto paste = takePaste(clipboard, 9, *score, seconds, endPosition());
+    if (!paste)
         return;
-    int kind = -1;
-    juce::ValueTree tree;
-    Clipboard::Values values;
-    clipboard.Get(kind, tree, values);
-    std::vector<double> amplitude = values[4], frequency = values[5];
-    const auto room = static_cast<size_t>(end - cell);
-    if (amplitude.size() > room || frequency.size() > room)
-    {
-        amplitude.resize(std::min(amplitude.size(), room));
-        frequency.resize(std::min(frequency.size(), room));
-    }
-    if (amplitude.empty() && frequency.empty())
-        return;
+    const int cell = paste->cell;
+    std::vector<double>& amplitude = paste->amplitude;
+    std::vector<double>& frequency = paste->frequency;
     // An unedited pasted cell keeps what the cell holds now.
     std::vector<double> present;
     target->GetFrameParameter(kAmplitudeType, present, false, cell, static_cast<int>(amplitude.size()), false);

@@ -67,7 +67,6 @@ public:
     double getVerticalScale() override;
 
     void deleteSelection() override;
-    void cutSelection(Clipboard& clipboard) override;
     void copySelection(Clipboard& clipboard) override;
     void pasteAt(Clipboard& clipboard, double seconds) override;
     void selectAll() override;

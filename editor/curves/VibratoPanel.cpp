@@ -146,12 +146,6 @@ void VibratoPanel::deleteSelection()
     activeEditor().deleteSelection();
 }
 
-void VibratoPanel::cutSelection(Clipboard& clipboard)
-{
-    copySelection(clipboard);
-    deleteSelection();
-}
-
 void VibratoPanel::copySelection(Clipboard& clipboard)
 {
     activeEditor().copySelection(clipboard);

@@ -51,7 +51,6 @@ public:
     void clearSelection() override;
 
     void deleteSelection() override;
-    void cutSelection(Clipboard& clipboard) override;
     void copySelection(Clipboard& clipboard) override;
     void pasteAt(Clipboard& clipboard, double seconds) override;
     void selectAll() override;

@@ -1,11 +1,14 @@
 #include "editor/curves/VibratoValues.h"
 
+#include "document/Clipboard.h"
 #include "document/ParameterInterfaces.h"
+#include "document/Score.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace VibratoValues
 {
@@ -248,6 +251,55 @@ void strokeToVibrato(const std::vector<double>& stroke, const std::vector<double
         amplitude[i] = std::clamp(std::abs(stroke[i] - reference) * centsPerLogUnit, 0.0, 400.0);
         frequency[i] = 3.0;
     }
+}
+
+std::optional<Line> lineCells(int a, double va, int b, double vb, int end)
+{
+    if (a > b)
+    {
+        std::swap(a, b);
+        std::swap(va, vb);
+    }
+    if (!(b > 0 && a < end))
+        return std::nullopt;
+    const double slope = b != a ? (vb - va) / (b - a) : 0.0;
+    int left = a, right = b;
+    double lv = va, rv = vb;
+    if (left < 0)
+    {
+        lv = va + (0 - a) * slope;
+        left = 0;
+    }
+    if (right > end - 1)
+    {
+        rv = va + (end - 1 - a) * slope;
+        right = end - 1;
+    }
+    const int n = right - left;
+    if (n < 1)
+        return std::nullopt;
+    Line line{left, std::vector<double>(static_cast<size_t>(n + 1))};
+    for (int i = 0; i <= n; ++i)
+        line.values[static_cast<size_t>(i)] = lv + i * (rv - lv) / n;
+    return line;
+}
+
+std::optional<Paste> takePaste(const Clipboard& clipboard, int source, const Score& score, double seconds, int end)
+{
+    const int cell = score.GetTempoTrack().SecondsToClock(Seconds{seconds}).value / 10;
+    if (cell < 0 || cell >= end || !clipboard.IsSource(source))
+        return std::nullopt;
+    int kind = -1;
+    juce::ValueTree tree;
+    Clipboard::Values values;
+    clipboard.Get(kind, tree, values);
+    Paste paste{cell, values[4], values[5]};
+    const auto room = static_cast<size_t>(end - cell);
+    paste.amplitude.resize(std::min(paste.amplitude.size(), room));
+    paste.frequency.resize(std::min(paste.frequency.size(), room));
+    if (paste.amplitude.empty() && paste.frequency.empty())
+        return std::nullopt;
+    return paste;
 }
 
 } // namespace VibratoValues

@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+class Clipboard;
 class IGlobalParameter;
+class Score;
 
 namespace VibratoValues
 {
@@ -96,5 +98,25 @@ std::optional<Stretch> stretchBlock(int startCell, int m, double t, bool fromLef
 void strokeToVibrato(const std::vector<double>& stroke, const std::vector<double>& editedPitch,
                      const std::vector<double>& enginePitch, std::vector<double>& amplitude,
                      std::vector<double>& frequency);
+
+// A straight stroke between cells a and b (either order) at values va and vb, cut to the song's cells
+// [0, end) along the same line: its first cell and one value per cell from there. Nothing when it lies
+// outside the song or covers fewer than two cells.
+struct Line
+{
+    int first = 0;
+    std::vector<double> values;
+};
+std::optional<Line> lineCells(int a, double va, int b, double vb, int end);
+
+// What a vibrato view pastes at song position `seconds`: the clipboard's amplitude (4) and frequency
+// (5) rows when it holds a copy from `source`, cut to the cells before `end`; nothing when the target
+// cell lies outside [0, end) or no row is left.
+struct Paste
+{
+    int cell = 0;
+    std::vector<double> amplitude, frequency;
+};
+std::optional<Paste> takePaste(const Clipboard& clipboard, int source, const Score& score, double seconds, int end);
 
 } // namespace VibratoValues

@@ -1693,12 +1693,6 @@ void NoteLabelSequence::copySelection(Clipboard& clipboard)
         clipboard.Set(0, tree, {});
 }
 
-void NoteLabelSequence::cutSelection(Clipboard& clipboard)
-{
-    copySelection(clipboard);
-    deleteSelection();
-}
-
 void NoteLabelSequence::pasteAt(Clipboard& clipboard, double seconds)
 {
     int kind = -1;

@@ -153,7 +153,6 @@ public:
 
     // ClippedField: the selected notes; the clipboard holds them as kind 0.
     void deleteSelection() override;
-    void cutSelection(Clipboard& clipboard) override;
     void copySelection(Clipboard& clipboard) override;
     void pasteAt(Clipboard& clipboard, double seconds) override;
     void selectAll() override;

@@ -5,6 +5,7 @@
 #include "engine/signal/dsp/ExcitationFilters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -21,6 +22,11 @@ constexpr uint64_t kMinimumRing = 1024;
 // A frame whose band delays change more often than this goes band by band for its remaining
 // samples: summing the combined filter again costs as much as one sample band by band.
 constexpr int kMostCombinedRebuilds = 16;
+// Steps a band's tanh may take by the addition theorem before a full tanh bounds their rounding
+// again (each step adds a few units in the last place).
+constexpr int kLongestSigmoidChain = 64;
+
+std::atomic<bool> referenceArithmetic{false};
 
 std::unique_ptr<IRandomGenerator> MakeGenerator(int randomAlgorithm)
 {
@@ -48,9 +54,15 @@ MixedExcitation::MixedExcitation(int randomAlgorithm, bool soft, double longestP
       noise_(MakeGenerator(randomAlgorithm))
 {
     sigmoidArguments_.fill(std::numeric_limits<double>::quiet_NaN());
+    sigmoidChain_.fill(-1);
     // Every shape of frame the stage can hand over fits without reallocation.
     bandValues_.reserve(64);
     bandIncrements_.reserve(64);
+}
+
+void MixedExcitation::UseReferenceArithmetic(bool on)
+{
+    referenceArithmetic.store(on, std::memory_order_relaxed);
 }
 
 void MixedExcitation::SetWeights(double pulseWeight, double voicedNoiseWeight, double unvoicedNoiseWeight)
@@ -65,12 +77,14 @@ void MixedExcitation::SetBandThresholds(const std::vector<double>& thresholds)
 {
     std::copy_n(thresholds.begin(), std::min<size_t>(thresholds.size(), kBands), thresholds_.begin());
     amountsReady_ = false;
+    sigmoidChain_.fill(-1);
 }
 
 void MixedExcitation::SetBandSigmoidGains(const std::vector<double>& gains)
 {
     std::copy_n(gains.begin(), std::min<size_t>(gains.size(), kBands), sigmoidGains_.begin());
     amountsReady_ = false;
+    sigmoidChain_.fill(-1);
 }
 
 void MixedExcitation::StartFrame(double pitchPeriod, const double* bandValues, uint64_t bandCount, uint64_t frameLength)
@@ -106,7 +120,19 @@ void MixedExcitation::StartFrame(double pitchPeriod, const double* bandValues, u
     bandWeightsHold_ = std::all_of(bandIncrements_.begin(), aperiodicities, unchanged);
     delayFractionsHold_ = std::all_of(aperiodicities, bandIncrements_.end(), unchanged);
     amountsReady_ = false;
+    delaysReady_ = false;
     combinedRebuilds_ = 0;
+    // The frame's sigmoid steps: a tanh per band and frame rather than per sample.
+    for (uint64_t i = 0; i < kBands; ++i)
+    {
+        sigmoidChain_[i] = -1;
+        sigmoidSteps_[i] = 0.0;
+        if (soft_ && i < bandCount && bandIncrements_[i] != 0.0)
+        {
+            sigmoidSteps_[i] = 0.5 * sigmoidGains_[i] * bandIncrements_[i];
+            sigmoidStepTanhs_[i] = std::tanh(sigmoidSteps_[i]);
+        }
+    }
 }
 
 double MixedExcitation::GetExcitation()
@@ -173,8 +199,30 @@ double MixedExcitation::BandWeight(uint64_t band, double value)
     const double argument = 0.5 * sigmoidGains_[band] * (c - thresholds_[band]);
     if (argument != sigmoidArguments_[band])
     {
+        const double step = sigmoidSteps_[band];
+        const double moved = argument - sigmoidArguments_[band];
+        int& chain = sigmoidChain_[band];
+        double t;
+        // The argument moved by the frame's step up to its rounding: tanh(a + d) from tanh(a) and
+        // tanh(d), with tanh(d) corrected to first order for the rounding of d. Anything else (the
+        // band leaving its clamp, a new frame, a long chain) takes a full tanh.
+        if (chain >= 0 && chain < kLongestSigmoidChain && step != 0.0 &&
+            !referenceArithmetic.load(std::memory_order_relaxed) && std::fabs(moved - step) <= 1e-6 * std::fabs(step))
+        {
+            const double s = sigmoidStepTanhs_[band];
+            const double tanhMoved = s + (moved - step) * (1.0 - s * s);
+            const double previous = sigmoidTanhs_[band];
+            t = (previous + tanhMoved) / (1.0 + previous * tanhMoved);
+            ++chain;
+        }
+        else
+        {
+            t = std::tanh(argument);
+            chain = 0;
+        }
         sigmoidArguments_[band] = argument;
-        sigmoidWeights_[band] = 0.5 * std::tanh(argument) + 0.5;
+        sigmoidTanhs_[band] = t;
+        sigmoidWeights_[band] = 0.5 * t + 0.5;
     }
     return sigmoidWeights_[band];
 }
@@ -255,7 +303,18 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
         }
         bandWeightsHold_ = false;
     }
-    ComputeDelays(bandValues, period, false);
+    // The weights glide; with the delay fractions holding, the delays still only change once the
+    // period has moved by the slack.
+    if (!delayFractionsHold_)
+    {
+        ComputeDelays(bandValues, period, false);
+    }
+    else if (!delaysReady_ || !(std::fabs(period - delaysPeriod_) < delaysSlack_))
+    {
+        delaysSlack_ = ComputeDelays(bandValues, period, true);
+        delaysPeriod_ = period;
+        delaysReady_ = true;
+    }
     std::array<double, kBands> values;
     std::array<const double*, kBands> taps;
     std::array<uint64_t, kBands> delays;
@@ -310,6 +369,11 @@ void MixedExcitation::AddBandsToRing(uint64_t offset, const double* values, cons
     }
     double* ring = ring_.data();
     const uint64_t first = std::min(kTaps, size - start);
+    if (!referenceArithmetic.load(std::memory_order_relaxed))
+    {
+        AddSymmetricBandTaps(ring + start, first, ring, taps, values, bands);
+        return;
+    }
     AddScaledBandTaps(ring + start, taps, values, bands, 0, first);
     if (first < kTaps)
     {
@@ -387,6 +451,8 @@ void MixedExcitation::Reset()
     bandWeightsHold_ = false;
     amountsReady_ = false;
     combinedValid_ = false;
+    sigmoidChain_.fill(-1);
+    sigmoidSteps_.fill(0.0);
     noise_->Reset();
 }
 

@@ -5,7 +5,9 @@
 // 11 pulse delays as fractions of the pitch period. The output lags by the filters' centre, 80
 // samples. Nothing is allocated after the first frame. Where a frame's aperiodicities hold still,
 // the noise goes through one filter summed from the weighted bands and only the pulses, one a
-// period, go band by band: the same sums to within their rounding.
+// period, go band by band: the same sums to within their rounding. Where they glide, each band's
+// sigmoid follows from the sample before and the bands of one delay share one pass over half their
+// (symmetric) taps: again the same sums to within rounding.
 
 #include "engine/signal/IExcitation.h"
 #include "engine/signal/IRandomGenerator.h"
@@ -29,6 +31,11 @@ public:
     // algorithm."; soft blends the bands, otherwise each band is all pulse or all noise. The ring
     // holds a pulse delayed by up to longestPitchPeriod samples plus the filter (at least 1024).
     MixedExcitation(int randomAlgorithm, bool soft, double longestPitchPeriod = kDefaultLongestPitchPeriod);
+
+    // For the tests that compare a run with a reference run (any thread, before the runs start):
+    // every band's sigmoid by its own tanh and the bands of one delay summed tap by tap in band
+    // order, as the generator did before it took the shorter ways; off by default.
+    static void UseReferenceArithmetic(bool on);
 
     void SetWeights(double pulseWeight, double voicedNoiseWeight, double unvoicedNoiseWeight) override;
     // The first min(size, 11) values replace the defaults (0.4 for bands 0-5, 0.9 above).
@@ -71,7 +78,9 @@ private:
     // Adds the bands' taps, each weighted by its value, into the ring from `offset` samples ahead
     // on, in one pass.
     void AddBandsToRing(uint64_t offset, const double* values, const double* const* taps, uint64_t bands);
-    // The sigmoid weight of the pulse in a band (soft mixing).
+    // The sigmoid weight of the pulse in a band (soft mixing). Inside a frame a band's argument
+    // moves by the same step each sample, so its tanh follows from the one before by the addition
+    // theorem (one division instead of a tanh); each frame starts from a tanh of its own.
     double BandWeight(uint64_t band, double value);
 
     bool soft_;
@@ -80,6 +89,13 @@ private:
     // The last sigmoid argument of each band and its weight (NaN: none yet).
     std::array<double, 11> sigmoidArguments_;
     std::array<double, 11> sigmoidWeights_ = {};
+    // Per band: the tanh of the last argument, the frame's step of the argument and its tanh, and
+    // how many steps in a row the addition theorem has taken since the last full tanh (-1: the next
+    // weight takes a full tanh).
+    std::array<double, 11> sigmoidTanhs_ = {};
+    std::array<double, 11> sigmoidSteps_ = {};
+    std::array<double, 11> sigmoidStepTanhs_ = {};
+    std::array<int, 11> sigmoidChain_ = {};
     PulseTrain pulses_;
     std::vector<double> bandValues_;
     std::vector<double> bandIncrements_;

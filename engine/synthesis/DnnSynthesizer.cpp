@@ -68,6 +68,7 @@ double DnnSynthesizer::FrameRate() const
 
 void DnnSynthesizer::CloseLabels()
 {
+    fillDeferred_ = false;
     ReleaseCache();
     overrides_.ForgetScoreOverrides();
     labels_.Clear();
@@ -109,8 +110,7 @@ bool DnnSynthesizer::Open(const ILabel& labels)
         if (!opened)
             ReleaseCache();
     }
-    if (opened)
-        FillCachesInBackground();
+    fillDeferred_ = opened;
     return opened;
 }
 
@@ -350,9 +350,19 @@ void DnnSynthesizer::Reset()
     sharedTasks_.reset();
 }
 
+void DnnSynthesizer::StartDeferredFill()
+{
+    if (fillDeferred_)
+    {
+        fillDeferred_ = false;
+        FillCachesInBackground();
+    }
+}
+
 uint64_t DnnSynthesizer::Read(uint64_t frame, uint64_t first, uint64_t count, double* samples)
 {
     RequireOpen(vocoder_ != nullptr, "DnnSynthesizer::Read() Not opened.");
+    StartDeferredFill();
     return vocoder_->ReadPartOfFrame(frame, first, count, voice_.framePeriod, samples);
 }
 
@@ -611,6 +621,11 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
     RequireOpen(head_ != nullptr, "DnnSynthesizer::Seek() Not opened.");
     const uint64_t current = PositionOf(*head_);
     const uint64_t target = ComputeSeekPosition(current, offset, origin);
+    // A seek to the start fills from there below.
+    if (target == 0)
+        fillDeferred_ = false;
+    else
+        StartDeferredFill();
     // A reader that jumps more than a second away has the background fill follow it, so that the
     // workers make what it reads next rather than what lies between.
     if (target != 0 && (target > current ? target - current : current - target) > static_cast<uint64_t>(FrameRate()))
@@ -632,6 +647,7 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
 bool DnnSynthesizer::SeekToLook(uint64_t frame, bool ahead)
 {
     RequireOpen(head_ != nullptr, "DnnSynthesizer::SeekToLook() Not opened.");
+    StartDeferredFill();
     const uint64_t current = PositionOf(*head_);
     if (ahead && (frame > current ? frame - current : current - frame) > static_cast<uint64_t>(FrameRate()))
         FillCachesInBackground(frame);

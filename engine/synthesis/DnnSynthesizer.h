@@ -126,7 +126,8 @@ public:
 
     // ISynthesizer.
     // Over open labels, keeps the network outputs (duration, FFNN, CNN1 and CNN2 rows) that the new
-    // labels and their timing leave as they were; everything else is made again.
+    // labels and their timing leave as they were; everything else is made again. The background fill
+    // starts at the first look, read or seek after it.
     bool Open(const ILabel& labels) override;
     void Close() override;
     void ReleaseCache() override;
@@ -467,6 +468,9 @@ private:
     // the end on the workers, so that a reader arriving later finds the frames a phrase's first read
     // needs made, or being made.
     void FillCachesInBackground(uint64_t from = 0);
+    // The fill an open leaves to the first look, read or seek: the changes that follow an open each
+    // stop the workers, and each would wait for a model window begun in between.
+    void StartDeferredFill();
     uint64_t TotalFrames();
     bool FrameSourceOf(int32_t type, std::string& name, uint64_t& width, uint64_t& column, uint64_t& columns) const;
     // Frames of one second at the voice's rate.
@@ -486,6 +490,8 @@ private:
     std::unique_ptr<IAdvancedTimingGenerator> timingGenerator_;
     PdfSequenceInfoGenerator pdfSequenceInfo_;
     bool blockAligned_ = false;
+    // Opened, and the fill from the first frame not yet queued.
+    bool fillDeferred_ = false;
     bool usesGivenExcitation_ = false;
     std::function<void()> resetExcitation_;
     int32_t excitationType_ = 1;

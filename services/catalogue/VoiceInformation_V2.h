@@ -16,4 +16,12 @@ struct VoiceInformation_V2
     juce::String hash;
     juce::String active_after_this_version;
     std::vector<SpecialSymbolInformation> specialSymbols;
+
+    // Whether the voice file lies in its folder under `kindFolder`, the voices folder of `kind` (1 a
+    // singer, 2 a talker; any other kind is never installed). A record without a safe folder
+    // (CatalogueFolders.h) is never installed. Any thread; reads the disk.
+    bool isInstalled(int kind, const juce::File& kindFolder) const;
+
+    // The text fields: name, version, digest and the lowest program version.
+    bool operator==(const VoiceInformation_V2& other) const;
 };

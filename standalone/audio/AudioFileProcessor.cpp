@@ -25,10 +25,7 @@ int ToMilliseconds(Seconds offset)
 } // namespace
 
 AudioFileProcessor::AudioFileProcessor(const juce::String& filePath, Seconds offset, AudioEventServices& services)
-    : juce::AudioProcessor(BusesProperties()
-                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      thumbnail(512, formats, services.GetThumbnailCache()), path(filePath)
+    : PlainAudioProcessor("AudioFileProcessor"), thumbnail(512, formats, services.GetThumbnailCache()), path(filePath)
 {
     formats.registerBasicFormats();
     auto parameter = std::make_unique<juce::AudioParameterInt>(juce::ParameterID{"Position", 1}, "Position", 0,

@@ -12,6 +12,7 @@
 #include "document/MusicalTime.h"
 #include "standalone/audio/AudioEventReader.h"
 #include "standalone/audio/AudioEventServices.h"
+#include "standalone/audio/PlainAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -19,7 +20,7 @@
 #include <atomic>
 #include <memory>
 
-class AudioFileProcessor : public juce::AudioProcessor, private juce::AudioProcessorListener
+class AudioFileProcessor : public PlainAudioProcessor, private juce::AudioProcessorListener
 {
 public:
     struct EventInfo
@@ -39,7 +40,7 @@ public:
     void releaseResources() override;
     // Audio thread, or the export's thread in non-real-time mode.
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock;
+    using PlainAudioProcessor::processBlock;
 
     // Message thread.
     EventInfo GetEventInfo() const;
@@ -51,20 +52,6 @@ public:
     // Any thread: file frames that real-time rendering played as silence because they were not read
     // yet.
     juce::int64 GetMissedFrames() const { return source != nullptr ? source->GetMissedFrames() : 0; }
-
-    const juce::String getName() const override { return "AudioFileProcessor"; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
 private:
     void audioProcessorParameterChanged(juce::AudioProcessor* processor, int index, float) override;

@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-TrackPostProcessor::TrackPostProcessor()
-    : juce::AudioProcessor(BusesProperties()
-                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+TrackPostProcessor::TrackPostProcessor() : PlainAudioProcessor("TrackPostProcessor")
 {
     auto volumeParameter = std::make_unique<juce::AudioParameterFloat>(
         juce::ParameterID{"Volume", 1}, "Volume", juce::NormalisableRange<float>(-100.0f, 10.0f, 0.1f), 0.0f);

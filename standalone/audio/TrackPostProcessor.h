@@ -3,10 +3,11 @@
 // a sin3dB pan whose two gains ramp over 50 ms at the device rate. A centred track at 0 dB passes
 // unchanged, bit for bit. The values live in the track record; state save and restore do nothing.
 
-#include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "standalone/audio/PlainAudioProcessor.h"
 
-class TrackPostProcessor : public juce::AudioProcessor
+#include <juce_audio_basics/juce_audio_basics.h>
+
+class TrackPostProcessor : public PlainAudioProcessor
 {
 public:
     // Message thread.
@@ -18,25 +19,11 @@ public:
     void releaseResources() override {}
     // Audio thread.
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock;
+    using PlainAudioProcessor::processBlock;
 
     // Message thread: the two parameters, index 0 and 1.
     juce::AudioParameterFloat& GetVolumeParameter() const { return *volume; }
     juce::AudioParameterFloat& GetPanParameter() const { return *pan; }
-
-    const juce::String getName() const override { return "TrackPostProcessor"; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
 private:
     void SetPanTargets(float p);

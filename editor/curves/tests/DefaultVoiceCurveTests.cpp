@@ -21,24 +21,13 @@
 namespace
 {
 
-juce::ValueTree DefaultVoiceRecord()
-{
-    const juce::File xml = juce::File(VOXTREL_INSTALLED_VOICES)
-                               .getChildFile("Default")
-                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
-                               .getChildFile("VoiceInformation.xml");
-    return juce::ValueTree::fromXml(xml.loadFileAsString());
-}
-
-// One cent in natural-log hertz.
-constexpr double cent = 0.000578;
+constexpr double cent = kCentInLogHz;
 
 TEST(DefaultVoiceCurve, TheEngineSingsTheDrawnPitchLineAndUndoBringsBackTheNote)
 {
     LookAndFeel_HV lookAndFeel(true);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    ScopedTrackFolders folders{juce::File(hvsinger2::test::InstalledDictionaryFolder()),
-                               juce::File(VOXTREL_INSTALLED_VOICES)};
+    DefaultVoiceFolders folders;
     BreadcrumbLog log;
     VoiceEvents events;
     juce::UndoManager undo{10000000, 200};

@@ -498,31 +498,16 @@ TEST(DurationPanel, PaintsBoundariesMovedLinesAndLabelsButNotPauses)
     }
 }
 
-namespace
-{
-
-juce::ValueTree defaultVoiceRecord()
-{
-    const juce::File xml = juce::File(VOXTREL_INSTALLED_VOICES)
-                               .getChildFile("Default")
-                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
-                               .getChildFile("VoiceInformation.xml");
-    return juce::ValueTree::fromXml(xml.loadFileAsString());
-}
-
-} // namespace
-
 TEST(DurationPanel, TheDefaultVoiceSingsWhatTheStripCommits)
 {
-    ScopedTrackFolders folders{juce::File(hvsinger2::test::InstalledDictionaryFolder()),
-                               juce::File(VOXTREL_INSTALLED_VOICES)};
+    DefaultVoiceFolders folders;
     BreadcrumbLog log;
     VoiceEvents events;
     juce::UndoManager undo{10000000, 200};
     HVSingerWrapper wrapper(log.pointer, juce::Identifier("SignerConfig"), &undo, nullptr, nullptr, nullptr);
     wrapper.AddVoiceListener(&events);
     wrapper.SetRealtime(false);
-    ASSERT_TRUE(wrapper.SetVoice(defaultVoiceRecord()));
+    ASSERT_TRUE(wrapper.SetVoice(DefaultVoiceRecord()));
     ASSERT_TRUE(pumpUntil([&] { return events.finished; }, "the default voice", juce::RelativeTime::minutes(4)));
     ASSERT_TRUE(wrapper.IsReady()) << wrapper.GetLastError();
     for (int i = 0; i < 2; ++i)

@@ -52,6 +52,42 @@ TEST(VibratoValues, PartnerTakesEditsThenEngineThenFillsGaps)
     }
 }
 
+TEST(VibratoValues, AStraightStrokeIsCutToTheSongAlongItsLine)
+{
+    struct Case
+    {
+        const char* name;
+        int a;
+        double va;
+        int b;
+        double vb;
+        int end;
+        bool drawn;
+        int first;
+        Values values;
+    };
+    const Case cases[] = {
+        {"inside", 2, 1.0, 4, 3.0, 10, true, 2, {1, 2, 3}},
+        {"drawn right to left", 4, 3.0, 2, 1.0, 10, true, 2, {1, 2, 3}},
+        {"cut at the first cell", -2, 0.0, 2, 4.0, 10, true, 0, {2, 3, 4}},
+        {"cut at the last cell", 7, 7.0, 12, 12.0, 10, true, 7, {7, 8, 9}},
+        {"one cell is no line", 3, 1.0, 3, 2.0, 10, false, 0, {}},
+        {"ends at cell 0", -5, 1.0, 0, 2.0, 10, false, 0, {}},
+        {"starts at the end", 10, 1.0, 14, 2.0, 10, false, 0, {}},
+        {"a song of one cell", 0, 1.0, 5, 2.0, 1, false, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto line = lineCells(c.a, c.va, c.b, c.vb, c.end);
+        ASSERT_EQ(line.has_value(), c.drawn);
+        if (!line)
+            continue;
+        EXPECT_EQ(line->first, c.first);
+        expectValues(line->values, c.values);
+    }
+}
+
 TEST(VibratoValues, ReadOutTexts)
 {
     struct Case

@@ -32,17 +32,7 @@ juce::String utf8(const char* text)
     return juce::String::fromUTF8(text);
 }
 
-juce::ValueTree DefaultVoiceRecord()
-{
-    const juce::File xml = juce::File(VOXTREL_INSTALLED_VOICES)
-                               .getChildFile("Default")
-                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
-                               .getChildFile("VoiceInformation.xml");
-    return juce::ValueTree::fromXml(xml.loadFileAsString());
-}
-
-// One cent in natural-log hertz.
-constexpr double cent = 0.000578;
+constexpr double cent = kCentInLogHz;
 
 struct Host : juce::Component, StatusBarContainer
 {
@@ -125,8 +115,7 @@ struct DefaultVoiceNoteEditing : ::testing::Test
     }
 
     LookAndFeel_HV lookAndFeel{true};
-    ScopedTrackFolders folders{juce::File(hvsinger2::test::InstalledDictionaryFolder()),
-                               juce::File(VOXTREL_INSTALLED_VOICES)};
+    DefaultVoiceFolders folders;
     BreadcrumbLog log;
     VoiceEvents events;
     juce::UndoManager undo{10000000, 200};

@@ -43,11 +43,7 @@ juce::String utf8(const char* text)
 
 juce::ValueTree DefaultVoiceRecord(const juce::String& language)
 {
-    const juce::File xml = juce::File(VOXTREL_INSTALLED_VOICES)
-                               .getChildFile("Default")
-                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
-                               .getChildFile("VoiceInformation.xml");
-    auto record = juce::ValueTree::fromXml(xml.loadFileAsString());
+    auto record = ::DefaultVoiceRecord();
     record.setProperty("Language", language, nullptr);
     return record;
 }
@@ -283,8 +279,7 @@ struct NoteLayerWork : ::testing::Test
     }
 
     editor_testing::ScopedTheme theme;
-    ScopedTrackFolders folders{juce::File(hvsinger2::test::InstalledDictionaryFolder()),
-                               juce::File(VOXTREL_INSTALLED_VOICES)};
+    DefaultVoiceFolders folders;
     BreadcrumbLog log;
     VoiceEvents events;
     juce::UndoManager undo{1000000, 200};

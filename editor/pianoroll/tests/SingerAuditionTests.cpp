@@ -27,15 +27,6 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
-juce::ValueTree DefaultVoiceRecord()
-{
-    const juce::File xml = juce::File(VOXTREL_INSTALLED_VOICES)
-                               .getChildFile("Default")
-                               .getChildFile(VOXTREL_DEFAULT_VOICE_VERSION)
-                               .getChildFile("VoiceInformation.xml");
-    return juce::ValueTree::fromXml(xml.loadFileAsString());
-}
-
 // The threads every analysis ran on, shared by all engines of a test, with the voice loads and the
 // voices taken from another engine (by address only, so that nothing here keeps a voice alive).
 struct AnalysisThreads
@@ -249,8 +240,7 @@ struct SungAudition : ::testing::Test
         EXPECT_EQ(std::count(ids.begin(), ids.end(), pulling), 0) << "an analysis ran on the pulling thread";
     }
 
-    ScopedTrackFolders folders{juce::File(hvsinger2::test::InstalledDictionaryFolder()),
-                               juce::File(VOXTREL_INSTALLED_VOICES)};
+    DefaultVoiceFolders folders;
     BreadcrumbLog log;
     VoiceEvents events;
     AnalysisThreads threads;

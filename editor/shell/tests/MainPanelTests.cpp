@@ -14,7 +14,6 @@
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/widgets/CommandTable.h"
 #include "editor/testing/ClaimingOwner.h"
-#include "editor/testing/InstalledVoice.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
@@ -913,12 +912,6 @@ TEST(MainPanelTransport, FollowsARecordThatAnotherThreadWritesEveryMillisecond)
 }
 
 // ---- a window over the default voice
-
-juce::ValueTree DefaultVoiceRecord()
-{
-    return editor_testing::installedVoiceRecord(juce::File(VOXTREL_INSTALLED_VOICES), "Default",
-                                                VOXTREL_DEFAULT_VOICE_VERSION);
-}
 
 // The input settings of a click with the Draw Tool, put back afterwards.
 struct DrawSettings

@@ -13,7 +13,6 @@
 #include "editor/shell/widgets/CommandTable.h"
 #include "editor/shell/widgets/PanelCommands.h"
 #include "editor/testing/ClaimingOwner.h"
-#include "editor/testing/InstalledVoice.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
@@ -127,8 +126,7 @@ struct WholeEditor : ::testing::Test
 
     bool open()
     {
-        if (!singer->SetVoice(editor_testing::installedVoiceRecord(juce::File(VOXTREL_INSTALLED_VOICES), "Default",
-                                                                   VOXTREL_DEFAULT_VOICE_VERSION)) ||
+        if (!singer->SetVoice(DefaultVoiceRecord()) ||
             !pumpUntil([this] { return events.finished; }, "the default voice to load",
                        juce::RelativeTime::seconds(120)) ||
             !singer->IsReady())

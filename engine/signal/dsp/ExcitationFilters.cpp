@@ -157,7 +157,107 @@ void AddScaledBands(double* destination, const double* const* taps, const double
     AddScaledBands(destination + j, taps, values, bands, offset + j, count - j);
 }
 
+// Adds the mirrored taps into the destination's two runs.
+[[gnu::always_inline]] inline void AddFull(const double* full, double* destination, size_t split, double* wrapped)
+{
+    const size_t first = split < kMixedExcitationTaps ? split : kMixedExcitationTaps;
+    for (size_t j = 0; j < first; ++j)
+    {
+        destination[j] += full[j];
+    }
+    for (size_t j = first; j < kMixedExcitationTaps; ++j)
+    {
+        wrapped[j - first] += full[j];
+    }
+}
+
+// Half sums over k = 0 .. 80 of the bands' taps 80 + k, then mirrored into the destination.
+void AddSymmetricBands(double* destination, size_t split, double* wrapped, const double* const* taps,
+                       const double* values, size_t bands)
+{
+    double full[kMixedExcitationTaps] = {};
+    for (size_t b = 0; b < bands; ++b)
+    {
+        const double v = values[b];
+        const double* t = taps[b] + kCentre;
+        for (size_t k = 0; k <= kCentre; ++k)
+        {
+            full[kCentre + k] += v * t[k];
+        }
+    }
+    for (size_t k = 1; k <= kCentre; ++k)
+    {
+        full[kCentre - k] = full[kCentre + k];
+    }
+    AddFull(full, destination, split, wrapped);
+}
+
+[[gnu::target("avx2")]] void AddSymmetricBandsAvx2(double* destination, size_t split, double* wrapped,
+                                                   const double* const* taps, const double* values, size_t bands)
+{
+    // half[k] for k < 80 in twenty vectors, five at a time over the bands; k = 80 on its own.
+    alignas(32) double half[kCentre + 1];
+    for (size_t q = 0; q < kCentre; q += 20)
+    {
+        __m256d s0 = _mm256_setzero_pd();
+        __m256d s1 = _mm256_setzero_pd();
+        __m256d s2 = _mm256_setzero_pd();
+        __m256d s3 = _mm256_setzero_pd();
+        __m256d s4 = _mm256_setzero_pd();
+        for (size_t b = 0; b < bands; ++b)
+        {
+            const __m256d v = _mm256_set1_pd(values[b]);
+            const double* t = taps[b] + kCentre + q;
+            s0 = _mm256_add_pd(s0, _mm256_mul_pd(v, _mm256_loadu_pd(t)));
+            s1 = _mm256_add_pd(s1, _mm256_mul_pd(v, _mm256_loadu_pd(t + 4)));
+            s2 = _mm256_add_pd(s2, _mm256_mul_pd(v, _mm256_loadu_pd(t + 8)));
+            s3 = _mm256_add_pd(s3, _mm256_mul_pd(v, _mm256_loadu_pd(t + 12)));
+            s4 = _mm256_add_pd(s4, _mm256_mul_pd(v, _mm256_loadu_pd(t + 16)));
+        }
+        _mm256_store_pd(half + q, s0);
+        _mm256_store_pd(half + q + 4, s1);
+        _mm256_store_pd(half + q + 8, s2);
+        _mm256_store_pd(half + q + 12, s3);
+        _mm256_store_pd(half + q + 16, s4);
+    }
+    double last = 0.0;
+    for (size_t b = 0; b < bands; ++b)
+    {
+        last += values[b] * taps[b][kMixedExcitationTaps - 1];
+    }
+    half[kCentre] = last;
+    alignas(32) double full[kMixedExcitationTaps + 3];
+    __builtin_memcpy(full + kCentre, half, (kCentre + 1) * sizeof(double));
+    // full[j] = half[80 - j] for j < 80: vectors of half reversed.
+    for (size_t j = 0; j < kCentre; j += 4)
+    {
+        const __m256d r = _mm256_permute4x64_pd(_mm256_loadu_pd(half + kCentre - 3 - j), 0x1B);
+        _mm256_store_pd(full + j, r);
+    }
+    AddFull(full, destination, split, wrapped);
+}
+
 } // namespace
+
+void AddSymmetricBandTaps(double* destination, size_t split, double* wrapped, const double* const* taps,
+                          const double* values, size_t bands)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+    {
+        AddSymmetricBandsAvx2(destination, split, wrapped, taps, values, bands);
+    }
+    else
+    {
+        AddSymmetricBands(destination, split, wrapped, taps, values, bands);
+    }
+}
+
+void AddSymmetricBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* const* taps,
+                                  const double* values, size_t bands)
+{
+    AddSymmetricBands(destination, split, wrapped, taps, values, bands);
+}
 
 void AddScaledTaps(double* destination, const double* taps, double value, size_t count)
 {

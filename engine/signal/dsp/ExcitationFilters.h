@@ -38,6 +38,17 @@ void AddScaledBandTaps(double* destination, const double* const* taps, const dou
 void AddScaledBandTapsBaseline(double* destination, const double* const* taps, const double* values, size_t bands,
                                size_t offset, size_t count);
 
+// destination[j] += sum_b values[b] * taps[b][j] for j < 161, the taps being the symmetric band
+// filters (taps[b][80 + k] == taps[b][80 - k]): each sum is formed once for k and 160 - k, so about
+// half the multiply-adds of AddScaledBandTaps, in another order (the sums agree to within their
+// rounding, not bit for bit). The destination is split at `split`: elements j < split go to
+// destination[j], the others to wrapped[j - split] (a ring's two runs).
+void AddSymmetricBandTaps(double* destination, size_t split, double* wrapped, const double* const* taps,
+                          const double* values, size_t bands);
+// The same on the baseline instruction set whatever the processor has.
+void AddSymmetricBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* const* taps,
+                                  const double* values, size_t bands);
+
 // Zero-phase response sum_j h(j) cos(2 pi f (j - centre)) of a symmetric filter at frequency f (a
 // fraction of the sampling frequency).
 double SymmetricFilterResponse(const double* taps, size_t count, double frequency);

@@ -1,5 +1,6 @@
 #include "engine/signal/dsp/MlsaDigitalFilter.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace hvsinger2
@@ -57,7 +58,7 @@ constexpr size_t StageWidth(size_t padeOrder)
 // unused ones stay zero) and is updated as vectors of `Lanes`. A chain keeps only its stages' latest
 // values: stage i reads stage i - 1's previous value, carried along, so nothing shifts per sample.
 // The arithmetic per chain is that of the scalar recurrence, in the same order.
-template <size_t P, typename Lanes>
+template <size_t P, typename Lanes, bool kShort>
 [[gnu::always_inline]] inline double SecondSection(double x, const double* b, size_t order, double alpha, double beta,
                                                    const double* pade, double* d)
 {
@@ -89,7 +90,17 @@ template <size_t P, typename Lanes>
         {
             Lanes old;
             __builtin_memcpy(&old, stage + v * kLanes, sizeof(Lanes));
-            const Lanes value = previousOld[v] + alpha * (old - previousNew[v]);
+            // The short form leaves one multiply-subtract (fused where the processor has it) on
+            // the chain from stage to stage instead of a subtract, a multiply and an add.
+            Lanes value;
+            if constexpr (kShort)
+            {
+                value = (previousOld[v] + alpha * old) - alpha * previousNew[v];
+            }
+            else
+            {
+                value = previousOld[v] + alpha * (old - previousNew[v]);
+            }
             __builtin_memcpy(stage + v * kLanes, &value, sizeof(Lanes));
             y[v] += value * bi;
             previousOld[v] = old;
@@ -108,7 +119,7 @@ template <size_t P, typename Lanes>
     return out + x;
 }
 
-template <typename Lanes>
+template <typename Lanes, bool kShort = false>
 [[gnu::always_inline]] inline double Sample(double x, const double* b, size_t order, double alpha, double beta,
                                             size_t padeOrder, double* delay)
 {
@@ -122,17 +133,17 @@ template <typename Lanes>
     switch (padeOrder)
     {
     case 4:
-        return SecondSection<4, Lanes>(y, b, order, alpha, beta, pade, second);
+        return SecondSection<4, Lanes, kShort>(y, b, order, alpha, beta, pade, second);
     case 5:
-        return SecondSection<5, Lanes>(y, b, order, alpha, beta, pade, second);
+        return SecondSection<5, Lanes, kShort>(y, b, order, alpha, beta, pade, second);
     case 6:
-        return SecondSection<6, Lanes>(y, b, order, alpha, beta, pade, second);
+        return SecondSection<6, Lanes, kShort>(y, b, order, alpha, beta, pade, second);
     default:
-        return SecondSection<7, Lanes>(y, b, order, alpha, beta, pade, second);
+        return SecondSection<7, Lanes, kShort>(y, b, order, alpha, beta, pade, second);
     }
 }
 
-template <typename Lanes>
+template <typename Lanes, bool kShort>
 [[gnu::always_inline]] inline void Interpolated(size_t count, double* samples, double* b, const double* increments,
                                                 size_t order, double alpha, double beta, size_t padeOrder,
                                                 double* delay)
@@ -144,7 +155,7 @@ template <typename Lanes>
         {
             x *= std::exp(b[0]);
         }
-        samples[n] = Sample<Lanes>(x, b, order, alpha, beta, padeOrder, delay);
+        samples[n] = Sample<Lanes, kShort>(x, b, order, alpha, beta, padeOrder, delay);
         for (size_t i = 0; i <= order; ++i)
         {
             b[i] += increments[i];
@@ -163,7 +174,22 @@ template <typename Lanes>
 [[gnu::target("avx2")]] void InterpolatedAvx2(size_t count, double* samples, double* b, const double* increments,
                                               size_t order, double alpha, double beta, size_t padeOrder, double* delay)
 {
-    Interpolated<Quad>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+    Interpolated<Quad, false>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+}
+
+[[gnu::target("avx2")]] void InterpolatedShortAvx2(size_t count, double* samples, double* b, const double* increments,
+                                                   size_t order, double alpha, double beta, size_t padeOrder,
+                                                   double* delay)
+{
+    Interpolated<Quad, true>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+}
+
+// The short form with fused multiply-adds (the compiler contracts them).
+[[gnu::target("avx2,fma")]] void InterpolatedShortFma(size_t count, double* samples, double* b,
+                                                      const double* increments, size_t order, double alpha, double beta,
+                                                      size_t padeOrder, double* delay)
+{
+    Interpolated<Quad, true>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
 }
 
 bool HasAvx2()
@@ -171,6 +197,14 @@ bool HasAvx2()
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+bool HasAvx2AndFma()
+{
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+
+std::atomic<bool> referenceArithmetic{false};
 
 } // namespace
 
@@ -197,23 +231,47 @@ double FilterSample(double x, const double* b, size_t order, double alpha, doubl
                      : Sample<Pair>(x, b, order, alpha, beta, padeOrder, delay);
 }
 
+void UseReferenceArithmetic(bool on)
+{
+    referenceArithmetic.store(on, std::memory_order_relaxed);
+}
+
 void FilterInterpolated(size_t count, double* samples, double* b, const double* increments, size_t order, double alpha,
                         double beta, size_t padeOrder, double* delay)
 {
-    if (HasAvx2())
+    const bool reference = referenceArithmetic.load(std::memory_order_relaxed);
+    if (!reference && HasAvx2AndFma())
     {
-        InterpolatedAvx2(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+        InterpolatedShortFma(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+    }
+    else if (HasAvx2())
+    {
+        if (reference)
+        {
+            InterpolatedAvx2(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+        }
+        else
+        {
+            InterpolatedShortAvx2(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+        }
     }
     else
     {
-        Interpolated<Pair>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+        FilterInterpolatedBaseline(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
     }
 }
 
 void FilterInterpolatedBaseline(size_t count, double* samples, double* b, const double* increments, size_t order,
                                 double alpha, double beta, size_t padeOrder, double* delay)
 {
-    Interpolated<Pair>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+    if (referenceArithmetic.load(std::memory_order_relaxed))
+    {
+        Interpolated<Pair, false>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+    }
+    else
+    {
+        Interpolated<Pair, true>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+    }
 }
 
 } // namespace MlsaDigitalFilter

@@ -318,18 +318,23 @@ TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGenerator)
     // mixing, both noise generators, custom thresholds, gains and weights. Voiced frames whose band
     // values hold still (the first frame's do) sum their bands' noise in another order, so from the
     // first of them on each sample may differ from the reference by rounding: at most 1e-9 of the
-    // larger of the sample and 1 (the excitation's unit power). Before it, bit for bit.
-    std::mt19937 random(81);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // larger of the sample and 1 (the excitation's unit power). Before it, bit for bit with the
+    // reference arithmetic; the shorter ways for gliding bands (sigmoids stepped along the frame,
+    // half the taps) are held to the same 1e-9 throughout.
     double worst = 0.0;
-    for (int run = 0; run < 8; ++run)
+    for (int run = 0; run < 16; ++run)
     {
-        const bool soft = run % 4 != 3;
-        const int algorithm = run % 2;
-        const double longest = run == 5 ? 300.0 : 2400.0;
+        const bool referenceArithmetic = run >= 8;
+        MixedExcitation::UseReferenceArithmetic(referenceArithmetic);
+        std::mt19937 random(81 + run % 8);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        const int variant = run % 8;
+        const bool soft = variant % 4 != 3;
+        const int algorithm = variant % 2;
+        const double longest = variant == 5 ? 300.0 : 2400.0;
         MixedExcitation ours(algorithm, soft, longest);
         test::ReferenceMixedExcitation reference(algorithm, soft, longest);
-        if (run >= 4)
+        if (variant >= 4)
         {
             const std::vector<double> thresholds = {0.5, 0.3, 0.6, 0.5, 0.5, 0.5, 0.7, 0.8, 0.5, 0.5, 0.5};
             const std::vector<double> gains = {5, 5, 14, 3, 5, 5, 5, 20, 5, 5, 5};
@@ -346,7 +351,7 @@ TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGenerator)
         for (int frame = 0; frame < 120; ++frame)
         {
             // Runs 0 and 1 glide their bands in every frame for the first half.
-            const int kind = run < 2 && frame < 60 ? 0 : static_cast<int>(unit(random) * 6.0);
+            const int kind = variant < 2 && frame < 60 ? 0 : static_cast<int>(unit(random) * 6.0);
             if (kind == 0)
             {
                 for (size_t i = 0; i < 11; ++i)
@@ -373,7 +378,7 @@ TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGenerator)
             {
                 const double expected = reference.GetExcitation();
                 const double actual = ours.GetExcitation();
-                if (!held)
+                if (referenceArithmetic && !held)
                 {
                     ASSERT_EQ(actual, expected) << "run " << run << " frame " << frame;
                 }
@@ -385,6 +390,7 @@ TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGenerator)
             reference.FinishFrame(period);
         }
     }
+    MixedExcitation::UseReferenceArithmetic(false);
     RecordProperty("worst_relative_error", std::to_string(worst));
 }
 

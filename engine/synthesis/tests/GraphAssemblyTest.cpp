@@ -192,14 +192,21 @@ TEST(GraphAssembly, SynthesizersWithWorkersShareOnePoolAndSingAlike)
     EXPECT_EQ(without.synthesizer.GetTaskManager().GetWorkerCount(), 0u);
 }
 
-// Opening (as setting a score does) starts the workers on the named curve caches from the first
-// frame, so that the first read of a phrase finds its pitch made or being made instead of making it
-// all on the reading thread.
-TEST(GraphAssembly, OpeningFillsTheCachesInTheBackgroundBeforeAnyRead)
+// Opening (as setting a score does) leaves the workers idle until the first look, read or seek: the
+// editor's changes that follow an open (timing, curves, global values) each stop the workers, and
+// would each wait for a model window begun meanwhile. The first look then starts them on the named
+// curve caches from the first frame, so that the first read of a phrase finds its pitch made or
+// being made instead of making it all on the reading thread.
+TEST(GraphAssembly, TheFirstLookAfterOpeningFillsTheCachesInTheBackground)
 {
     Graph graph;
     ASSERT_EQ(graph.Build({{"SYNTHESIZER_NUM_THREADS", "2"}}), 0);
     ASSERT_TRUE(graph.synthesizer.Open(test::SyntheticPhrase()));
+    TaskManager& pool = graph.synthesizer.GetTaskManager();
+    EXPECT_EQ(pool.GetTaskCount(), 0u);
+    EXPECT_EQ(graph.Runs(kDnnModelCnn1), 0u);
+    // What an audio reader's readiness check does first.
+    ASSERT_TRUE(graph.synthesizer.SeekToLook(0, false));
     // A hang guard: the whole phrase takes milliseconds.
     for (int i = 0; i < 20000 && graph.Runs(kDnnModelCnn1) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -207,7 +214,6 @@ TEST(GraphAssembly, OpeningFillsTheCachesInTheBackgroundBeforeAnyRead)
     EXPECT_GT(graph.Runs(kDnnModelCnn1), 0u);
     // And the fill ends a little after the phrase, also for the caches over the global values,
     // whose sources never end.
-    TaskManager& pool = graph.synthesizer.GetTaskManager();
     for (int i = 0; i < 20000 && pool.GetTaskCount() != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(pool.GetTaskCount(), 0u);

@@ -112,14 +112,18 @@ TEST(MlsaDigitalFilter, HigherPadeOrdersApproximateTheExponentialCloser)
     }
 }
 
-TEST(MlsaDigitalFilter, MatchesTheShiftingFilterBitForBitWithMovingCoefficients)
+TEST(MlsaDigitalFilter, MatchesTheShiftingFilterWithMovingCoefficients)
 {
     // Orders from 1 to a large voice's 59, every Padé order, coefficients gliding across frames
     // (their increments change each frame), loud and silent samples; the filter as the processor
-    // runs it and on the baseline instruction set.
+    // runs it and on the baseline instruction set. With the reference arithmetic bit for bit; the
+    // short form of the stages (fused where the processor can) to within 1e-9 of the sample or of 1.
     RandomFrames random(34);
-    for (int run = 0; run < 120; ++run)
+    double worst = 0.0;
+    for (int run = 0; run < 240; ++run)
     {
+        const bool referenceArithmetic = run >= 120;
+        MlsaDigitalFilter::UseReferenceArithmetic(referenceArithmetic);
         const size_t order = run < 8 ? static_cast<size_t>(run) + 1 : random.Index(1, 64);
         const size_t padeOrder = 4 + static_cast<size_t>(run) % 4;
         const double alpha = run % 6 == 0 ? 0.0 : random.Uniform(-0.6, 0.6);
@@ -151,10 +155,24 @@ TEST(MlsaDigitalFilter, MatchesTheShiftingFilterBitForBitWithMovingCoefficients)
             MlsaDigitalFilter::FilterInterpolatedBaseline(length, baseline.data(), baselineB.data(), increments.data(),
                                                           order, alpha, beta, padeOrder, baselineDelay.data());
             reference.Interpolated(length, expected.data(), referenceB.data(), increments.data(), alpha, beta);
-            ASSERT_EQ(samples, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
-            ASSERT_EQ(baseline, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
+            if (referenceArithmetic)
+            {
+                ASSERT_EQ(samples, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
+                ASSERT_EQ(baseline, expected) << "order " << order << " P=" << padeOrder << " frame " << frame;
+                continue;
+            }
+            for (size_t n = 0; n < length; ++n)
+            {
+                const double scale = std::max(1.0, std::fabs(expected[n]));
+                const double error =
+                    std::max(std::fabs(samples[n] - expected[n]), std::fabs(baseline[n] - expected[n]));
+                worst = std::max(worst, error / scale);
+                ASSERT_LE(error, 1e-9 * scale) << "order " << order << " P=" << padeOrder << " frame " << frame;
+            }
         }
     }
+    MlsaDigitalFilter::UseReferenceArithmetic(false);
+    RecordProperty("worst_relative_error", ::testing::PrintToString(worst));
 }
 
 TEST(ExcitationFilters, AddsScaledTapsAlikeOnEveryInstructionSet)
@@ -209,6 +227,48 @@ TEST(ExcitationFilters, AddsSeveralBandsInOnePassAsOneBandAfterAnother)
                 AddScaledBandTapsBaseline(baseline.data() + 1, pointers.data(), values.data(), bands, offset, count);
                 EXPECT_EQ(dispatched, expected) << bands << " bands, " << count << " taps from " << offset;
                 EXPECT_EQ(baseline, expected) << bands << " bands, " << count << " taps from " << offset;
+            }
+        }
+    }
+}
+
+TEST(ExcitationFilters, AddsSymmetricBandsThroughHalfTheirTapsToWithinRounding)
+{
+    // The real band filters, into a ring's two runs split anywhere along the 161 taps.
+    const auto& filters = GetMixedExcitationBandFilters();
+    RandomFrames random(37);
+    for (size_t bands : {1, 2, 11})
+    {
+        for (size_t split : {0, 1, 80, 81, 160, 161, 400})
+        {
+            std::vector<const double*> pointers;
+            for (size_t b = 0; b < bands; ++b)
+                pointers.push_back(filters[(b * 3) % kMixedExcitationBands].data());
+            const std::vector<double> values = random.Values(bands, -100.0, 100.0);
+            std::vector<double> expected = random.Values(400, -10.0, 10.0);
+            std::vector<double> bound(expected.size(), 0.0);
+            std::vector<double> dispatched = expected;
+            std::vector<double> baseline = expected;
+            // The destination at 200, the wrapped run at 0.
+            const size_t first = std::min(split, kMixedExcitationTaps);
+            for (size_t b = 0; b < bands; ++b)
+            {
+                for (size_t j = 0; j < kMixedExcitationTaps; ++j)
+                {
+                    const size_t at = j < first ? 200 + j : j - first;
+                    expected[at] += values[b] * pointers[b][j];
+                    bound[at] += std::fabs(values[b] * pointers[b][j]);
+                }
+            }
+            AddSymmetricBandTaps(dispatched.data() + 200, split, dispatched.data(), pointers.data(), values.data(),
+                                 bands);
+            AddSymmetricBandTapsBaseline(baseline.data() + 200, split, baseline.data(), pointers.data(), values.data(),
+                                         bands);
+            for (size_t i = 0; i < expected.size(); ++i)
+            {
+                const double tolerance = 1e-14 * (bound[i] + 10.0);
+                EXPECT_NEAR(dispatched[i], expected[i], tolerance) << bands << " bands, split " << split << " at " << i;
+                EXPECT_NEAR(baseline[i], expected[i], tolerance) << bands << " bands, split " << split << " at " << i;
             }
         }
     }

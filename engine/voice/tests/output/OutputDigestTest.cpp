@@ -2,11 +2,15 @@
 // around them does (caches, prefetching, threads, the order of work): these digests were taken from
 // the output before any of that was reworked, and every later change has to reproduce them bit for
 // bit (the default voice's digest is renewed whenever the voice itself changes; the large synthetic
-// voice's never is). The example song is sung by the default voice at 48 kHz through the public
-// classes; the large synthetic voice (networks the size of a real voice's) sings the benchmark phrase
-// straight from its synthesizer, one frame of samples per read.
+// voice's never is). The mixed excitation's and the MLSA filter's shorter ways sum in another order,
+// so the digests pin a reference run (their reference arithmetic) and every other run must match that run's
+// samples to within 1e-9 of the sample (or of 1 where the sample is smaller). The example song is sung by the default
+// voice at 48 kHz through the public classes; the large synthetic voice (networks the size of a real voice's) sings the
+// benchmark phrase straight from its synthesizer, one frame of samples per read.
 
 #include "engine/foundation/Sha256.h"
+#include "engine/signal/MixedExcitation.h"
+#include "engine/signal/dsp/MlsaDigitalFilter.h"
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/testing/DataFolders.h"
@@ -22,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -44,6 +50,41 @@ std::string DigestOf(const std::vector<double>& samples)
     Sha256 sha;
     sha.Update(samples.data(), samples.size() * sizeof(double));
     return Sha256::ToHex(sha.Finish());
+}
+
+// The excitation's reference arithmetic while it lives.
+struct ReferenceArithmetic
+{
+    ReferenceArithmetic()
+    {
+        MixedExcitation::UseReferenceArithmetic(true);
+        MlsaDigitalFilter::UseReferenceArithmetic(true);
+    }
+    ~ReferenceArithmetic()
+    {
+        MixedExcitation::UseReferenceArithmetic(false);
+        MlsaDigitalFilter::UseReferenceArithmetic(false);
+    }
+    ReferenceArithmetic(const ReferenceArithmetic&) = delete;
+    ReferenceArithmetic& operator=(const ReferenceArithmetic&) = delete;
+};
+
+void ExpectWithinRounding(const std::vector<double>& samples, const std::vector<double>& reference)
+{
+    ASSERT_EQ(samples.size(), reference.size());
+    double worst = 0.0;
+    size_t at = 0;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double error = std::fabs(samples[i] - reference[i]) / std::max(1.0, std::fabs(reference[i]));
+        if (error > worst)
+        {
+            worst = error;
+            at = i;
+        }
+    }
+    EXPECT_LE(worst, 1e-9) << "sample " << at << ": " << samples[at] << " against " << reference[at];
+    ::testing::Test::RecordProperty("worst_relative_error", ::testing::PrintToString(worst));
 }
 
 class ExampleSong : public ::testing::Test
@@ -72,16 +113,27 @@ class ExampleSongRun : public ExampleSong, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(ExampleSongRun, DefaultVoiceSingsTheRecordedSamples)
+std::vector<double> Sing(HVSinger& singer, bool noPrefetch)
 {
     std::vector<double> samples;
     HVSynthCondition condition;
     condition.SetWaveformBuffer(&samples);
-    if (GetParam())
+    if (noPrefetch)
         condition.SetNoPrefetch();
-    ASSERT_EQ(singer_.Synthesize(condition, false), 0);
-    EXPECT_EQ(samples.size(), kExampleSongSamples);
-    EXPECT_EQ(DigestOf(samples), kExampleSongDigest);
+    EXPECT_EQ(singer.Synthesize(condition, false), 0);
+    return samples;
+}
+
+TEST_P(ExampleSongRun, DefaultVoiceSingsTheRecordedSamples)
+{
+    std::vector<double> reference;
+    {
+        const ReferenceArithmetic arithmetic;
+        reference = Sing(singer_, GetParam());
+    }
+    EXPECT_EQ(reference.size(), kExampleSongSamples);
+    EXPECT_EQ(DigestOf(reference), kExampleSongDigest);
+    ExpectWithinRounding(Sing(singer_, GetParam()), reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutPrefetching, ExampleSongRun, ::testing::Bool(),
@@ -93,31 +145,48 @@ class LargeVoicePhrase : public ::testing::TestWithParam<bool>
 {
 };
 
-TEST_P(LargeVoicePhrase, SynthesizerGivesTheRecordedSamples)
+std::vector<double> SingLargePhrase(bool workers)
 {
     test::SyntheticVoiceOptions options;
     options.large = true;
     test::SyntheticVoice voice(test::OnnxTestModelFolder(), options);
     std::vector<std::pair<std::string, std::string>> settings;
-    if (GetParam())
+    if (workers)
         settings = {{"SYNTHESIZER_NUM_THREADS", "3"},
                     {"SYNTHESIZER_PARAMETER_PREFETCHING_TIME", "1.0"},
                     {"SYNTHESIZER_EXCITATION_PREFETCHING_TIME", "1.0"},
                     {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "1.0"}};
     DnnSynthesizer synthesizer(voice.GetVoice(), nullptr, voice.GetNeuralVocoder(), voice.GetAnalyzer());
-    ASSERT_TRUE(synthesizer.BuildGraph(voice.MakeConfiguration(settings)).IsSuccess());
-    ASSERT_TRUE(synthesizer.Open(test::ScalePhrase()));
+    EXPECT_TRUE(synthesizer.BuildGraph(voice.MakeConfiguration(settings)).IsSuccess());
+    EXPECT_TRUE(synthesizer.Open(test::ScalePhrase()));
     const uint64_t period = test::SyntheticVoice::kFramePeriod;
     GeneratedParameters<double> row(1, period);
     std::vector<double> samples;
-    uint64_t frames = 0;
     while (synthesizer.Read(1, row) == 1)
-    {
         samples.insert(samples.end(), row.GetVector(0), row.GetVector(0) + period);
-        ++frames;
-    }
-    EXPECT_EQ(frames, kLargeVoicePhraseFrames);
-    EXPECT_EQ(DigestOf(samples), kLargeVoicePhraseDigest);
+    return samples;
+}
+
+// The large voice's phrase through the reference arithmetic, without workers: the recorded samples.
+const std::vector<double>& LargePhraseReference()
+{
+    static const std::vector<double> reference = []
+    {
+        const ReferenceArithmetic arithmetic;
+        return SingLargePhrase(false);
+    }();
+    return reference;
+}
+
+TEST(LargeVoicePhraseReference, ReferenceArithmeticGivesTheRecordedSamples)
+{
+    EXPECT_EQ(LargePhraseReference().size(), kLargeVoicePhraseFrames * test::SyntheticVoice::kFramePeriod);
+    EXPECT_EQ(DigestOf(LargePhraseReference()), kLargeVoicePhraseDigest);
+}
+
+TEST_P(LargeVoicePhrase, SynthesizerGivesTheRecordedSamples)
+{
+    ExpectWithinRounding(SingLargePhrase(GetParam()), LargePhraseReference());
 }
 
 // The read that never waits: on a cold start the first rows are not ready, and what it delivers
@@ -165,7 +234,7 @@ TEST(LargeVoicePhraseNotWaiting, DeliversTheRecordedSamplesAndSaysWhenRowsAreNot
     EXPECT_EQ(availability, Availability::kEnded);
     EXPECT_GE(notReady, 1u);
     EXPECT_EQ(frames, kLargeVoicePhraseFrames);
-    EXPECT_EQ(DigestOf(samples), kLargeVoicePhraseDigest);
+    ExpectWithinRounding(samples, LargePhraseReference());
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutWorkers, LargeVoicePhrase, ::testing::Bool(),
