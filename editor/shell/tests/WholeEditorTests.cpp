@@ -209,8 +209,7 @@ struct WholeEditor : ::testing::Test
 
     editor_testing::ScopedTheme theme;
     EntrySettings settings;
-    ScopedTrackFolders folders{juce::File(hvsinger2::test::InstalledDictionaryFolder()),
-                               juce::File(VOXTREL_INSTALLED_VOICES)};
+    DefaultVoiceFolders folders;
     BreadcrumbLog log;
     VoiceEvents events;
     juce::UndoManager undo{10000000, 200};
