@@ -18,7 +18,6 @@
 #include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
-#include "engine/testing/DataFolders.h"
 
 #include <gtest/gtest.h>
 
