@@ -663,13 +663,10 @@ void NoteLabelSequence::setFlagOfSelectedNotes(const juce::Identifier& property,
     wrapper->ChangeNotes(indices, notes);
 }
 
-void NoteLabelSequence::clearSlursOfSelectedNotes()
+std::vector<juce::ValueTree> NoteLabelSequence::selectedNotesWithoutSlurs(std::vector<int>& written) const
 {
-    if (selection == nullptr || selection->size() == 0)
-        return;
     auto indices = getSelectedIndices();
     std::sort(indices.begin(), indices.end());
-    std::vector<int> written;
     std::vector<juce::ValueTree> notes;
     for (int index : indices)
     {
@@ -681,6 +678,15 @@ void NoteLabelSequence::clearSlursOfSelectedNotes()
         written.push_back(index);
         notes.push_back(note);
     }
+    return notes;
+}
+
+void NoteLabelSequence::clearSlursOfSelectedNotes()
+{
+    if (selection == nullptr || selection->size() == 0)
+        return;
+    std::vector<int> written;
+    auto notes = selectedNotesWithoutSlurs(written);
     pendingSelectionNotes = notes;
     wrapper->ChangeNotes(written, notes);
 }
@@ -689,20 +695,8 @@ void NoteLabelSequence::slurSelectedNotes()
 {
     if (selection == nullptr || selection->size() == 0)
         return;
-    auto indices = getSelectedIndices();
-    std::sort(indices.begin(), indices.end());
     std::vector<int> written;
-    std::vector<juce::ValueTree> notes;
-    for (int index : indices)
-    {
-        if (index < 0 || index >= static_cast<int>(noteLabels.size()))
-            continue;
-        auto note = noteLabels[static_cast<size_t>(index)]->getNote().createCopy();
-        note.removeProperty("SlurStart", nullptr);
-        note.removeProperty("SlurStop", nullptr);
-        written.push_back(index);
-        notes.push_back(note);
-    }
+    auto notes = selectedNotesWithoutSlurs(written);
     if (notes.empty())
         return;
     notes.front().setProperty("SlurStart", true, nullptr);

@@ -158,6 +158,8 @@ public:
     void selectAll() override;
 
 private:
+    // Copies of the selected notes in score order without their slur marks, with their indices.
+    std::vector<juce::ValueTree> selectedNotesWithoutSlurs(std::vector<int>& written) const;
     void readSettings();
     void selectOnly(int index);
     void applyPhonemeEditorColours();
