@@ -1,0 +1,387 @@
+#include "standalone/songtrack/SingerPanelController.h"
+
+#include "editor/shell/settings/Config.h"
+#include "editor/shell/widgets/Artwork.h"
+#include "editor/shell/widgets/StatusBarContainer.h"
+
+namespace
+{
+
+struct ButtonInfo
+{
+    const char* componentName;
+    const char* label; // tooltip label, "Show " or "Hide " before it
+    juce::CommandID command;
+    const char* icon;
+    const char* stateKey;
+    int symbolRow; // the main panel's mark row, -1 for a side panel
+};
+
+constexpr std::array<ButtonInfo, SingerPanelController::buttonCount> buttonTable{{
+    {"lyric button", "Batch lyric entry", 10, "PanelLyric.svg", "LyricPanel", -1},
+    {"global parameter button", "Global Parameter", 13, "PanelGlobalParameter.svg", "GlobalParamPanel", -1},
+    {"property button", "Property", 56, "PanelProperty.svg", "PropertyPanel", -1},
+    {"tempo button", "Tempo", 14, "PanelTempo.svg", "TempoPanel", 0},
+    {"beat button", "Time Signature", 15, "PanelBeat.svg", "BeatPanel", 1},
+    {"key button", "Key Signature", 16, "PanelKey.svg", "KeyPanel", 2},
+    {"dynamics button", "Dynamics", 54, "PanelDynamics.svg", "DynamicsPanel", 3},
+}};
+
+// The order in which the flags are stored and restored.
+constexpr std::array<SingerPanelController::Button, SingerPanelController::buttonCount> stateOrder{
+    SingerPanelController::tempoButton,
+    SingerPanelController::beatButton,
+    SingerPanelController::keyButton,
+    SingerPanelController::dynamicsButton,
+    SingerPanelController::globalParameterButton,
+    SingerPanelController::lyricButton,
+    SingerPanelController::propertyButton};
+
+const juce::Identifier panelStatusId{"PanelControllerStatus"};
+const juce::Identifier mainPanelStatusId{"MainPanelStatus"};
+
+constexpr int recordingFromMidi = 2;
+
+} // namespace
+
+SingerPanelController::SingerPanelController(Singer& singer_, TransportPositionStatus& playStatus_,
+                                             juce::ApplicationCommandManager& commandManager_,
+                                             IPlayControl& playControl_, Clipboard& clipboard,
+                                             juce::MidiKeyboardState* keyboardState)
+    : singer(singer_), playStatus(playStatus_), commandManager(commandManager_), playControl(playControl_)
+{
+    controlPanel = std::make_unique<SingerControlPanel>(singer, playStatus, controlPanelStatus, commandManager, this);
+    mainPanel = std::make_unique<MainPanel>(singer, playStatus, controlPanelStatus, commandManager, *this, clipboard,
+                                            keyboardState);
+    spinner = std::make_unique<LoadingSpinnerComponent>();
+    adjustToolBar = std::make_unique<AdjustToolBar>(controlPanelStatus, commandManager);
+    simplifiedAdjustToolBar = std::make_unique<SimplifiedAdjustToolBar>(controlPanelStatus, commandManager);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i] = std::make_unique<AbstractPanelController::IconButton>(buttonTable[i].componentName);
+    lyricEditor = std::make_unique<LyricEditorComponent>(singer.GetScore().GetNoteTrack().GetNumEvents(),
+                                                         singer.GetLyricLanguage());
+    globalParameterPanel = std::make_unique<GlobalParameterPanel>(singer);
+    propertyPanel = std::make_unique<ObjectPropertyPanel>();
+
+    addAndMakeVisible(*controlPanel);
+    addAndMakeVisible(*mainPanel);
+    addChildComponent(*spinner);
+    spinner->setAlwaysOnTop(true);
+    spinner->setVisible(singer.IsVoiceHashCheckRunning());
+
+    controlPanelStatus.addQuantizationListener(controlPanel.get());
+    singer.AddVoiceListener(this);
+    singer.GetScore().addChangeListener(controlPanel.get());
+
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        auto& button = *buttons[i];
+        button.setIcon(Artwork::getData(buttonTable[i].icon).toString());
+        addAndMakeVisible(button);
+        const auto which = static_cast<Button>(i);
+        button.onClick = [this, which] { buttonToggled(which); };
+    }
+    for (auto which : {tempoButton, keyButton, dynamicsButton})
+        getButton(which).setToggleState(true, juce::dontSendNotification);
+    getButton(tempoButton).setConnectedEdges(juce::Button::ConnectedOnRight);
+    getButton(beatButton).setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
+    getButton(keyButton).setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
+    getButton(dynamicsButton).setConnectedEdges(juce::Button::ConnectedOnLeft);
+
+    addAndMakeVisible(*adjustToolBar);
+    addChildComponent(*simplifiedAdjustToolBar);
+    addChildComponent(*lyricEditor);
+    addChildComponent(*globalParameterPanel);
+    globalParameterPanel->updateContent(singer.GetEmotionList());
+    addChildComponent(*propertyPanel);
+
+    updateEditability();
+    lookAndFeelChanged();
+    // Until the controller sits in a window there is no status bar to tell why the track is silent.
+    voiceErrorPending = !singer.IsReady();
+}
+
+SingerPanelController::~SingerPanelController()
+{
+    stopTimer();
+    singer.GetScore().removeChangeListener(controlPanel.get());
+    singer.RemoveVoiceListener(this);
+    controlPanelStatus.removeQuantizationListener(controlPanel.get());
+    propertyPanel.reset();
+    globalParameterPanel.reset();
+    lyricEditor.reset();
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+        it->reset();
+    simplifiedAdjustToolBar.reset();
+    adjustToolBar.reset();
+    spinner.reset();
+    mainPanel.reset();
+    controlPanel.reset();
+}
+
+void SingerPanelController::buttonToggled(Button which)
+{
+    const auto& info = buttonTable[static_cast<size_t>(which)];
+    if (info.symbolRow >= 0)
+        mainPanel->setSymbolRowVisible(info.symbolRow, getButton(which).getToggleState());
+    setButtonTooltip(which);
+    resized();
+    if (info.symbolRow >= 0)
+        viewChanged();
+}
+
+void SingerPanelController::setButtonTooltip(Button which)
+{
+    const auto& info = buttonTable[static_cast<size_t>(which)];
+    getButton(which).updateTooltip(info.label, info.command, commandManager);
+}
+
+void SingerPanelController::refreshButtonTooltips()
+{
+    for (auto which :
+         {lyricButton, globalParameterButton, propertyButton, tempoButton, beatButton, keyButton, dynamicsButton})
+        setButtonTooltip(which);
+}
+
+void SingerPanelController::restorePanelState(const juce::ValueTree& editorState)
+{
+    controlPanel->restoreState(editorState);
+    adjustToolBar->restoreState(editorState);
+    mainPanel->restoreViewState(editorState);
+    auto flags = editorState.getChildWithName(panelStatusId);
+    if (!flags.isValid())
+        flags = editorState.getChildWithName(mainPanelStatusId);
+    if (!flags.isValid())
+        return;
+    for (auto which : stateOrder)
+        if (const auto& value = flags[buttonTable[static_cast<size_t>(which)].stateKey]; value.isBool())
+            getButton(which).setToggleState(static_cast<bool>(value), juce::sendNotificationSync);
+}
+
+void SingerPanelController::savePanelState(juce::ValueTree& editorState) const
+{
+    controlPanel->saveState(editorState);
+    adjustToolBar->saveState(editorState);
+    mainPanel->saveViewState(editorState);
+    if (auto old = editorState.getChildWithName(panelStatusId); old.isValid())
+        editorState.removeChild(old, nullptr);
+    juce::ValueTree flags(panelStatusId);
+    for (auto which : stateOrder)
+        flags.setProperty(buttonTable[static_cast<size_t>(which)].stateKey,
+                          buttons[static_cast<size_t>(which)]->getToggleState(), nullptr);
+    editorState.appendChild(flags, nullptr);
+}
+
+bool SingerPanelController::isEditTool(int tool) const
+{
+    return tool >= 0 && tool <= 5 && controlPanelStatus.editTool == tool;
+}
+
+void SingerPanelController::updateEditability()
+{
+    const bool editable = playStatus.GetSnapshot().playingState != recordingFromMidi;
+    controlPanel->updateTempoEditability();
+    if (auto* page = propertyPanel->getContent())
+    {
+        page->setEnabled(editable);
+        for (auto* child : page->getChildren())
+            child->setEnabled(editable);
+    }
+    mainPanel->setEditable(editable);
+}
+
+void SingerPanelController::playPositionRequested(double seconds)
+{
+    playControl.SetPlayPosition(Seconds{seconds});
+}
+
+void SingerPanelController::viewChanged()
+{
+    if (onViewChanged)
+        onViewChanged();
+}
+
+void SingerPanelController::lookAndFeelChanged()
+{
+    refreshButtonTooltips();
+    autoScroll = Config::getInstance().getNeedAutoScroll();
+}
+
+void SingerPanelController::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    spinner->setBounds(0, 0, w, h);
+
+    const int left = juce::jmin(w, 100);
+    const int top = juce::jmin(h, 8);
+    controlPanel->setBounds(0, top, left, h - top);
+
+    const int strip = juce::jmin(h, 34);
+    const int buttonY = juce::jmin(strip, 8);
+    const int buttonHeight = strip - buttonY;
+    int right = w - left;
+    int free = right - juce::jmin(right, 13);
+    int x = w - juce::jmin(right, 13);
+    for (auto which : {propertyButton, lyricButton, globalParameterButton})
+    {
+        const int bw = juce::jmin(free, 26);
+        x -= bw;
+        free -= bw;
+        getButton(which).setBounds(x, buttonY, bw, buttonHeight);
+    }
+    const int freeEnd = x;
+    x = left;
+    for (auto which : {tempoButton, beatButton, keyButton, dynamicsButton})
+    {
+        const int bw = juce::jmin(free, 26);
+        getButton(which).setBounds(x, buttonY, bw, buttonHeight);
+        x += bw;
+        free -= bw;
+    }
+
+    const int tabs = adjustToolBar->getNumTabs();
+    const bool full = 50 * tabs + 10 < free;
+    adjustToolBar->setVisible(full);
+    simplifiedAdjustToolBar->setVisible(!full);
+    const int barWidth = full ? juce::jmin(100 * tabs, free) : juce::jmin(free, 126);
+    const int barY = buttonY + (buttonHeight - 26) / 2;
+    juce::Component& bar = full ? static_cast<juce::Component&>(*adjustToolBar) : *simplifiedAdjustToolBar;
+    bar.setBounds(x + (free - barWidth) / 2, barY, barWidth, 26);
+    jassert(x + free == freeEnd);
+
+    const int below = h - strip;
+    int shown = 0;
+    for (auto which : {lyricButton, globalParameterButton, propertyButton})
+        shown += getButton(which).getToggleState() ? 1 : 0;
+    if (shown == 0)
+    {
+        lyricEditor->setVisible(false);
+        globalParameterPanel->setVisible(false);
+        propertyPanel->setVisible(false);
+    }
+    else
+    {
+        const int column = juce::jmin(right, 270);
+        right -= column;
+        int y = strip;
+        int remaining = below;
+        const std::pair<Button, juce::Component*> sidePanels[]{{globalParameterButton, globalParameterPanel.get()},
+                                                               {lyricButton, lyricEditor.get()},
+                                                               {propertyButton, propertyPanel.get()}};
+        for (const auto& [which, panel] : sidePanels)
+        {
+            const bool on = getButton(which).getToggleState();
+            panel->setVisible(on);
+            if (!on)
+                continue;
+            const int ph = juce::jmin(remaining, below / shown);
+            panel->setBounds(w - column, y, column, ph);
+            y += ph;
+            remaining -= ph;
+        }
+    }
+    mainPanel->setBounds(left, strip, right, below);
+}
+
+void SingerPanelController::handleCommandMessage(int commandId)
+{
+    switch (commandId)
+    {
+    case playPositionCommand:
+        if (!isTimerRunning())
+            startTimer(playPositionIntervalMs);
+        break;
+    case transportCommand:
+        updateEditability();
+        repaint();
+        break;
+    case synthesisFailedCommand:
+        report(1, juce::translate("Failed to synthesize."));
+        break;
+    default:
+        break;
+    }
+}
+
+void SingerPanelController::timerCallback()
+{
+    stopTimer();
+    ++positionUpdates;
+    controlPanel->refreshTempoAndBeat();
+    mainPanel->updatePlayPosition(autoScroll);
+    repaint();
+}
+
+void SingerPanelController::report(int level, const juce::String& text)
+{
+    StatusBarContainer::report(*this, level, text);
+}
+
+static StatusBarContainer* findContainer(juce::Component& from)
+{
+    for (auto* c = from.getParentComponent(); c != nullptr; c = c->getParentComponent())
+        if (auto* container = dynamic_cast<StatusBarContainer*>(c))
+            return container;
+    return nullptr;
+}
+
+void SingerPanelController::parentHierarchyChanged()
+{
+    reportVoiceErrorOnce();
+}
+
+void SingerPanelController::reportVoiceErrorOnce()
+{
+    if (!voiceErrorPending)
+        return;
+    auto* container = findContainer(*this);
+    if (container == nullptr)
+        return;
+    voiceErrorPending = false;
+    if (const auto text = singer.GetLastError(); text.isNotEmpty())
+        container->showStatusMessage(1, text);
+}
+
+void SingerPanelController::voiceCheckStarted()
+{
+    juce::Component::SafePointer<SingerPanelController> self(this);
+    juce::MessageManager::callAsync(
+        [self]
+        {
+            if (auto* controller = self.getComponent())
+            {
+                controller->spinner->setVisible(true);
+                controller->repaint();
+            }
+        });
+}
+
+void SingerPanelController::voiceCheckFinished(bool ok)
+{
+    juce::Component::SafePointer<SingerPanelController> self(this);
+    juce::MessageManager::callAsync(
+        [self, ok]
+        {
+            auto* controller = self.getComponent();
+            if (controller == nullptr)
+                return;
+            controller->spinner->setVisible(false);
+            if (!ok)
+            {
+                controller->globalParameterPanel->updateContent(juce::ValueTree());
+                controller->report(1, juce::translate("Failed to load selected voice."));
+            }
+            controller->repaint();
+        });
+}
+
+void SingerPanelController::voiceChanged(const juce::ValueTree&, const juce::ValueTree& emotionList)
+{
+    globalParameterPanel->updateContent(emotionList);
+}
+
+void SingerPanelController::emotionListChanged(const juce::ValueTree& emotionList)
+{
+    globalParameterPanel->updateContent(emotionList);
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Everything a song track is edited with, laid out in its editor: the control column at the left, a
+// tool strip along the top (tempo, beat, key and dynamics toggles, the adjust tool bar, and the global
+// parameter, lyric and property toggles), the main panel, and up to three side panels at the right.
+// It keeps which panels are shown in the editor state ("PanelControllerStatus"), follows the
+// processor's notices (play position at most every 40 ms, transport changes, synthesis failures) and
+// covers itself with a spinner while a voice loads.
+//
+// Message thread, except the voice notices, which it posts there.
+
+#include "standalone/audio/IPlayControl.h"
+#include "standalone/songtrack/SingerControlPanel.h"
+
+#include "document/Clipboard.h"
+#include "document/ControlPanelStatus.h"
+#include "document/Singer.h"
+#include "document/TransportPositionStatus.h"
+#include "editor/curves/AdjustToolBar.h"
+#include "editor/curves/SimplifiedAdjustToolBar.h"
+#include "editor/properties/GlobalParameterPanel.h"
+#include "editor/properties/LyricEditorComponent.h"
+#include "editor/properties/ObjectPropertyPanel.h"
+#include "editor/shell/MainPanel.h"
+#include "editor/shell/widgets/AbstractPanelController.h"
+#include "editor/shell/widgets/LoadingSpinnerComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class SingerPanelController : public juce::Component,
+                              public AbstractPanelController,
+                              public juce::Timer,
+                              public HVSingerWrapper::VoiceListener
+{
+public:
+    // The processor's notices.
+    static constexpr int playPositionCommand = 1;
+    static constexpr int transportCommand = 5;
+    static constexpr int synthesisFailedCommand = 12;
+    static constexpr int playPositionIntervalMs = 40;
+
+    // The seven tool buttons, in member order.
+    enum Button
+    {
+        lyricButton,
+        globalParameterButton,
+        propertyButton,
+        tempoButton,
+        beatButton,
+        keyButton,
+        dynamicsButton,
+        buttonCount
+    };
+
+    // Nothing is owned; all must outlive the controller. `keyboardState` goes to the main panel.
+    SingerPanelController(Singer& singer, TransportPositionStatus& playStatus,
+                          juce::ApplicationCommandManager& commandManager, IPlayControl& playControl,
+                          Clipboard& clipboard, juce::MidiKeyboardState* keyboardState);
+    ~SingerPanelController() override;
+
+    // Called by viewChanged when set.
+    std::function<void()> onViewChanged;
+
+    void restorePanelState(const juce::ValueTree& editorState);
+    void savePanelState(juce::ValueTree& editorState) const;
+    bool isEditTool(int tool) const;
+    // Refuses edits while the track records from MIDI (transport state 2); the tempo edits only while
+    // stopped.
+    void updateEditability();
+    void refreshButtonTooltips();
+
+    void playPositionRequested(double seconds) override;
+    void viewChanged() override;
+
+    // Play-position updates done so far (each coalesces the notices of one 40 ms interval).
+    int getPositionUpdateCount() const { return positionUpdates; }
+
+    AbstractPanelController::IconButton& getButton(Button which) { return *buttons[static_cast<size_t>(which)]; }
+    SingerControlPanel& getControlPanel() { return *controlPanel; }
+    MainPanel& getMainPanel() { return *mainPanel; }
+    LoadingSpinnerComponent& getSpinner() { return *spinner; }
+    AdjustToolBar& getAdjustToolBar() { return *adjustToolBar; }
+    SimplifiedAdjustToolBar& getSimplifiedAdjustToolBar() { return *simplifiedAdjustToolBar; }
+    LyricEditorComponent& getLyricEditor() { return *lyricEditor; }
+    GlobalParameterPanel& getGlobalParameterPanel() { return *globalParameterPanel; }
+    ObjectPropertyPanel& getPropertyPanel() { return *propertyPanel; }
+    ControlPanelStatus& getControlPanelStatus() { return controlPanelStatus; }
+
+    void lookAndFeelChanged() override;
+    void resized() override;
+    void handleCommandMessage(int commandId) override;
+    void parentHierarchyChanged() override;
+    void timerCallback() override;
+
+    // Any thread (posted to the message thread, dropped once the controller is gone).
+    void voiceCheckStarted() override;
+    void voiceCheckFinished(bool ok) override;
+    // Message thread.
+    void voiceChanged(const juce::ValueTree& voiceInformation, const juce::ValueTree& emotionList) override;
+    void emotionListChanged(const juce::ValueTree& emotionList) override;
+
+private:
+    void buttonToggled(Button which);
+    void setButtonTooltip(Button which);
+    void report(int level, const juce::String& text);
+    void reportVoiceErrorOnce();
+
+    Singer& singer;
+    TransportPositionStatus& playStatus;
+    juce::ApplicationCommandManager& commandManager;
+    IPlayControl& playControl;
+    ControlPanelStatus controlPanelStatus;
+    std::unique_ptr<SingerControlPanel> controlPanel;
+    std::unique_ptr<MainPanel> mainPanel;
+    std::unique_ptr<LoadingSpinnerComponent> spinner;
+    std::unique_ptr<AdjustToolBar> adjustToolBar;
+    std::unique_ptr<SimplifiedAdjustToolBar> simplifiedAdjustToolBar;
+    std::array<std::unique_ptr<AbstractPanelController::IconButton>, buttonCount> buttons;
+    std::unique_ptr<LyricEditorComponent> lyricEditor;
+    std::unique_ptr<GlobalParameterPanel> globalParameterPanel;
+    std::unique_ptr<ObjectPropertyPanel> propertyPanel;
+    bool autoScroll = true;
+    bool voiceErrorPending = false;
+    int positionUpdates = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SingerPanelController)
+};
