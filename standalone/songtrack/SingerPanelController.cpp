@@ -48,7 +48,8 @@ SingerPanelController::SingerPanelController(Singer& singer_, TransportPositionS
                                              juce::ApplicationCommandManager& commandManager_,
                                              IPlayControl& playControl_, Clipboard& clipboard,
                                              juce::MidiKeyboardState* keyboardState)
-    : singer(singer_), playStatus(playStatus_), commandManager(commandManager_), playControl(playControl_)
+    : singer(singer_), playStatus(playStatus_), commandManager(commandManager_), playControl(playControl_),
+      selfReference(this)
 {
     controlPanel = std::make_unique<SingerControlPanel>(singer, playStatus, controlPanelStatus, commandManager, this);
     mainPanel = std::make_unique<MainPanel>(singer, playStatus, controlPanelStatus, commandManager, *this, clipboard,
@@ -345,9 +346,8 @@ void SingerPanelController::reportVoiceErrorOnce()
 
 void SingerPanelController::voiceCheckStarted()
 {
-    juce::Component::SafePointer<SingerPanelController> self(this);
     juce::MessageManager::callAsync(
-        [self]
+        [self = selfReference]
         {
             if (auto* controller = self.getComponent())
             {
@@ -359,9 +359,8 @@ void SingerPanelController::voiceCheckStarted()
 
 void SingerPanelController::voiceCheckFinished(bool ok)
 {
-    juce::Component::SafePointer<SingerPanelController> self(this);
     juce::MessageManager::callAsync(
-        [self, ok]
+        [self = selfReference, ok]
         {
             auto* controller = self.getComponent();
             if (controller == nullptr)

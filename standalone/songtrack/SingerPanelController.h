@@ -122,6 +122,8 @@ private:
     std::unique_ptr<LyricEditorComponent> lyricEditor;
     std::unique_ptr<GlobalParameterPanel> globalParameterPanel;
     std::unique_ptr<ObjectPropertyPanel> propertyPanel;
+    // Made here on the message thread, copied by the voice notices from whichever thread they come.
+    const juce::Component::SafePointer<SingerPanelController> selfReference;
     bool autoScroll = true;
     bool voiceErrorPending = false;
     int positionUpdates = 0;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace
@@ -329,7 +330,10 @@ TEST(SingerPanelController, VoiceNoticesDriveTheSpinnerAndAStoredErrorWaitsForAS
     editor_testing::StatusHost host;
     EXPECT_FALSE(c.getSpinner().isVisible());
 
-    c.voiceCheckStarted();
+    // The notice may come from the loading thread; it reaches the spinner on the message thread.
+    std::thread loader([&] { c.voiceCheckStarted(); });
+    loader.join();
+    EXPECT_FALSE(c.getSpinner().isVisible());
     pumpUntil([&] { return c.getSpinner().isVisible(); }, "the spinner");
     c.voiceCheckFinished(false);
     pumpUntil([&] { return !c.getSpinner().isVisible(); }, "the spinner to go");
