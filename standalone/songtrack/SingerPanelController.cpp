@@ -340,7 +340,8 @@ void SingerPanelController::reportVoiceErrorOnce()
     if (container == nullptr)
         return;
     voiceErrorPending = false;
-    if (const auto text = singer.GetLastError(); text.isNotEmpty())
+    // A voice that became usable meanwhile leaves nothing to explain.
+    if (const auto text = singer.GetLastError(); !singer.IsReady() && text.isNotEmpty())
         container->showStatusMessage(1, text);
 }
 
