@@ -78,6 +78,8 @@ private:
     // Adds the bands' taps, each weighted by its value, into the ring from `offset` samples ahead
     // on, in one pass.
     void AddBandsToRing(uint64_t offset, const double* values, const double* const* taps, uint64_t bands);
+    // The ring's index `offset` samples ahead.
+    uint64_t RingIndex(uint64_t offset) const;
     // The sigmoid weight of the pulse in a band (soft mixing). Inside a frame a band's argument
     // moves by the same step each sample, so its tanh follows from the one before by the addition
     // theorem (one division instead of a tanh); each frame starts from a tanh of its own.
