@@ -6,8 +6,9 @@
 // samples. Nothing is allocated after the first frame. Where a frame's aperiodicities hold still,
 // the noise goes through one filter summed from the weighted bands and only the pulses, one a
 // period, go band by band: the same sums to within their rounding. Where they glide, each band's
-// sigmoid follows from the sample before and the bands of one delay share one pass over half their
-// (symmetric) taps: again the same sums to within rounding.
+// sigmoid follows from the sample before; four or more bands of one delay are summed through the
+// sines of the band edges and fewer share one pass over half their (symmetric) taps: again the same
+// sums to within rounding.
 
 #include "engine/signal/IExcitation.h"
 #include "engine/signal/IRandomGenerator.h"
