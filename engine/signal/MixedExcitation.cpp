@@ -25,6 +25,9 @@ constexpr int kMostCombinedRebuilds = 16;
 // Steps a band's tanh may take by the addition theorem before a full tanh bounds their rounding
 // again (each step adds a few units in the last place).
 constexpr int kLongestSigmoidChain = 64;
+// From this many bands of one delay on, their sum goes through the sines of the band edges, whose
+// cost does not grow with the bands (about that of four bands tap by tap).
+constexpr uint64_t kFewestBandsThroughSines = 4;
 
 std::atomic<bool> referenceArithmetic{false};
 
@@ -318,6 +321,11 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
     std::array<double, kBands> values;
     std::array<const double*, kBands> taps;
     std::array<uint64_t, kBands> delays;
+    std::array<uint64_t, kBands> bands;
+    // Each band's value by its number (0 where it adds nothing), and whether the active bands
+    // share one delay.
+    std::array<double, kBands> byBand;
+    bool oneDelay = true;
     uint64_t active = 0;
     for (uint64_t i = 0; i < kBands; ++i)
     {
@@ -331,13 +339,24 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
         {
             d = bandValues[i] > thresholds_[i] ? pulse * pulseWeight_ : noise * voicedNoiseWeight_;
         }
+        byBand[i] = d;
         if (d != 0.0)
         {
             values[active] = d;
             taps[active] = filters[i].data();
             delays[active] = delays_[i];
+            bands[active] = i;
+            oneDelay = oneDelay && delays_[i] == delays[0];
             ++active;
         }
+    }
+    const bool reference = referenceArithmetic.load(std::memory_order_relaxed);
+    if (!reference && oneDelay && active >= kFewestBandsThroughSines)
+    {
+        const uint64_t start = RingIndex(delays[0]);
+        double* ring = ring_.data();
+        AddAllBandTaps(ring + start, std::min(kTaps, ring_.size() - start), ring, byBand.data());
+        return;
     }
     // Neighbouring bands of one delay in one pass over the ring, in band order.
     for (uint64_t first = 0; first < active;)
@@ -351,12 +370,35 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
         {
             AddToRing(delays[first], values[first], taps[first], kTaps);
         }
+        else if (!reference && last - first >= kFewestBandsThroughSines)
+        {
+            std::array<double, kBands> group = {};
+            for (uint64_t k = first; k < last; ++k)
+            {
+                const uint64_t band = bands[k];
+                group[band] = byBand[band];
+            }
+            const uint64_t start = RingIndex(delays[first]);
+            double* ring = ring_.data();
+            AddAllBandTaps(ring + start, std::min(kTaps, ring_.size() - start), ring, group.data());
+        }
         else
         {
             AddBandsToRing(delays[first], values.data() + first, taps.data() + first, last - first);
         }
         first = last;
     }
+}
+
+uint64_t MixedExcitation::RingIndex(uint64_t offset) const
+{
+    const uint64_t size = ring_.size();
+    uint64_t start = position_ + offset;
+    if (start >= size)
+    {
+        start = start - size < size ? start - size : start % size;
+    }
+    return start;
 }
 
 void MixedExcitation::AddBandsToRing(uint64_t offset, const double* values, const double* const* taps, uint64_t bands)

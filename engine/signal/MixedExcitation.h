@@ -6,8 +6,9 @@
 // samples. Nothing is allocated after the first frame. Where a frame's aperiodicities hold still,
 // the noise goes through one filter summed from the weighted bands and only the pulses, one a
 // period, go band by band: the same sums to within their rounding. Where they glide, each band's
-// sigmoid follows from the sample before and the bands of one delay share one pass over half their
-// (symmetric) taps: again the same sums to within rounding.
+// sigmoid follows from the sample before; four or more bands of one delay are summed through the
+// sines of the band edges and fewer share one pass over half their (symmetric) taps: again the same
+// sums to within rounding.
 
 #include "engine/signal/IExcitation.h"
 #include "engine/signal/IRandomGenerator.h"
@@ -78,6 +79,8 @@ private:
     // Adds the bands' taps, each weighted by its value, into the ring from `offset` samples ahead
     // on, in one pass.
     void AddBandsToRing(uint64_t offset, const double* values, const double* const* taps, uint64_t bands);
+    // The ring's index `offset` samples ahead.
+    uint64_t RingIndex(uint64_t offset) const;
     // The sigmoid weight of the pulse in a band (soft mixing). Inside a frame a band's argument
     // moves by the same step each sample, so its tanh follows from the one before by the addition
     // theorem (one division instead of a tanh); each frame starts from a tanh of its own.

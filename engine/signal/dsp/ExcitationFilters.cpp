@@ -42,6 +42,29 @@ constexpr double kHighPassHalf[] = {0.76470563, -0.22734513, -0.1616683, -0.0735
                                     0,          0.00856805,  0.00998476, 0.00554149};
 static_assert(std::size(kLowPassHalf) == kFastCentre + 1 && std::size(kHighPassHalf) == kFastCentre + 1);
 
+double HammingWindow(double m)
+{
+    return 0.54 + 0.46 * std::cos(std::numbers::pi * m / static_cast<double>(kCentre));
+}
+
+// Band `band` (1..10) before its scaling, and the scale that sets its gain at its centre.
+std::array<double, kMixedExcitationTaps> UnscaledBandPass(size_t band, double& scale)
+{
+    const double pi = std::numbers::pi;
+    const double lo = kEdges[band] / 48.0;
+    const double hi = kEdges[band + 1] / 48.0;
+    std::array<double, kMixedExcitationTaps> g{};
+    for (size_t j = 0; j < kMixedExcitationTaps; ++j)
+    {
+        const double m = static_cast<double>(j) - static_cast<double>(kCentre);
+        g[j] = j == kCentre ? 2.0 * (hi - lo)
+                            : HammingWindow(m) * (std::sin(2.0 * pi * hi * m) - std::sin(2.0 * pi * lo * m)) / (pi * m);
+    }
+    const double centre = band == kMixedExcitationBands - 1 ? 0.5 : (lo + hi) / 2.0;
+    scale = kBandGain / SymmetricFilterResponse(g.data(), g.size(), centre);
+    return g;
+}
+
 MixedExcitationBandFilters DesignBandFilters()
 {
     MixedExcitationBandFilters filters{};
@@ -50,27 +73,74 @@ MixedExcitationBandFilters DesignBandFilters()
         filters[0][kCentre + j] = kBand0[j];
         filters[0][kCentre - j] = kBand0[j];
     }
-    const double pi = std::numbers::pi;
     for (size_t band = 1; band < kMixedExcitationBands; ++band)
     {
-        const double lo = kEdges[band] / 48.0;
-        const double hi = kEdges[band + 1] / 48.0;
-        auto& g = filters[band];
-        for (size_t j = 0; j < kMixedExcitationTaps; ++j)
-        {
-            const double m = static_cast<double>(j) - static_cast<double>(kCentre);
-            const double window = 0.54 + 0.46 * std::cos(pi * m / static_cast<double>(kCentre));
-            g[j] = j == kCentre ? 2.0 * (hi - lo)
-                                : window * (std::sin(2.0 * pi * hi * m) - std::sin(2.0 * pi * lo * m)) / (pi * m);
-        }
-        const double centre = band == kMixedExcitationBands - 1 ? 0.5 : (lo + hi) / 2.0;
-        const double scale = kBandGain / SymmetricFilterResponse(g.data(), g.size(), centre);
-        for (double& tap : g)
+        double scale = 0.0;
+        filters[band] = UnscaledBandPass(band, scale);
+        for (double& tap : filters[band])
         {
             tap *= scale;
         }
     }
     return filters;
+}
+
+// Bands 1..10 are windowed differences of sines whose frequencies are whole 48ths of the rate, so
+// away from the centre any weighted sum of them is window(k) / (pi k) times a sum of ten sines of
+// period 48 in k, odd about 24: 24 values of that sum (ten products each) stand for the 80 taps of
+// each side, which would take eleven products each.
+constexpr size_t kEdgeSines = kMixedExcitationBands - 1;
+constexpr size_t kSinePeriod = 48;
+constexpr size_t kHalfSinePeriod = kSinePeriod / 2;
+
+struct BandBasis
+{
+    // sines[e][k] = sin(pi E k / 24) for the edges E = 1 .. 16 (the edge 24 gives no sine).
+    alignas(32) double sines[kEdgeSines][kHalfSinePeriod];
+    // window(k) / (pi k) for k = 1 .. 80 (0 at k = 0).
+    alignas(32) double envelope[kCentre + 1];
+    alignas(32) double band0[kCentre + 1];
+    double centres[kMixedExcitationBands];
+    double scales[kMixedExcitationBands];
+};
+
+BandBasis MakeBandBasis()
+{
+    BandBasis basis{};
+    const double pi = std::numbers::pi;
+    for (size_t e = 0; e < kEdgeSines; ++e)
+    {
+        for (size_t k = 0; k < kHalfSinePeriod; ++k)
+        {
+            basis.sines[e][k] = std::sin(2.0 * pi * (kEdges[e + 1] / 48.0) * static_cast<double>(k));
+        }
+    }
+    basis.envelope[0] = 0.0;
+    for (size_t k = 1; k <= kCentre; ++k)
+    {
+        const double m = static_cast<double>(k);
+        basis.envelope[k] = HammingWindow(m) / (pi * m);
+    }
+    const auto& filters = GetMixedExcitationBandFilters();
+    for (size_t k = 0; k <= kCentre; ++k)
+    {
+        basis.band0[k] = kBand0[k];
+    }
+    for (size_t b = 0; b < kMixedExcitationBands; ++b)
+    {
+        basis.centres[b] = filters[b][kCentre];
+        if (b > 0)
+        {
+            UnscaledBandPass(b, basis.scales[b]);
+        }
+    }
+    return basis;
+}
+
+const BandBasis& GetBandBasis()
+{
+    static const BandBasis basis = MakeBandBasis();
+    return basis;
 }
 
 std::array<double, kFastMixedExcitationTaps> Mirror(const double (&half)[kFastCentre + 1])
@@ -237,7 +307,80 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
     AddFull(full, destination, split, wrapped);
 }
 
+// Every band's taps weighted by its value, through the sines of the band edges: half[k] for k = 1
+// .. 80 is band 0's tap times its value plus the envelope times the sines' sum at k mod 48.
+[[gnu::always_inline]] inline void AddAllBands(double* destination, size_t split, double* wrapped, const double* values)
+{
+    const BandBasis& basis = GetBandBasis();
+    // The sine of edge e takes the scaled value of the band below it and loses that of the band above.
+    double edge[kEdgeSines];
+    for (size_t e = 0; e < kEdgeSines; ++e)
+    {
+        const size_t above = e + 1;
+        edge[e] = (e > 0 ? values[e] * basis.scales[e] : 0.0) - values[above] * basis.scales[above];
+    }
+    alignas(32) double periodic[kSinePeriod];
+    for (size_t k = 0; k < kHalfSinePeriod; ++k)
+    {
+        double sum = 0.0;
+        for (size_t e = 0; e < kEdgeSines; ++e)
+        {
+            sum += edge[e] * basis.sines[e][k];
+        }
+        periodic[k] = sum;
+    }
+    periodic[kHalfSinePeriod] = 0.0;
+    for (size_t k = 1; k < kHalfSinePeriod; ++k)
+    {
+        periodic[kHalfSinePeriod + k] = -periodic[kHalfSinePeriod - k];
+    }
+    alignas(32) double full[kMixedExcitationTaps];
+    double centre = 0.0;
+    for (size_t b = 0; b < kMixedExcitationBands; ++b)
+    {
+        centre += values[b] * basis.centres[b];
+    }
+    full[kCentre] = centre;
+    const double v0 = values[0];
+    for (size_t k = 1; k < kSinePeriod; ++k)
+    {
+        full[kCentre + k] = v0 * basis.band0[k] + basis.envelope[k] * periodic[k];
+    }
+    for (size_t k = kSinePeriod; k <= kCentre; ++k)
+    {
+        full[kCentre + k] = v0 * basis.band0[k] + basis.envelope[k] * periodic[k - kSinePeriod];
+    }
+    for (size_t k = 1; k <= kCentre; ++k)
+    {
+        full[kCentre - k] = full[kCentre + k];
+    }
+    AddFull(full, destination, split, wrapped);
+}
+
+[[gnu::target("avx2")]] void AddAllBandsAvx2(double* destination, size_t split, double* wrapped, const double* values)
+{
+    AddAllBands(destination, split, wrapped, values);
+}
+
 } // namespace
+
+void AddAllBandTaps(double* destination, size_t split, double* wrapped, const double* values)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+    {
+        AddAllBandsAvx2(destination, split, wrapped, values);
+    }
+    else
+    {
+        AddAllBands(destination, split, wrapped, values);
+    }
+}
+
+void AddAllBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* values)
+{
+    AddAllBands(destination, split, wrapped, values);
+}
 
 void AddSymmetricBandTaps(double* destination, size_t split, double* wrapped, const double* const* taps,
                           const double* values, size_t bands)

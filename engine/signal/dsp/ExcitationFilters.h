@@ -49,6 +49,14 @@ void AddSymmetricBandTaps(double* destination, size_t split, double* wrapped, co
 void AddSymmetricBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* const* taps,
                                   const double* values, size_t bands);
 
+// destination[j] += sum_b values[b] * taps_b[j] for j < 161 over all eleven band filters (values in
+// band order, 0 for a band that takes no part), split like AddSymmetricBandTaps. The band-passes are
+// built of sines of whole 48ths of the rate, so their sum is formed from 24 values of one periodic
+// sum: fewer than half the multiply-adds of AddSymmetricBandTaps, the same sums to within rounding.
+void AddAllBandTaps(double* destination, size_t split, double* wrapped, const double* values);
+// The same on the baseline instruction set whatever the processor has.
+void AddAllBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* values);
+
 // Zero-phase response sum_j h(j) cos(2 pi f (j - centre)) of a symmetric filter at frequency f (a
 // fraction of the sampling frequency).
 double SymmetricFilterResponse(const double* taps, size_t count, double frequency);

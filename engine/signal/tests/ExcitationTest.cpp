@@ -346,12 +346,15 @@ TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGenerator)
             reference.SetWeights(0.8, 0.6, 0.4);
         }
         std::vector<double> bands(22, 0.5);
+        // Variants 2 and 3 start with every band on delay 0, so their bands glide in one group.
+        if (variant == 2 || variant == 3)
+            std::fill(bands.begin() + 11, bands.end(), 0.0);
         std::vector<double> before;
         bool held = false;
         for (int frame = 0; frame < 120; ++frame)
         {
-            // Runs 0 and 1 glide their bands in every frame for the first half.
-            const int kind = variant < 2 && frame < 60 ? 0 : static_cast<int>(unit(random) * 6.0);
+            // Runs 0 to 3 glide their bands in every frame for the first half.
+            const int kind = variant < 4 && frame < 60 ? 0 : static_cast<int>(unit(random) * 6.0);
             if (kind == 0)
             {
                 for (size_t i = 0; i < 11; ++i)

@@ -274,6 +274,52 @@ TEST(ExcitationFilters, AddsSymmetricBandsThroughHalfTheirTapsToWithinRounding)
     }
 }
 
+TEST(ExcitationFilters, AddsAllBandsThroughTheSinesOfTheirEdgesToWithinRounding)
+{
+    // All eleven bands, some left out (value 0) and one alone, large and tiny values, into a ring's
+    // two runs split anywhere along the taps: the band filters' own weighted sums.
+    const auto& filters = GetMixedExcitationBandFilters();
+    RandomFrames random(53);
+    for (int shape = 0; shape < 5; ++shape)
+    {
+        std::vector<double> values = random.Values(kMixedExcitationBands, -100.0, 100.0);
+        if (shape == 1)
+            values = random.Values(kMixedExcitationBands, -1e-6, 1e-6);
+        for (size_t b = 0; b < kMixedExcitationBands; ++b)
+        {
+            if ((shape == 2 && b % 3 == 1) || (shape == 3 && b != 10) || (shape == 4 && b != 0))
+                values[b] = 0.0;
+        }
+        for (size_t split : {0, 1, 47, 80, 81, 129, 160, 161, 400})
+        {
+            std::vector<double> expected = random.Values(400, -10.0, 10.0);
+            std::vector<double> bound(expected.size(), 0.0);
+            std::vector<double> dispatched = expected;
+            std::vector<double> baseline = expected;
+            const size_t first = std::min(split, kMixedExcitationTaps);
+            for (size_t b = 0; b < kMixedExcitationBands; ++b)
+            {
+                for (size_t j = 0; j < kMixedExcitationTaps; ++j)
+                {
+                    const size_t at = j < first ? 200 + j : j - first;
+                    expected[at] += values[b] * filters[b][j];
+                    bound[at] += std::fabs(values[b] * filters[b][j]);
+                }
+            }
+            AddAllBandTaps(dispatched.data() + 200, split, dispatched.data(), values.data());
+            AddAllBandTapsBaseline(baseline.data() + 200, split, baseline.data(), values.data());
+            for (size_t i = 0; i < expected.size(); ++i)
+            {
+                const double tolerance = 1e-14 * (bound[i] + 10.0);
+                EXPECT_NEAR(dispatched[i], expected[i], tolerance)
+                    << "shape " << shape << ", split " << split << " at " << i;
+                EXPECT_NEAR(baseline[i], expected[i], tolerance)
+                    << "shape " << shape << ", split " << split << " at " << i;
+            }
+        }
+    }
+}
+
 TEST(MlsaDigitalFilter, KnowsOnlyPadeOrdersFourToSeven)
 {
     EXPECT_EQ(MlsaDigitalFilter::PadeCoefficients(3), nullptr);
