@@ -34,7 +34,7 @@ constexpr double cent = kCentInLogHz;
 // clock 3000 and 10 px a key from key 40 up.
 struct DefaultVoiceNoteEditing : editor_testing::NoteStage
 {
-    DefaultVoiceNoteEditing() : NoteStage({true, true, 10000000})
+    DefaultVoiceNoteEditing() : NoteStage({.defaultVoice = true, .undoUnits = 10000000})
     {
         setView(3000, 3000 + 11400, 40);
         control.editTool = 0;

@@ -49,7 +49,7 @@ std::unique_ptr<Singer> makeSinger(SentryWrapper* const& sink, juce::UndoManager
 // The note layer of a track of 16 notes in F major from measure 2 over 1140 x 700 pixels.
 struct NoteLayer : editor_testing::NoteStage
 {
-    NoteLayer() : NoteStage({false, false, 1000000})
+    NoteLayer() : NoteStage({.knownSettings = false})
     {
         auto& score = singer->GetScore();
         score.GetKeyTrack().Clear(nullptr);
