@@ -38,6 +38,10 @@ public:
     // The tracks in use. Edits go through their operations.
     TempoTrack& GetTempoTrack() { return *tempoTrack_; }
     const TempoTrack& GetTempoTrack() const { return *tempoTrack_; }
+    // The document's own tempo track, the one in use only when none is shared: a track that records
+    // from MIDI times its input by it.
+    TempoTrack& GetOwnTempoTrack() { return ownTempoTrack_; }
+    const TempoTrack& GetOwnTempoTrack() const { return ownTempoTrack_; }
     TimeSignatureTrack& GetTimeSignatureTrack() { return *timeSignatureTrack_; }
     const TimeSignatureTrack& GetTimeSignatureTrack() const { return *timeSignatureTrack_; }
     KeyTrack& GetKeyTrack() { return *keyTrack_; }

@@ -1,5 +1,7 @@
 #include "editor/properties/GlobalParameterPanel.h"
 
+#include "editor/properties/SidePanelFrame.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -303,15 +305,5 @@ void GlobalParameterPanel::resized()
 
 void GlobalParameterPanel::paint(juce::Graphics& g)
 {
-    g.fillAll(findColour(15));
-    if (getHeight() > 160)
-    {
-        g.setColour(findColour(juce::Label::textColourId));
-        g.setFont(18.0f);
-        g.drawFittedText(TRANS("Global Parameters"), 5, 5, getWidth() - 10, 30, juce::Justification::centredLeft, 1);
-        g.setColour(findColour(21));
-        g.fillRect(5, 39, getWidth() - 10, 1);
-    }
-    g.setColour(findColour(21));
-    g.drawRect(getLocalBounds(), 1);
+    paintSidePanelFrame(g, *this, TRANS("Global Parameters"), getHeight() > 160);
 }

@@ -1,5 +1,7 @@
 #include "editor/properties/ObjectPropertyPanel.h"
 
+#include "editor/properties/SidePanelFrame.h"
+
 namespace
 {
 constexpr int scrollBarThickness = 12;
@@ -47,15 +49,5 @@ void ObjectPropertyPanel::resized()
 
 void ObjectPropertyPanel::paint(juce::Graphics& g)
 {
-    g.fillAll(findColour(15));
-    if (hasTitle())
-    {
-        g.setColour(findColour(juce::Label::textColourId));
-        g.setFont(18.0f);
-        g.drawFittedText(TRANS("Property"), 5, 5, getWidth() - 10, 30, juce::Justification::centredLeft, 1);
-        g.setColour(findColour(21));
-        g.fillRect(5, 39, getWidth() - 10, 1);
-    }
-    g.setColour(findColour(21));
-    g.drawRect(getLocalBounds(), 1);
+    paintSidePanelFrame(g, *this, TRANS("Property"), hasTitle());
 }

@@ -86,7 +86,9 @@ public:
     void restoreViewState(const juce::ValueTree& parent);
 
     // Follows the play position of the transport record (seconds), turning pages or keeping the cursor
-    // still while the track plays; `force` applies the page rule when it does not.
+    // still while the track plays; `force` applies the page rule when it does not. Seconds become clocks
+    // through the tempo track the score uses, or its own one while the transport is not tracked
+    // (recording from MIDI).
     void updatePlayPosition(bool force);
     // Moves both visible ranges, keeping their sizes (clocks, and a share of the vertical extent).
     void scrollBy(int clocks, double verticalFraction) override;

@@ -321,7 +321,10 @@ void MainPanel::updatePlayPosition(bool force)
     // One copy of the record, taken under its lock: the audio thread writes it every block.
     const auto transport = playStatus.GetSnapshot();
     const double seconds = getPlayHeadSeconds(transport.position);
-    const int clock = score.GetTempoTrack().SecondsToClock(Seconds{seconds}).value;
+    // Recording from MIDI times the input by the track's own tempo, not by a tempo shared with the others.
+    const TempoTrack& tempo = transport.playingState == TransportPositionStatus::kNotTracked ? score.GetOwnTempoTrack()
+                                                                                             : score.GetTempoTrack();
+    const int clock = tempo.SecondsToClock(Seconds{seconds}).value;
     auto& bar = *horizontalBar;
     const double size = bar.getCurrentRangeSize();
     const bool playing = transport.playingState == TransportPositionStatus::kPlaying || transport.playingState == 3;

@@ -5,10 +5,10 @@
 namespace editor_testing
 {
 
-ScopedTheme::ScopedTheme(bool dark) : lookAndFeel(dark)
+ScopedTheme::ScopedTheme(bool dark, const char* language) : lookAndFeel(dark)
 {
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    setDisplayLanguage("en");
+    setDisplayLanguage(language);
 }
 
 ScopedTheme::~ScopedTheme()

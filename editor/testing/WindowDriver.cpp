@@ -218,6 +218,22 @@ void WindowDriver::type(const juce::String& text)
     }
 }
 
+void WindowDriver::typeInto(juce::Slider& slider, const juce::String& text)
+{
+    juce::Label* box = nullptr;
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            box = label;
+    ASSERT_NE(box, nullptr) << "the slider shows no text box";
+    click(centreOf(*box));
+    pumpFor(juce::RelativeTime::milliseconds(30));
+    ASSERT_NE(box->getCurrentTextEditor(), nullptr) << "the text box did not open";
+    box->getCurrentTextEditor()->selectAll();
+    type(text);
+    pressKey(juce::KeyPress(juce::KeyPress::returnKey));
+    pumpFor(juce::RelativeTime::milliseconds(30));
+}
+
 juce::Image WindowDriver::snapshot() const
 {
     return content->createComponentSnapshot(content->getLocalBounds(), true, 1.0f);

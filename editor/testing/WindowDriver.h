@@ -51,6 +51,9 @@ public:
     void pressKey(const juce::KeyPress& key);
     // One key press per code point of `text`.
     void type(const juce::String& text);
+    // Opens a slider's text box with a click, replaces its text with `text` and presses Return, as a
+    // person types a value; fails the test when the slider shows no text box or it does not open.
+    void typeInto(juce::Slider& slider, const juce::String& text);
 
     // The content as painted, without JUCE's splash overlay (the window's child, beside the content).
     juce::Image snapshot() const;

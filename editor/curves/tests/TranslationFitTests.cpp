@@ -9,7 +9,9 @@
 #include "editor/shell/widgets/CommandTable.h"
 #include "editor/shell/widgets/EditToolBar.h"
 #include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
+#include "editor/testing/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,9 @@
 
 namespace
 {
+
+using editor_testing::cjkFont;
+using editor_testing::widestLine;
 
 // A text the editor draws into a box of a fixed width: `width` is what the box leaves for the text
 // (its indents taken off); a text of several lines must fit line by line. Placeholders are filled with
@@ -82,37 +87,9 @@ const FitBox fitBoxes[]{
     {"multiple-note page: tick box 90", "Whisper", 15.0f, 61},
 };
 
-struct ScopedLanguage
-{
-    explicit ScopedLanguage(const char* code) : lookAndFeel(true)
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-        setDisplayLanguage(code);
-    }
-    ~ScopedLanguage()
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-        juce::LocalisedStrings::setCurrentMappings(nullptr);
-    }
-    LookAndFeel_HV lookAndFeel;
-};
-
-juce::Font cjkFont(float height)
-{
-    return juce::Font(LookAndFeel_HV::cjkTypeface(false)).withHeight(height);
-}
-
 juce::String textOf(const FitBox& box)
 {
     return translateReplacing(box.key, {{"XXX", "999"}, {"YYY", "999"}});
-}
-
-float widestLine(const juce::Font& font, const juce::String& text)
-{
-    float widest = 0.0f;
-    for (const auto& line : juce::StringArray::fromLines(text))
-        widest = std::max(widest, font.getStringWidthFloat(line));
-    return widest;
 }
 
 // The boxes that exist on screen now, built as their owners build them, in one picture.
@@ -224,7 +201,7 @@ TEST(TranslationFit, FixedBoxesHoldTheirJapaneseAndChineseTexts)
     ASSERT_NE(LookAndFeel_HV::cjkTypeface(false), nullptr) << "the installation's CJK font is missing";
     for (const char* code : {"ja", "zh"})
     {
-        ScopedLanguage language(code);
+        editor_testing::ScopedTheme language(true, code);
         for (const auto& box : fitBoxes)
         {
             const auto text = textOf(box);
@@ -240,7 +217,7 @@ TEST(TranslationFit, FixedBoxesHoldTheirJapaneseAndChineseTexts)
 TEST(TranslationFit, TheCheckFindsATextTooWideForItsBox)
 {
     // The measure the check relies on: a long English title does not fit a row header.
-    ScopedLanguage language("en");
+    editor_testing::ScopedTheme language;
     EXPECT_GT(widestLine(cjkFont(15.0f), TRANS("Global Parameters")), 66.0f);
     EXPECT_LE(widestLine(cjkFont(15.0f), TRANS("Tempo")), 66.0f);
     // Line by line: the two-line hint is measured by its longer line.

@@ -1,7 +1,6 @@
 // Notes edited by mouse on the note layer of a song track that sings with the project's default voice
 // over the real engine: a drawn note is analysed into the voice's phonemes, and a bulk move of a range
 // carries its pitch curve along, so that what the engine sings rises with the notes.
-#include "editor/pianoroll/KeyRows.h"
 #include "editor/pianoroll/NoteLabelSequence.h"
 
 #include "document/EventTrees.h"
@@ -10,11 +9,9 @@
 #include "document/SingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
 #include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
-#include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/testing/NoteStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
-#include "editor/testing/WindowDriver.h"
 #include "engine/testing/DataFolders.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +22,6 @@ namespace
 {
 using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
-using editor_testing::WindowDriver;
 
 juce::String utf8(const char* text)
 {
@@ -34,74 +30,18 @@ juce::String utf8(const char* text)
 
 constexpr double cent = kCentInLogHz;
 
-struct Host : juce::Component, StatusBarContainer
-{
-    void showStatusMessage(int level, const juce::String& text) override { messages.push_back({level, text}); }
-    void paint(juce::Graphics& g) override { g.fillAll(findColour(15)); }
-    std::vector<std::pair<int, juce::String>> messages;
-};
-
 // An empty song track with the default voice, 4/4 at 120 beats a minute, grid 240; 0.1 px a clock from
 // clock 3000 and 10 px a key from key 40 up.
-struct DefaultVoiceNoteEditing : ::testing::Test
+struct DefaultVoiceNoteEditing : editor_testing::NoteStage
 {
-    DefaultVoiceNoteEditing()
+    DefaultVoiceNoteEditing() : NoteStage({.defaultVoice = true, .undoUnits = 10000000})
     {
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-        auto& config = Config::getInstance();
-        previousAdjust = config.getAdjustBackgroundAndLyrics();
-        config.setInitialLyric({});
-        config.setAdjustBackgroundAndLyrics(false);
-        auto own = CreateSingerEngine();
-        engine = own.get();
-        singer = std::make_unique<Singer>(log.pointer, &undo, nullptr, nullptr, nullptr, std::move(own));
-        singer->SetRealtime(false);
-        singer->AddVoiceListener(&events);
-        loaded = singer->SetVoice(DefaultVoiceRecord()) &&
-                 pumpUntil([this] { return events.finished; }, "the default voice", juce::RelativeTime::seconds(120)) &&
-                 singer->IsReady();
-        view.viewStart = 3000;
-        view.viewEnd = 3000 + 11400;
-        view.bottom = 0.5 - (40 - 16) / 100.0;
-        view.top = view.bottom - 0.7;
+        setView(3000, 3000 + 11400, 40);
         control.editTool = 0;
-        sequence = std::make_unique<NoteLabelSequence>(singer.get(), &singer->GetScore(), true, 0.0, &control, &view,
-                                                       nullptr, &keyboard, false);
-        host.setSize(1140, 700);
-        sequence->setBounds(0, 0, 1140, 700);
-        host.addAndMakeVisible(*sequence);
-        driver = std::make_unique<WindowDriver>(host);
+        createLayer();
+        show();
         undo.clearUndoHistory();
-        start = singer->GetScore().CreateSongTree().toXmlString();
-    }
-    ~DefaultVoiceNoteEditing() override
-    {
-        driver.reset();
-        sequence.reset();
-        undo.clearUndoHistory();
-        singer->RemoveVoiceListener(&events);
-        singer.reset();
-        auto& config = Config::getInstance();
-        config.setInitialLyric({});
-        config.setAdjustBackgroundAndLyrics(previousAdjust);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-
-    juce::Point<float> at(double clock, double key) const
-    {
-        const KeyRows rows(view, 1140, 700);
-        const double y = 700 - (key - rows.bottomKey()) * rows.rowHeight();
-        return driver->toWindow(*sequence, {static_cast<float>(rows.xOf(clock)), static_cast<float>(y)});
-    }
-    juce::ValueTree note(int index) const { return singer->GetScore().GetNoteTrack().GetEvent(index); }
-    int count() const { return singer->GetScore().GetNoteTrack().GetTree().getNumChildren(); }
-    void settle() { pumpFor(juce::RelativeTime::milliseconds(150)); }
-    void undoAllAndCompare()
-    {
-        while (undo.canUndo())
-            undo.undo();
-        settle();
-        EXPECT_EQ(singer->GetScore().CreateSongTree().toXmlString(), start);
+        markStart();
     }
     // What the engine sings (log F0 after the user's curve), frame by frame over clocks [from, to).
     std::vector<double> sung(int from, int to)
@@ -113,23 +53,6 @@ struct DefaultVoiceNoteEditing : ::testing::Test
                   0);
         return frames;
     }
-
-    LookAndFeel_HV lookAndFeel{true};
-    DefaultVoiceFolders folders;
-    BreadcrumbLog log;
-    VoiceEvents events;
-    juce::UndoManager undo{10000000, 200};
-    SingerEngine* engine = nullptr;
-    std::unique_ptr<Singer> singer;
-    bool loaded = false;
-    ControlPanelStatus control;
-    MainPanelStatus view;
-    juce::MidiKeyboardState keyboard;
-    Host host;
-    std::unique_ptr<NoteLabelSequence> sequence;
-    std::unique_ptr<WindowDriver> driver;
-    juce::String start;
-    bool previousAdjust = true;
 };
 
 TEST_F(DefaultVoiceNoteEditing, ADrawnNoteIsSungWithTheVoicesPhonemes)

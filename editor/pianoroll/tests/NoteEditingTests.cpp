@@ -1,21 +1,17 @@
 // Editing notes on the note layer as a person does: mouse and key events through the real window over
 // a real song track (a Singer over the recording engine, with an installed voice), the document and
 // the undo history compared afterwards, a screenshot of each.
-#include "editor/pianoroll/KeyRows.h"
 #include "editor/pianoroll/NoteLabelSequence.h"
 
 #include "document/Clipboard.h"
 #include "document/EventTrees.h"
 #include "document/ParameterTrees.h"
 #include "document/Singer.h"
-#include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
 #include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
-#include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/testing/NoteStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
-#include "editor/testing/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -23,128 +19,30 @@ namespace
 {
 using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
-using editor_testing::WindowDriver;
 
 juce::String utf8(const char* text)
 {
     return juce::String::fromUTF8(text);
 }
 
-// A window content that takes the layer's status reports.
-struct Host : juce::Component, StatusBarContainer
-{
-    void showStatusMessage(int level, const juce::String& text) override { messages.push_back({level, text}); }
-    void paint(juce::Graphics& g) override { g.fillAll(findColour(15)); }
-    std::vector<std::pair<int, juce::String>> messages;
-};
-
 // Notes at 4800 (key 64), 5760 (key 65) and 6720 (key 67), 960 long each, 4/4 from clock 0 (measure 1
 // starts at 3840), 0.1 px a clock from clock 3000, 10 px a key from key 40 up, grid 240.
-struct NoteEditing : ::testing::Test
+struct NoteEditing : editor_testing::NoteStage
 {
     NoteEditing()
     {
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-        auto& config = Config::getInstance();
-        previousAdjust = config.getAdjustBackgroundAndLyrics();
-        previousOnClick = config.getInputNoteOnClick();
-        config.setInitialLyric({});
-        config.setInputNoteOnClick(true);
-        config.setAdjustBackgroundAndLyrics(false);
-        singer = std::make_unique<Singer>(log.pointer, &undo, nullptr, nullptr, nullptr,
-                                          std::make_unique<RecordingSingerEngine>());
-        singer->SetRealtime(false);
-        singer->AddVoiceListener(&events);
-        EXPECT_TRUE(singer->SetVoice(InstallVoice(folders.voices, "Test.voice", "1.0", "voice bytes")));
-        pumpUntil([this] { return events.finished; }, "the voice check");
-        auto& track = singer->GetScore().GetNoteTrack();
-        const char* lyrics[] = {"さ", "く", "ら"};
-        const int numbers[] = {52, 53, 55};
-        for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(track.AddEvent(
-                CreateNoteTree(4800 + 960 * i, 960, lyrics[i], numbers[i], 0, 0, false, false, false, false), nullptr));
-        // One edit analyses the notes, so that the starting tree carries their phonemes.
-        auto shortened = note(0);
-        shortened.setProperty("Duration", 959, nullptr);
-        EXPECT_TRUE(singer->ChangeNotes({0}, {shortened}));
-        shortened.setProperty("Duration", 960, nullptr);
-        EXPECT_TRUE(singer->ChangeNotes({0}, {shortened}));
+        Config::getInstance().setInputNoteOnClick(true);
+        addThreeNotes();
         undo.clearUndoHistory();
-        view.viewStart = 3000;
-        view.viewEnd = 3000 + 11400;
-        // 10 px a key over 700 px: 70 keys from key 40.
-        view.bottom = 0.5 - (40 - 16) / 100.0;
-        view.top = view.bottom - 0.7;
+        setView(3000, 3000 + 11400, 40);
         control.editTool = 0;
-        sequence = std::make_unique<NoteLabelSequence>(singer.get(), &singer->GetScore(), true, 0.0, &control, &view,
-                                                       nullptr, &keyboard, false);
-        host.setSize(1140, 700);
-        sequence->setBounds(0, 0, 1140, 700);
-        host.addAndMakeVisible(*sequence);
-        driver = std::make_unique<WindowDriver>(host);
+        createLayer();
+        show();
         pumpUntil([this] { return note(0).hasProperty("Phoneme"); }, "the analysis");
         pumpFor(juce::RelativeTime::milliseconds(100));
         undo.clearUndoHistory();
-        start = singer->GetScore().CreateSongTree().toXmlString();
+        markStart();
     }
-    ~NoteEditing() override
-    {
-        driver.reset();
-        sequence.reset();
-        undo.clearUndoHistory();
-        singer->RemoveVoiceListener(&events);
-        singer.reset();
-        auto& config = Config::getInstance();
-        config.setInitialLyric({});
-        config.setAdjustBackgroundAndLyrics(previousAdjust);
-        config.setInputNoteOnClick(previousOnClick);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-
-    // Window position of a clock and a fractional key (the middle of key k's row is k + 0.5).
-    juce::Point<float> at(double clock, double key) const
-    {
-        const KeyRows rows(view, 1140, 700);
-        const double y = 700 - (key - rows.bottomKey()) * rows.rowHeight();
-        return driver->toWindow(*sequence, {static_cast<float>(rows.xOf(clock)), static_cast<float>(y)});
-    }
-    juce::ValueTree note(int index) const { return singer->GetScore().GetNoteTrack().GetEvent(index); }
-    int count() const { return singer->GetScore().GetNoteTrack().GetTree().getNumChildren(); }
-    // Lets the score's change message rebuild the labels.
-    void settle() { pumpFor(juce::RelativeTime::milliseconds(150)); }
-    std::vector<int> selected() const
-    {
-        auto indices = sequence->getSelectedIndices();
-        std::sort(indices.begin(), indices.end());
-        return indices;
-    }
-    void undoAllAndCompare()
-    {
-        while (undo.canUndo())
-            undo.undo();
-        settle();
-        EXPECT_EQ(singer->GetScore().CreateSongTree().toXmlString(), start);
-    }
-    void screenshot(const juce::String& variant = {})
-    {
-        settle();
-        editor_testing::saveScreenshot(driver->snapshot(), variant);
-    }
-
-    LookAndFeel_HV lookAndFeel{true};
-    ScopedTrackFolders folders;
-    BreadcrumbLog log;
-    VoiceEvents events;
-    juce::UndoManager undo{1000000, 200};
-    std::unique_ptr<Singer> singer;
-    ControlPanelStatus control;
-    MainPanelStatus view;
-    juce::MidiKeyboardState keyboard;
-    Host host;
-    std::unique_ptr<NoteLabelSequence> sequence;
-    std::unique_ptr<WindowDriver> driver;
-    juce::String start;
-    bool previousAdjust = true, previousOnClick = true;
 };
 
 TEST_F(NoteEditing, TheDrawToolDrawsASolfegeNoteOrTheInitialLyricAndAClickInsertsOneGridStep)

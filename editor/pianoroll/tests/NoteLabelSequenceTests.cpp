@@ -15,6 +15,7 @@
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/settings/ConstantTables.h"
 #include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/testing/NoteStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
@@ -46,15 +47,10 @@ std::unique_ptr<Singer> makeSinger(SentryWrapper* const& sink, juce::UndoManager
 }
 
 // The note layer of a track of 16 notes in F major from measure 2 over 1140 x 700 pixels.
-struct NoteLayer : ::testing::Test
+struct NoteLayer : editor_testing::NoteStage
 {
-    NoteLayer()
+    NoteLayer() : NoteStage({.knownSettings = false})
     {
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-        singer = makeSinger(log.pointer, &undo);
-        singer->AddVoiceListener(&events);
-        EXPECT_TRUE(singer->SetVoice(InstallVoice(folders.voices, "Test.voice", "1.0", "voice bytes")));
-        pumpUntil([this] { return events.finished; }, "the voice check");
         auto& score = singer->GetScore();
         score.GetKeyTrack().Clear(nullptr);
         EXPECT_TRUE(score.GetKeyTrack().AddEvent(CreateKeyTree(0, 0, -1), nullptr));
@@ -70,28 +66,9 @@ struct NoteLayer : ::testing::Test
             EXPECT_TRUE(score.GetNoteTrack().AddEvent(note, nullptr)) << i;
         }
         setView(0, 11400, -0.5, 0.5);
-        sequence = std::make_unique<NoteLabelSequence>(singer.get(), &score, true, 0.0, &control, &view, nullptr,
-                                                       &keyboard, false);
+        createLayer();
         sequence->setSpecialSymbols({{"Breathy", {{"en", "A breathy voice."}, {"ja", utf8("息まじり")}}}});
         sequence->setBounds(0, 0, 1140, 700);
-    }
-    ~NoteLayer() override
-    {
-        driver.reset();
-        sequence.reset();
-        undo.clearUndoHistory();
-        singer->RemoveVoiceListener(&events);
-        singer.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-    void setView(int start, int end, double top, double bottom)
-    {
-        view.viewStart = start;
-        view.viewEnd = end;
-        view.top = top;
-        view.bottom = bottom;
-        if (sequence != nullptr)
-            sequence->layoutLabels();
     }
     // The lyric shown for a note: up to a bracket pair.
     static juce::String shown(const juce::String& lyric)
@@ -111,18 +88,6 @@ struct NoteLayer : ::testing::Test
                       shown(notes.getChild(static_cast<int>(i))["Lyric"].toString()))
                 << i;
     }
-
-    LookAndFeel_HV lookAndFeel{true};
-    ScopedTrackFolders folders;
-    BreadcrumbLog log;
-    VoiceEvents events;
-    juce::UndoManager undo{1000000, 200};
-    std::unique_ptr<Singer> singer;
-    ControlPanelStatus control;
-    MainPanelStatus view;
-    juce::MidiKeyboardState keyboard;
-    std::unique_ptr<NoteLabelSequence> sequence;
-    std::unique_ptr<WindowDriver> driver;
 };
 
 TEST_F(NoteLayer, LabelsSitWhereTheVisibleRangePutsThem)

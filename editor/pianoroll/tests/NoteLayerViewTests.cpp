@@ -2,18 +2,14 @@
 // song track (a Singer over the recording engine): the nudges scroll the enclosing main panel so that
 // the moved notes stay in sight, the guide line follows the pointer on the grid, and "..." stands where
 // a note's expression icons run out of room.
-#include "editor/pianoroll/KeyRows.h"
 #include "editor/pianoroll/NoteLabelSequence.h"
 
 #include "document/EventTrees.h"
 #include "document/ParameterTrees.h"
 #include "document/Singer.h"
-#include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
 #include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
-#include "editor/shell/widgets/MainPanelScroll.h"
-#include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/testing/NoteStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
@@ -29,102 +25,24 @@ using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
-// A window content standing in for the main panel: it takes status reports and scrolls the shared
-// visible range as the main panel does, then lays the layer out again.
-struct ScrollingHost : juce::Component, StatusBarContainer, MainPanelScroll
-{
-    void showStatusMessage(int, const juce::String&) override {}
-    void scrollBy(int clocks, double verticalFraction) override
-    {
-        scrolls.push_back({clocks, verticalFraction});
-        view->viewStart += clocks;
-        view->viewEnd += clocks;
-        view->top += verticalFraction;
-        view->bottom += verticalFraction;
-        if (layer != nullptr)
-            layer->layoutLabels();
-    }
-    void paint(juce::Graphics& g) override { g.fillAll(findColour(15)); }
-
-    MainPanelStatus* view = nullptr;
-    NoteLabelSequence* layer = nullptr;
-    std::vector<std::pair<int, double>> scrolls;
-};
-
 // Notes at 4800 (key 64), 5760 (key 65) and 6720 (key 67), 960 long each, 4/4 from clock 0, grid 240;
-// by default 0.1 px a clock from clock 3000 and 10 px a key from key 40 up to key 110.
-struct NoteLayerView : ::testing::Test
+// by default 0.1 px a clock from clock 3000 and 10 px a key from key 40 up to key 110. The host scrolls
+// the shared visible range as the main panel does.
+struct NoteLayerView : editor_testing::NoteStage
 {
     NoteLayerView()
     {
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-        auto& config = Config::getInstance();
-        previousAdjust = config.getAdjustBackgroundAndLyrics();
-        config.setInitialLyric({});
-        config.setAdjustBackgroundAndLyrics(false);
-        singer = std::make_unique<Singer>(log.pointer, &undo, nullptr, nullptr, nullptr,
-                                          std::make_unique<RecordingSingerEngine>());
-        singer->SetRealtime(false);
-        singer->AddVoiceListener(&events);
-        EXPECT_TRUE(singer->SetVoice(InstallVoice(folders.voices, "Test.voice", "1.0", "voice bytes")));
-        pumpUntil([this] { return events.finished; }, "the voice check");
-        auto& track = singer->GetScore().GetNoteTrack();
-        const char* lyrics[] = {"さ", "く", "ら"};
-        const int numbers[] = {52, 53, 55};
-        for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(track.AddEvent(
-                CreateNoteTree(4800 + 960 * i, 960, lyrics[i], numbers[i], 0, 0, false, false, false, false), nullptr));
-        // One edit analyses the notes, so that the starting tree carries their phonemes.
-        auto shortened = note(0);
-        shortened.setProperty("Duration", 959, nullptr);
-        EXPECT_TRUE(singer->ChangeNotes({0}, {shortened}));
-        shortened.setProperty("Duration", 960, nullptr);
-        EXPECT_TRUE(singer->ChangeNotes({0}, {shortened}));
+        addThreeNotes();
         setView(3000, 14400, 40);
         control.editTool = 0;
-        sequence = std::make_unique<NoteLabelSequence>(singer.get(), &singer->GetScore(), true, 0.0, &control, &view,
-                                                       nullptr, &keyboard, false);
+        createLayer();
         host.view = &view;
         host.layer = sequence.get();
-        host.setSize(1140, 700);
-        sequence->setBounds(0, 0, 1140, 700);
-        host.addAndMakeVisible(*sequence);
-        driver = std::make_unique<WindowDriver>(host);
+        show();
         settle();
         undo.clearUndoHistory();
-        start = singer->GetScore().CreateSongTree().toXmlString();
+        markStart();
     }
-    ~NoteLayerView() override
-    {
-        driver.reset();
-        host.layer = nullptr;
-        sequence.reset();
-        undo.clearUndoHistory();
-        singer->RemoveVoiceListener(&events);
-        singer.reset();
-        auto& config = Config::getInstance();
-        config.setAdjustBackgroundAndLyrics(previousAdjust);
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    }
-
-    // Clocks [begin, end) across the width; 10 px a key with `bottomKey` at the bottom edge.
-    void setView(int begin, int end, int bottomKey)
-    {
-        view.viewStart = begin;
-        view.viewEnd = end;
-        view.bottom = 0.5 - (bottomKey - 16) / 100.0;
-        view.top = view.bottom - 0.7;
-        if (sequence != nullptr)
-            sequence->layoutLabels();
-    }
-    juce::Point<float> local(double clock, double key) const
-    {
-        const KeyRows rows(view, 1140, 700);
-        return {static_cast<float>(rows.xOf(clock)),
-                static_cast<float>(700 - (key - rows.bottomKey()) * rows.rowHeight())};
-    }
-    juce::ValueTree note(int index) const { return singer->GetScore().GetNoteTrack().GetEvent(index); }
-    void settle() { pumpFor(juce::RelativeTime::milliseconds(150)); }
     void setNoteNumber(int index, int number)
     {
         auto changed = note(index);
@@ -133,28 +51,6 @@ struct NoteLayerView : ::testing::Test
         ASSERT_TRUE(singer->ChangeNotes({index}, {changed}));
         settle();
     }
-    void undoAllAndCompare()
-    {
-        while (undo.canUndo())
-            undo.undo();
-        settle();
-        EXPECT_EQ(singer->GetScore().CreateSongTree().toXmlString(), start);
-    }
-
-    LookAndFeel_HV lookAndFeel{true};
-    ScopedTrackFolders folders;
-    BreadcrumbLog log;
-    VoiceEvents events;
-    juce::UndoManager undo{1000000, 200};
-    std::unique_ptr<Singer> singer;
-    ControlPanelStatus control;
-    MainPanelStatus view;
-    juce::MidiKeyboardState keyboard;
-    ScrollingHost host;
-    std::unique_ptr<NoteLabelSequence> sequence;
-    std::unique_ptr<WindowDriver> driver;
-    juce::String start;
-    bool previousAdjust = true;
 };
 
 TEST_F(NoteLayerView, NudgesScrollTheMainPanelSoThatTheMovedNoteStaysInSight)

@@ -41,22 +41,6 @@ struct Stage
         const auto track = slider.getLookAndFeel().getSliderLayout(slider).sliderBounds.toFloat();
         return driver->toWindow(slider, {track.getCentreX(), track.getBottom() - proportion * track.getHeight()});
     }
-    void typeInto(juce::Slider& slider, const juce::String& text)
-    {
-        for (auto* child : slider.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*>(child))
-            {
-                driver->click(driver->centreOf(*label));
-                pumpFor(juce::RelativeTime::milliseconds(30));
-                ASSERT_NE(label->getCurrentTextEditor(), nullptr);
-                label->getCurrentTextEditor()->selectAll();
-                driver->type(text);
-                driver->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
-                pumpFor(juce::RelativeTime::milliseconds(30));
-                return;
-            }
-        FAIL() << "no text box";
-    }
     double sum()
     {
         double total = 0.0;
@@ -137,7 +121,7 @@ TEST(GlobalParameterPanel, AGestureCommitsOnceAtItsEndAndAnUnchangedValueNotAtAl
     EXPECT_EQ(song.history().size(), 3);
 
     // A typed value and a wheel step are gestures of their own.
-    stage.typeInto(stage.content().getGlobalSlider(4), "2.5");
+    stage.driver->typeInto(stage.content().getGlobalSlider(4), "2.5");
     EXPECT_DOUBLE_EQ(song.wrapper().GetGlobalParameter(4), 2.5);
     EXPECT_EQ(song.history().size(), 4);
     EXPECT_EQ(song.history()[3], "Change Global Huskiness");
@@ -165,7 +149,7 @@ TEST(GlobalParameterPanel, WhileTheWrapperIsNotReadyNothingIsCommitted)
     auto& via = stage.content().getGlobalSlider(1);
     stage.driver->drag(stage.onTrack(via, 0.5f), stage.onTrack(via, 0.9f), 6);
     stage.content().updateEmotions(emotions({0.5, 0.5}));
-    stage.typeInto(stage.content().getEmotionSlider(0), "0.7");
+    stage.driver->typeInto(stage.content().getEmotionSlider(0), "0.7");
     EXPECT_EQ(fake.count("ChangeGlobalParameter"), 0);
     EXPECT_EQ(fake.count("SetGlobalInterpolationRatio"), 0);
     EXPECT_NEAR(stage.content().getEmotionValue(1), 0.3, 1e-12);
@@ -192,7 +176,7 @@ TEST(GlobalParameterPanel, EmotionRatiosAlwaysSumToOneAndCommitOncePerGesture)
     }
 
     // 0.5, 0.3, 0.2 with the first typed to 0.8.
-    stage.typeInto(content.getEmotionSlider(0), "0.8");
+    stage.driver->typeInto(content.getEmotionSlider(0), "0.8");
     EXPECT_NEAR(content.getEmotionValue(0), 0.8, 1e-12);
     EXPECT_NEAR(content.getEmotionValue(1), 0.15, 1e-12);
     EXPECT_NEAR(content.getEmotionValue(2), 0.05, 1e-12);
@@ -238,7 +222,7 @@ TEST(GlobalParameterPanel, EmotionRatiosAlwaysSumToOneAndCommitOncePerGesture)
         for (int i = 0; i < content.getNumEmotions(); ++i)
             EXPECT_TRUE(std::isfinite(content.getEmotionValue(i)));
         EXPECT_NEAR(stage.sum(), 1.0, 1e-12);
-        stage.typeInto(content.getEmotionSlider(0), "0.4");
+        stage.driver->typeInto(content.getEmotionSlider(0), "0.4");
         EXPECT_NEAR(stage.sum(), 1.0, 1e-12);
     }
 

@@ -62,20 +62,6 @@ struct Dialog
         window = nullptr;
         return result;
     }
-    void typeInto(juce::Slider& slider, const juce::String& text)
-    {
-        for (auto* child : slider.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*>(child))
-            {
-                driver->click(driver->centreOf(*label));
-                pumpFor(juce::RelativeTime::milliseconds(30));
-                ASSERT_NE(label->getCurrentTextEditor(), nullptr);
-                label->getCurrentTextEditor()->selectAll();
-                driver->type(text);
-                driver->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
-                pumpFor(juce::RelativeTime::milliseconds(30));
-            }
-    }
 
     editor_testing::ScopedTheme theme;
     juce::DialogWindow* window = nullptr;
@@ -106,7 +92,7 @@ TEST(EditMeasuresSettingsComponent, ReturnsTheNumberOfMeasuresOrZero)
         dialog.launch(content, true, "Insert Measures");
         editor_testing::saveScreenshot(dialog.window->createComponentSnapshot(dialog.window->getLocalBounds()),
                                        "light");
-        dialog.typeInto(content->getSlider(), "1500");
+        dialog.driver->typeInto(content->getSlider(), "1500");
         EXPECT_EQ(content->getNumberOfMeasures(), 999);
         // Escape does not close it.
         dialog.driver->pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
@@ -118,7 +104,7 @@ TEST(EditMeasuresSettingsComponent, ReturnsTheNumberOfMeasuresOrZero)
         Dialog dialog;
         auto* content = new EditMeasuresSettingsComponent("Insert");
         dialog.launch(content, true, "Insert Measures");
-        dialog.typeInto(content->getSlider(), "4");
+        dialog.driver->typeInto(content->getSlider(), "4");
         EXPECT_EQ(dialog.clickForResult(content->getCancelButton()), 0);
     }
 }

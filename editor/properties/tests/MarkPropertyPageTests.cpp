@@ -55,22 +55,6 @@ struct Stage
         pumpFor(juce::RelativeTime::milliseconds(50));
         return shown;
     }
-    // Types into a slider's text box (a click opens its editor) and presses Return.
-    void typeInto(juce::Slider& slider, const juce::String& text)
-    {
-        juce::Label* box = nullptr;
-        for (auto* child : slider.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*>(child))
-                box = label;
-        ASSERT_NE(box, nullptr);
-        driver->click(driver->centreOf(*box));
-        pumpFor(juce::RelativeTime::milliseconds(30));
-        ASSERT_NE(box->getCurrentTextEditor(), nullptr);
-        box->getCurrentTextEditor()->selectAll();
-        driver->type(text);
-        driver->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
-        pumpFor(juce::RelativeTime::milliseconds(30));
-    }
 
     editor_testing::ScopedTheme theme;
     StatusHost host;
@@ -192,7 +176,7 @@ TEST(TempoPropertyContent, DragsInWholeBpmTypesToAThousandthAndWarnsOutsideTheRa
         auto& typedPage = stage.show(std::make_unique<TempoPropertyContent>(
             &song.wrapper(), markOf(song.score().GetTempoTrack()), 0, c.lower, c.upper));
         stage.host.messages.clear();
-        stage.typeInto(typedPage.getSlider(), c.typed);
+        stage.driver->typeInto(typedPage.getSlider(), c.typed);
         EXPECT_NEAR(static_cast<double>(song.score().GetTempoTrack().GetEvent(0)["Tempo"]), c.committed, 1e-9);
         ASSERT_EQ(stage.host.messages.size(), c.notice ? 1u : 0u);
         if (c.notice)
@@ -208,7 +192,7 @@ TEST(TempoPropertyContent, DragsInWholeBpmTypesToAThousandthAndWarnsOutsideTheRa
     auto& refused =
         stage.show(std::make_unique<TempoPropertyContent>(&fake, markOf(song.score().GetTempoTrack()), 0, 90, 140));
     stage.host.messages.clear();
-    stage.typeInto(refused.getSlider(), "300");
+    stage.driver->typeInto(refused.getSlider(), "300");
     ASSERT_EQ(stage.host.messages.size(), 1u);
     EXPECT_EQ(stage.host.messages[0], std::make_pair(1, juce::String("Failed to change tempo mark.")));
     EXPECT_EQ(fake.count("ChangeMark 0 Sound"), 1);
@@ -229,7 +213,7 @@ TEST(TimeSignaturePropertyContent, NumeratorIsClampedTheDenominatorShowsItsTable
 
     for (const auto& [typed, beats] : {std::pair{"0", 1}, std::pair{"150", 99}, std::pair{"7", 7}})
     {
-        stage.typeInto(page.getNumeratorSlider(), typed);
+        stage.driver->typeInto(page.getNumeratorSlider(), typed);
         EXPECT_EQ(static_cast<int>(song.score().GetTimeSignatureTrack().GetEvent(0)["Beats"]), beats) << typed;
     }
     EXPECT_EQ(song.history().size(), 3);

@@ -10,7 +10,9 @@
 #include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/PropertySong.h"
 #include "editor/testing/RecordingPanelParameters.h"
+#include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
+#include "editor/testing/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -19,33 +21,8 @@
 namespace
 {
 
-struct ScopedLanguage
-{
-    explicit ScopedLanguage(const char* code) : lookAndFeel(true)
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-        setDisplayLanguage(code);
-    }
-    ~ScopedLanguage()
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-        juce::LocalisedStrings::setCurrentMappings(nullptr);
-    }
-    LookAndFeel_HV lookAndFeel;
-};
-
-juce::Font cjkFont(float height)
-{
-    return juce::Font(LookAndFeel_HV::cjkTypeface(false)).withHeight(height);
-}
-
-float widestLine(float fontHeight, const juce::String& text)
-{
-    float widest = 0.0f;
-    for (const auto& line : juce::StringArray::fromLines(text))
-        widest = std::max(widest, cjkFont(fontHeight).getStringWidthFloat(line));
-    return widest;
-}
+using editor_testing::cjkFont;
+using editor_testing::widestLine;
 
 // A text and the width its box leaves it, as a component of the page draws it.
 struct Box
@@ -95,7 +72,7 @@ TEST(PropertyTranslationFit, PagesAndTheBatchLyricEntryHoldTheirJapaneseAndChine
     for (const char* code : {"ja", "zh"})
     {
         SCOPED_TRACE(code);
-        ScopedLanguage language(code);
+        editor_testing::ScopedTheme language(true, code);
         std::vector<Box> boxes;
 
         // The property panel (270 wide, titled) with a tempo page.
@@ -171,7 +148,7 @@ TEST(PropertyTranslationFit, PagesAndTheBatchLyricEntryHoldTheirJapaneseAndChine
         for (const auto& box : boxes)
         {
             ASSERT_FALSE(box.text.isEmpty()) << box.what;
-            const float width = widestLine(box.fontHeight, box.text);
+            const float width = widestLine(cjkFont(box.fontHeight), box.text);
             EXPECT_LE(width, static_cast<float>(box.width))
                 << box.what << ": \"" << box.text << "\" is " << width << " px wide in " << box.width;
         }

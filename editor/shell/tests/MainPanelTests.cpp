@@ -80,13 +80,15 @@ struct StageOptions
     juce::File dictionary, voices;
     bool realEngine = false;
     bool build = true;
+    // The track's score times the song by `sharedTempo` (as a track of a song with others does).
+    bool sharedTempo = false;
 };
 
 // A song track's editor state around one main panel of 1280 x 720.
 struct Stage
 {
     explicit Stage(StageOptions options = {})
-        : folders(options.dictionary, options.voices), realEngine(options.realEngine)
+        : folders(options.dictionary, options.voices), realEngine(options.realEngine), shareTempo(options.sharedTempo)
     {
         registerSongEditorCommands(commands);
         commands.setFirstCommandTarget(&owner);
@@ -113,7 +115,8 @@ struct Stage
             engine = CreateSingerEngine();
         else
             engine = std::make_unique<RecordingSingerEngine>();
-        auto made = std::make_unique<Singer>(log.pointer, &undo, nullptr, nullptr, nullptr, std::move(engine));
+        auto made = std::make_unique<Singer>(log.pointer, &undo, shareTempo ? &sharedTempo : nullptr, nullptr, nullptr,
+                                             std::move(engine));
         made->SetRealtime(false);
         return made;
     }
@@ -121,7 +124,8 @@ struct Stage
     editor_testing::ScopedTheme theme;
     PanelSettings settings;
     ScopedTrackFolders folders;
-    bool realEngine;
+    bool realEngine, shareTempo;
+    TempoTrack sharedTempo;
     BreadcrumbLog log;
     juce::UndoManager undo{1000000, 200};
     std::unique_ptr<Singer> singer;
@@ -694,6 +698,40 @@ TEST(MainPanelPlayPosition, PagesOrKeepsTheCursorStillAndTellsEveryChild)
     for (auto* field : fields)
         EXPECT_DOUBLE_EQ(field->getPlayPosition(), seconds);
     EXPECT_EQ(panel.getPlayPositionPanel().getPosition(), x);
+}
+
+TEST(MainPanelPlayPosition, RecordingFromMidiTimesThePositionByTheTracksOwnTempo)
+{
+    StageOptions options;
+    options.sharedTempo = true;
+    Stage stage(options);
+    // The song's shared tempo is 60 beats a minute, the track's own stays at 120: 4 s are clock 3840 on
+    // the shared track and clock 7680 on the track's own.
+    ASSERT_TRUE(stage.sharedTempo.ChangeEvent(0, CreateTempoTree(0, 60.0), nullptr));
+    auto& panel = *stage.panel;
+    struct Case
+    {
+        std::int64_t state;
+        int clock;
+    };
+    for (const auto& c : std::vector<Case>{{TransportPositionStatus::kStopped, 3840},
+                                           {TransportPositionStatus::kNotTracked, 7680},
+                                           {TransportPositionStatus::kPlaying, 3840},
+                                           {TransportPositionStatus::kNotTracked, 7680},
+                                           {TransportPositionStatus::kStopped, 3840}})
+    {
+        juce::AudioPlayHead::PositionInfo position;
+        position.setIsPlaying(c.state == TransportPositionStatus::kPlaying);
+        position.setTimeInSeconds(4.0);
+        stage.transport.SetPlayingState(
+            c.state == TransportPositionStatus::kNotTracked ? c.state : TransportPositionStatus::kStopped);
+        stage.transport.Update(position);
+        ASSERT_EQ(stage.transport.GetSnapshot().playingState, c.state);
+        panel.updatePlayPosition(false);
+        EXPECT_EQ(panel.getPlayPositionPanel().getPosition(), c.clock) << "state " << c.state;
+        for (auto* curve : panel.getCurvePanels())
+            EXPECT_DOUBLE_EQ(curve->getPlayPosition(), 4.0) << "state " << c.state;
+    }
 }
 
 TEST(MainPanelSettings, ReadAtConstructionAndOnEveryLookAndFeelChange)
