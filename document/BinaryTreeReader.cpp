@@ -27,8 +27,55 @@ constexpr size_t kMinTreeBytes = 4;
 constexpr size_t kMinPropertyBytes = 3;
 constexpr size_t kMinElementBytes = 1;
 
-// As JUCE's own reader converts texts, without its assertion on bytes that are not UTF-8. The
-// std::string's terminator stops a cut sequence at the end.
+// Well-formed UTF-8 only: no stray or missing continuation byte, no overlong form, no surrogate,
+// nothing past U+10FFFF. juce::String keeps other bytes as they are but measures them as it decodes
+// them, so writing such a text back reads past its end and gives bytes no reader can parse.
+bool IsWellFormedUtf8(const std::string& text)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = at + text.size();
+    while (at < end)
+    {
+        const unsigned char lead = *at++;
+        if (lead < 0x80)
+            continue;
+        int extra = 0;
+        uint32_t code = 0;
+        if (lead >= 0xc2 && lead <= 0xdf)
+        {
+            extra = 1;
+            code = lead & 0x1fu;
+        }
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            code = lead & 0x0fu;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            code = lead & 0x07u;
+        }
+        else
+        {
+            return false;
+        }
+        if (end - at < extra)
+            return false;
+        for (int i = 0; i < extra; ++i)
+        {
+            if ((at[i] & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (at[i] & 0x3fu);
+        }
+        at += extra;
+        const uint32_t smallest = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (code < smallest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+    }
+    return true;
+}
+
 juce::String TextOf(const std::string& bytes)
 {
     return juce::String(juce::CharPointer_UTF8(bytes.data()), juce::CharPointer_UTF8(bytes.data() + bytes.size()));
@@ -43,9 +90,8 @@ public:
     {
         if (depth > kMaxBinaryTreeDepth)
             return fail();
-        // Emptiness is judged on the converted text, as JUCE does: "\xc0\x80" is an empty name too.
         std::string typeBytes;
-        if (!readText(typeBytes))
+        if (!readText(typeBytes) || !IsWellFormedUtf8(typeBytes))
             return fail();
         const juce::String type = TextOf(typeBytes);
         if (type.isEmpty())
@@ -58,11 +104,13 @@ public:
         for (int i = 0; i < numProperties; ++i)
         {
             std::string nameBytes;
-            if (!readText(nameBytes))
+            if (!readText(nameBytes) || !IsWellFormedUtf8(nameBytes))
                 return fail();
             const juce::String name = TextOf(nameBytes);
             juce::var value;
-            if (name.isEmpty() || !readValue(value, 1))
+            // A name twice is no tree JUCE writes (and comparing the two values can reach undefined
+            // behaviour inside JUCE, for two empty binary blocks).
+            if (name.isEmpty() || tree.hasProperty(name) || !readValue(value, 1))
                 return fail();
             tree.setProperty(name, value, nullptr);
         }
@@ -226,6 +274,8 @@ private:
                 terminator != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(terminator) - next) : payload;
             const std::string text(reinterpret_cast<const char*>(next), length);
             next = payloadEnd;
+            if (!IsWellFormedUtf8(text))
+                return false;
             value = TextOf(text);
             return true;
         }

@@ -148,6 +148,12 @@ TEST(BinaryTreeReader, RefusesCorruptCountsAndValues)
         {"an int of three bytes", "T\0\x01\x01p\0\x01\x04\x01\x01\x02\x03\0"s},
         {"a double of four bytes", "T\0\x01\x01p\0\x01\x05\x04\0\0\0\0\0"s},
         {"an array of 2^31 - 1 values", "T\0\x01\x01p\0\x01\x06\x07\x04\xff\xff\xff\x7f\0"s},
+        {"a property named twice", "T\0\x01\x02p\0\x01\x01\x08p\0\x01\x01\x08\0"s},
+        {"a type that is not UTF-8", "T\x80\0\0\0"s},
+        {"an overlong name", "T\0\x01\x01\xc1\x81\0\x01\x01\x02\0"s},
+        {"a surrogate in a text", "T\0\x01\x01p\0\x01\x05\x05\xed\xa0\x80\0\0"s},
+        {"a cut sequence in a text", "T\0\x01\x01p\0\x01\x04\x05"
+                                     "a\xe3\x81\0\0"s},
         {"an array longer than its value", "T\0\x01\x01p\0\x01\x03\x07\x01\x01\x01\x01\x02\0"s},
     };
     for (const auto& c : cases)
@@ -162,6 +168,8 @@ TEST(BinaryTreeReader, RefusesCorruptCountsAndValues)
                     .getChildWithName("C")
                     .isValid());
     EXPECT_EQ(static_cast<int>(Read("T\0\x01\x01p\0\x01\x05\x01\x01\x02\x03\x04\0"s)["p"]), 0x04030201);
+    EXPECT_EQ(Read("T\0\x01\x01p\0\x01\x05\x05\xf0\x9f\x8e\xb5\0\0"s)["p"].toString(),
+              juce::String::fromUTF8("\xf0\x9f\x8e\xb5"));
 }
 
 TEST(BinaryTreeReader, DeepNestingIsRefusedAtItsLimitWithBoundedWork)
