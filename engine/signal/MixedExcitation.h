@@ -85,6 +85,8 @@ private:
     // moves by the same step each sample, so its tanh follows from the one before by the addition
     // theorem (one division instead of a tanh); each frame starts from a tanh of its own.
     double BandWeight(uint64_t band, double value);
+    // BandWeight of every band at once, the same weights.
+    void BandWeights(const double* bandValues, double* weights);
 
     bool soft_;
     std::array<double, 11> thresholds_ = {0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.9, 0.9, 0.9, 0.9, 0.9};
