@@ -144,7 +144,12 @@ double MixedExcitation::GetExcitation()
     {
         throw std::runtime_error("MixedExcitation::GetExcitation() Not started.");
     }
-    const double noise = noise_->Next();
+    if (noiseNext_ == noiseBlock_.size())
+    {
+        noise_->Fill(noiseBlock_.data(), noiseBlock_.size());
+        noiseNext_ = 0;
+    }
+    const double noise = noiseBlock_[noiseNext_++];
     if (!pulses_.IsVoiced())
     {
         ExciteUnvoicedFrame(noise);
@@ -547,6 +552,7 @@ void MixedExcitation::Reset()
     sigmoidChain_.fill(-1);
     sigmoidSteps_.fill(0.0);
     noise_->Reset();
+    noiseNext_ = noiseBlock_.size();
 }
 
 } // namespace hvsinger2

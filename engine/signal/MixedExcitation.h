@@ -15,6 +15,7 @@
 #include "engine/signal/PulseTrain.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -126,6 +127,10 @@ private:
     std::array<uint64_t, 11> combinedDelays_ = {};
     int combinedRebuilds_ = 0;
     std::unique_ptr<IRandomGenerator> noise_;
+    // The noise drawn ahead in blocks, one value a sample; the next one to use (the block's size:
+    // none left).
+    std::array<double, 256> noiseBlock_ = {};
+    size_t noiseNext_ = 256;
 };
 
 } // namespace hvsinger2
