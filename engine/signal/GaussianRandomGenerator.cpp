@@ -30,6 +30,18 @@ double GaussianRandomGenerator::Next()
     return a_ * s_;
 }
 
+void GaussianRandomGenerator::Fill(double* out, uint64_t count)
+{
+    // On a local copy the state stays in registers (the output cannot alias it) and the calls are
+    // inlined: the same values, without a call per sample.
+    GaussianRandomGenerator local = *this;
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        out[i] = local.GaussianRandomGenerator::Next();
+    }
+    *this = local;
+}
+
 void GaussianRandomGenerator::Reset()
 {
     spareReady_ = false;

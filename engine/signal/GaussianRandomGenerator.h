@@ -15,6 +15,7 @@ public:
     GaussianRandomGenerator() = default;
 
     double Next() override;
+    void Fill(double* out, uint64_t count) override;
     void Reset() override;
 
 private:

@@ -144,7 +144,12 @@ double MixedExcitation::GetExcitation()
     {
         throw std::runtime_error("MixedExcitation::GetExcitation() Not started.");
     }
-    const double noise = noise_->Next();
+    if (noiseNext_ == noiseBlock_.size())
+    {
+        noise_->Fill(noiseBlock_.data(), noiseBlock_.size());
+        noiseNext_ = 0;
+    }
+    const double noise = noiseBlock_[noiseNext_++];
     if (!pulses_.IsVoiced())
     {
         ExciteUnvoicedFrame(noise);
@@ -228,6 +233,52 @@ double MixedExcitation::BandWeight(uint64_t band, double value)
         sigmoidWeights_[band] = 0.5 * t + 0.5;
     }
     return sigmoidWeights_[band];
+}
+
+void MixedExcitation::BandWeights(const double* bandValues, double* weights)
+{
+    // Every band's step by the addition theorem first, in one pass without branches that the
+    // compiler can vectorise (wasted where a band takes a full tanh or holds still); then per band
+    // the same choice as BandWeight.
+    std::array<double, kBands> arguments;
+    std::array<double, kBands> chained;
+    for (uint64_t i = 0; i < kBands; ++i)
+    {
+        const double c = std::clamp(bandValues[i], 0.0, 1.0);
+        const double argument = 0.5 * sigmoidGains_[i] * (c - thresholds_[i]);
+        const double s = sigmoidStepTanhs_[i];
+        const double tanhMoved = s + ((argument - sigmoidArguments_[i]) - sigmoidSteps_[i]) * (1.0 - s * s);
+        const double previous = sigmoidTanhs_[i];
+        arguments[i] = argument;
+        chained[i] = (previous + tanhMoved) / (1.0 + previous * tanhMoved);
+    }
+    const bool reference = referenceArithmetic.load(std::memory_order_relaxed);
+    for (uint64_t i = 0; i < kBands; ++i)
+    {
+        const double argument = arguments[i];
+        if (argument != sigmoidArguments_[i])
+        {
+            const double step = sigmoidSteps_[i];
+            const double moved = argument - sigmoidArguments_[i];
+            int& chain = sigmoidChain_[i];
+            double t;
+            if (chain >= 0 && chain < kLongestSigmoidChain && step != 0.0 && !reference &&
+                std::fabs(moved - step) <= 1e-6 * std::fabs(step))
+            {
+                t = chained[i];
+                ++chain;
+            }
+            else
+            {
+                t = std::tanh(argument);
+                chain = 0;
+            }
+            sigmoidArguments_[i] = argument;
+            sigmoidTanhs_[i] = t;
+            sigmoidWeights_[i] = 0.5 * t + 0.5;
+        }
+        weights[i] = sigmoidWeights_[i];
+    }
 }
 
 double MixedExcitation::ComputeDelays(const double* bandValues, double period, bool withSlack)
@@ -327,12 +378,17 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
     std::array<double, kBands> byBand;
     bool oneDelay = true;
     uint64_t active = 0;
+    std::array<double, kBands> weights;
+    if (soft_)
+    {
+        BandWeights(bandValues, weights.data());
+    }
     for (uint64_t i = 0; i < kBands; ++i)
     {
         double d;
         if (soft_)
         {
-            const double w = BandWeight(i, bandValues[i]);
+            const double w = weights[i];
             d = (1.0 - w) * noise * voicedNoiseWeight_ + w * pulse * pulseWeight_;
         }
         else
@@ -496,6 +552,7 @@ void MixedExcitation::Reset()
     sigmoidChain_.fill(-1);
     sigmoidSteps_.fill(0.0);
     noise_->Reset();
+    noiseNext_ = noiseBlock_.size();
 }
 
 } // namespace hvsinger2

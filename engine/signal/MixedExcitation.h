@@ -15,6 +15,7 @@
 #include "engine/signal/PulseTrain.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -85,6 +86,8 @@ private:
     // moves by the same step each sample, so its tanh follows from the one before by the addition
     // theorem (one division instead of a tanh); each frame starts from a tanh of its own.
     double BandWeight(uint64_t band, double value);
+    // BandWeight of every band at once, the same weights.
+    void BandWeights(const double* bandValues, double* weights);
 
     bool soft_;
     std::array<double, 11> thresholds_ = {0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.9, 0.9, 0.9, 0.9, 0.9};
@@ -124,6 +127,10 @@ private:
     std::array<uint64_t, 11> combinedDelays_ = {};
     int combinedRebuilds_ = 0;
     std::unique_ptr<IRandomGenerator> noise_;
+    // The noise drawn ahead in blocks, one value a sample; the next one to use (the block's size:
+    // none left).
+    std::array<double, 256> noiseBlock_ = {};
+    size_t noiseNext_ = 256;
 };
 
 } // namespace hvsinger2

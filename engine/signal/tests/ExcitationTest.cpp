@@ -160,6 +160,28 @@ TEST(RandomGenerators, RepeatTheirSequencesAfterReset)
     EXPECT_NE(values[0], values[1]);
 }
 
+TEST(RandomGenerators, FillGivesTheValuesOfNextAndContinuesTheSequence)
+{
+    // Blocks of odd and even lengths, mixed with single draws: a block that ends on the first of
+    // a Gaussian pair leaves its spare for the next draw.
+    const auto check = [](IRandomGenerator& byNext, IRandomGenerator& byFill)
+    {
+        for (const uint64_t count : {1u, 3u, 256u, 7u, 0u, 1000u})
+        {
+            std::vector<double> expected(count), actual(count);
+            for (double& v : expected)
+                v = byNext.Next();
+            byFill.Fill(actual.data(), count);
+            ASSERT_EQ(actual, expected) << count;
+            ASSERT_EQ(byFill.Next(), byNext.Next()) << count;
+        }
+    };
+    GaussianRandomGenerator gaussianNext, gaussianFill;
+    check(gaussianNext, gaussianFill);
+    SequenceRandomGenerator sequenceNext, sequenceFill;
+    check(sequenceNext, sequenceFill);
+}
+
 TEST(SimpleExcitation, PulsesStartOnTheFirstVoicedSampleAndKeepTheirSpacing)
 {
     // After silence the counter starts full: pulses at 0, 99, then every 100, of height sqrt(100).
