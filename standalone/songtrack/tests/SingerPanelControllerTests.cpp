@@ -8,6 +8,7 @@
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
 #include "editor/properties/EditMeasuresSettingsComponent.h"
+#include "editor/properties/MultipleNotePropertyContent.h"
 #include "editor/properties/TempoPropertyContent.h"
 #include "editor/shell/widgets/CommandTable.h"
 #include "editor/testing/PanelStage.h"
@@ -554,6 +555,27 @@ TEST(SingerPanelController, MarkAndNoteSelectionsShareThePropertyPanel)
     juce::ValueTree other("Other");
     c.musicalSymbolSelectionChanged({other}, {0});
     EXPECT_EQ(panel.getContent(), nullptr);
+
+    // A mark selected in the rows keeps its page when the notes are deselected.
+    auto& symbols = c.getMainPanel().getSymbolPanel();
+    symbols.getRow(MusicalSymbolPanel::tempoRow).selectAllMarks();
+    ASSERT_TRUE(symbols.hasSelection());
+    pumpUntil([&] { return dynamic_cast<TempoPropertyContent*>(panel.getContent()) != nullptr; }, "the tempo page");
+    c.selectedNotesChanged({}, {}, 2147483647);
+    EXPECT_NE(dynamic_cast<TempoPropertyContent*>(panel.getContent()), nullptr);
+
+    // Selected notes keep theirs when the marks are deselected.
+    auto& sequence = c.getMainPanel().getNoteLabelSequence();
+    for (int clock : {3840, 4800})
+        ASSERT_TRUE(track.singer->GetScore().GetNoteTrack().AddEvent(
+            CreateNoteTree(clock, 480, "ら", 60, 0, 0, false, false, false, false), nullptr));
+    sequence.updateNoteLabels();
+    sequence.selectNotesInRange(0, 3 * 3840);
+    ASSERT_NE(sequence.getSelection(), nullptr);
+    ASSERT_EQ(sequence.getSelection()->size(), 2);
+    EXPECT_NE(dynamic_cast<MultipleNotePropertyContent*>(panel.getContent()), nullptr);
+    symbols.deselectAll();
+    EXPECT_NE(dynamic_cast<MultipleNotePropertyContent*>(panel.getContent()), nullptr);
 
     // The Bulk Selection Tool ignores marks and empties the panel for notes.
     c.musicalSymbolSelectionChanged({tempoMark}, {0});
