@@ -4,7 +4,9 @@
 // parameter, lyric and property toggles), the main panel, and up to three side panels at the right.
 // It keeps which panels are shown in the editor state ("PanelControllerStatus"), follows the
 // processor's notices (play position at most every 40 ms, transport changes, synthesis failures) and
-// covers itself with a spinner while a voice loads.
+// covers itself with a spinner while a voice loads. It is the editor's target for the song-editor
+// commands and acts on them as their listener; it shows the property page of the selected notes or
+// mark, and runs the Insert Measure(s) and Tuning Pitch edits, with at most one dialog open.
 //
 // Message thread, except the voice notices, which it posts there.
 

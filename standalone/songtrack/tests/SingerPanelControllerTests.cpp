@@ -1,7 +1,9 @@
 // The song track's panel controller over a real Singer on the recording engine: its layout as a table,
 // the tool buttons with their tooltips and the rows and side panels they show, the saved flags with
 // their fallback, the processor's notices (the 40 ms coalescing, editability, the failure message), the
-// spinner and the voice notices, and the stored voice error reported once there is a status bar.
+// spinner and the voice notices, the stored voice error reported once there is a status bar, the
+// editor commands with the controller as their target (toggles, tabs, grid, tools, the mouse-button
+// guard), the property pages of note and mark selections, and the measure and tuning dialogs.
 #include "standalone/songtrack/SingerPanelController.h"
 
 #include "document/EventTrees.h"
@@ -535,6 +537,30 @@ TEST(SingerPanelController, TempoNoticeOnlyOutsideAKnownRange)
     for (double bpm : {19.0, 120.0, 400.0})
         c.checkTempoAgainstVoiceRange(CreateTempoTree(0, bpm));
     EXPECT_TRUE(host.messages.empty());
+}
+
+TEST(SingerPanelController, ScoreAndUndoChangesReachTheStatusBarAndTheView)
+{
+    Track track;
+    editor_testing::StatusHost host;
+    auto& c = *track.controller;
+    host.addAndMakeVisible(c);
+    const juce::String firstBar = "The notes in the first bar will not play. Please make changes.";
+
+    auto& notes = track.singer->GetScore().GetNoteTrack();
+    ASSERT_TRUE(notes.AddEvent(CreateNoteTree(3840, 480, "ら", 60, 0, 0, false, false, false, false), nullptr));
+    track.singer->GetScore().sendChangeMessage();
+    pumpFor(juce::RelativeTime::milliseconds(100));
+    EXPECT_TRUE(host.messages.empty());
+    ASSERT_TRUE(notes.AddEvent(CreateNoteTree(1920, 480, "ら", 60, 0, 0, false, false, false, false), nullptr));
+    track.singer->GetScore().sendChangeMessage();
+    pumpUntil([&] { return !host.messages.empty(); }, "the first-bar notice");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], std::make_pair(2, firstBar));
+
+    const int before = track.viewChanges;
+    track.undo.sendChangeMessage();
+    pumpUntil([&] { return track.viewChanges > before; }, "the view change after an undo step");
 }
 
 TEST(SingerPanelController, MarkAndNoteSelectionsShareThePropertyPanel)
