@@ -76,6 +76,9 @@ public:
     double getScrollDeltaToShow(juce::Rectangle<int> bounds);
     void setEditingEnabled(bool enabled);
     const NoteLabelSelection* getSelection() const { return selection.get(); }
+    // Told of every change of the selected notes.
+    void addSelectionListener(NoteLabelSelection::Listener* listener) { selectionListeners.add(listener); }
+    void removeSelectionListener(NoteLabelSelection::Listener* listener) { selectionListeners.remove(listener); }
     std::vector<int> getSelectedIndices() const;
 
     // Lyric entry: a typed lyric, or several words, or an English word's syllables spread over the

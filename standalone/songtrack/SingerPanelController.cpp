@@ -1,7 +1,17 @@
 #include "standalone/songtrack/SingerPanelController.h"
 
+#include "editor/pianoroll/NotePropertyContent.h"
+#include "editor/properties/DynamicsPropertyContent.h"
+#include "editor/properties/EditMeasuresSettingsComponent.h"
+#include "editor/properties/KeySignaturePropertyContent.h"
+#include "editor/properties/MultipleNotePropertyContent.h"
+#include "editor/properties/TempoPropertyContent.h"
+#include "editor/properties/TimeSignaturePropertyContent.h"
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/widgets/Artwork.h"
+#include "editor/shell/widgets/CommandTable.h"
+#include "editor/shell/widgets/ImportDialogSupport.h"
+#include "editor/shell/widgets/PanelCommands.h"
 #include "editor/shell/widgets/StatusBarContainer.h"
 
 namespace
@@ -41,6 +51,7 @@ const juce::Identifier panelStatusId{"PanelControllerStatus"};
 const juce::Identifier mainPanelStatusId{"MainPanelStatus"};
 
 constexpr int recordingFromMidi = 2;
+constexpr std::int64_t bulkSelectionTool = 1;
 
 } // namespace
 
@@ -73,6 +84,11 @@ SingerPanelController::SingerPanelController(Singer& singer_, TransportPositionS
     controlPanelStatus.addQuantizationListener(controlPanel.get());
     singer.AddVoiceListener(this);
     singer.GetScore().addChangeListener(controlPanel.get());
+    controlPanel->onTempoChanged = [this](const juce::ValueTree& mark) { checkTempoAgainstVoiceRange(mark); };
+    commandManager.addListener(this);
+    singer.GetScore().addChangeListener(this);
+    if (auto* undo = singer.GetUndoManager())
+        undo->addChangeListener(this);
 
     for (size_t i = 0; i < buttons.size(); ++i)
     {
@@ -92,6 +108,10 @@ SingerPanelController::SingerPanelController(Singer& singer_, TransportPositionS
     addAndMakeVisible(*adjustToolBar);
     addChildComponent(*simplifiedAdjustToolBar);
     addChildComponent(*lyricEditor);
+    lyricEditor->onUpdate = [this](const juce::StringArray& lyrics)
+    { mainPanel->getNoteLabelSequence().applyBatchLyrics(lyrics); };
+    mainPanel->getNoteLabelSequence().addSelectionListener(this);
+    mainPanel->getSymbolPanel().addListener(this);
     addChildComponent(*globalParameterPanel);
     globalParameterPanel->updateContent(singer.GetEmotionList());
     addChildComponent(*propertyPanel);
@@ -105,12 +125,22 @@ SingerPanelController::SingerPanelController(Singer& singer_, TransportPositionS
 SingerPanelController::~SingerPanelController()
 {
     stopTimer();
+    // Its close handler finds the controller gone and does nothing.
+    if (auto* dialog = openDialog.getComponent())
+        dialog->exitModalState(0);
+    mainPanel->getSymbolPanel().removeListener(this);
+    mainPanel->getNoteLabelSequence().removeSelectionListener(this);
+    if (auto* undo = singer.GetUndoManager())
+        undo->removeChangeListener(this);
+    singer.GetScore().removeChangeListener(this);
+    commandManager.removeListener(this);
     singer.GetScore().removeChangeListener(controlPanel.get());
     singer.RemoveVoiceListener(this);
     controlPanelStatus.removeQuantizationListener(controlPanel.get());
     propertyPanel.reset();
     globalParameterPanel.reset();
     lyricEditor.reset();
+    tuningPitchContent.reset();
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
         it->reset();
     simplifiedAdjustToolBar.reset();
@@ -378,10 +408,260 @@ void SingerPanelController::voiceCheckFinished(bool ok)
 
 void SingerPanelController::voiceChanged(const juce::ValueTree&, const juce::ValueTree& emotionList)
 {
+    // The previous voice's recommendations no longer hold.
+    mainPanel->getPianoKeys().setRecommendedRange(0, 0);
+    mainPanel->getPianoKeys().repaint();
+    mainPanel->getBackground().setRecommendedRange(0, 0);
+    mainPanel->getBackground().repaint();
+    mainPanel->getSymbolPanel().setRecommendedTempoRange(0, 0);
+    tempoLower = tempoUpper = 0;
+    specialSymbols.clear();
+    mainPanel->getNoteLabelSequence().setSpecialSymbols({});
+    mainPanel->getNoteLabelSequence().updateNoteLabels();
+    lyricEditor->setSplitMode(singer.GetLyricLanguage());
     globalParameterPanel->updateContent(emotionList);
 }
 
 void SingerPanelController::emotionListChanged(const juce::ValueTree& emotionList)
 {
     globalParameterPanel->updateContent(emotionList);
+}
+
+void SingerPanelController::getAllCommands(juce::Array<juce::CommandID>& commands)
+{
+    getAllSongEditorCommands(commands);
+}
+
+void SingerPanelController::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    getSongEditorCommandInfo(commandID, result);
+}
+
+bool SingerPanelController::perform(const juce::ApplicationCommandTarget::InvocationInfo&)
+{
+    return true;
+}
+
+void SingerPanelController::toggle(Button which)
+{
+    auto& button = getButton(which);
+    button.setToggleState(!button.getToggleState(), juce::sendNotificationSync);
+}
+
+void SingerPanelController::applicationCommandInvoked(const juce::ApplicationCommandTarget::InvocationInfo& info)
+{
+    switch (info.commandID)
+    {
+    case 10:
+        toggle(lyricButton);
+        return;
+    case 12:
+        getButton(propertyButton).setToggleState(true, juce::sendNotificationSync);
+        return;
+    case 13:
+        toggle(globalParameterButton);
+        return;
+    case 14:
+        toggle(tempoButton);
+        return;
+    case 15:
+        toggle(beatButton);
+        return;
+    case 16:
+        toggle(keyButton);
+        return;
+    case 25:
+        insertMeasure();
+        return;
+    case 26:
+        openInsertMeasuresDialog();
+        return;
+    case 54:
+        toggle(dynamicsButton);
+        return;
+    case 55:
+        openTuningPitchDialog();
+        return;
+    case 56:
+        toggle(propertyButton);
+        return;
+    default:
+        break;
+    }
+    PanelCommandHooks hooks;
+    hooks.setSelectedTool = [this](int tool) { controlPanel->getEditToolBar().setSelectedTool(tool); };
+    hooks.clearSelection = [this](int tool) { mainPanel->clearSelection(tool); };
+    hooks.panelsChanged = [this] { viewChanged(); };
+    performPanelCommand(info.commandID, controlPanelStatus, mainPanel->getStatus(), hooks);
+}
+
+void SingerPanelController::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    auto& score = singer.GetScore();
+    if (source == &score)
+    {
+        if (score.HasNotesInFirstMeasure())
+            report(2, juce::translate("The notes in the first bar will not play. Please make changes."));
+        if (const auto* selection = mainPanel->getNoteLabelSequence().getSelection();
+            selection != nullptr && selection->size() > 0)
+            return;
+        lyricEditor->setStartInfo(score.GetNoteTrack().GetNumEvents(), false);
+        lyricEditor->repaint();
+        return;
+    }
+    if (source == singer.GetUndoManager())
+    {
+        viewChanged();
+        commandManager.commandStatusChanged();
+    }
+}
+
+void SingerPanelController::showPropertyPage(AbstractPropertyContent* page)
+{
+    if (page != nullptr)
+        page->onBeforeChange = [this] { mainPanel->rememberSelection(); };
+    propertyPanel->setContent(page);
+}
+
+void SingerPanelController::selectedNotesChanged(std::vector<juce::ValueTree> notes, std::vector<int> indices,
+                                                 int smallestIndex)
+{
+    const bool bulk = controlPanelStatus.editTool == bulkSelectionTool;
+    if (bulk)
+        propertyPanel->setContent(nullptr);
+    const int noteCount = singer.GetScore().GetNoteTrack().GetNumEvents();
+    if (notes.empty())
+        lyricEditor->setStartInfo(noteCount, false);
+    else
+        lyricEditor->setStartInfo(noteCount - smallestIndex, true);
+    lyricEditor->repaint();
+    if (bulk)
+        return;
+    if (notes.empty())
+    {
+        // A selected mark keeps its page.
+        if (!mainPanel->getSymbolPanel().hasSelection())
+            propertyPanel->setContent(nullptr);
+        return;
+    }
+    if (notes.size() == 1 && !indices.empty())
+        showPropertyPage(new NotePropertyContent(&singer, notes.front(), indices.front(), specialSymbols));
+    else
+        showPropertyPage(new MultipleNotePropertyContent(singer, notes, indices, specialSymbols));
+}
+
+void SingerPanelController::musicalSymbolSelectionChanged(std::vector<juce::ValueTree> marks, std::vector<int> indexes)
+{
+    if (controlPanelStatus.editTool == bulkSelectionTool)
+        return;
+    if (marks.size() == 1 && indexes.size() == 1)
+    {
+        const auto& mark = marks.front();
+        const int index = indexes.front();
+        AbstractPropertyContent* page = nullptr;
+        if (mark.hasType("Sound"))
+            page = new TempoPropertyContent(&singer, mark, index, tempoLower, tempoUpper);
+        else if (mark.hasType("Time"))
+            page = new TimeSignaturePropertyContent(&singer, mark, index);
+        else if (mark.hasType("Key"))
+            page = new KeySignaturePropertyContent(&singer, mark, index);
+        else if (mark.hasType("Dynamics"))
+            page = new DynamicsPropertyContent(&singer, mark, index);
+        showPropertyPage(page);
+        return;
+    }
+    // Selected notes keep their page when the marks are deselected.
+    const auto* selection = mainPanel->getNoteLabelSequence().getSelection();
+    const bool notesSelected = selection != nullptr && selection->size() > 0;
+    if (!marks.empty() || !notesSelected)
+        propertyPanel->setContent(nullptr);
+}
+
+void SingerPanelController::checkTempoAgainstVoiceRange(const juce::ValueTree& tempoMark)
+{
+    // The default rounding mode rounds halves to even.
+    const auto tempo = static_cast<long long>(std::nearbyint(static_cast<double>(tempoMark["Tempo"])));
+    if (tempoLower == tempoUpper || (tempo >= tempoLower && tempo <= tempoUpper))
+        return;
+    report(2, juce::translate("The tempo changed is outside the recommended tempo range for the currently "
+                              "selected voice library. (XXX - YYY BPM)")
+                  .replace("XXX", juce::String(tempoLower))
+                  .replace("YYY", juce::String(tempoUpper)));
+}
+
+bool SingerPanelController::isStopped() const
+{
+    return playStatus.GetSnapshot().playingState == TransportPositionStatus::kStopped;
+}
+
+int SingerPanelController::playPositionClock() const
+{
+    const auto snapshot = playStatus.GetSnapshot();
+    const double seconds = snapshot.position.getTimeInSeconds().orFallback(0.0);
+    return singer.GetScore().GetTempoTrack().SecondsToClock(Seconds{seconds}).value;
+}
+
+void SingerPanelController::launchDialog(juce::DialogWindow::LaunchOptions& options,
+                                         std::function<void(SingerPanelController&, int)> closed)
+{
+    auto* window = options.launchAsync();
+    openDialog = window;
+    if (window == nullptr)
+        return;
+    juce::ModalComponentManager::getInstance()->attachCallback(
+        window, juce::ModalCallbackFunction::create(
+                    [self = juce::Component::SafePointer<SingerPanelController>(this), closed](int result)
+                    {
+                        auto* controller = self.getComponent();
+                        if (controller == nullptr)
+                            return;
+                        controller->openDialog = nullptr;
+                        closed(*controller, result);
+                    }));
+}
+
+void SingerPanelController::insertMeasure()
+{
+    if (!isStopped())
+        return;
+    // A refusal shows nothing here; the wrapper leaves its breadcrumb.
+    singer.InsertMeasures(playPositionClock(), 1);
+}
+
+void SingerPanelController::openInsertMeasuresDialog()
+{
+    if (!isStopped())
+        return;
+    insertMeasuresClock = playPositionClock();
+    auto content = std::make_unique<EditMeasuresSettingsComponent>(juce::translate("Insert"));
+    juce::DialogWindow::LaunchOptions options;
+    ImportDialogSupport::fillLaunchOptions(options, juce::translate("Insert Measures"), *content,
+                                           getTopLevelComponent());
+    options.content.setOwned(content.release());
+    launchDialog(options, [](SingerPanelController& c, int result) { c.insertMeasuresDialogClosed(result); });
+}
+
+void SingerPanelController::insertMeasuresDialogClosed(int result)
+{
+    if (result < 1)
+        return;
+    if (!singer.InsertMeasures(insertMeasuresClock, result))
+        report(1, "Failed to insert measures.");
+}
+
+void SingerPanelController::openTuningPitchDialog()
+{
+    const double hz = std::round(std::exp(singer.GetTuningPitch()) * 440.0 * 10.0) / 10.0;
+    tuningPitchContent = std::make_unique<TuningPitchContent>(hz);
+    juce::DialogWindow::LaunchOptions options;
+    ImportDialogSupport::fillLaunchOptions(options, juce::translate("Tuning Pitch"), *tuningPitchContent,
+                                           getTopLevelComponent());
+    launchDialog(options, [](SingerPanelController& c, int result) { c.tuningPitchDialogClosed(result); });
+}
+
+void SingerPanelController::tuningPitchDialogClosed(int result)
+{
+    if (result != 1 || tuningPitchContent == nullptr)
+        return;
+    singer.ChangeTuningPitch(std::log(tuningPitchContent->getFrequency() / 440.0));
 }

@@ -4,7 +4,9 @@
 // parameter, lyric and property toggles), the main panel, and up to three side panels at the right.
 // It keeps which panels are shown in the editor state ("PanelControllerStatus"), follows the
 // processor's notices (play position at most every 40 ms, transport changes, synthesis failures) and
-// covers itself with a spinner while a voice loads.
+// covers itself with a spinner while a voice loads. It is the editor's target for the song-editor
+// commands and acts on them as their listener; it shows the property page of the selected notes or
+// mark, and runs the Insert Measure(s) and Tuning Pitch edits, with at most one dialog open.
 //
 // Message thread, except the voice notices, which it posts there.
 
@@ -17,9 +19,13 @@
 #include "document/TransportPositionStatus.h"
 #include "editor/curves/AdjustToolBar.h"
 #include "editor/curves/SimplifiedAdjustToolBar.h"
+#include "editor/pianoroll/NoteLabelSelection.h"
+#include "editor/properties/AbstractPropertyContent.h"
 #include "editor/properties/GlobalParameterPanel.h"
 #include "editor/properties/LyricEditorComponent.h"
+#include "editor/properties/MusicalSymbolPanel.h"
 #include "editor/properties/ObjectPropertyPanel.h"
+#include "editor/properties/TuningPitchContent.h"
 #include "editor/shell/MainPanel.h"
 #include "editor/shell/widgets/AbstractPanelController.h"
 #include "editor/shell/widgets/LoadingSpinnerComponent.h"
@@ -32,8 +38,13 @@
 
 class SingerPanelController : public juce::Component,
                               public AbstractPanelController,
+                              public juce::ApplicationCommandTarget,
+                              public juce::ApplicationCommandManagerListener,
+                              public juce::ChangeListener,
                               public juce::Timer,
-                              public HVSingerWrapper::VoiceListener
+                              public HVSingerWrapper::VoiceListener,
+                              public NoteLabelSelection::Listener,
+                              public MusicalSymbolPanel::Listener
 {
 public:
     // The processor's notices.
@@ -75,6 +86,34 @@ public:
     void playPositionRequested(double seconds) override;
     void viewChanged() override;
 
+    // The control panel's tempo-changed callback: a notice when the edited tempo leaves the voice's
+    // recommended range.
+    void checkTempoAgainstVoiceRange(const juce::ValueTree& tempoMark);
+
+    // The dialog-driven edits (ignored unless the transport is stopped) and their close handlers.
+    void insertMeasure();
+    void openInsertMeasuresDialog();
+    void openTuningPitchDialog();
+    void insertMeasuresDialogClosed(int result);
+    void tuningPitchDialogClosed(int result);
+    // The one dialog window this controller has open, null when none.
+    juce::DialogWindow* getOpenDialog() const { return openDialog.getComponent(); }
+    TuningPitchContent* getTuningPitchContent() const { return tuningPitchContent.get(); }
+
+    // Command target of the editor for every song-editor command. The reactions run in the
+    // manager's listeners (this controller and the main panel), so perform does nothing.
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform(const juce::ApplicationCommandTarget::InvocationInfo& info) override;
+
+    void applicationCommandInvoked(const juce::ApplicationCommandTarget::InvocationInfo& info) override;
+    void applicationCommandListChanged() override {}
+    // The score's and the track's undo manager's changes.
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    void selectedNotesChanged(std::vector<juce::ValueTree> notes, std::vector<int> indices, int smallestIndex) override;
+    void musicalSymbolSelectionChanged(std::vector<juce::ValueTree> marks, std::vector<int> indexes) override;
+
     // Play-position updates done so far (each coalesces the notices of one 40 ms interval).
     int getPositionUpdateCount() const { return positionUpdates; }
 
@@ -107,6 +146,14 @@ private:
     void setButtonTooltip(Button which);
     void report(int level, const juce::String& text);
     void reportVoiceErrorOnce();
+    void toggle(Button which);
+    void setEditTool(int tool);
+    void stepTab(bool forward);
+    bool isStopped() const;
+    int playPositionClock() const;
+    void launchDialog(juce::DialogWindow::LaunchOptions& options,
+                      std::function<void(SingerPanelController&, int)> closed);
+    void showPropertyPage(AbstractPropertyContent* page);
 
     Singer& singer;
     TransportPositionStatus& playStatus;
@@ -122,6 +169,14 @@ private:
     std::unique_ptr<LyricEditorComponent> lyricEditor;
     std::unique_ptr<GlobalParameterPanel> globalParameterPanel;
     std::unique_ptr<ObjectPropertyPanel> propertyPanel;
+    juce::Component::SafePointer<juce::DialogWindow> openDialog;
+    std::unique_ptr<TuningPitchContent> tuningPitchContent;
+    // The clock the open Insert Measures dialog inserts at, taken when the command ran.
+    int insertMeasuresClock = 0;
+    // The current voice's recommended tempo range (equal bounds: none) and special symbols.
+    int tempoLower = 0;
+    int tempoUpper = 0;
+    std::vector<SpecialSymbolInformation> specialSymbols;
     // Made here on the message thread, copied by the voice notices from whichever thread they come.
     const juce::Component::SafePointer<SingerPanelController> selfReference;
     bool autoScroll = true;

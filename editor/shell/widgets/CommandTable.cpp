@@ -27,6 +27,10 @@ std::vector<SongEditorCommand> buildTable()
         {10, "Batch lyric entry", "Panel", {key(juce::KeyPress::F8Key)}},
         {11, "Quantize", "", {}},
         {12, "Property", "Panel", {}},
+        {13, "Show/Hide Global Parameter Panel", "Panel", {key('g', alt)}},
+        {14, "Show/Hide Tempo Panel", "Panel", {key('t', alt)}},
+        {15, "Show/Hide Time Signature Panel", "Panel", {key('b', alt)}},
+        {16, "Show/Hide Key Signature Panel", "Panel", {key('k', alt)}},
         {17, "Move Up", "", {}},
         {18, "Move Down", "", {}},
         {19, "Move Left", "", {}},
@@ -61,6 +65,9 @@ std::vector<SongEditorCommand> buildTable()
         {51, "Switch Tempo Sync", "Transport", {}},
         {52, "Unset Slur", "", {}},
         {53, "Paste only Lyrics", "", {}},
+        {54, "Show/Hide Dynamics Panel", "Panel", {key('d', alt)}},
+        {55, "Change Tuning Pitch", "Panel", {}, juce::ApplicationCommandInfo::hiddenFromKeyEditor},
+        {56, "Show/Hide Property Panel", "Panel", {key('p', alt)}},
         {57, "Select first note", "", {key(juce::KeyPress::homeKey)}},
         {58, "Select last note", "", {key(juce::KeyPress::endKey)}},
         {59, "Select all before selected note", "", {key(juce::KeyPress::homeKey, shift)}},
@@ -116,7 +123,7 @@ bool getSongEditorCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& 
     if (command == nullptr)
         return false;
     info.commandID = id;
-    info.setInfo(command->name, juce::translate(command->name), command->category, 0);
+    info.setInfo(command->name, juce::translate(command->name), command->category, command->flags);
     info.defaultKeypresses.clear();
     for (const auto& press : command->keys)
         info.defaultKeypresses.add(press);

@@ -28,6 +28,7 @@ struct SongEditorCommand
     const char* name;     // the short name, English
     const char* category; // "" when none
     std::vector<juce::KeyPress> keys;
+    int flags = 0; // juce::ApplicationCommandInfo flags
 };
 
 // Every song-editor command, each id once, in id order.

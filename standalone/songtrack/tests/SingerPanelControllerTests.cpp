@@ -1,11 +1,17 @@
 // The song track's panel controller over a real Singer on the recording engine: its layout as a table,
 // the tool buttons with their tooltips and the rows and side panels they show, the saved flags with
 // their fallback, the processor's notices (the 40 ms coalescing, editability, the failure message), the
-// spinner and the voice notices, and the stored voice error reported once there is a status bar.
+// spinner and the voice notices, the stored voice error reported once there is a status bar, the
+// editor commands with the controller as their target (toggles, tabs, grid, tools, the mouse-button
+// guard), the property pages of note and mark selections, and the measure and tuning dialogs.
 #include "standalone/songtrack/SingerPanelController.h"
 
+#include "document/EventTrees.h"
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
+#include "editor/properties/EditMeasuresSettingsComponent.h"
+#include "editor/properties/MultipleNotePropertyContent.h"
+#include "editor/properties/TempoPropertyContent.h"
 #include "editor/shell/widgets/CommandTable.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/PropertySong.h"
@@ -47,9 +53,6 @@ struct Track
     explicit Track(bool dark = true, bool build = true) : theme(dark)
     {
         registerSongEditorCommands(commands);
-        juce::ApplicationCommandInfo tempo(14);
-        tempo.setInfo("Show/Hide Tempo Panel", "", "Panel", 0);
-        commands.registerCommand(tempo);
         commands.getKeyMappings()->addKeyPress(14, tempoKey);
         singer = std::make_unique<Singer>(log.pointer, &undo, nullptr, nullptr, nullptr,
                                           std::make_unique<RecordingSingerEngine>());
@@ -68,7 +71,12 @@ struct Track
         controller = std::make_unique<Ctl>(*singer, transport, commands, playControl, clipboard, &keyboard);
         controller->onViewChanged = [this] { ++viewChanges; };
     }
-    juce::String keyText() const { return " [" + tempoKey.getTextDescription() + "]"; }
+    // The default Alt+T first, then the one mapped here.
+    juce::String keyText() const
+    {
+        return " [" + juce::KeyPress('t', juce::ModifierKeys::altModifier, 0).getTextDescription() + "] [" +
+               tempoKey.getTextDescription() + "]";
+    }
 
     const juce::KeyPress tempoKey{'t', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0};
     editor_testing::ScopedTheme theme;
@@ -200,7 +208,9 @@ TEST(SingerPanelController, ToolButtonsShowTheirRowsAndSayWhatAClickDoes)
     auto& tempo = c.getButton(Ctl::tempoButton);
     auto& symbols = c.getMainPanel().getSymbolPanel();
     EXPECT_EQ(tempo.getTooltip(), "Hide Tempo" + track.keyText());
-    EXPECT_EQ(c.getButton(Ctl::beatButton).getTooltip(), "Show Time Signature");
+    EXPECT_EQ(c.getButton(Ctl::beatButton).getTooltip(),
+              "Show Time Signature [" + juce::KeyPress('b', juce::ModifierKeys::altModifier, 0).getTextDescription() +
+                  "]");
     EXPECT_EQ(symbols.countVisibleRows(), 3);
 
     driver.click(driver.centreOf(tempo));
@@ -292,9 +302,6 @@ TEST(SingerPanelController, ProcessorNoticesCoalesceRefuseEditsAndReportFailures
         Page() { addAndMakeVisible(child); }
         juce::TextButton child{"child"};
     };
-    auto* page = new Page();
-    page->setSize(100, 40);
-    c.getPropertyPanel().setContent(page);
     struct Case
     {
         std::int64_t state;
@@ -302,10 +309,18 @@ TEST(SingerPanelController, ProcessorNoticesCoalesceRefuseEditsAndReportFailures
     };
     for (const auto& k : {Case{2, false, false}, Case{0, true, true}, Case{1, true, false}})
     {
+        juce::Component::SafePointer<Page> page(new Page());
+        page->setSize(100, 40);
+        c.getPropertyPanel().setContent(page.getComponent());
         track.transport.SetPlayingState(k.state);
         c.handleCommandMessage(Ctl::transportCommand);
-        EXPECT_EQ(page->isEnabled(), k.editable) << k.state;
-        EXPECT_EQ(page->getChildComponent(0)->isEnabled(), k.editable) << k.state;
+        // While recording the rows drop their selection, which may take the page away with it.
+        if (k.editable || page != nullptr)
+        {
+            ASSERT_NE(page, nullptr) << k.state;
+            EXPECT_EQ(page->isEnabled(), k.editable) << k.state;
+            EXPECT_EQ(page->getChildComponent(0)->isEnabled(), k.editable) << k.state;
+        }
         EXPECT_EQ(c.getMainPanel().getVolumePanel().isEditable(), k.editable) << k.state;
         EXPECT_EQ(c.getControlPanel().getTempoText().isEditableOnDoubleClick(), k.tempoEditable) << k.state;
         EXPECT_FALSE(c.getControlPanel().getTempoText().isEditableOnSingleClick());
@@ -359,6 +374,328 @@ TEST(SingerPanelController, VoiceNoticesDriveTheSpinnerAndAStoredErrorWaitsForAS
     track.controller.reset();
     pumpFor(juce::RelativeTime::milliseconds(50));
     EXPECT_EQ(host.messages.size(), 2u);
+}
+
+// Holds the mouse button down as the command guard sees it, and lets go at the end.
+struct ScopedMouseButton
+{
+    ScopedMouseButton() { juce::ModifierKeys::currentModifiers = juce::ModifierKeys::leftButtonModifier; }
+    ~ScopedMouseButton() { juce::ModifierKeys::currentModifiers = {}; }
+};
+
+struct CollectiveCount : MainPanelStatus::CollectiveSelectedRangeListener
+{
+    void collectiveSelectedRangeChanged(MainPanelStatus&) override { ++calls; }
+    int calls = 0;
+};
+
+// A voice for the track, and notes of 480 clocks from the second measure to the fourth, in the engine.
+void giveVoiceAndSong(Track& track)
+{
+    const auto record = InstallVoice(track.folders.voices, "Test.voice", "1.0", "voice bytes");
+    ASSERT_TRUE(track.singer->SetVoice(record));
+    pumpUntil([&] { return track.singer->IsReady(); }, "the voice");
+    for (int clock = 3840; clock < 4 * 3840; clock += 960)
+        ASSERT_TRUE(track.singer->GetScore().GetNoteTrack().AddEvent(
+            CreateNoteTree(clock, 480, "ら", 60, 0, 0, false, false, false, false), nullptr));
+    ASSERT_TRUE(track.singer->SetScoreToHVSinger());
+    ASSERT_GT(track.singer->GetSynthesizedEndClock(), 3840);
+}
+
+juce::StringArray history(juce::UndoManager& undo)
+{
+    // Oldest first; the manager lists the newest first.
+    juce::StringArray names;
+    for (const auto& name : undo.getUndoDescriptions())
+        names.insert(0, name);
+    return names;
+}
+
+TEST(SingerPanelController, CommandsReachTheControllerAsTheirTarget)
+{
+    Track track;
+    auto& c = *track.controller;
+    c.setSize(1024, 576);
+    track.commands.setFirstCommandTarget(&c);
+    auto invoke = [&](juce::CommandID id) { return track.commands.invokeDirectly(id, false); };
+    auto& status = c.getControlPanelStatus();
+
+    // Every song-editor id has the controller as target; its state is the table's.
+    juce::ApplicationCommandInfo info(0);
+    ASSERT_NE(track.commands.getTargetForCommand(56, info), nullptr);
+    EXPECT_EQ(info.shortName, "Show/Hide Property Panel");
+    ASSERT_NE(track.commands.getTargetForCommand(55, info), nullptr);
+    EXPECT_TRUE((info.flags & juce::ApplicationCommandInfo::hiddenFromKeyEditor) != 0);
+
+    // The tab table wraps both ways.
+    struct TabCase
+    {
+        int from;
+        juce::CommandID id;
+        int to;
+    };
+    for (const auto& k : {TabCase{12, 40, -1}, TabCase{-1, 41, 12}, TabCase{-1, 40, 1}, TabCase{6, 40, 12}})
+    {
+        status.SetMainDisplayPanel(k.from);
+        EXPECT_TRUE(invoke(k.id));
+        EXPECT_EQ(status.GetMainDisplayPanel(), k.to) << k.from << " " << k.id;
+    }
+
+    // The grid wraps between 1/32 and 1/1.
+    int row32 = -1;
+    for (int row = 0; row < 10; ++row)
+    {
+        status.SetQuantizationByIndex(row);
+        if (status.GetQuantization().denominator == 32 && !status.GetQuantization().triplet)
+            row32 = row;
+    }
+    ASSERT_GE(row32, 0);
+    status.SetQuantizationByIndex(row32);
+    invoke(46);
+    EXPECT_EQ(status.GetQuantization().denominator, 1);
+    invoke(47);
+    EXPECT_EQ(status.GetQuantization().denominator, 32);
+
+    // Command 14 twice gives back the tempo row and the button.
+    auto& tempo = c.getButton(Ctl::tempoButton);
+    auto& symbols = c.getMainPanel().getSymbolPanel();
+    invoke(14);
+    EXPECT_FALSE(tempo.getToggleState());
+    EXPECT_EQ(symbols.countVisibleRows(), 2);
+    EXPECT_TRUE(tempo.getTooltip().startsWith("Show Tempo"));
+    invoke(14);
+    EXPECT_TRUE(tempo.getToggleState());
+    EXPECT_EQ(symbols.countVisibleRows(), 3);
+    EXPECT_EQ(tempo.getTooltip(), "Hide Tempo" + track.keyText());
+
+    // The Draw Tool clears a collective range and tells its listeners once.
+    CollectiveCount count;
+    auto& view = c.getMainPanel().getStatus();
+    view.SetCollectiveSelectedRange(960, 1920);
+    view.addCollectiveSelectedRangeListener(&count);
+    invoke(36);
+    EXPECT_EQ(view.GetCollectiveSelectedStart(), -1);
+    EXPECT_EQ(count.calls, 1);
+    invoke(36);
+    EXPECT_EQ(count.calls, 1);
+    view.removeCollectiveSelectedRangeListener(&count);
+    invoke(34);
+    EXPECT_TRUE(c.isEditTool(0));
+    EXPECT_TRUE(c.getControlPanel().getEditToolBar().getButton(0).getToggleState());
+    EXPECT_FALSE(c.getControlPanel().getEditToolBar().getButton(2).getToggleState());
+    invoke(36);
+
+    // A held mouse button stops the edit-mode, tab, tool and grid commands, not the panel toggles.
+    {
+        ScopedMouseButton held;
+        status.SetMainDisplayPanel(-1);
+        const auto grid = status.GetQuantization();
+        std::vector<juce::CommandID> guarded{46, 47};
+        for (juce::CommandID id = 27; id <= 41; ++id)
+            guarded.push_back(id);
+        for (auto id : guarded)
+        {
+            invoke(id);
+            EXPECT_EQ(status.GetMainDisplayPanel(), -1) << id;
+            EXPECT_TRUE(c.isEditTool(2)) << id;
+            EXPECT_EQ(status.GetQuantization(), grid) << id;
+        }
+        const std::pair<juce::CommandID, Ctl::Button> toggles[]{
+            {10, Ctl::lyricButton}, {13, Ctl::globalParameterButton}, {14, Ctl::tempoButton},   {15, Ctl::beatButton},
+            {16, Ctl::keyButton},   {54, Ctl::dynamicsButton},        {56, Ctl::propertyButton}};
+        for (const auto& [id, which] : toggles)
+        {
+            const bool before = c.getButton(which).getToggleState();
+            invoke(id);
+            EXPECT_NE(c.getButton(which).getToggleState(), before) << id;
+        }
+        invoke(56);
+        EXPECT_FALSE(c.getButton(Ctl::propertyButton).getToggleState());
+        invoke(12);
+        invoke(12);
+        EXPECT_TRUE(c.getButton(Ctl::propertyButton).getToggleState());
+        EXPECT_TRUE(c.getPropertyPanel().isVisible());
+        invoke(55);
+        EXPECT_NE(c.getOpenDialog(), nullptr);
+        c.getOpenDialog()->exitModalState(0);
+        pumpUntil([&] { return c.getOpenDialog() == nullptr; }, "the tuning dialog to close");
+        invoke(26);
+        EXPECT_NE(c.getOpenDialog(), nullptr);
+        c.getOpenDialog()->exitModalState(0);
+        pumpUntil([&] { return c.getOpenDialog() == nullptr; }, "the measures dialog to close");
+    }
+    EXPECT_TRUE(track.undo.getUndoDescriptions().isEmpty());
+}
+
+TEST(SingerPanelController, TempoNoticeOnlyOutsideAKnownRange)
+{
+    Track track;
+    editor_testing::StatusHost host;
+    auto& c = *track.controller;
+    host.addAndMakeVisible(c);
+    // The voice gave no range (0-0): never a notice.
+    for (double bpm : {19.0, 120.0, 400.0})
+        c.checkTempoAgainstVoiceRange(CreateTempoTree(0, bpm));
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST(SingerPanelController, ScoreAndUndoChangesReachTheStatusBarAndTheView)
+{
+    Track track;
+    editor_testing::StatusHost host;
+    auto& c = *track.controller;
+    host.addAndMakeVisible(c);
+    const juce::String firstBar = "The notes in the first bar will not play. Please make changes.";
+
+    auto& notes = track.singer->GetScore().GetNoteTrack();
+    ASSERT_TRUE(notes.AddEvent(CreateNoteTree(3840, 480, "ら", 60, 0, 0, false, false, false, false), nullptr));
+    track.singer->GetScore().sendChangeMessage();
+    pumpFor(juce::RelativeTime::milliseconds(100));
+    EXPECT_TRUE(host.messages.empty());
+    ASSERT_TRUE(notes.AddEvent(CreateNoteTree(1920, 480, "ら", 60, 0, 0, false, false, false, false), nullptr));
+    track.singer->GetScore().sendChangeMessage();
+    pumpUntil([&] { return !host.messages.empty(); }, "the first-bar notice");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], std::make_pair(2, firstBar));
+
+    const int before = track.viewChanges;
+    track.undo.sendChangeMessage();
+    pumpUntil([&] { return track.viewChanges > before; }, "the view change after an undo step");
+}
+
+TEST(SingerPanelController, MarkAndNoteSelectionsShareThePropertyPanel)
+{
+    Track track;
+    auto& c = *track.controller;
+    auto& panel = c.getPropertyPanel();
+    auto tempoMark = track.singer->GetScore().GetTempoTrack().GetEvent(0).createCopy();
+
+    c.musicalSymbolSelectionChanged({tempoMark}, {0});
+    EXPECT_NE(dynamic_cast<TempoPropertyContent*>(panel.getContent()), nullptr);
+    // Without a selected mark in the rows, deselecting the notes empties it; several marks too.
+    c.selectedNotesChanged({}, {}, 2147483647);
+    EXPECT_EQ(panel.getContent(), nullptr);
+    c.musicalSymbolSelectionChanged({tempoMark}, {0});
+    c.musicalSymbolSelectionChanged({tempoMark, tempoMark}, {0, 1});
+    EXPECT_EQ(panel.getContent(), nullptr);
+    juce::ValueTree other("Other");
+    c.musicalSymbolSelectionChanged({other}, {0});
+    EXPECT_EQ(panel.getContent(), nullptr);
+
+    // A mark selected in the rows keeps its page when the notes are deselected.
+    auto& symbols = c.getMainPanel().getSymbolPanel();
+    symbols.getRow(MusicalSymbolPanel::tempoRow).selectAllMarks();
+    ASSERT_TRUE(symbols.hasSelection());
+    pumpUntil([&] { return dynamic_cast<TempoPropertyContent*>(panel.getContent()) != nullptr; }, "the tempo page");
+    c.selectedNotesChanged({}, {}, 2147483647);
+    EXPECT_NE(dynamic_cast<TempoPropertyContent*>(panel.getContent()), nullptr);
+
+    // Selected notes keep theirs when the marks are deselected.
+    auto& sequence = c.getMainPanel().getNoteLabelSequence();
+    for (int clock : {3840, 4800})
+        ASSERT_TRUE(track.singer->GetScore().GetNoteTrack().AddEvent(
+            CreateNoteTree(clock, 480, "ら", 60, 0, 0, false, false, false, false), nullptr));
+    sequence.updateNoteLabels();
+    sequence.selectNotesInRange(0, 3 * 3840);
+    ASSERT_NE(sequence.getSelection(), nullptr);
+    ASSERT_EQ(sequence.getSelection()->size(), 2);
+    EXPECT_NE(dynamic_cast<MultipleNotePropertyContent*>(panel.getContent()), nullptr);
+    symbols.deselectAll();
+    EXPECT_NE(dynamic_cast<MultipleNotePropertyContent*>(panel.getContent()), nullptr);
+
+    // The Bulk Selection Tool ignores marks and empties the panel for notes.
+    c.musicalSymbolSelectionChanged({tempoMark}, {0});
+    c.getControlPanelStatus().editTool = 1;
+    c.musicalSymbolSelectionChanged({}, {});
+    EXPECT_NE(panel.getContent(), nullptr);
+    c.selectedNotesChanged({}, {}, 2147483647);
+    EXPECT_EQ(panel.getContent(), nullptr);
+}
+
+TEST(SingerPanelController, InsertMeasuresAndTuningThroughTheirDialogs)
+{
+    Track track;
+    giveVoiceAndSong(track);
+    editor_testing::StatusHost host;
+    auto& c = *track.controller;
+    host.addAndMakeVisible(c);
+    host.setSize(1024, 576);
+    c.setSize(1024, 576);
+    track.undo.clearUndoHistory();
+    auto& notes = track.singer->GetScore().GetNoteTrack();
+    auto setTransport = [&](std::int64_t state, double seconds)
+    {
+        juce::AudioPlayHead::PositionInfo position;
+        position.setTimeInSeconds(seconds);
+        track.transport.SetPlayingState(TransportPositionStatus::kPlaying);
+        track.transport.Update(position);
+        track.transport.SetPlayingState(state);
+    };
+
+    // Playing: nothing, and no dialog.
+    setTransport(TransportPositionStatus::kPlaying, 2.0);
+    c.insertMeasure();
+    c.openInsertMeasuresDialog();
+    EXPECT_EQ(c.getOpenDialog(), nullptr);
+    EXPECT_EQ(EventTrack::ClockOf(notes.GetEvent(0)), 3840);
+
+    // Stopped at 2 s (120 BPM, 4/4): clock 3840, one measure.
+    setTransport(TransportPositionStatus::kStopped, 2.0);
+    c.insertMeasure();
+    EXPECT_EQ(EventTrack::ClockOf(notes.GetEvent(0)), 7680);
+    EXPECT_EQ(history(track.undo), juce::StringArray{"Insert Measure"});
+
+    // The dialog: Cancel changes nothing; 3 inserts three measures at the clock taken when it opened.
+    c.openInsertMeasuresDialog();
+    auto* dialog = c.getOpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getName(), "Insert Measures");
+    EXPECT_FALSE(dialog->isResizable());
+    EXPECT_FALSE(dialog->isUsingNativeTitleBar());
+    auto* measures = dynamic_cast<EditMeasuresSettingsComponent*>(dialog->getContentComponent());
+    ASSERT_NE(measures, nullptr);
+    EXPECT_EQ(measures->getConfirmButton().getButtonText(), "Insert");
+    dialog->exitModalState(0);
+    pumpUntil([&] { return c.getOpenDialog() == nullptr; }, "the cancelled dialog");
+    EXPECT_EQ(track.undo.getUndoDescriptions().size(), 1);
+    c.openInsertMeasuresDialog();
+    setTransport(TransportPositionStatus::kStopped, 0.0);
+    c.getOpenDialog()->exitModalState(3);
+    pumpUntil([&] { return c.getOpenDialog() == nullptr; }, "the confirmed dialog");
+    EXPECT_EQ(EventTrack::ClockOf(notes.GetEvent(0)), 7680 + 3 * 3840);
+    EXPECT_EQ(history(track.undo), (juce::StringArray{"Insert Measure", "Insert Measures"}));
+    EXPECT_TRUE(host.messages.empty());
+
+    // A refused insertion is reported, untranslated.
+    c.openInsertMeasuresDialog();
+    c.getOpenDialog()->exitModalState(600000);
+    pumpUntil([&] { return c.getOpenDialog() == nullptr; }, "the refused insertion");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], std::make_pair(1, juce::String("Failed to insert measures.")));
+
+    // Tuning: opens at 440.0; 442 is stored as its log ratio in one step.
+    c.openTuningPitchDialog();
+    ASSERT_NE(c.getOpenDialog(), nullptr);
+    EXPECT_EQ(c.getOpenDialog()->getName(), "Tuning Pitch");
+    ASSERT_NE(c.getTuningPitchContent(), nullptr);
+    EXPECT_DOUBLE_EQ(c.getTuningPitchContent()->getFrequency(), 440.0);
+    c.getTuningPitchContent()->getSlider().setValue(442.0);
+    c.getOpenDialog()->exitModalState(1);
+    pumpUntil([&] { return c.getOpenDialog() == nullptr; }, "the tuning dialog");
+    EXPECT_NEAR(track.singer->GetTuningPitch(), std::log(442.0 / 440.0), 1e-12);
+    EXPECT_EQ(track.undo.getUndoDescriptions().size(), 3);
+    EXPECT_EQ(history(track.undo)[2], "Change Tuning Pitch");
+    c.openTuningPitchDialog();
+    EXPECT_DOUBLE_EQ(c.getTuningPitchContent()->getFrequency(), 442.0);
+
+    // Going with a dialog open closes it with 0; its handler finds nobody and nothing changes.
+    juce::Component::SafePointer<juce::DialogWindow> open(c.getOpenDialog());
+    c.getTuningPitchContent()->getSlider().setValue(435.0);
+    host.removeChildComponent(&c);
+    track.controller.reset();
+    pumpUntil([&] { return open == nullptr; }, "the dialog to go");
+    EXPECT_NEAR(track.singer->GetTuningPitch(), std::log(442.0 / 440.0), 1e-12);
+    EXPECT_EQ(track.undo.getUndoDescriptions().size(), 3);
 }
 
 // For a person to look at: the controller with no side panel, with all three, at 655 pixels wide with

@@ -110,14 +110,30 @@ TEST(SongEditorCommands, EveryNamedIdHasOneEntryWithItsName)
         last = command.id;
     }
     std::set<juce::CommandID> expected;
-    for (const auto& [first, end] :
-         std::vector<std::pair<int, int>>{{1, 12}, {17, 47}, {51, 53}, {57, 88}, {4098, 4103}})
+    for (const auto& [first, end] : std::vector<std::pair<int, int>>{{1, 47}, {51, 88}, {4098, 4103}})
         for (int id = first; id <= end; ++id)
             expected.insert(id);
     EXPECT_EQ(ids, expected);
     EXPECT_STREQ(findSongEditorCommand(62)->name, "Unset Breathy");
     EXPECT_STREQ(findSongEditorCommand(85)->name, "Set Whisper");
-    EXPECT_EQ(findSongEditorCommand(13), nullptr);
+    EXPECT_EQ(findSongEditorCommand(48), nullptr);
+
+    // The panel toggles on Alt and a letter; the tuning dialog has no key and stays out of the key editor.
+    const std::pair<juce::CommandID, char> toggles[]{{13, 'g'}, {14, 't'}, {15, 'b'}, {16, 'k'}, {54, 'd'}, {56, 'p'}};
+    for (const auto& [id, letter] : toggles)
+    {
+        juce::ApplicationCommandInfo info(id);
+        ASSERT_TRUE(getSongEditorCommandInfo(id, info)) << id;
+        EXPECT_EQ(info.categoryName, "Panel") << id;
+        ASSERT_EQ(info.defaultKeypresses.size(), 1) << id;
+        EXPECT_EQ(info.defaultKeypresses[0], juce::KeyPress(letter, juce::ModifierKeys::altModifier, 0)) << id;
+        EXPECT_EQ(info.flags, 0) << id;
+    }
+    juce::ApplicationCommandInfo tuning(55);
+    ASSERT_TRUE(getSongEditorCommandInfo(55, tuning));
+    EXPECT_EQ(tuning.shortName, "Change Tuning Pitch");
+    EXPECT_TRUE(tuning.defaultKeypresses.isEmpty());
+    EXPECT_EQ(tuning.flags, juce::ApplicationCommandInfo::hiddenFromKeyEditor);
 }
 
 TEST(SongEditorCommands, RegisteredWithTheirCategoriesAndKeysOnce)
@@ -176,5 +192,5 @@ TEST(SongEditorCommands, RegisteredWithTheirCategoriesAndKeysOnce)
     ASSERT_TRUE(getSongEditorCommandInfo(36, info));
     EXPECT_EQ(info.shortName, "Draw Tool");
     EXPECT_EQ(info.description, "Pencil");
-    EXPECT_FALSE(getSongEditorCommandInfo(13, info));
+    EXPECT_FALSE(getSongEditorCommandInfo(48, info));
 }
