@@ -403,7 +403,8 @@ juce::ValueTree SingerProcessor::ChooseVoice(const juce::ValueTree& source, bool
         wanted = Config::getInstance().getLastSelectedVoiceInfo();
     juce::ValueTree chosen;
     if (catalog != nullptr)
-        chosen = isValidVoiceTree(wanted) ? catalog->resolveVoiceTree(wanted) : catalog->createDefaultVoiceTree();
+        chosen = isValidVoiceTree(wanted) ? catalog->resolveVoiceTree(wanted.createCopy())
+                                          : catalog->createDefaultVoiceTree();
     if (!isValidVoiceTree(chosen))
     {
         replaced = true;
@@ -453,6 +454,10 @@ bool SingerProcessor::ImportState(const juce::ValueTree& tree, bool keepSharedMa
     juce::ValueTree copy = tree.createCopy();
     if (!singer->LoadProject(copy, voice, keepSharedMarks, keepSharedMarks, asUndoStep))
     {
+        // A load of its own transaction is rolled back whole; inside the caller's transaction the
+        // caller decides.
+        if (asUndoStep)
+            singer->GetUndoManager()->undoCurrentTransactionOnly();
         singer->UpdatePlaybackAnswers();
         return false;
     }

@@ -247,16 +247,17 @@ bool AudioController::AddTrackToGraph(int index, const TrackRecord& record, std:
     std::unique_ptr<juce::AudioProcessor> processor;
     if (record.type == TrackRecord::SongTrack)
     {
-        const juce::ValueTree tree = state.isEmpty() ? juce::ValueTree() : readBinaryTree(state.getData(), state.getSize());
+        const juce::ValueTree tree =
+            state.isEmpty() ? juce::ValueTree() : readBinaryTree(state.getData(), state.getSize());
         auto before = [this](HVSingerWrapper& s) { BeforeSharedScoreChange(s); };
         auto after = [this](HVSingerWrapper& s) { AfterSharedScoreChange(s); };
         if (singer)
             processor = std::make_unique<SingerProcessor>(catalog, downloads, sentry, commandManager, this,
-                                                          std::move(singer), tree, before, after);
+                                                          std::move(singer), tree, before, after, engineFactory);
         else
             processor = std::make_unique<SingerProcessor>(catalog, downloads, sentry, commandManager, this,
                                                           &undoManager, &tempoTrack, &timeSignatureTrack, &keyTrack,
-                                                          tree, before, after);
+                                                          tree, before, after, engineFactory);
     }
     else if (record.type == TrackRecord::AudioTrack)
     {

@@ -134,6 +134,10 @@ public:
     VoiceCatalog* GetVoiceCatalog() const { return catalog; }
     SpeakerDataDownloadManager* GetDownloadManager() const { return downloads; }
     void SetTrackRemovalCallback(TrackRemovalCallback callback) { trackRemoval = std::move(callback); }
+    // Message thread: the engines of song tracks created from now on (tests and offline renders).
+    void SetSingerEngineFactory(SingerProcessor::EngineFactory factory) { engineFactory = std::move(factory); }
+    // Message thread: snapshots held between the two shared-score-change callbacks.
+    size_t GetPendingSnapshotCount() const { return pendingSnapshots.size(); }
     const TrackRemovalCallback& GetTrackRemovalCallback() const { return trackRemoval; }
 
 private:
@@ -169,6 +173,7 @@ private:
     VoiceCatalog* catalog;
     SpeakerDataDownloadManager* downloads;
     ControllerOwner* owner;
+    SingerProcessor::EngineFactory engineFactory = CreateSingerEngine;
     // Between the two shared-score-change callbacks: one snapshot per other song track, in order.
     std::deque<juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction>> pendingSnapshots;
     TrackRemovalCallback trackRemoval;
