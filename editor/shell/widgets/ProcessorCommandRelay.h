@@ -34,7 +34,7 @@ public:
 private:
     void timerCallback() override;
 
-    std::function<void(int)> handler;
+    std::shared_ptr<const std::function<void(int)>> handler;
     std::atomic<unsigned> pending{0};
     // Shared with the posted messages; cleared by the destructor, read on the message thread.
     std::shared_ptr<std::atomic<bool>> alive;
