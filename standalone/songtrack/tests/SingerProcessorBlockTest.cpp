@@ -59,7 +59,7 @@ TEST(SingerProcessorBlock, SamplesAreScaledClampedAndNotFiniteOnesSilenced)
     track.messages.PumpFor(100);
     const auto problems = track.log.Problems();
     EXPECT_EQ(std::count(problems.begin(), problems.end(),
-                         "Problem : Synthesized samples that are not finite were replaced by silence."),
+                         "Synthesized samples that are not finite were replaced by silence."),
               1)
         << ::testing::PrintToString(problems);
 }

@@ -89,7 +89,8 @@ TEST(SongTrackState, SavesTheSameBytesAndAppendsThemBehindTheCallersBytes)
     const juce::ValueTree tree = DefaultVoiceSongTracks::Read(first);
     ASSERT_TRUE(tree.isValid());
     EXPECT_EQ(tree.getProperty("VersionOfAppFileSaved").toString(), "1.12.2.1");
-    EXPECT_EQ(tree.getChildWithName("Song").getChildWithName("Score").getNumChildren(), 3);
+    ASSERT_TRUE(tree.getChildWithName("Song").isValid());
+    EXPECT_EQ(TreeBytes(tree.getChildWithName("Song")), DefaultVoiceSongTracks::SongBytes(*track));
 
     juce::MemoryBlock block("abc", 3);
     track->getStateInformation(block);
@@ -106,8 +107,7 @@ TEST(SongTrackState, ACreatedTrackGetsItsScoreAndVoiceAtOnceWithoutADeviceAndOnl
     EXPECT_TRUE(track->IsStateDirty());
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(f.messages.PumpUntil(
-        [&track]
-        {
+        [&track] {
             return DefaultVoiceSongTracks::Ready(*track) &&
                    track->GetSinger()->GetScore().GetNoteTrack().GetNumEvents() == 4;
         },
@@ -159,7 +159,8 @@ TEST(SongTrackState, AStateWithoutSongKeepsTheScoreAndAVoiceNotInstalledGivesThe
 TEST(SongTrackState, ARefusedImportReturnsFalseAndKeepsTheSongByteForByte)
 {
     DefaultVoiceSongTracks f;
-    const juce::ValueTree other = DefaultVoiceSongTracks::Read(DefaultVoiceSongTracks::Save(*f.Song({"ら", "ら", "ら"})));
+    const juce::ValueTree other =
+        DefaultVoiceSongTracks::Read(DefaultVoiceSongTracks::Save(*f.Song({"ら", "ら", "ら"})));
     // Without a catalogue no voice can be chosen, so the project load is refused.
     SingerProcessor track(nullptr, nullptr, &f.log.pointer, nullptr, nullptr, &f.undo, &f.tempo, &f.timeSignature,
                           &f.key, {}, nullptr, nullptr);
@@ -190,8 +191,8 @@ TEST(SongTrackState, ViewChildrenAreSavedInOneOrderWhateverOrderTheyCameIn)
     DefaultVoiceSongTracks f;
     juce::ValueTree tree = DefaultVoiceSongTracks::Read(DefaultVoiceSongTracks::Save(*f.Song({"さ", "く"})));
     // The editor's own order.
-    for (const char* type : {"ControlPanelStatus", "PanelControllerStatus", "SongEditor", "MainPanelStatus",
-                             "AdjustToolBarStatus"})
+    for (const char* type :
+         {"ControlPanelStatus", "PanelControllerStatus", "SongEditor", "MainPanelStatus", "AdjustToolBarStatus"})
     {
         juce::ValueTree view(type);
         view.setProperty("Mark", type, nullptr);
@@ -210,10 +211,10 @@ TEST(SongTrackState, ViewChildrenAreSavedInOneOrderWhateverOrderTheyCameIn)
     std::vector<std::string> order;
     for (const auto& child : read)
         order.push_back(child.getType().toString().toStdString());
-    const std::vector<std::string> expected{"SongEditor",       "PanelControllerStatus", "ControlPanelStatus",
-                                            "AdjustToolBarStatus", "MainPanelStatus",    "VoiceInformation",
-                                            "GlobalParameters", "Song",                  "Parameter",
-                                            "SignerConfig"};
+    const std::vector<std::string> expected{
+        "SongEditor",      "PanelControllerStatus", "ControlPanelStatus", "AdjustToolBarStatus",
+        "MainPanelStatus", "VoiceInformation",      "GlobalParameters",   "Song",
+        "Parameter",       "SignerConfig"};
     EXPECT_EQ(order, expected);
 }
 
