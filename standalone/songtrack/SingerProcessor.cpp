@@ -20,6 +20,7 @@ constexpr double kLowestRate = 240.0;
 constexpr double kHighestRate = 192000.0;
 // The piece a block is rendered in when prepareToPlay announced nothing.
 constexpr int kDefaultPiece = 512;
+constexpr size_t kReadSlack = 64;
 
 // The five view children, in the order they are imported and saved.
 const char* const kViewTypes[] = {"SongEditor", "PanelControllerStatus", "ControlPanelStatus", "AdjustToolBarStatus",
@@ -80,7 +81,7 @@ SingerProcessor::SingerProcessor(VoiceCatalog* voiceCatalog, SpeakerDataDownload
 {
     lastSeenTime = playStatus.GetSnapshot().position.getTimeInSeconds().orFallback(0.0);
     addParameter(bypass = new juce::AudioParameterBool(juce::ParameterID{"Bypassed", 1}, "Bypassed", false));
-    samples.reserve(kDefaultPiece);
+    samples.reserve(kDefaultPiece + kReadSlack);
     pieceLength = kDefaultPiece;
 }
 
@@ -170,13 +171,13 @@ void SingerProcessor::Attach(ScoreChangeCallback beforeShared, ScoreChangeCallba
     singer->onSharedEditBegin = std::move(beforeShared);
     singer->onSharedEditEnd = std::move(afterShared);
     // The worker calls these: they only set a flag.
-    singer->onSuspend = [this] { renderSuspended = true; };
-    singer->onResume = [this] { renderSuspended = false; };
+    singer->onSuspend = [flag = renderSuspended] { *flag = true; };
+    singer->onResume = [flag = renderSuspended] { *flag = false; };
     // Takes the voice-change hook above as the one to call first.
     auditionSwitch = std::make_unique<AuditionVoiceSwitch>(*singer, audition, auditionEngines);
 }
 
-void SingerProcessor::Unhook()
+void SingerProcessor::Unhook(bool workerHooks)
 {
     if (!singer)
         return;
@@ -187,15 +188,20 @@ void SingerProcessor::Unhook()
     singer->onVoiceChangeBegin = nullptr;
     singer->onSharedEditBegin = nullptr;
     singer->onSharedEditEnd = nullptr;
-    singer->onSuspend = nullptr;
-    singer->onResume = nullptr;
+    // Only once the Singer has stopped rendering: the worker calls these.
+    if (workerHooks)
+    {
+        singer->onSuspend = nullptr;
+        singer->onResume = nullptr;
+    }
 }
 
 SingerProcessor::~SingerProcessor()
 {
     Breadcrumb(SentryWrapper::Normal, "~SingerProcessor");
     stopTimer();
-    Unhook();
+    // The worker's hooks go with the Singer: they touch only the shared flag.
+    Unhook(false);
     masterReference.clear();
     {
         const ClipboardGuard guard;
@@ -253,7 +259,7 @@ void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     if (buffer.getNumChannels() == 0)
         return;
     if (!singer->IsReady() || !singer->HasVoiceInformation() || singer->IsVoiceHashCheckRunning() ||
-        renderSuspended.load())
+        renderSuspended->load())
         return;
     const auto time = status.position.getTimeInSamples();
     if (!time || *time < 0)
@@ -264,7 +270,7 @@ void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 void SingerProcessor::RenderSong(juce::AudioBuffer<float>& buffer, std::int64_t position)
 {
     const int length = buffer.getNumSamples();
-    const int piece = std::max(1, std::min(pieceLength.load(), static_cast<int>(samples.capacity())));
+    const int piece = std::max(1, std::min(pieceLength.load(), static_cast<int>(samples.capacity() - kReadSlack)));
     const double rate = getSampleRate();
     float* left = buffer.getWritePointer(0);
     bool nonFinite = false;
@@ -374,8 +380,9 @@ void SingerProcessor::prepareToPlay(double sampleRate, int blockSize)
         // The audio thread reads the buffer under the callback lock.
         const juce::ScopedLock callback(getCallbackLock());
         const auto wanted = static_cast<size_t>(std::max(blockSize, 1));
-        if (samples.capacity() < wanted)
-            samples.reserve(wanted);
+        // Slack for an engine that rounds a window up by a few samples.
+        if (samples.capacity() < wanted + kReadSlack)
+            samples.reserve(wanted + kReadSlack);
         pieceLength = static_cast<int>(std::max(wanted, static_cast<size_t>(pieceLength.load())));
     }
     ApplyAudioRate(sampleRate);
@@ -520,9 +527,9 @@ std::unique_ptr<Singer> SingerProcessor::DetachSinger()
     JUCE_ASSERT_MESSAGE_THREAD
     if (!singer)
         return {};
-    Unhook();
-    AllTrackNotesMap::getSharedInstance()->removeTrack(singer->GetInstanceId());
     singer->Stop();
+    Unhook(true);
+    AllTrackNotesMap::getSharedInstance()->removeTrack(singer->GetInstanceId());
     singer->UnloadEngine();
     AllSelectedVoicesMap::GetSharedInstance()->Remove(singer->GetInstanceId());
     // The audio thread reads the pointer under the callback lock.

@@ -125,7 +125,8 @@ public:
     SpeakerDataDownloadManager* GetDownloadManager() const { return downloads; }
     juce::ApplicationCommandManager* GetCommandManager() const { return commands; }
     IPlayControl* GetPlayControl() const { return playControl; }
-    // Message thread: the score-change bracket (suspends processing between the two).
+    // Message thread: the score-change bracket (suspends processing between the two), and the
+    // Singer's length and notes (0 and null without a Singer).
     juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction> BeginScoreChange();
     void EndScoreChange(juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction> buffer);
     double GetSynthesizedLengthSeconds() const;
@@ -138,7 +139,7 @@ public:
     // Any thread: whether a clipboard exists now.
     static bool SharedClipboardExists();
 
-    // HVSingerWrapper::VoiceListener: the entries only post their work.
+    // HVSingerWrapper::VoiceListener, any thread: the entries only post their work to the message thread.
     void voiceChanged(const juce::ValueTree&, const juce::ValueTree&) override {}
     void voiceCheckStarted() override {}
     void voiceCheckFinished(bool ok) override;
@@ -150,7 +151,7 @@ private:
                     EngineFactory auditionEngines);
     // Construction steps shared by both constructors.
     void Attach(ScoreChangeCallback beforeShared, ScoreChangeCallback afterShared);
-    void Unhook();
+    void Unhook(bool workerHooks);
     // Audio thread.
     void CheckTransport();
     void RenderSong(juce::AudioBuffer<float>& buffer, std::int64_t position);
@@ -185,8 +186,9 @@ private:
     std::vector<double> samples;
     std::atomic<int> pieceLength{0};
     std::atomic<bool> nonRealtime{false};
-    // Set by the Singer while it renders into a file.
-    std::atomic<bool> renderSuspended{false};
+    // Set by the Singer's worker while it renders into a file; shared with the worker's hooks, which
+    // may outlive a processor that is being destroyed.
+    std::shared_ptr<std::atomic<bool>> renderSuspended = std::make_shared<std::atomic<bool>>(false);
     // Audio thread -> message thread.
     std::atomic<bool> resendRequested{false};
     std::atomic<std::uint64_t> nonFiniteBlocks{0};
