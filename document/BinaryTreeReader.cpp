@@ -27,6 +27,13 @@ constexpr size_t kMinTreeBytes = 4;
 constexpr size_t kMinPropertyBytes = 3;
 constexpr size_t kMinElementBytes = 1;
 
+// As JUCE's own reader converts texts, without its assertion on bytes that are not UTF-8. The
+// std::string's terminator stops a cut sequence at the end.
+juce::String TextOf(const std::string& bytes)
+{
+    return juce::String(juce::CharPointer_UTF8(bytes.data()), juce::CharPointer_UTF8(bytes.data() + bytes.size()));
+}
+
 class Reader
 {
 public:
@@ -36,23 +43,28 @@ public:
     {
         if (depth > kMaxBinaryTreeDepth)
             return fail();
-        std::string type;
-        if (!readText(type) || type.empty())
+        // Emptiness is judged on the converted text, as JUCE does: "\xc0\x80" is an empty name too.
+        std::string typeBytes;
+        if (!readText(typeBytes))
             return fail();
-        juce::ValueTree tree{juce::Identifier(juce::String::fromUTF8(type.data(), static_cast<int>(type.size())))};
+        const juce::String type = TextOf(typeBytes);
+        if (type.isEmpty())
+            return fail();
+        juce::ValueTree tree{juce::Identifier(type)};
 
         int numProperties = 0;
         if (!readCount(numProperties, kMinPropertyBytes))
             return fail();
         for (int i = 0; i < numProperties; ++i)
         {
-            std::string name;
-            if (!readText(name) || name.empty())
+            std::string nameBytes;
+            if (!readText(nameBytes))
                 return fail();
+            const juce::String name = TextOf(nameBytes);
             juce::var value;
-            if (!readValue(value, 1))
+            if (name.isEmpty() || !readValue(value, 1))
                 return fail();
-            tree.setProperty(juce::String::fromUTF8(name.data(), static_cast<int>(name.size())), value, nullptr);
+            tree.setProperty(name, value, nullptr);
         }
 
         int numChildren = 0;
@@ -214,7 +226,7 @@ private:
                 terminator != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(terminator) - next) : payload;
             const std::string text(reinterpret_cast<const char*>(next), length);
             next = payloadEnd;
-            value = juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+            value = TextOf(text);
             return true;
         }
         case kBinary:

@@ -27,8 +27,9 @@ juce::ValueTree Read(const std::string& bytes)
     return readBinaryTree(bytes.data(), bytes.size());
 }
 
-// A song-track state as a track writes it, with every kind of value a property can hold.
-juce::ValueTree TrackState()
+// A song-track state as a track writes it, with every kind of value a property can hold (the
+// stored song makes it some 30 KB).
+juce::ValueTree TrackState(bool withSong = true)
 {
     juce::ValueTree root("StateInformation");
     root.setProperty("VersionOfAppFileSaved", "1.12.2.1", nullptr);
@@ -36,7 +37,10 @@ juce::ValueTree TrackState()
     voice.setProperty("CharacterName", juce::String::fromUTF8("さくら"), nullptr);
     voice.setProperty("VoiceFileName", "Default.voice", nullptr);
     juce::ValueTree symbols("SpecialSymbol");
-    juce::Array<juce::var> texts{"h", juce::var(juce::Array<juce::var>{1, 2.5, juce::var()})};
+    juce::Array<juce::var> inner;
+    inner.add(1, 2.5, juce::var());
+    juce::Array<juce::var> texts;
+    texts.add("h", inner);
     symbols.setProperty("SpecialSymbolBreathy", texts, nullptr);
     symbols.setProperty("Empty", juce::Array<juce::var>(), nullptr);
     voice.appendChild(symbols, nullptr);
@@ -50,13 +54,13 @@ juce::ValueTree TrackState()
     values.setProperty("True", true, nullptr);
     values.setProperty("False", false, nullptr);
     values.setProperty("Void", juce::var(), nullptr);
-    values.setProperty("Undefined", juce::var::undefined(), nullptr);
     values.setProperty("EmptyText", juce::String(), nullptr);
     const char raw[] = {0, 1, 2, 0, static_cast<char>(0xff)};
     values.setProperty("Binary", juce::MemoryBlock(raw, sizeof raw), nullptr);
     values.setProperty("EmptyBinary", juce::MemoryBlock(), nullptr);
     root.appendChild(values, nullptr);
-    root.appendChild(StoredSong(), nullptr);
+    if (withSong)
+        root.appendChild(StoredSong(), nullptr);
     TempoTrack tempo;
     EditedParameters edited;
     edited.vocoderLogF0 = 0.02;
@@ -100,11 +104,19 @@ TEST(BinaryTreeReader, ReadsWhatWriteToStreamWritesAsJuceDoes)
     EXPECT_TRUE(state.getChildWithName("Values")["Int64"].isInt64());
     EXPECT_TRUE(std::isnan(static_cast<double>(state.getChildWithName("Values")["NaN"])));
     EXPECT_EQ(state.getChildWithName("Song").getNumChildren(), StoredSong().getNumChildren());
+
+    // An undefined value reads back as void, as JUCE reads it.
+    juce::ValueTree undefined("T");
+    undefined.setProperty("u", juce::var::undefined(), nullptr);
+    const std::string bytes = TreeBytes(undefined);
+    const juce::ValueTree read = Read(bytes);
+    EXPECT_TRUE(read.hasProperty("u") && read["u"].isVoid());
+    EXPECT_EQ(TreeBytes(read), TreeBytes(juce::ValueTree::readFromData(bytes.data(), bytes.size())));
 }
 
 TEST(BinaryTreeReader, EveryCutOfATreeIsRefused)
 {
-    const std::string bytes = TreeBytes(TrackState());
+    const std::string bytes = TreeBytes(TrackState(false));
     for (size_t size = 0; size < bytes.size(); ++size)
         ASSERT_FALSE(readBinaryTree(bytes.data(), size).isValid()) << size << " of " << bytes.size();
     EXPECT_FALSE(readBinaryTree(nullptr, 0).isValid());

@@ -96,18 +96,21 @@ TEST(ProcessorCommandIDBroadcaster, EditorsComeAndGoWhileTheAudioThreadBroadcast
     ProcessorCommandIDBroadcaster broadcaster;
     GuardedListener resident;
     broadcaster.addProcessorCommandIDListener(&resident);
-    // Registration happens on this thread from here on; the other one only broadcasts.
-    std::atomic<bool> started{false};
+    // Registration happens on this thread from here on; the other one only broadcasts, at least
+    // 100,000 times and for as long as editors come and go.
+    std::atomic<bool> started{false}, changesDone{false};
+    int broadcasts = 0;
     std::thread audio(
         [&]
         {
             started = true;
-            for (int i = 0; i < 100000; ++i)
+            for (; broadcasts < 100000 || !changesDone.load(); ++broadcasts)
                 broadcaster.broadcastProcessorCommandID(1);
         });
     while (!started.load())
         std::this_thread::yield();
     int afterRemoval = 0;
+    int editorCalls = 0;
     for (int i = 0; i < 1000; ++i)
     {
         // Deleted as soon as its removal returns: a later call would be a use after free.
@@ -118,10 +121,13 @@ TEST(ProcessorCommandIDBroadcaster, EditorsComeAndGoWhileTheAudioThreadBroadcast
         broadcaster.removeProcessorCommandIDListener(editor.get());
         editor->removed = true;
         afterRemoval += editor->callsAfterRemoval.load();
+        editorCalls += editor->calls.load();
     }
+    changesDone = true;
     audio.join();
     EXPECT_EQ(afterRemoval, 0);
-    EXPECT_EQ(resident.calls.load(), 100000);
+    EXPECT_GT(editorCalls, 0); // the two threads did overlap
+    EXPECT_EQ(resident.calls.load(), broadcasts);
     EXPECT_EQ(broadcaster.getNumProcessorCommandIDListeners(), 1);
 }
 
