@@ -558,8 +558,11 @@ void HVSingerWrapper::CloseFreezeReader()
     // Freed here, outside the lock, never while the audio thread reads it.
 }
 
-bool HVSingerWrapper::IsFreezeFileName(const juce::String& name)
+bool HVSingerWrapper::IsFreezeFileName(const juce::String& fileName)
 {
+    // A render kept by a closed track carries the "[SAVED]" mark in front of its name.
+    const juce::String saved("[SAVED]");
+    const juce::String name = fileName.startsWith(saved) ? fileName.substring(saved.length()) : fileName;
     if (name.length() != 36 || !name.endsWith(".wav"))
         return false;
     for (int i = 0; i < 32; ++i)
