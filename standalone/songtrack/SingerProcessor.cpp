@@ -153,6 +153,8 @@ void SingerProcessor::Attach(ScoreChangeCallback beforeShared, ScoreChangeCallba
         if (processor == nullptr || !processor->singer)
             return;
         processor->singer->SetPlayCursor(0);
+        if (processor->singer->IsReady())
+            processor->singer->SetFrameParametersToHVSinger();
         if (processor->singer->IsReady() && !processor->nonRealtime.load())
         {
             // Computed now, on the message thread, rather than by the next block.
