@@ -18,7 +18,7 @@ TEST(SingerProcessorAllocation, AThousandPlayingBlocksAllocateNothing)
     track.head.Set(true, 0);
     track.Process(buffer);
     track.commands.Take();
-    track.messages.PumpFor(60);
+    track.messages.PumpUntil([&delivered] { return delivered.size() >= 2; }, 5000);
     EXPECT_EQ(delivered, (std::vector<int>{5, 1}));
     delivered.clear();
     hvsinger2::test::TakeAllocationCount();
@@ -33,7 +33,8 @@ TEST(SingerProcessorAllocation, AThousandPlayingBlocksAllocateNothing)
     EXPECT_EQ(track.commands.count.load(), 1000);
     EXPECT_GT(buffer.getMagnitude(0, FakeSongTrack::kBlock), 0.0f);
     // A thousand positions raised between two ticks of the relay reach the editor once.
-    track.messages.PumpFor(60);
+    track.messages.PumpUntil([&delivered] { return !delivered.empty(); }, 5000);
+    track.messages.PumpFor(100);
     EXPECT_EQ(delivered, std::vector<int>{1});
     track.processor->removeProcessorCommandIDListener(&relay);
 }

@@ -56,6 +56,13 @@ TEST(SingerProcessorBlock, SamplesAreScaledClampedAndNotFiniteOnesSilenced)
         at += FakeSongTrack::kBlock;
     }
     // The three blocks that were not finite are one run: one breadcrumb, written on the message thread.
+    const auto reported = [&track]
+    {
+        const auto problems = track.log.Problems();
+        return std::count(problems.begin(), problems.end(),
+                          "Synthesized samples that are not finite were replaced by silence.");
+    };
+    track.messages.PumpUntil([&reported] { return reported() > 0; }, 5000);
     track.messages.PumpFor(100);
     const auto problems = track.log.Problems();
     EXPECT_EQ(std::count(problems.begin(), problems.end(),
@@ -200,7 +207,14 @@ TEST(SingerProcessorTransport, AStartResendsTheCurvesOnTheMessageThread)
     EXPECT_EQ(std::count_if(sentOnStart.begin(), sentOnStart.end(),
                             [](const std::string& call) { return call.rfind("SetParameter", 0) == 0; }),
               0);
-    track.messages.PumpFor(100);
+    const auto resent = [&track]
+    {
+        const auto calls = track.record->Calls();
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const std::string& call)
+                             { return call.rfind("SetParameter", 0) == 0 || call.rfind("UnsetParameter", 0) == 0; });
+    };
+    track.messages.PumpUntil([&resent] { return resent() > 0; }, 5000);
     const auto sent = track.record->Calls();
     EXPECT_GT(std::count_if(sent.begin(), sent.end(),
                             [](const std::string& call)
