@@ -1,0 +1,133 @@
+#include "document/SampleRingRenderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace
+{
+
+// How long the renderer sleeps when the ring is full or the source has ended, unless a read wakes it.
+constexpr std::chrono::milliseconds kIdleWait{20};
+// After a failed render, so that a failing source does not spin.
+constexpr std::chrono::milliseconds kFailureWait{50};
+
+} // namespace
+
+SampleRingRenderer::SampleRingRenderer(std::size_t capacity, Render render, Changes changes, Length length)
+    : capacity_(std::max<std::size_t>(capacity, 1)), render_(std::move(render)), changes_(std::move(changes)),
+      length_(std::move(length)), ring_(capacity_, 0.0)
+{
+    block_.reserve(capacity_);
+    thread_ = std::thread([this] { Run(); });
+}
+
+SampleRingRenderer::~SampleRingRenderer()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+bool SampleRingRenderer::Read(std::int64_t start, int count, double rate, double* out)
+{
+    bool hit = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const std::int64_t end = start + count;
+        hit = count >= 0 && rate == rate_ && tag_ == changes_() && start >= begin_ && end <= end_;
+        if (hit)
+        {
+            const auto first = static_cast<std::size_t>(start % static_cast<std::int64_t>(capacity_));
+            const std::size_t n = static_cast<std::size_t>(count);
+            const std::size_t head = std::min(n, capacity_ - first);
+            std::copy_n(ring_.begin() + static_cast<std::ptrdiff_t>(first), head, out);
+            std::copy_n(ring_.begin(), n - head, out + head);
+            begin_ = end;
+            wanted_ = end;
+        }
+        else
+        {
+            // What lies before the reader is not needed again.
+            if (rate == rate_ && start > begin_)
+                begin_ = std::min(start, end_);
+            wanted_ = start;
+        }
+        wantedRate_ = rate;
+        wantedBlock_ = std::clamp<int>(count, 0, static_cast<int>(std::min<std::size_t>(capacity_, 1 << 30)));
+    }
+    wake_.notify_one();
+    return hit;
+}
+
+std::int64_t SampleRingRenderer::GetSamplesAhead(std::int64_t start)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (tag_ != changes_() || start < begin_ || start > end_)
+        return 0;
+    return end_ - start;
+}
+
+std::uint64_t SampleRingRenderer::GetFailureCount() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return failures_;
+}
+
+void SampleRingRenderer::Run()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_)
+    {
+        if (wantedBlock_ <= 0 || !(wantedRate_ > 0.0))
+        {
+            wake_.wait(lock);
+            continue;
+        }
+        const std::uint64_t now = changes_();
+        if (tag_ != now || rate_ != wantedRate_ || wanted_ < begin_ || wanted_ > end_)
+        {
+            begin_ = end_ = wanted_;
+            tag_ = now;
+            rate_ = wantedRate_;
+        }
+        const std::int64_t next = end_;
+        const std::int64_t count = std::min<std::int64_t>(wantedBlock_, length_() - next);
+        if (count <= 0 || end_ - begin_ + count > static_cast<std::int64_t>(capacity_))
+        {
+            wake_.wait_for(lock, kIdleWait);
+            continue;
+        }
+        const std::uint64_t tag = tag_;
+        const double rate = rate_;
+        lock.unlock();
+        block_.clear();
+        const bool rendered = render_(next, static_cast<int>(count), rate, block_);
+        // A change that began before the render ended may have reached it.
+        const bool current = changes_() == tag;
+        lock.lock();
+        if (!rendered)
+        {
+            ++failures_;
+            wake_.wait_for(lock, kFailureWait, [this] { return stop_; });
+            continue;
+        }
+        const std::size_t n = std::min<std::size_t>(block_.size(), static_cast<std::size_t>(count));
+        if (n == 0)
+        {
+            wake_.wait_for(lock, kIdleWait);
+            continue;
+        }
+        if (current && tag_ == tag && rate_ == rate && end_ == next)
+        {
+            const auto first = static_cast<std::size_t>(next % static_cast<std::int64_t>(capacity_));
+            const std::size_t head = std::min(n, capacity_ - first);
+            std::copy_n(block_.begin(), head, ring_.begin() + static_cast<std::ptrdiff_t>(first));
+            std::copy_n(block_.begin() + static_cast<std::ptrdiff_t>(head), n - head, ring_.begin());
+            end_ += static_cast<std::int64_t>(n);
+        }
+    }
+}
