@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 namespace
 {
 
-// How long the renderer sleeps when the ring is full or the source has ended, unless a read wakes it.
-constexpr std::chrono::milliseconds kIdleWait{20};
-// After a failed render, so that a failing source does not spin.
-constexpr std::chrono::milliseconds kFailureWait{50};
+// How long the renderer sleeps when the ring is full, the source has ended or nobody read yet: the
+// reader never signals (a wake-up would be a system call on the audio thread), so this is the delay
+// before a freed block is filled again.
+constexpr std::chrono::milliseconds kIdleWait{1};
+// Idle waits after a failed render, so that a failing source does not spin.
+constexpr int kFailureWaits = 50;
+// Tries of the lock before a read gives up on its block.
+constexpr int kLockTries = 16;
 
 } // namespace
 
@@ -24,11 +29,7 @@ SampleRingRenderer::SampleRingRenderer(std::size_t capacity, Render render, Chan
 
 SampleRingRenderer::~SampleRingRenderer()
 {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    stop_ = true;
     thread_.join();
 }
 
@@ -36,7 +37,16 @@ bool SampleRingRenderer::Read(std::int64_t start, int count, double rate, double
 {
     bool hit = false;
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
+        // Never blocks: the renderer holds the lock only to copy a block or move an index, and a
+        // renderer descheduled inside costs this block, not the callback's deadline.
+        std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+        for (int tries = 0; !lock.owns_lock() && tries < kLockTries; ++tries)
+        {
+            std::this_thread::yield();
+            lock.try_lock();
+        }
+        if (!lock.owns_lock())
+            return false;
         const std::int64_t end = start + count;
         hit = count >= 0 && rate == rate_ && tag_ == changes_() && start >= begin_ && end <= end_;
         if (hit)
@@ -59,7 +69,6 @@ bool SampleRingRenderer::Read(std::int64_t start, int count, double rate, double
         wantedRate_ = rate;
         wantedBlock_ = std::clamp<int>(count, 0, static_cast<int>(std::min<std::size_t>(capacity_, 1 << 30)));
     }
-    wake_.notify_one();
     return hit;
 }
 
@@ -80,11 +89,17 @@ std::uint64_t SampleRingRenderer::GetFailureCount() const
 void SampleRingRenderer::Run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    const auto idle = [&lock]
+    {
+        lock.unlock();
+        std::this_thread::sleep_for(kIdleWait);
+        lock.lock();
+    };
     while (!stop_)
     {
         if (wantedBlock_ <= 0 || !(wantedRate_ > 0.0))
         {
-            wake_.wait(lock);
+            idle();
             continue;
         }
         const std::uint64_t now = changes_();
@@ -98,7 +113,7 @@ void SampleRingRenderer::Run()
         const std::int64_t count = std::min<std::int64_t>(wantedBlock_, length_() - next);
         if (count <= 0 || end_ - begin_ + count > static_cast<std::int64_t>(capacity_))
         {
-            wake_.wait_for(lock, kIdleWait);
+            idle();
             continue;
         }
         const std::uint64_t tag = tag_;
@@ -112,13 +127,14 @@ void SampleRingRenderer::Run()
         if (!rendered)
         {
             ++failures_;
-            wake_.wait_for(lock, kFailureWait, [this] { return stop_; });
+            for (int wait = 0; wait < kFailureWaits && !stop_; ++wait)
+                idle();
             continue;
         }
         const std::size_t n = std::min<std::size_t>(block_.size(), static_cast<std::size_t>(count));
         if (n == 0)
         {
-            wake_.wait_for(lock, kIdleWait);
+            idle();
             continue;
         }
         if (current && tag_ == tag && rate_ == rate && end_ == next)

@@ -5,11 +5,11 @@
 // starts again from `start`, in blocks of `count` samples laid on the reader's own block grid (so a
 // reader with a steady block size gets exactly the samples it would have rendered itself).
 //
-// Threads: Read from the audio thread (it takes a mutex that is held only while samples are copied in
-// or out, and allocates nothing); the other methods from any thread; the render, change and length
-// functions run on the renderer's own thread.
+// Threads: Read from the audio thread (it only tries a mutex that is held while samples are copied in
+// or out, never waits for it, makes no system call and allocates nothing); the other methods from any
+// thread; the render, change and length functions run on the renderer's own thread.
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,7 +36,8 @@ public:
     SampleRingRenderer& operator=(const SampleRingRenderer&) = delete;
 
     // Audio. Copies `count` samples from `start` into `out` when the ring holds them (true), else
-    // asks the renderer for them and returns false. `count` must not exceed the capacity.
+    // asks the renderer for them and returns false (also when the renderer holds the lock this very
+    // moment). `count` must not exceed the capacity.
     bool Read(std::int64_t start, int count, double rate, double* out);
     // Any thread: samples held from `start` on for the current change count.
     std::int64_t GetSamplesAhead(std::int64_t start);
@@ -53,7 +54,6 @@ private:
     std::vector<double> ring_;
     std::vector<double> block_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
     // Under mutex_: what the ring holds, [begin_, end_) at `rate_` for `tag_`, and what the reader
     // wants next.
     std::int64_t begin_ = 0;
@@ -64,6 +64,6 @@ private:
     double wantedRate_ = 0.0;
     int wantedBlock_ = 0;
     std::uint64_t failures_ = 0;
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
