@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -156,6 +157,54 @@ TEST(HVSingerWrapperRealtime, BlocksInRealTimeAllocateNothingAfterTheFirstSecond
     allocations = hvsinger2::test::TakeAllocationCount();
     EXPECT_GT(blocks, 300);
     EXPECT_EQ(allocations, 0u);
+}
+
+// Under ThreadSanitizer: an audio thread reads from the ring while the message thread pushes, changes
+// the rate twice and the voice once; afterwards the ring plays again.
+TEST(HVSingerWrapperRealtime, TheRingFollowsPushesARateAndAVoiceChange)
+{
+    RingTrack track;
+    ASSERT_TRUE(track.ok) << track.wrapper->GetLastError();
+    track.wrapper->SetRenderAhead(24000);
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            std::vector<double> out;
+            out.reserve(kBlock);
+            std::int64_t at = 0;
+            while (running)
+            {
+                EXPECT_TRUE(track.wrapper->GetSamples(at, kBlock, kRate, false, out));
+                at = (at + kBlock) % track.length;
+                ++blocks;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    for (int i = 0; i < 30; ++i)
+    {
+        if (i == 10 || i == 20)
+        {
+            EXPECT_TRUE(track.wrapper->SetSampleRate(i == 10 ? 44100 : 48000));
+        }
+        if (i == 15)
+        {
+            track.events.finished = false;
+            ASSERT_TRUE(track.wrapper->SetVoice(DefaultVoiceRecord()));
+            ASSERT_TRUE(track.thread.PumpUntil([&] { return track.events.finished; }, 120000));
+        }
+        EXPECT_TRUE(i % 2 == 0 ? track.wrapper->SetScoreToHVSinger()
+                               : track.wrapper->SetGlobalParameter(1, 0.01 * i) == 0);
+        track.thread.PumpFor(5);
+    }
+    for (int tries = 0; tries < 60000 && track.wrapper->GetSamplesAhead() == 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    running = false;
+    audio.join();
+    EXPECT_GT(blocks.load(), 20);
+    EXPECT_GT(track.wrapper->GetSamplesAhead(), 0);
+    EXPECT_TRUE(track.wrapper->IsReady());
 }
 
 } // namespace
