@@ -13,6 +13,8 @@
 // AfterAnOpeningRest: the first 0.5 s after a 2 s or a 120 s opening rest of a one-note song, one run
 // right after the score is set ("ms"). EditOneNote: one note of the five-minute song raised after a
 // whole render, and the 2 s around it sung again, against the 2 s share of the whole render.
+// "paced" pulls no block before its time in a real-time play, as a callback does. CallbackOverRings
+// plays the tracks through the song track's ring of samples rendered ahead (SampleRingRenderer).
 // Give the workers free cores: `taskset -c 2-11 build/release/bench/bench_RealtimeBlocksBench`.
 
 #include "document/SampleRingRenderer.h"
@@ -366,15 +368,17 @@ BENCHMARK(PullInBlocks)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The example song on 1 or 8 tracks, each through a ring of 2 s that its own renderer thread fills
-// ahead, read by one callback thread at real-time pace, as a host's callback reads its song tracks:
-// "callback_worst_ms" and "callback_p99_ms" over the callbacks (every track's copy), "missed" blocks
-// the ring did not hold in time (all tracks, without the first second), "missed_first_s" within it.
+// The example song on 1 or 8 tracks (or the five-minute song on one), each through a ring of 2 s
+// that its own renderer thread fills ahead, read by one callback thread at real-time pace, as a
+// host's callback reads its song tracks: "callback_worst_ms" and "callback_p99_ms" over the callbacks
+// (every track's copy), "missed" blocks the ring did not hold in time (all tracks, without the first
+// second), "missed_first_s" within it.
 void CallbackOverRings(benchmark::State& state)
 {
     const bool largeVoice = state.range(0) != 0;
-    const int count = static_cast<int>(state.range(1));
-    Tracks tracks(largeVoice, false, count);
+    const bool longSong = state.range(1) != 0;
+    const int count = static_cast<int>(state.range(2));
+    Tracks tracks(largeVoice, longSong, count);
     std::vector<double> times;
     std::vector<std::vector<bool>> missed;
     for (auto _ : state)
@@ -390,9 +394,9 @@ void CallbackOverRings(benchmark::State& state)
             if (missed[t][b])
                 ++(b < firstSecond ? lateFirstSecond : track);
         late += track;
-        std::printf("  %s voice, example song through a ring, track %zu of %d: %llu blocks missed after the first "
-                    "second\n",
-                    largeVoice ? "large" : "default", t + 1, count, static_cast<unsigned long long>(track));
+        std::printf("  %s voice, %s through a ring, track %zu of %d: %llu blocks missed after the first second\n",
+                    largeVoice ? "large" : "default", longSong ? "five-minute song" : "example song", t + 1, count,
+                    static_cast<unsigned long long>(track));
     }
     state.counters["callback_worst_ms"] = figures.worst;
     state.counters["callback_p99_ms"] = figures.p99;
@@ -401,10 +405,12 @@ void CallbackOverRings(benchmark::State& state)
 }
 
 BENCHMARK(CallbackOverRings)
-    ->ArgNames({"large", "tracks"})
-    ->Args({0, 1})
-    ->Args({0, 8})
-    ->Args({1, 8})
+    ->ArgNames({"large", "long", "tracks"})
+    ->Args({0, 0, 1})
+    ->Args({0, 0, 8})
+    ->Args({1, 0, 8})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
