@@ -390,13 +390,18 @@ void CallbackOverRings(benchmark::State& state)
     for (size_t t = 0; t < missed.size(); ++t)
     {
         uint64_t track = 0;
+        double lastMissed = 0;
         for (size_t b = 0; b < missed[t].size(); ++b)
             if (missed[t][b])
+            {
                 ++(b < firstSecond ? lateFirstSecond : track);
+                lastMissed = static_cast<double>(b) * kBlockMs / 1000.0;
+            }
         late += track;
-        std::printf("  %s voice, %s through a ring, track %zu of %d: %llu blocks missed after the first second\n",
+        std::printf("  %s voice, %s through a ring, track %zu of %d: %llu blocks missed after the first second, "
+                    "the last at %.2f s\n",
                     largeVoice ? "large" : "default", longSong ? "five-minute song" : "example song", t + 1, count,
-                    static_cast<unsigned long long>(track));
+                    static_cast<unsigned long long>(track), lastMissed);
     }
     state.counters["callback_worst_ms"] = figures.worst;
     state.counters["callback_p99_ms"] = figures.p99;

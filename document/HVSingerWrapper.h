@@ -248,10 +248,11 @@ public:
     void SetRealtime(bool realtime) { realtime_ = realtime; }
     // Any thread: blocks delivered as silence because their samples were not made yet.
     std::uint64_t GetUnreadyBlockCount() const { return unreadyBlocks_.load(); }
-    // Message thread: with a capacity, real-time reads (without noPrefetch) only copy from a ring of
-    // that many samples that a thread of the wrapper fills ahead of the play cursor, with the samples
-    // a waiting read gives; a block the ring does not hold yet plays as silence and is counted. 0 stops
-    // the thread and reads synthesise on the calling thread again.
+    // Message thread, while no audio thread reads (the ring is read without the wrapper's lock): with
+    // a capacity, real-time reads (without noPrefetch) only copy from a ring of that many samples that
+    // a thread of the wrapper fills ahead of the play cursor, with the samples a waiting read gives; a
+    // block the ring does not hold yet plays as silence and is counted. 0 stops the thread and reads
+    // synthesise on the calling thread again.
     void SetRenderAhead(std::size_t capacity);
     // Any thread: samples the ring holds from the play cursor on (0 without a ring).
     std::int64_t GetSamplesAhead() const;

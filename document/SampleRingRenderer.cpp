@@ -15,7 +15,7 @@ constexpr std::chrono::milliseconds kIdleWait{1};
 // Idle waits after a failed render, so that a failing source does not spin.
 constexpr int kFailureWaits = 50;
 // Tries of the lock before a read gives up on its block.
-constexpr int kLockTries = 16;
+constexpr int kLockTries = 256;
 
 } // namespace
 
@@ -42,7 +42,10 @@ bool SampleRingRenderer::Read(std::int64_t start, int count, double rate, double
         std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
         for (int tries = 0; !lock.owns_lock() && tries < kLockTries; ++tries)
         {
-            std::this_thread::yield();
+            // A pause, not a yield: a yield on a busy machine can give the core away for milliseconds.
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
             lock.try_lock();
         }
         if (!lock.owns_lock())
