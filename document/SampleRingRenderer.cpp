@@ -14,8 +14,9 @@ namespace
 constexpr std::chrono::milliseconds kIdleWait{1};
 // Idle waits after a failed render, so that a failing source does not spin.
 constexpr int kFailureWaits = 50;
-// Tries of the lock before a read gives up on its block.
-constexpr int kLockTries = 256;
+// Tries of the lock before a read gives up on its block (tens of microseconds): the renderer holds it
+// for one block's copy at most, so only a renderer descheduled inside costs a block.
+constexpr int kLockTries = 4096;
 
 } // namespace
 
