@@ -13,8 +13,11 @@
 // AfterAnOpeningRest: the first 0.5 s after a 2 s or a 120 s opening rest of a one-note song, one run
 // right after the score is set ("ms"). EditOneNote: one note of the five-minute song raised after a
 // whole render, and the 2 s around it sung again, against the 2 s share of the whole render.
+// "paced" pulls no block before its time in a real-time play, as a callback does. CallbackOverRings
+// plays the tracks through the song track's ring of samples rendered ahead (SampleRingRenderer).
 // Give the workers free cores: `taskset -c 2-11 build/release/bench/bench_RealtimeBlocksBench`.
 
+#include "document/SampleRingRenderer.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SyntheticVoice.h"
 #include "engine/testing/TempFolder.h"
@@ -138,8 +141,9 @@ public:
     }
 
     // Sets the score on new synthesizers (every cache starts empty), then pulls every track's blocks
-    // at once, each on its own thread; the milliseconds of each block, per track.
-    std::vector<std::vector<double>> Play()
+    // at once, each on its own thread (`paced`: no block before its time in a real-time play from the
+    // start); the milliseconds of each block, per track.
+    std::vector<std::vector<double>> Play(bool paced = false)
     {
         Restart();
         for (auto& singer : singers_)
@@ -147,7 +151,7 @@ public:
         std::vector<std::vector<double>> times(singers_.size());
         std::vector<std::thread> threads;
         for (size_t t = 0; t < singers_.size(); ++t)
-            threads.emplace_back([this, t, &times] { times[t] = PullBlocks(*singers_[t]); });
+            threads.emplace_back([this, t, &times, paced] { times[t] = PullBlocks(*singers_[t], paced); });
         for (std::thread& thread : threads)
             thread.join();
         return times;
@@ -193,13 +197,65 @@ public:
 
     const HVAnalyzedScore& GetScore() const { return score_; }
 
+    // Sets the score on new synthesizers, then plays every track through a ring of `capacity` samples
+    // that a renderer thread per track fills ahead with synchronous runs of the reader's blocks; one
+    // callback thread reads every track's block in turn at real-time pace. The milliseconds of each
+    // callback, and per track the blocks that the ring did not hold in time.
+    std::vector<double> PlayThroughRings(size_t capacity, std::vector<std::vector<bool>>& missed)
+    {
+        // The song's length, from one whole run before the timed play.
+        Restart();
+        Require(singers_.front()->SetScore(score_), "HVSinger::SetScore");
+        Sing(0.0, -1.0);
+        const auto length = static_cast<int64_t>(lastSamples_);
+        Restart();
+        for (auto& singer : singers_)
+            Require(singer->SetScore(score_), "HVSinger::SetScore");
+        std::vector<std::unique_ptr<SampleRingRenderer>> rings;
+        for (auto& singer : singers_)
+            rings.push_back(std::make_unique<SampleRingRenderer>(
+                capacity,
+                [&singer](int64_t start, int count, double rate, std::vector<double>& out)
+                {
+                    HVSynthCondition condition;
+                    condition.SetBeginTime(static_cast<double>(start) / rate);
+                    condition.SetEndTime(static_cast<double>(start + count) / rate);
+                    condition.SetWaveformBuffer(&out);
+                    return singer->Synthesize(condition, false) == 0;
+                },
+                [] { return uint64_t{0}; }, [length] { return length; }));
+        missed.assign(rings.size(), {});
+        std::vector<double> times;
+        std::vector<double> block(kBlock);
+        auto due = std::chrono::steady_clock::now();
+        for (int64_t at = 0; at < length; at += kBlock)
+        {
+            std::this_thread::sleep_until(due);
+            due += std::chrono::nanoseconds(1000000000LL * static_cast<int64_t>(kBlock) / static_cast<int64_t>(kRate));
+            const int count = static_cast<int>(std::min<int64_t>(kBlock, length - at));
+            const auto start = std::chrono::steady_clock::now();
+            for (size_t t = 0; t < rings.size(); ++t)
+                missed[t].push_back(!rings[t]->Read(at, count, kRate, block.data()));
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        return times;
+    }
+
 private:
-    static std::vector<double> PullBlocks(HVSinger& singer)
+    static std::vector<double> PullBlocks(HVSinger& singer, bool paced)
     {
         std::vector<double> times;
         std::vector<double> block;
+        auto due = std::chrono::steady_clock::now();
         for (uint64_t b = 0;; ++b)
         {
+            if (paced)
+            {
+                std::this_thread::sleep_until(due);
+                due +=
+                    std::chrono::nanoseconds(1000000000LL * static_cast<int64_t>(kBlock) / static_cast<int64_t>(kRate));
+            }
             HVSynthCondition condition;
             condition.SetBeginTime(static_cast<double>(b * kBlock) / kRate);
             condition.SetEndTime(static_cast<double>((b + 1) * kBlock) / kRate);
@@ -264,23 +320,24 @@ void PullInBlocks(benchmark::State& state)
     const bool largeVoice = state.range(0) != 0;
     const bool longSong = state.range(1) != 0;
     const int count = static_cast<int>(state.range(2));
+    const bool paced = state.range(3) != 0;
     Tracks tracks(largeVoice, longSong, count);
     std::vector<TrackFigures> figures;
     for (auto _ : state)
     {
         figures.clear();
-        for (const std::vector<double>& times : tracks.Play())
+        for (const std::vector<double>& times : tracks.Play(paced))
             figures.push_back(FiguresOf(times));
     }
     TrackFigures all;
     for (size_t t = 0; t < figures.size(); ++t)
     {
         const TrackFigures& f = figures[t];
-        std::printf("  %s voice, %s, track %zu of %d: rtf %.3f, p99 %.2f ms, worst %.2f ms at %.2f s (after the "
+        std::printf("  %s voice, %s%s, track %zu of %d: rtf %.3f, p99 %.2f ms, worst %.2f ms at %.2f s (after the "
                     "first block %.2f, after the first second %.2f), %llu blocks over %.1f ms\n",
-                    largeVoice ? "large" : "default", longSong ? "five-minute song" : "example song", t + 1, count,
-                    f.rtf, f.p99, f.worst, f.worstAt, f.worstAfterFirst, f.worstAfterOneSecond,
-                    static_cast<unsigned long long>(f.late), kBlockMs);
+                    largeVoice ? "large" : "default", longSong ? "five-minute song" : "example song",
+                    paced ? " paced" : "", t + 1, count, f.rtf, f.p99, f.worst, f.worstAt, f.worstAfterFirst,
+                    f.worstAfterOneSecond, static_cast<unsigned long long>(f.late), kBlockMs);
         all.rtf += f.rtf / static_cast<double>(figures.size());
         all.p99 = std::max(all.p99, f.p99);
         all.worst = std::max(all.worst, f.worst);
@@ -297,13 +354,68 @@ void PullInBlocks(benchmark::State& state)
 }
 
 BENCHMARK(PullInBlocks)
+    ->ArgNames({"large", "long", "tracks", "paced"})
+    ->Args({0, 0, 1, 0})
+    ->Args({0, 1, 1, 0})
+    ->Args({1, 0, 1, 0})
+    ->Args({1, 1, 1, 0})
+    ->Args({0, 0, 8, 0})
+    ->Args({1, 0, 8, 0})
+    ->Args({1, 1, 1, 1})
+    ->Args({0, 0, 8, 1})
+    ->Args({1, 0, 8, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The example song on 1 or 8 tracks (or the five-minute song on one), each through a ring of 2 s
+// that its own renderer thread fills ahead, read by one callback thread at real-time pace, as a
+// host's callback reads its song tracks: "callback_worst_ms" and "callback_p99_ms" over the callbacks
+// (every track's copy), "missed" blocks the ring did not hold in time (all tracks, without the first
+// second), "missed_first_s" within it.
+void CallbackOverRings(benchmark::State& state)
+{
+    const bool largeVoice = state.range(0) != 0;
+    const bool longSong = state.range(1) != 0;
+    const int count = static_cast<int>(state.range(2));
+    Tracks tracks(largeVoice, longSong, count);
+    std::vector<double> times;
+    std::vector<std::vector<bool>> missed;
+    for (auto _ : state)
+        times = tracks.PlayThroughRings(2 * kRate, missed);
+    const TrackFigures figures = FiguresOf(times);
+    uint64_t late = 0;
+    uint64_t lateFirstSecond = 0;
+    const auto firstSecond = static_cast<size_t>(kRate / kBlock);
+    for (size_t t = 0; t < missed.size(); ++t)
+    {
+        uint64_t track = 0;
+        double lastMissed = 0;
+        for (size_t b = 0; b < missed[t].size(); ++b)
+            if (missed[t][b])
+            {
+                ++(b < firstSecond ? lateFirstSecond : track);
+                lastMissed = static_cast<double>(b) * kBlockMs / 1000.0;
+            }
+        late += track;
+        std::printf("  %s voice, %s through a ring, track %zu of %d: %llu blocks missed after the first second, "
+                    "the last at %.2f s\n",
+                    largeVoice ? "large" : "default", longSong ? "five-minute song" : "example song", t + 1, count,
+                    static_cast<unsigned long long>(track), lastMissed);
+    }
+    state.counters["callback_worst_ms"] = figures.worst;
+    state.counters["callback_p99_ms"] = figures.p99;
+    state.counters["missed"] = static_cast<double>(late);
+    state.counters["missed_first_s"] = static_cast<double>(lateFirstSecond);
+}
+
+BENCHMARK(CallbackOverRings)
     ->ArgNames({"large", "long", "tracks"})
     ->Args({0, 0, 1})
-    ->Args({0, 1, 1})
-    ->Args({1, 0, 1})
-    ->Args({1, 1, 1})
     ->Args({0, 0, 8})
     ->Args({1, 0, 8})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,6 +1,7 @@
 #include "document/HVSingerWrapper.h"
 
 #include "document/AllSelectedVoicesMap.h"
+#include "document/ChangeCountingEngine.h"
 #include "document/DocumentSettings.h"
 #include "document/LyricRules.h"
 #include "document/Md5.h"
@@ -156,7 +157,8 @@ HVSingerWrapper::HVSingerWrapper(SentryWrapper* const& sink, const juce::Identif
                                  juce::UndoManager* undoManager, TempoTrack* tempo, TimeSignatureTrack* timeSignature,
                                  KeyTrack* key, std::unique_ptr<SingerEngine> engine)
     : sink_(sink), stateType_(stateType), undoManager_(undoManager ? undoManager : &ownUndoManager_),
-      globalParameters_(kGlobalParameters), score_(tempo, timeSignature, key), engine_(std::move(engine)),
+      globalParameters_(kGlobalParameters), score_(tempo, timeSignature, key),
+      engine_(std::make_unique<ChangeCountingEngine>(std::move(engine))),
       selectedVoices_(AllSelectedVoicesMap::GetSharedInstance())
 {
     weakThis_ = this;
@@ -165,6 +167,7 @@ HVSingerWrapper::HVSingerWrapper(SentryWrapper* const& sink, const juce::Identif
 
 HVSingerWrapper::~HVSingerWrapper()
 {
+    ahead_.reset();
     InvalidateFrameParameterReferences();
     StopHashCheck();
     cancelPendingUpdate();
@@ -1106,18 +1109,23 @@ bool HVSingerWrapper::Synthesise(const SingerEngine::Window& window, std::int64_
     if (!ready)
     {
         out.assign(static_cast<size_t>(std::max<std::int64_t>(available, 0)), 0.0);
-        ++unreadyBlocks_;
-        if (!inUnreadyRun_.exchange(true))
-        {
-            ++unreadyRuns_;
-            triggerAsyncUpdate();
-        }
+        NoteUnreadyBlock();
     }
     else
     {
         inUnreadyRun_ = false;
     }
     return true;
+}
+
+void HVSingerWrapper::NoteUnreadyBlock()
+{
+    ++unreadyBlocks_;
+    if (!inUnreadyRun_.exchange(true))
+    {
+        ++unreadyRuns_;
+        triggerAsyncUpdate();
+    }
 }
 
 bool HVSingerWrapper::GetSamples(std::int64_t startSample, int count, double sampleRate, bool noPrefetch,
@@ -1146,6 +1154,22 @@ bool HVSingerWrapper::GetSamples(std::int64_t startSample, int count, double sam
     window.end = static_cast<double>(cursor + count) / sampleRate;
     window.noPrefetch = noPrefetch;
     const std::int64_t available = std::min<std::int64_t>(count, static_cast<std::int64_t>(length) - cursor);
+    if (ahead_ && realtime_ && !noPrefetch && available > 0)
+    {
+        // Only a copy here: `out` keeps its capacity from block to block, so nothing is allocated.
+        out.resize(static_cast<size_t>(available));
+        if (ahead_->Read(cursor, static_cast<int>(available), sampleRate, out.data()))
+        {
+            inUnreadyRun_ = false;
+        }
+        else
+        {
+            std::fill(out.begin(), out.end(), 0.0);
+            NoteUnreadyBlock();
+        }
+        playCursor_ += available;
+        return true;
+    }
     if (!Synthesise(window, available, out))
         return false;
     playCursor_ += static_cast<std::int64_t>(out.size());

@@ -15,6 +15,7 @@
 #include "document/INoteChanges.h"
 #include "document/ISongRange.h"
 #include "document/ParameterInterfaces.h"
+#include "document/SampleRingRenderer.h"
 #include "document/Score.h"
 #include "document/SingerEngine.h"
 
@@ -247,6 +248,14 @@ public:
     void SetRealtime(bool realtime) { realtime_ = realtime; }
     // Any thread: blocks delivered as silence because their samples were not made yet.
     std::uint64_t GetUnreadyBlockCount() const { return unreadyBlocks_.load(); }
+    // Message thread, while no audio thread reads (the ring is read without the wrapper's lock): with
+    // a capacity, real-time reads (without noPrefetch) only copy from a ring of that many samples that
+    // a thread of the wrapper fills ahead of the play cursor, with the samples a waiting read gives; a
+    // block the ring does not hold yet plays as silence and is counted. 0 stops the thread and reads
+    // synthesise on the calling thread again.
+    void SetRenderAhead(std::size_t capacity);
+    // Any thread: samples the ring holds from the play cursor on (0 without a ring).
+    std::int64_t GetSamplesAhead() const;
     // Any thread.
     void SetPlayCursor(std::int64_t position) { playCursor_.store(position); }
     std::int64_t GetPlayCursor() const { return playCursor_.load(); }
@@ -376,6 +385,9 @@ private:
     bool UpdateLength(bool report);
     bool RunWarmUp();
     bool Synthesise(const SingerEngine::Window& window, std::int64_t available, std::vector<double>& out);
+    void NoteUnreadyBlock();
+    // The ring's renderer thread: one waiting read of a block (false while a render or export runs).
+    bool RenderAhead(std::int64_t start, int count, double rate, std::vector<double>& out);
     // Message thread: the check thread's result.
     void VoiceCheckFinished(bool ok, const juce::ValueTree& voiceInformation, const VoiceFiles& files);
     void StopHashCheck();
@@ -428,6 +440,7 @@ private:
     std::atomic<std::int64_t> expectedSamples_{0};
     std::unique_ptr<juce::TemporaryFile> exportFile_;
     std::atomic<bool> realtime_{true};
+    std::unique_ptr<SampleRingRenderer> ahead_;
     std::atomic<std::uint64_t> unreadyBlocks_{0};
     std::atomic<bool> inUnreadyRun_{false};
     std::atomic<std::uint64_t> unreadyRuns_{0};
