@@ -28,4 +28,35 @@ void pumpFor(juce::RelativeTime time)
     while (juce::Time::getMillisecondCounterHiRes() < end);
 }
 
+namespace
+{
+
+bool anyLoading(juce::Component& component, const std::function<bool(juce::Component&)>& loading)
+{
+    if (!component.isShowing())
+        return false;
+    if (loading(component))
+        return true;
+    for (auto* child : component.getChildren())
+        if (anyLoading(*child, loading))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool pumpUntilPaintLoadsNothing(juce::Component& root, const std::function<bool(juce::Component&)>& loading,
+                                const char* what, juce::RelativeTime timeout)
+{
+    return pumpUntil(
+        [&]
+        {
+            if (anyLoading(root, loading))
+                return false;
+            root.createComponentSnapshot(root.getLocalBounds(), true, 1.0f);
+            return !anyLoading(root, loading);
+        },
+        what, timeout);
+}
+
 } // namespace editor_testing

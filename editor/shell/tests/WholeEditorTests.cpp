@@ -7,7 +7,10 @@
 #include "document/LyricRules.h"
 #include "document/SingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
+#include "editor/curves/AcousticFeaturePanel.h"
 #include "editor/curves/CurveMarkers.h"
+#include "editor/curves/DetailedVibratoPanel.h"
+#include "editor/curves/SimplifiedVibratoPanel.h"
 #include "editor/pianoroll/KeyRows.h"
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/widgets/CommandTable.h"
@@ -25,6 +28,16 @@
 
 namespace
 {
+
+// A curve panel loads the sung curve it shows in chunks, one a timer tick, until it has all of it.
+bool loadingCurve(juce::Component& component)
+{
+    const auto* timer = dynamic_cast<juce::Timer*>(&component);
+    return timer != nullptr && timer->isTimerRunning() &&
+           (dynamic_cast<AcousticFeaturePanel*>(&component) != nullptr ||
+            dynamic_cast<DetailedVibratoPanel*>(&component) != nullptr ||
+            dynamic_cast<SimplifiedVibratoPanel*>(&component) != nullptr);
+}
 using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 
@@ -200,8 +213,7 @@ struct WholeEditor : ::testing::Test
         state.song = singer->GetScore().CreateSongTree().toXmlString();
         state.samples = render();
         state.undoSteps = undo.getUndoDescriptions().size();
-        // The curve panels fetch the sung curves in chunks, one a timer tick.
-        pumpFor(juce::RelativeTime::milliseconds(1000));
+        editor_testing::pumpUntilPaintLoadsNothing(*panel, loadingCurve, "the shown curves");
         editor_testing::saveScreenshot(driver->snapshot(), name);
         return state;
     }
