@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace editor_testing
 {
 
@@ -26,6 +28,19 @@ void pumpFor(juce::RelativeTime time)
     do
         juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
     while (juce::Time::getMillisecondCounterHiRes() < end);
+}
+
+bool pumpPosted(int generations)
+{
+    for (int k = 0; k < generations; ++k)
+    {
+        // The queue is first in, first out: the marker arrives after everything posted before it.
+        auto delivered = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([delivered] { *delivered = true; });
+        if (!pumpUntil([&] { return *delivered; }, "the posted messages"))
+            return false;
+    }
+    return true;
 }
 
 namespace
