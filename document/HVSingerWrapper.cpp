@@ -630,20 +630,24 @@ bool HVSingerWrapper::SetScoreToHVSinger()
     generatedTiming_.clear();
     sentTiming_.clear();
     // Both passes are analysed before either is written, so that a failure leaves the notes alone.
+    // Without any phonemes given in a lyric the lyric-only pass sends the same score: its analysis
+    // is the first one.
+    const bool sameScore = score_.SendsSameLyricTextOnly(symbols, true);
     hvsinger2::HVScore lyricOnly;
     SingerEngine::Analysis lyricAnalysed;
-    bool ok = score_.CopyToHVScore(lyricOnly, symbols, true, true);
+    bool ok = sameScore || score_.CopyToHVScore(lyricOnly, symbols, true, true);
     if (!ok)
         ReportProblem("Failed to copy Score to HVScore.", false);
-    else if (engine_->Analyze(lyricOnly, lyricAnalysed) != 0)
+    else if (!sameScore && engine_->Analyze(lyricOnly, lyricAnalysed) != 0)
     {
         ReportProblem("Failed to analyze score.", false);
         ok = false;
     }
     if (ok)
     {
+        const SingerEngine::Analysis& lyricPass = sameScore ? analysed : lyricAnalysed;
         score_.WriteAnalysedPhonemes(analysed.phonemes, analysed.flags, ids::Phoneme);
-        score_.WriteAnalysedPhonemes(lyricAnalysed.phonemes, lyricAnalysed.flags, ids::DefaultPhoneme);
+        score_.WriteAnalysedPhonemes(lyricPass.phonemes, lyricPass.flags, ids::DefaultPhoneme);
     }
     UpdateLengthAfterPush(ok);
     return ok;

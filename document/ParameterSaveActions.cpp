@@ -141,7 +141,7 @@ FrameParameterSave::FrameParameterSave(HVSingerWrapper& wrapper, int type, int m
         saved_ = *array;
 }
 
-bool FrameParameterSave::Apply(bool restore)
+bool FrameParameterSave::Put(bool restore)
 {
     std::vector<double>* array = wrapper_.GetEditedFrameArray(type_);
     if (!array)
@@ -150,17 +150,32 @@ bool FrameParameterSave::Apply(bool restore)
         *array = saved_;
     else
         array->clear();
-    return !wrapper_.IsReady() || wrapper_.SetFrameParametersToHVSinger();
+    return true;
 }
 
 bool FrameParameterSave::perform()
 {
-    return Apply(mode_ == 0);
+    return Put(mode_ == 0);
 }
 
 bool FrameParameterSave::undo()
 {
-    return Apply(true);
+    return Put(true);
+}
+
+bool RestoreFrames(HVSingerWrapper& wrapper, std::array<std::unique_ptr<FrameParameterSave>, 6>& saves, bool forward)
+{
+    bool any = false;
+    for (auto& save : saves)
+    {
+        if (!save)
+            continue;
+        any = true;
+        if (!(forward ? save->perform() : save->undo()))
+            return false;
+    }
+    // Each push of the curves cancels the engine's running work: one push for all six.
+    return !any || !wrapper.IsReady() || wrapper.SetFrameParametersToHVSinger();
 }
 
 // Follows where the notes of the note track go between the snapshot and the first perform.
@@ -359,11 +374,11 @@ ParameterSaveActionBeforeScoreChange::ParameterSaveActionBeforeScoreChange(HVSin
 
 bool ParameterSaveActionBeforeScoreChange::undo()
 {
+    const juce::ScopedLock engine(wrapper_.GetEngineLock());
     wrapper_.InvalidateSynthesizedLength();
     bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
     ok = ok && buffer_->timing.undo();
-    for (auto& frame : buffer_->frames)
-        ok = ok && frame->undo();
+    ok = ok && RestoreFrames(wrapper_, buffer_->frames, false);
     if (!ok)
         wrapper_.NotifyEditFailure(kEngineRefusedOnUndo);
     wrapper_.GetScore().sendChangeMessage();
@@ -380,11 +395,11 @@ bool ParameterSaveActionAfterScoreChange::perform()
 {
     const bool first = !performed_;
     performed_ = true;
+    const juce::ScopedLock engine(wrapper_.GetEngineLock());
     wrapper_.InvalidateSynthesizedLength();
     bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
     ok = ok && buffer_->timing.perform();
-    for (auto& frame : buffer_->frames)
-        ok = ok && frame->perform();
+    ok = ok && RestoreFrames(wrapper_, buffer_->frames, true);
     if (!ok && first)
         return false;
     if (!ok)
@@ -399,6 +414,7 @@ bool SingleParameterAction::perform()
 {
     const bool first = !performed_;
     performed_ = true;
+    const juce::ScopedLock engine(wrapper_.GetEngineLock());
     if (Apply(true))
         return true;
     if (first)
@@ -409,6 +425,7 @@ bool SingleParameterAction::perform()
 
 bool SingleParameterAction::undo()
 {
+    const juce::ScopedLock engine(wrapper_.GetEngineLock());
     if (!Apply(false))
         wrapper_.NotifyEditFailure(kEngineRefusedOnUndo);
     return true;
@@ -470,10 +487,7 @@ bool DurationParameterChange::Apply(bool forward)
         list[static_cast<size_t>(start_ + k)] = values[k];
     if (!wrapper_.SetElapsedTimeParameterToHVSinger(list))
         return false;
-    for (auto& save : saves_)
-        if (save && !(forward ? save->perform() : save->undo()))
-            return false;
-    return true;
+    return RestoreFrames(wrapper_, saves_, forward);
 }
 
 GlobalParameterChange::GlobalParameterChange(HVSingerWrapper& wrapper, int index, double value)
@@ -589,12 +603,10 @@ void MakeLoadSaves(HVSingerWrapper& wrapper, Buffer& buffer, const std::array<do
 }
 
 template <typename Buffer>
-bool SaveSteps(Buffer& buffer, bool forward)
+bool SaveSteps(HVSingerWrapper& wrapper, Buffer& buffer, bool forward)
 {
-    bool ok = forward ? buffer.timing.perform() : buffer.timing.undo();
-    for (auto& frame : buffer.frames)
-        ok = ok && (forward ? frame->perform() : frame->undo());
-    return ok;
+    const bool ok = forward ? buffer.timing.perform() : buffer.timing.undo();
+    return ok && RestoreFrames(wrapper, buffer.frames, forward);
 }
 
 template <typename Buffer>
@@ -613,13 +625,14 @@ bool GlobalSteps(Buffer& buffer, bool forward)
 template <typename Buffer>
 bool LoadStep(HVSingerWrapper& wrapper, Buffer& buffer, bool forward, bool refuseFailure)
 {
+    const juce::ScopedLock engine(wrapper.GetEngineLock());
     wrapper.InvalidateSynthesizedLength();
     bool ok = !wrapper.IsReady() || wrapper.SetScoreToHVSinger();
     ok = ok && (forward ? buffer.vocoder.perform() : buffer.vocoder.undo());
     if constexpr (requires { buffer.ratios; })
         ok = ok && (forward ? buffer.ratios.perform() : buffer.ratios.undo());
     ok = ok && GlobalSteps(buffer, forward);
-    ok = ok && SaveSteps(buffer, forward);
+    ok = ok && SaveSteps(wrapper, buffer, forward);
     if (!ok && refuseFailure)
         return false;
     if (!ok)

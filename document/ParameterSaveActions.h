@@ -11,7 +11,8 @@
 // an undo or a redo is reported but never fails the action: the undo manager would otherwise throw
 // the whole history away. Every action counts 10 units and none coalesces.
 //
-// Threads: message thread only, inside the undo manager's perform, undo and redo; no locks.
+// Threads: message thread only, inside the undo manager's perform, undo and redo. The actions that
+// send to the engine hold the wrapper's engine lock across all their engine calls.
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -47,18 +48,23 @@ bool BuildTimingSpans(const std::vector<std::string>& phonemes, const Score& sco
 class FrameParameterSave
 {
 public:
-    // mode 0 restores the saved curve after the edit, mode 1 empties it.
+    // mode 0 restores the saved curve after the edit, mode 1 empties it. perform and undo only put
+    // the wrapper's curve in place: RestoreFrames sends the six of a snapshot in one push.
     FrameParameterSave(HVSingerWrapper& wrapper, int type, int mode);
     bool perform();
     bool undo();
 
 private:
-    bool Apply(bool restore);
+    bool Put(bool restore);
     HVSingerWrapper& wrapper_;
     int type_;
     int mode_;
     std::vector<double> saved_;
 };
+
+// Puts each present snapshot's curve in place (perform when `forward`, else undo), then sends the
+// curves once when the wrapper is ready; true without any snapshot.
+bool RestoreFrames(HVSingerWrapper& wrapper, std::array<std::unique_ptr<FrameParameterSave>, 6>& saves, bool forward);
 
 class DurationParameterSave
 {

@@ -73,6 +73,9 @@ public:
     // engine refuses a mark, a note or a closing rest (the engine score is then partial).
     bool CopyToHVScore(hvsinger2::IHVScore& score, const juce::ValueTree& symbols, bool substituteSymbols,
                        bool lyricTextOnly) const;
+    // Whether CopyToHVScore sends the same score with and without `lyricTextOnly` (no note from
+    // measure 1 on has bracketed or remembered phonemes), so that one analysis serves both.
+    bool SendsSameLyricTextOnly(const juce::ValueTree& symbols, bool substituteSymbols) const;
     // Writes the analysed phoneme labels (with one flag word each) back into the notes from measure 1
     // on, as "Phoneme" or "DefaultPhoneme" (`target`), without undo. Nothing happens when the lists
     // differ in length or the target is neither.

@@ -290,6 +290,16 @@ bool Score::CopyToHVScore(hvsinger2::IHVScore& engine, const juce::ValueTree& sy
     return rest(MeasureLengthAt(*timeSignatureTrack_, measureEnd.value)) == kAccepted;
 }
 
+bool Score::SendsSameLyricTextOnly(const juce::ValueTree& symbols, bool substituteSymbols) const
+{
+    const std::int64_t first = MeasureLengthAt(*timeSignatureTrack_, 0);
+    for (const auto& note : noteTrack_.GetTree())
+        if (EventTrack::ClockOf(note) >= first &&
+            LyricToSend(note, symbols, substituteSymbols, true) != LyricToSend(note, symbols, substituteSymbols, false))
+            return false;
+    return true;
+}
+
 void Score::WriteAnalysedPhonemes(const std::vector<std::string>& names, const std::vector<std::uint64_t>& flags,
                                   const juce::Identifier& target)
 {

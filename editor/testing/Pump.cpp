@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace editor_testing
 {
 
@@ -26,6 +28,50 @@ void pumpFor(juce::RelativeTime time)
     do
         juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
     while (juce::Time::getMillisecondCounterHiRes() < end);
+}
+
+bool pumpPosted(int generations)
+{
+    for (int k = 0; k < generations; ++k)
+    {
+        // The queue is first in, first out: the marker arrives after everything posted before it.
+        auto delivered = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([delivered] { *delivered = true; });
+        if (!pumpUntil([&] { return *delivered; }, "the posted messages"))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+
+bool anyLoading(juce::Component& component, const std::function<bool(juce::Component&)>& loading)
+{
+    if (!component.isShowing())
+        return false;
+    if (loading(component))
+        return true;
+    for (auto* child : component.getChildren())
+        if (anyLoading(*child, loading))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool pumpUntilPaintLoadsNothing(juce::Component& root, const std::function<bool(juce::Component&)>& loading,
+                                const char* what, juce::RelativeTime timeout)
+{
+    return pumpUntil(
+        [&]
+        {
+            if (anyLoading(root, loading))
+                return false;
+            root.createComponentSnapshot(root.getLocalBounds(), true, 1.0f);
+            return !anyLoading(root, loading);
+        },
+        what, timeout);
 }
 
 } // namespace editor_testing

@@ -2,6 +2,7 @@
 // Runs the message loop while a test waits for something the GUI does asynchronously. Message thread.
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
@@ -15,5 +16,15 @@ bool pumpUntil(const std::function<bool()>& done, const char* what,
 
 // Dispatches whatever messages are waiting, for about `time`.
 void pumpFor(juce::RelativeTime time);
+
+// Dispatches messages until those posted before the call have been delivered, and the ones they
+// posted in turn, `generations` deep (timers and display events are not waited for).
+bool pumpPosted(int generations = 3);
+
+// For views that start loading what they show from paint() and stop once it has come: dispatches
+// messages until no showing component under `root` is `loading` and a paint of `root` (as a
+// screenshot makes) starts nothing again. The timeout fails the running test, naming `what`.
+bool pumpUntilPaintLoadsNothing(juce::Component& root, const std::function<bool(juce::Component&)>& loading,
+                                const char* what, juce::RelativeTime timeout = juce::RelativeTime::seconds(60));
 
 } // namespace editor_testing

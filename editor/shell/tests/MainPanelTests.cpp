@@ -9,6 +9,9 @@
 #include "document/SingerEngine.h"
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
+#include "editor/curves/AcousticFeaturePanel.h"
+#include "editor/curves/DetailedVibratoPanel.h"
+#include "editor/curves/SimplifiedVibratoPanel.h"
 #include "editor/pianoroll/KeyRows.h"
 #include "editor/properties/MarkLabel.h"
 #include "editor/shell/settings/Config.h"
@@ -30,6 +33,16 @@
 
 namespace
 {
+
+// A curve panel loads the sung curve it shows in chunks, one a timer tick, until it has all of it.
+bool loadingCurve(juce::Component& component)
+{
+    const auto* timer = dynamic_cast<juce::Timer*>(&component);
+    return timer != nullptr && timer->isTimerRunning() &&
+           (dynamic_cast<AcousticFeaturePanel*>(&component) != nullptr ||
+            dynamic_cast<DetailedVibratoPanel*>(&component) != nullptr ||
+            dynamic_cast<SimplifiedVibratoPanel*>(&component) != nullptr);
+}
 using Axis = MainPanel::Axis;
 
 // The panel's owner: it counts view changes and play-position requests and, as the command target the
@@ -1017,8 +1030,7 @@ struct MainPanelWindow : ::testing::Test
     double start() { return panel().getScrollBar(Axis::horizontal).getCurrentRangeStart(); }
     void screenshot(const juce::String& variant)
     {
-        // The curve panels fetch the sung curves in chunks, one a timer tick.
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(1500));
+        editor_testing::pumpUntilPaintLoadsNothing(panel(), loadingCurve, "the shown curves");
         editor_testing::saveScreenshot(driver->snapshot(), variant);
     }
 

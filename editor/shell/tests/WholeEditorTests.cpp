@@ -7,7 +7,10 @@
 #include "document/LyricRules.h"
 #include "document/SingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
+#include "editor/curves/AcousticFeaturePanel.h"
 #include "editor/curves/CurveMarkers.h"
+#include "editor/curves/DetailedVibratoPanel.h"
+#include "editor/curves/SimplifiedVibratoPanel.h"
 #include "editor/pianoroll/KeyRows.h"
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/widgets/CommandTable.h"
@@ -25,6 +28,16 @@
 
 namespace
 {
+
+// A curve panel loads the sung curve it shows in chunks, one a timer tick, until it has all of it.
+bool loadingCurve(juce::Component& component)
+{
+    const auto* timer = dynamic_cast<juce::Timer*>(&component);
+    return timer != nullptr && timer->isTimerRunning() &&
+           (dynamic_cast<AcousticFeaturePanel*>(&component) != nullptr ||
+            dynamic_cast<DetailedVibratoPanel*>(&component) != nullptr ||
+            dynamic_cast<SimplifiedVibratoPanel*>(&component) != nullptr);
+}
 using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 
@@ -142,11 +155,12 @@ struct WholeEditor : ::testing::Test
         invoke(34);
         driver->click(at(bar / 2, 75.5));
         pumpUntil([this] { return driver->peer().isFocused(); }, "the window focused");
-        settle();
+        pumpFor(juce::RelativeTime::milliseconds(200));
         return true;
     }
 
-    void settle() { pumpFor(juce::RelativeTime::milliseconds(200)); }
+    // The edits themselves are synchronous; what follows them in the panel comes as posted messages.
+    void settle() { editor_testing::pumpPosted(); }
     void invoke(juce::CommandID id)
     {
         EXPECT_TRUE(commands.invokeDirectly(id, false)) << id;
@@ -185,6 +199,9 @@ struct WholeEditor : ::testing::Test
         return sung;
     }
 
+    // Steps 1 to 6 through the window, each checked; `states` gets the state after each.
+    void enterAndEdit(std::vector<State>& states);
+
     State capture(const juce::String& name)
     {
         settle();
@@ -200,8 +217,7 @@ struct WholeEditor : ::testing::Test
         state.song = singer->GetScore().CreateSongTree().toXmlString();
         state.samples = render();
         state.undoSteps = undo.getUndoDescriptions().size();
-        // The curve panels fetch the sung curves in chunks, one a timer tick.
-        pumpFor(juce::RelativeTime::milliseconds(1000));
+        editor_testing::pumpUntilPaintLoadsNothing(*panel, loadingCurve, "the shown curves");
         editor_testing::saveScreenshot(driver->snapshot(), name);
         return state;
     }
@@ -255,9 +271,17 @@ double loudest(const std::vector<double>& samples)
     return peak;
 }
 
-TEST_F(WholeEditor, EntersEditsUndoesAndRedoesASongThroughTheWindow)
+// A state reached again by undo or redo: the same song, user pitch and rendering as on the way forward.
+void expectSame(const State& now, const State& then, const std::string& what)
 {
-    ASSERT_TRUE(open());
+    SCOPED_TRACE(what);
+    EXPECT_EQ(now.song, then.song);
+    EXPECT_EQ(now.pitch, then.pitch);
+    EXPECT_TRUE(now.samples == then.samples) << "the rendering";
+}
+
+void WholeEditor::enterAndEdit(std::vector<State>& states)
+{
     // Quarter notes on a grid of quarters (four steps coarser than the sixteenths), the whole song in view.
     for (int k = 0; k < 4; ++k)
         invoke(47);
@@ -266,7 +290,6 @@ TEST_F(WholeEditor, EntersEditsUndoesAndRedoesASongThroughTheWindow)
         invoke(43);
     ASSERT_GT(panel->getStatus().viewEnd, 6 * bar + quarter);
     ASSERT_LT(panel->getStatus().viewStart, bar);
-    std::vector<State> states;
 
     // 1: four notes clicked in with the Draw Tool, each in the middle of its grid step.
     const std::vector<int> numbers{50, 52, 53, 55};
@@ -365,34 +388,46 @@ TEST_F(WholeEditor, EntersEditsUndoesAndRedoesASongThroughTheWindow)
         EXPECT_GT(loudest(states[k].samples), 0.01) << "a silent rendering at step " << k + 1;
         EXPECT_EQ(anyUserPitch(states[k]), k >= 4) << "user pitch at step " << k + 1;
     }
+}
 
-    // Every step undone, each state as it was on the way forward; back to the typed lyrics the song
-    // sings exactly as it did then.
-    const auto same = [](const State& now, const State& then, const char* what)
-    {
-        SCOPED_TRACE(what);
-        EXPECT_EQ(now.song, then.song);
-        EXPECT_EQ(now.pitch, then.pitch);
-        EXPECT_TRUE(now.samples == then.samples) << "the rendering";
-    };
+// Steps 1 to 6, then every step undone, each state as it was on the way forward; back to the typed
+// lyrics the song sings exactly as it did then.
+TEST_F(WholeEditor, EntersEditsAndUndoesASongThroughTheWindow)
+{
+    ASSERT_TRUE(open());
+    std::vector<State> states;
+    enterAndEdit(states);
+    ASSERT_FALSE(HasFatalFailure());
     for (size_t k = states.size() - 1; k > 0; --k)
     {
         while (undo.getUndoDescriptions().size() > states[k - 1].undoSteps && undo.canUndo())
             ASSERT_TRUE(undo.undo());
-        same(capture("undone-to-" + juce::String(static_cast<int>(k))), states[k - 1],
-             ("undone to step " + std::to_string(k)).c_str());
+        expectSame(capture("undone-to-" + juce::String(static_cast<int>(k))), states[k - 1],
+                   "undone to step " + std::to_string(k));
     }
     while (undo.canUndo())
         ASSERT_TRUE(undo.undo());
     settle();
     EXPECT_EQ(count(), 0);
+}
 
+// Steps 1 to 6, all undone at once, then every step redone to the state it had on the way forward.
+TEST_F(WholeEditor, RedoesEveryStepOfASongThroughTheWindow)
+{
+    ASSERT_TRUE(open());
+    std::vector<State> states;
+    enterAndEdit(states);
+    ASSERT_FALSE(HasFatalFailure());
+    while (undo.canUndo())
+        ASSERT_TRUE(undo.undo());
+    settle();
+    ASSERT_EQ(count(), 0);
     for (size_t k = 0; k < states.size(); ++k)
     {
         while (undo.getUndoDescriptions().size() < states[k].undoSteps && undo.canRedo())
             ASSERT_TRUE(undo.redo());
-        same(capture("redone-" + juce::String(static_cast<int>(k + 1))), states[k],
-             ("redone step " + std::to_string(k + 1)).c_str());
+        expectSame(capture("redone-" + juce::String(static_cast<int>(k + 1))), states[k],
+                   "redone step " + std::to_string(k + 1));
     }
 }
 
