@@ -6,11 +6,9 @@
 //
 // Threads, per method below: "message" (the JUCE message thread), "audio" (the audio callback),
 // "worker" (the engine singer's worker thread). The voice check thread reaches the wrapper only
-// through tasks posted to the message thread with a weak reference. The wrapper's lock is held
-// around single engine reads, around a push of the curves, and by the undoable actions across the
-// whole run of engine calls that follows an edit, an undo or a redo (the audio thread then plays
-// silence rather than start work that the next call would wait to cancel); the other pushes do not
-// take it (the engine serialises its own calls).
+// through tasks posted to the message thread with a weak reference. The wrapper's lock is held only
+// around single engine reads and around a push of the curves; the other pushes do not take it (the
+// engine serialises its own calls).
 //
 // Timing series hold S entries per analysed phoneme (the end times of its states); S comes from the
 // loaded voice (GetStatesPerPhoneme).
@@ -237,8 +235,6 @@ public:
     std::int64_t SetEngineInterpolationRatio(const std::vector<double>& ratios);
     void NotifyEmotionListChanged();
     const Score& GetScore() const { return score_; }
-    // Held across one action's engine calls (recursive; the wrapper's own reads take it too).
-    juce::CriticalSection& GetEngineLock() { return lock_; }
 
     // ---- Playback ----
     // Audio. Fills `out` (16-bit scale) for the window; `out` is empty whenever no samples come.

@@ -374,7 +374,6 @@ ParameterSaveActionBeforeScoreChange::ParameterSaveActionBeforeScoreChange(HVSin
 
 bool ParameterSaveActionBeforeScoreChange::undo()
 {
-    const juce::ScopedLock engine(wrapper_.GetEngineLock());
     wrapper_.InvalidateSynthesizedLength();
     bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
     ok = ok && buffer_->timing.undo();
@@ -395,7 +394,6 @@ bool ParameterSaveActionAfterScoreChange::perform()
 {
     const bool first = !performed_;
     performed_ = true;
-    const juce::ScopedLock engine(wrapper_.GetEngineLock());
     wrapper_.InvalidateSynthesizedLength();
     bool ok = !wrapper_.IsReady() || wrapper_.SetScoreToHVSinger();
     ok = ok && buffer_->timing.perform();
@@ -414,7 +412,6 @@ bool SingleParameterAction::perform()
 {
     const bool first = !performed_;
     performed_ = true;
-    const juce::ScopedLock engine(wrapper_.GetEngineLock());
     if (Apply(true))
         return true;
     if (first)
@@ -425,7 +422,6 @@ bool SingleParameterAction::perform()
 
 bool SingleParameterAction::undo()
 {
-    const juce::ScopedLock engine(wrapper_.GetEngineLock());
     if (!Apply(false))
         wrapper_.NotifyEditFailure(kEngineRefusedOnUndo);
     return true;
@@ -625,7 +621,6 @@ bool GlobalSteps(Buffer& buffer, bool forward)
 template <typename Buffer>
 bool LoadStep(HVSingerWrapper& wrapper, Buffer& buffer, bool forward, bool refuseFailure)
 {
-    const juce::ScopedLock engine(wrapper.GetEngineLock());
     wrapper.InvalidateSynthesizedLength();
     bool ok = !wrapper.IsReady() || wrapper.SetScoreToHVSinger();
     ok = ok && (forward ? buffer.vocoder.perform() : buffer.vocoder.undo());

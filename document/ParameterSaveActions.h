@@ -11,8 +11,7 @@
 // an undo or a redo is reported but never fails the action: the undo manager would otherwise throw
 // the whole history away. Every action counts 10 units and none coalesces.
 //
-// Threads: message thread only, inside the undo manager's perform, undo and redo. The actions that
-// send to the engine hold the wrapper's engine lock across all their engine calls.
+// Threads: message thread only, inside the undo manager's perform, undo and redo; no locks.
 
 #include <juce_data_structures/juce_data_structures.h>
 
