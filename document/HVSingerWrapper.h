@@ -255,6 +255,9 @@ public:
     // block the ring does not hold yet plays as silence and is counted. 0 stops the thread and reads
     // synthesise on the calling thread again.
     void SetRenderAhead(std::size_t capacity);
+    // Message thread, while no audio thread reads: hands the ring out (none is left), so that the
+    // caller can let its thread finish a block outside whatever lock keeps the audio thread out.
+    std::unique_ptr<SampleRingRenderer> TakeRenderAhead() { return std::move(ahead_); }
     // Any thread: samples the ring holds from the play cursor on (0 without a ring).
     std::int64_t GetSamplesAhead() const;
     // Any thread.

@@ -230,6 +230,31 @@ void SingerProcessor::setNonRealtime(bool isNonRealtime) noexcept
     nonRealtime = isNonRealtime;
     if (auto* s = singer.get())
         s->SetRealtime(!isNonRealtime);
+    // An offline render reads on its own; a ring reading ahead elsewhere would only make it seek.
+    ApplyRenderAhead();
+}
+
+void SingerProcessor::SetRenderAhead(double seconds)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    renderAheadSeconds = std::max(seconds, 0.0);
+    ApplyRenderAhead();
+}
+
+void SingerProcessor::ApplyRenderAhead()
+{
+    std::unique_ptr<SampleRingRenderer> old;
+    {
+        // The audio thread reads the ring under the callback lock; the old ring's thread may be in
+        // the middle of a phrase's first read, so it is stopped after the lock is released.
+        const juce::ScopedLock callback(getCallbackLock());
+        if (!singer)
+            return;
+        old = singer->TakeRenderAhead();
+        const bool wanted = renderAheadSeconds > 0.0 && preparedRate > 0.0 && !nonRealtime.load();
+        if (wanted)
+            singer->SetRenderAhead(static_cast<size_t>(renderAheadSeconds * preparedRate));
+    }
 }
 
 // ---- Audio thread ----
@@ -388,6 +413,11 @@ void SingerProcessor::prepareToPlay(double sampleRate, int blockSize)
         pieceLength = static_cast<int>(std::max(wanted, static_cast<size_t>(pieceLength.load())));
     }
     ApplyAudioRate(sampleRate);
+    if (sampleRate >= kLowestRate && sampleRate <= kHighestRate)
+    {
+        preparedRate = sampleRate;
+        ApplyRenderAhead();
+    }
 }
 
 void SingerProcessor::ApplyAudioRate(double sampleRate)
@@ -529,6 +559,14 @@ std::unique_ptr<Singer> SingerProcessor::DetachSinger()
     JUCE_ASSERT_MESSAGE_THREAD
     if (!singer)
         return {};
+    {
+        // The ring's thread reads the Singer; an adopter starts its own.
+        std::unique_ptr<SampleRingRenderer> ring;
+        {
+            const juce::ScopedLock callback(getCallbackLock());
+            ring = singer->TakeRenderAhead();
+        }
+    }
     singer->Stop();
     Unhook(true);
     AllTrackNotesMap::getSharedInstance()->removeTrack(singer->GetInstanceId());

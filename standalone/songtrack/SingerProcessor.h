@@ -113,6 +113,10 @@ public:
     bool ExportLabFile(const juce::File& wav);
     // Message thread: hands the Singer out (unhooked, engine unloaded); the processor stays silent.
     std::unique_ptr<Singer> DetachSinger();
+    // Message thread: real-time blocks copy from `seconds` of samples that the Singer renders ahead of
+    // the play position (0: each block is synthesised in the callback). Takes effect at once when the
+    // rate is known, else at the next prepareToPlay; non-real-time processing never uses it.
+    void SetRenderAhead(double seconds);
 
     // Message thread.
     Singer* GetSinger() const { return singer.get(); }
@@ -186,6 +190,10 @@ private:
     std::vector<double> samples;
     std::atomic<int> pieceLength{0};
     std::atomic<bool> nonRealtime{false};
+    std::atomic<double> renderAheadSeconds{0.0};
+    std::atomic<double> preparedRate{0.0};
+    // Replaces the Singer's ring (or removes it) as the settings above and the real-time mode ask.
+    void ApplyRenderAhead();
     // Set by the Singer's worker while it renders into a file; shared with the worker's hooks, which
     // may outlive a processor that is being destroyed.
     std::shared_ptr<std::atomic<bool>> renderSuspended = std::make_shared<std::atomic<bool>>(false);

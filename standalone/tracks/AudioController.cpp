@@ -10,6 +10,9 @@ namespace
 using IO = juce::AudioProcessorGraph::AudioGraphIOProcessor;
 using Connection = juce::AudioProcessorGraph::Connection;
 
+// Long enough to ride out a phrase's first read on a busy machine.
+constexpr double kRenderAheadSeconds = 2.0;
+
 juce::String Flag(bool value)
 {
     return value ? "True" : "False";
@@ -251,13 +254,18 @@ bool AudioController::AddTrackToGraph(int index, const TrackRecord& record, std:
             state.isEmpty() ? juce::ValueTree() : readBinaryTree(state.getData(), state.getSize());
         auto before = [this](HVSingerWrapper& s) { BeforeSharedScoreChange(s); };
         auto after = [this](HVSingerWrapper& s) { AfterSharedScoreChange(s); };
+        std::unique_ptr<SingerProcessor> song;
         if (singer)
-            processor = std::make_unique<SingerProcessor>(catalog, downloads, sentry, commandManager, this,
-                                                          std::move(singer), tree, before, after, engineFactory);
+            song = std::make_unique<SingerProcessor>(catalog, downloads, sentry, commandManager, this,
+                                                     std::move(singer), tree, before, after, engineFactory);
         else
-            processor = std::make_unique<SingerProcessor>(catalog, downloads, sentry, commandManager, this,
-                                                          &undoManager, &tempoTrack, &timeSignatureTrack, &keyTrack,
-                                                          tree, before, after, engineFactory);
+            song = std::make_unique<SingerProcessor>(catalog, downloads, sentry, commandManager, this, &undoManager,
+                                                     &tempoTrack, &timeSignatureTrack, &keyTrack, tree, before, after,
+                                                     engineFactory);
+        // Several tracks cannot all synthesise within one device block: each plays from samples its
+        // Singer renders ahead.
+        song->SetRenderAhead(kRenderAheadSeconds);
+        processor = std::move(song);
     }
     else if (record.type == TrackRecord::AudioTrack)
     {

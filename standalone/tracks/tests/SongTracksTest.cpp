@@ -164,3 +164,28 @@ TEST(SongTracks, AStoredStateAndAnAdoptedSingerComeBackIntoTheGraph)
     EXPECT_EQ(f.controller.GetSingerProcessor(2)->GetStateTree().getNumChildren(), 0);
     EXPECT_EQ(f.controller.GetSingerProcessor(0)->GetSinger(), nullptr);
 }
+
+TEST(SongTracks, ASongTrackPlaysFromSamplesRenderedAheadExceptWhenRenderingOffline)
+{
+    SongTrackController f;
+    SingerProcessor& track = f.AddSong(0, 4);
+    Singer& singer = *track.GetSinger();
+    f.controller.PrepareToPlay(512, 48000.0);
+    // A first read as the callback makes it tells the ring where the play position is.
+    const auto fillsAhead = [&]
+    {
+        std::vector<double> out;
+        out.reserve(512);
+        singer.GetSamples(0, 512, 48000.0, false, out);
+        return f.messages.PumpUntil([&singer] { return singer.GetSamplesAhead() > 0; }, 10000);
+    };
+    EXPECT_TRUE(fillsAhead());
+
+    track.setNonRealtime(true);
+    EXPECT_EQ(singer.GetSamplesAhead(), 0);
+    track.setNonRealtime(false);
+    EXPECT_TRUE(fillsAhead());
+
+    std::unique_ptr<Singer> detached = track.DetachSinger();
+    EXPECT_EQ(detached->GetSamplesAhead(), 0);
+}
