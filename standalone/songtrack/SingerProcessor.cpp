@@ -644,3 +644,40 @@ NoteTrack* SingerProcessor::GetNoteTrack() const
 {
     return singer ? &singer->GetScore().GetNoteTrack() : nullptr;
 }
+
+bool SingerProcessor::LoadFromMusicXML(const juce::File& path, bool skipTempo, bool skipBeatAndKey,
+                                       bool keyRelativeSolfege, const juce::String& defaultLyric, bool nameTransaction)
+{
+    return singer &&
+           singer->LoadFromMusicXML(path, skipTempo, skipBeatAndKey, keyRelativeSolfege, defaultLyric, nameTransaction);
+}
+
+int SingerProcessor::SaveScoreToFile(const juce::File& path)
+{
+    return singer ? singer->SaveScoreToFile(path) : 0;
+}
+
+bool SingerProcessor::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::MidiMessageSequence& tempo,
+                                   const juce::MidiMessageSequence& timeSignatures, short timeFormat, double grid,
+                                   bool skipTempo, bool skipBeatAndKey, bool keyRelativeSolfege,
+                                   const juce::String& defaultLyric, bool nameTransaction)
+{
+    return singer && singer->LoadFromMIDI(notes, tempo, timeSignatures, timeFormat, grid, skipTempo, skipBeatAndKey,
+                                          keyRelativeSolfege, defaultLyric, nameTransaction);
+}
+
+bool SingerProcessor::SaveToMIDI(juce::MidiMessageSequence& sequence)
+{
+    return singer && singer->SaveToMIDI(sequence);
+}
+
+bool SingerProcessor::LoadFromZQX(hvsynthesisdata::HVSingerData& data, bool skipTempo, bool skipBeatAndKey,
+                                  bool nameTransaction)
+{
+    return singer && singer->LoadFromZQX(data, skipTempo, skipBeatAndKey, nameTransaction);
+}
+
+bool SingerProcessor::SetSingerData(hvsynthesisdata::HVSingerData& data)
+{
+    return singer && singer->SetSingerData(data);
+}

@@ -129,6 +129,17 @@ public:
     SpeakerDataDownloadManager* GetDownloadManager() const { return downloads; }
     juce::ApplicationCommandManager* GetCommandManager() const { return commands; }
     IPlayControl* GetPlayControl() const { return playControl; }
+    // Message thread: the Singer's loads and saves (false, or 0, without a Singer).
+    bool LoadFromMusicXML(const juce::File& path, bool skipTempo, bool skipBeatAndKey, bool keyRelativeSolfege,
+                          const juce::String& defaultLyric, bool nameTransaction);
+    int SaveScoreToFile(const juce::File& path);
+    bool LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::MidiMessageSequence& tempo,
+                      const juce::MidiMessageSequence& timeSignatures, short timeFormat, double grid, bool skipTempo,
+                      bool skipBeatAndKey, bool keyRelativeSolfege, const juce::String& defaultLyric,
+                      bool nameTransaction);
+    bool SaveToMIDI(juce::MidiMessageSequence& sequence);
+    bool LoadFromZQX(hvsynthesisdata::HVSingerData& data, bool skipTempo, bool skipBeatAndKey, bool nameTransaction);
+    bool SetSingerData(hvsynthesisdata::HVSingerData& data);
     // Message thread: the score-change bracket (suspends processing between the two), and the
     // Singer's length and notes (0 and null without a Singer).
     juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction> BeginScoreChange();

@@ -289,11 +289,23 @@ TEST(SongTrackState, ADetachedSingerIsAdoptedWithItsScoreAndVoice)
     auto track = f.Song({"さ", "く", "ら"});
     const std::string song = DefaultVoiceSongTracks::SongBytes(*track);
     const juce::String voice = track->GetSinger()->GetVoiceInformation().getProperty("VoiceFileName").toString();
+    // The loads and saves reach the Singer while there is one, and refuse without it.
+    const juce::File saved = juce::File::createTempFile(".xml");
+    juce::MidiMessageSequence sequence;
+    EXPECT_EQ(track->SaveScoreToFile(saved), 1);
+    EXPECT_TRUE(saved.existsAsFile());
+    EXPECT_TRUE(track->SaveToMIDI(sequence));
+    EXPECT_GT(sequence.getNumEvents(), 0);
+
     const size_t logged = f.log.Lines().size();
     std::unique_ptr<Singer> singer = track->DetachSinger();
     ASSERT_NE(singer, nullptr);
     EXPECT_EQ(track->GetSinger(), nullptr);
     EXPECT_EQ(track->DetachSinger(), nullptr);
+    EXPECT_EQ(track->SaveScoreToFile(saved), 0);
+    EXPECT_FALSE(track->SaveToMIDI(sequence));
+    EXPECT_FALSE(track->LoadFromMusicXML(saved, false, false, false, "ら", true));
+    saved.deleteFile();
     Singer* const handed = singer.get();
 
     // The processor without a Singer is silent.
