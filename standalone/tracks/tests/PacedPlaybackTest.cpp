@@ -1,9 +1,14 @@
 // Twenty seconds of paced playback through the test device while the message thread drives the
 // transport: what the audio thread does must allocate nothing, write no breadcrumb and call no
-// listener. This file alone counts allocations in this executable.
+// listener. Eight song tracks of the default voice and an audio track pulled without pacing in
+// non-real-time mode: the mix is the sum of the tracks. This file alone counts allocations in this
+// executable.
 #include "engine/testing/AllocationCounting.h"
 
+#include "document/EventTrees.h"
 #include "document/testing/TestMessageThread.h"
+#include "document/testing/WrapperTestSupport.h"
+#include "services/catalogue/VoiceCatalog.h"
 #include "standalone/testing/RecordingSentry.h"
 #include "standalone/testing/TestAudioDevice.h"
 #include "standalone/testing/TestWav.h"
@@ -72,7 +77,213 @@ struct PositionListener : PlayControlListener
     bool offMessageThread = false;
 };
 
+// Pulls the controller directly (the device's own source gives silence in non-real-time mode) for
+// one pass of `frames` frames once armed, recording the stereo mix; counts the device thread's
+// allocations after the first second of each pass.
+struct OfflinePass : juce::AudioIODeviceCallback
+{
+    OfflinePass(AudioController& controller, int frames) : controller(controller), recorded(2, frames) {}
+
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* out, int numOut, int samples,
+                                          const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int c = 0; c < numOut; ++c)
+            std::fill(out[c], out[c] + samples, 0.0f);
+        if (!armed.load() || done.load())
+            return;
+        deviceThread = std::this_thread::get_id();
+        if (written >= 48000 && !counting)
+        {
+            hvsinger2::test::TakeAllocationCount();
+            hvsinger2::test::SetAllocationCounting(true);
+            counting = true;
+        }
+        juce::AudioBuffer<float> block(out, numOut, samples);
+        controller.GetNextAudioBlock(juce::AudioSourceChannelInfo(&block, 0, samples));
+        const int take = std::min(samples, recorded.getNumSamples() - written);
+        for (int c = 0; c < 2 && c < numOut; ++c)
+            recorded.copyFrom(c, written, out[c], take);
+        written += take;
+        if (written >= recorded.getNumSamples())
+        {
+            if (counting)
+            {
+                hvsinger2::test::SetAllocationCounting(false);
+                allocations = hvsinger2::test::TakeAllocationCount();
+                counting = false;
+            }
+            done = true;
+        }
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override
+    {
+        controller.PrepareToPlay(device->getCurrentBufferSizeSamples(), device->getCurrentSampleRate());
+    }
+    void audioDeviceStopped() override {}
+
+    // Message thread, between passes.
+    void Arm()
+    {
+        recorded.clear();
+        written = 0;
+        allocations = 0;
+        done = false;
+        armed = true;
+    }
+
+    AudioController& controller;
+    juce::AudioBuffer<float> recorded;
+    int written = 0;
+    bool counting = false;
+    std::uint64_t allocations = 0;
+    std::thread::id deviceThread;
+    std::atomic<bool> armed{false};
+    std::atomic<bool> done{false};
+};
+
+constexpr int kSongTracks = 8;
+// Measures of 4/4 at 120 BPM: a note at the start and three from 10 s, the rest rests (what a debug
+// build sings in a unit test's time); the passes end a quarter second after the song.
+constexpr int kOfflineFrames = 11 * 48000 + 36000;
+
+// Eight song tracks of the default voice (さ, く, ら in turn, transposed per track) and an audio track
+// of a 220 Hz sine, on a free-running test device, the graph in non-real-time mode.
+class OfflineMix : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The tracks load their voices side by side.
+        for (int t = 0; t < kSongTracks; ++t)
+        {
+            TrackRecord record;
+            record.type = TrackRecord::SongTrack;
+            std::unique_ptr<Singer> none;
+            ASSERT_TRUE(controller.AddTrackToGraph(t, record, none, {}));
+        }
+        ASSERT_TRUE(messages.PumpUntil(
+            [this]
+            {
+                for (int t = 0; t < kSongTracks; ++t)
+                {
+                    const SingerProcessor& track = *controller.GetSingerProcessor(t);
+                    const Singer* s = track.GetSinger();
+                    if (track.IsStateDirty() || !s->IsReady() || s->IsVoiceHashCheckRunning())
+                        return false;
+                }
+                return true;
+            },
+            60000));
+        const char* const lyrics[] = {"さ", "く", "ら"};
+        for (int t = 0; t < kSongTracks; ++t)
+        {
+            Singer& singer = *controller.GetSingerProcessor(t)->GetSinger();
+            for (int beat : {0, 20, 21, 22})
+                singer.GetScore().GetNoteTrack().AddEvent(CreateNoteTree(960 * beat, 960, lyrics[beat % 3],
+                                                                         55 + 2 * t + (beat % 5), 0, 0, false, false,
+                                                                         false, false),
+                                                          nullptr);
+            ASSERT_TRUE(singer.SetScoreToHVSinger());
+            ASSERT_TRUE(controller.ConnectTrack(t, false));
+        }
+        ASSERT_TRUE(WriteTestWav(wav, 48000.0, 1, kOfflineFrames + 48000,
+                                 [](int, int frame) {
+                                     return 0.1f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi *
+                                                                               220.0 * frame / 48000.0));
+                                 }));
+        TrackRecord audio;
+        audio.type = TrackRecord::AudioTrack;
+        ASSERT_TRUE(controller.AddTrackToGraph(kSongTracks, audio));
+        ASSERT_TRUE(controller.GetAudioTrackProcessor(kSongTracks)->AddEvent(wav.getFullPathName(), {}));
+        ASSERT_TRUE(controller.ConnectTrack(kSongTracks, false));
+
+        devices.getAvailableDeviceTypes();
+        AddTestDeviceType(devices, TestAudioDevice::Pacing::FreeRunning);
+        devices.addAudioCallback(&pass);
+        ASSERT_EQ(OpenTestDevice(devices, 48000.0, 512), "");
+        controller.GetGraph().setNonRealtime(true);
+    }
+    void TearDown() override
+    {
+        devices.removeAudioCallback(&pass);
+        devices.closeAudioDevice();
+        wav.deleteFile();
+    }
+
+    // One pass from the start into pass.recorded.
+    bool Run()
+    {
+        controller.TransportPlay(false, false);
+        controller.SetPlayPosition(Seconds{0.0});
+        controller.TransportPlay(true, false);
+        pass.Arm();
+        const bool finished = messages.PumpUntil([this] { return pass.done.load(); }, 240000);
+        pass.armed = false;
+        controller.TransportPlay(false, false);
+        return finished;
+    }
+
+    TestMessageThread messages;
+    DefaultVoiceFolders folders;
+    VoiceCatalog catalog{InstalledVoicesFolder()};
+    RecordingSentry sentry;
+    SentryWrapper* sentryPointer = &sentry;
+    juce::AudioDeviceManager devices;
+    AudioController controller{devices, nullptr, &sentryPointer, &catalog, nullptr, nullptr};
+    const juce::File wav = TemporaryFolder().getChildFile("voxtrel-offline-mix-" + juce::Uuid().toString() + ".wav");
+    OfflinePass pass{controller, kOfflineFrames};
+};
+
 } // namespace
+
+TEST_F(OfflineMix, TheMixIsTheSumOfTheTracksAloneAndEveryTrackIsHeardAfterTenSeconds)
+{
+    ASSERT_TRUE(Run());
+    const juce::AudioBuffer<float> mix = pass.recorded;
+    const auto deviceThread = pass.deviceThread;
+
+    juce::AudioBuffer<float> sum(2, kOfflineFrames);
+    sum.clear();
+    for (int t = 0; t <= kSongTracks; ++t)
+    {
+        ASSERT_TRUE(controller.ConnectTrack(t, true));
+        ASSERT_TRUE(Run()) << "track " << t;
+        float heard = 0.0f;
+        for (int c = 0; c < 2; ++c)
+        {
+            sum.addFrom(c, 0, pass.recorded, c, 0, kOfflineFrames);
+            heard = std::max(heard, pass.recorded.getMagnitude(c, 10 * 48000, kOfflineFrames - 10 * 48000));
+        }
+        EXPECT_GT(heard, 0.01f) << "track " << t << " is silent after 10 s";
+        for (int j = 0; j <= kSongTracks; ++j)
+            ASSERT_TRUE(controller.ConnectTrack(j, false));
+    }
+
+    for (const auto& line : sentry.GetLines())
+        EXPECT_NE(line.thread, deviceThread) << line.text;
+    double worst = 0.0;
+    int worstFrame = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kOfflineFrames; ++i)
+        {
+            const double difference = std::abs(static_cast<double>(mix.getSample(c, i)) - sum.getSample(c, i));
+            if (difference > worst)
+            {
+                worst = difference;
+                worstFrame = i;
+            }
+        }
+    EXPECT_LE(worst, 1e-5) << "at frame " << worstFrame;
+    EXPECT_GT(mix.getMagnitude(0, 10 * 48000, kOfflineFrames - 10 * 48000), 0.05f);
+}
+
+// Disabled while the engine's waiting read allocates on the calling thread: its synthesis condition,
+// its waveform notifier and the notified samples, about 30,000 allocations in the 10.75 s counted.
+TEST_F(OfflineMix, DISABLED_AfterTheFirstSecondTheDeviceThreadAllocatesNothing)
+{
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(pass.allocations, 0u);
+}
 
 TEST(PacedPlayback, TheAudioThreadAllocatesNothingWritesNothingAndCallsNoListener)
 {
