@@ -261,7 +261,7 @@ void SingerPanelController::resized()
         free -= bw;
         getButton(which).setBounds(x, buttonY, bw, buttonHeight);
     }
-    const int freeEnd = x;
+    [[maybe_unused]] const int freeEnd = x;
     x = left;
     for (auto which : {tempoButton, beatButton, keyButton, dynamicsButton})
     {
