@@ -22,7 +22,7 @@ void PacedPlayback(benchmark::State& state)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         juce::AudioDeviceManager devices;
-        auto controller = std::make_unique<AudioController>(devices, nullptr, nullptr, nullptr);
+        auto controller = std::make_unique<AudioController>(devices, nullptr, nullptr, nullptr, nullptr, nullptr);
         const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("voxtrel-bench");
         folder.createDirectory();
         for (int t = 0; t < 4; ++t)

@@ -264,6 +264,7 @@ bool HVSingerWrapper::SetVoice(const juce::ValueTree& voiceInformation)
     Breadcrumb(SentryWrapper::Normal, "SetVoice");
     InvalidateLength();
     voiceInformation_ = juce::ValueTree();
+    voiceRecordValid_ = false;
     voiceSet_ = false;
     scoreSet_ = false;
     StopHashCheck();
@@ -355,6 +356,7 @@ bool HVSingerWrapper::LoadCheckedVoice(const juce::ValueTree& voiceInformation, 
     if (engine_->SetSamplingFrequency(samplingFrequency_.load()) != 0)
         ReportProblem("Failed to set SampleRate", true);
     voiceInformation_ = voiceInformation;
+    voiceRecordValid_ = true;
     voiceSet_ = true;
 
     const juce::String language = voiceInformation.getProperty(kLanguage).toString();
@@ -497,6 +499,7 @@ void HVSingerWrapper::ResetVoiceState()
     engine_->Finalize();
     RemoveSelectedVoice();
     voiceInformation_ = juce::ValueTree();
+    voiceRecordValid_ = false;
     voiceSet_ = false;
     scoreSet_ = false;
     generatedTiming_.clear();

@@ -300,6 +300,12 @@ public:
     // Singing-expression texts of the voice found in lyrics become note flags.
     void ConvertSpecialSymbolsInLyrics(juce::UndoManager* undo);
     bool IsModified() const;
+    // Message thread: stores what the audio thread may ask (IsModified, whether the voice record is
+    // valid); called after every change of the record and by the owner after score changes.
+    void UpdatePlaybackAnswers();
+    // Any thread: the stored answers.
+    bool IsModifiedForPlayback() const { return modifiedAnswer_.load(); }
+    bool HasVoiceInformation() const { return voiceRecordValid_.load(); }
     bool StartFreeze();
     bool CompleteFreeze();
     void ReleaseFreeze();
@@ -337,6 +343,8 @@ public:
     // Any thread: whether the name is a plain file or folder name (no separator, not "." or "..",
     // no control character, not empty).
     static bool IsPlainName(const juce::String& name);
+    // Any thread: a freeze render's file name (32 lower-case hexadecimal digits and ".wav").
+    static bool IsFreezeFileName(const juce::String& name);
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE(HVSingerWrapper)
@@ -403,6 +411,8 @@ private:
     int analyzerLanguage_ = 0;
     int states_ = 0;
     std::atomic<bool> hashCheckRunning_{false};
+    std::atomic<bool> modifiedAnswer_{false};
+    std::atomic<bool> voiceRecordValid_{false};
     std::unique_ptr<VoiceHashCheckThread> hashCheckThread_;
     juce::ListenerList<VoiceListener> voiceListeners_;
     juce::ListenerList<ExcitationListener> excitationListeners_;

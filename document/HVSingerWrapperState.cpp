@@ -190,6 +190,12 @@ bool HVSingerWrapper::SetParametersFromTree(const juce::ValueTree& tree)
     return ok;
 }
 
+void HVSingerWrapper::UpdatePlaybackAnswers()
+{
+    modifiedAnswer_ = IsModified();
+    voiceRecordValid_ = voiceInformation_.isValid();
+}
+
 bool HVSingerWrapper::IsModified() const
 {
     return score_.GetTempoTrack().IsModified() || score_.GetTimeSignatureTrack().IsModified() ||
@@ -220,6 +226,7 @@ bool HVSingerWrapper::AdoptSameVoice(const juce::ValueTree& voiceInformation)
         if (voiceInformation.getProperty(name).toString() != voiceInformation_.getProperty(name).toString())
             return false;
     voiceInformation_ = voiceInformation.createCopy();
+    voiceRecordValid_ = voiceInformation_.isValid();
     ApplyEmotionList();
     const juce::ValueTree emotions = voiceInformation_.getChildWithName("EmotionList").createCopy();
     voiceListeners_.call([this, &emotions](VoiceListener& l) { l.voiceChanged(voiceInformation_, emotions); });
@@ -551,6 +558,22 @@ void HVSingerWrapper::CloseFreezeReader()
     // Freed here, outside the lock, never while the audio thread reads it.
 }
 
+bool HVSingerWrapper::IsFreezeFileName(const juce::String& fileName)
+{
+    // A render kept by a closed track carries the "[SAVED]" mark in front of its name.
+    const juce::String saved("[SAVED]");
+    const juce::String name = fileName.startsWith(saved) ? fileName.substring(saved.length()) : fileName;
+    if (name.length() != 36 || !name.endsWith(".wav"))
+        return false;
+    for (int i = 0; i < 32; ++i)
+    {
+        const juce::juce_wchar c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
 bool HVSingerWrapper::FindFreezeFile(const juce::String& hash, juce::File& found)
 {
     const juce::File folder = DocumentSettings::get()->getFreezeFolder();
@@ -558,6 +581,9 @@ bool HVSingerWrapper::FindFreezeFile(const juce::String& hash, juce::File& found
         return false;
     for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, false, "*.wav"))
     {
+        // Only the renders this program names are opened: a regular file, 32 lower-case hex digits.
+        if (!IsFreezeFileName(file.getFileName()) || file.isSymbolicLink())
+            continue;
         if (FreezeDigestCache::Digest(file) == hash)
         {
             found = file;

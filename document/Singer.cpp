@@ -61,8 +61,10 @@ Singer::~Singer()
 
 void Singer::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (source == &GetScore())
-        PublishNotes();
+    if (source != &GetScore())
+        return;
+    PublishNotes();
+    UpdatePlaybackAnswers();
 }
 
 void Singer::PublishNotes()

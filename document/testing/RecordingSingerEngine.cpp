@@ -337,7 +337,7 @@ std::int64_t RecordingSingerEngine::Synthesize(const Window& window, std::vector
     const auto first = static_cast<std::int64_t>(std::llround(window.begin * static_cast<double>(rate_)));
     const auto last = static_cast<std::int64_t>(std::llround(end * static_cast<double>(rate_)));
     if (last > first)
-        out.assign(static_cast<size_t>(last - first), kSample);
+        out.assign(static_cast<size_t>(last - first + record_->extraSamples), record_->sample);
     return 0;
 }
 

@@ -38,6 +38,10 @@ public:
         // answers the frames of its window. A kind without one reads as zeros over the song.
         std::map<std::uint64_t, std::vector<double>> generated;
         std::atomic<bool> ready{true};
+        // The value Synthesize sings (kSample unless a test sets another), and how many samples it
+        // delivers beyond the window's end.
+        double sample = 1000.0;
+        std::int64_t extraSamples = 0;
         // Whether Synthesize and SynthesizeIfReady are logged (an audio thread may call them often).
         bool logSynthesis = true;
         // A render writes a 16-bit mono WAV file of kSample values instead of a short text.

@@ -470,12 +470,43 @@ TEST_F(SingerTest, AFreezeReleasedWhileRenderingDoesNotEndTheNextOne)
     EXPECT_EQ(f.Calls("RenderToFile"), 2);
 }
 
+TEST_F(SingerTest, OnlyARenderNamedAsRendersAreInTheFreezeFolderItselfIsOpened)
+{
+    SingerFixture f;
+    ASSERT_TRUE(f.ok);
+    f.AddNotes({"ら", "ら"});
+    ASSERT_TRUE(f.singer->StartFreeze());
+    ASSERT_TRUE(Frozen(f));
+    juce::ValueTree state("Root");
+    f.singer->WriteStateTree(state, true);
+    const juce::File render = f.singer->GetFreezeFile();
+    const juce::File sub = f.folders->freeze.getChildFile("sub");
+    ASSERT_TRUE(sub.createDirectory());
+    // The same bytes under other names, or one folder down, are never opened.
+    for (const juce::File& copy :
+         {f.folders->freeze.getChildFile("song.wav"),
+          f.folders->freeze.getChildFile(render.getFileName().toUpperCase()), sub.getChildFile(render.getFileName())})
+        ASSERT_TRUE(render.copyFileTo(copy));
+    f.singer->ReleaseFreeze();
+    ASSERT_FALSE(render.exists());
+    juce::ValueTree restored = state.createCopy();
+    EXPECT_FALSE(f.singer->RestoreFreeze(restored));
+    EXPECT_EQ(f.singer->GetRenderState(), 0);
+    // Under its own kind of name it is found again.
+    ASSERT_TRUE(sub.getChildFile(render.getFileName()).moveFileTo(render));
+    restored = state.createCopy();
+    EXPECT_TRUE(f.singer->RestoreFreeze(restored));
+    EXPECT_EQ(f.singer->GetRenderState(), 2);
+}
+
 TEST_F(SingerTest, FreezeFilesAreHashedOncePerProcess)
 {
     SingerFixture f;
     ASSERT_TRUE(f.ok);
+    // Named as renders are: only such files are candidates.
+    const auto name = [](int i) { return juce::String::toHexString(i).paddedLeft('0', 32) + ".wav"; };
     for (int i = 0; i < 50; ++i)
-        f.folders->freeze.getChildFile("file" + juce::String(i) + ".wav").replaceWithText("bytes " + juce::String(i));
+        f.folders->freeze.getChildFile(name(i)).replaceWithText("bytes " + juce::String(i));
     juce::ValueTree state("Root");
     f.singer->WriteStateTree(state, false);
     state.getChildWithName("SignerConfig").setProperty("SnapShot", "0123456789abcdef0123456789abcdef", nullptr);
@@ -487,7 +518,7 @@ TEST_F(SingerTest, FreezeFilesAreHashedOncePerProcess)
     f.singer->LoadProject(second, f.singer->GetVoiceInformation(), false, false, true);
     EXPECT_EQ(FreezeDigestCache::HashedCount() - before, 50u);
     // A changed file is hashed again.
-    f.folders->freeze.getChildFile("file7.wav").replaceWithText("other bytes, longer");
+    f.folders->freeze.getChildFile(name(7)).replaceWithText("other bytes, longer");
     juce::ValueTree third = state.createCopy();
     f.singer->RestoreFreeze(third);
     EXPECT_EQ(FreezeDigestCache::HashedCount() - before, 51u);

@@ -16,6 +16,8 @@ namespace hvsinger2::test::allocation_counting
 {
 
 inline std::atomic<uint64_t> allocations{0};
+// Bytes asked for by the counted allocations.
+inline std::atomic<uint64_t> countedBytes{0};
 inline thread_local bool counting = false;
 // Usable bytes of every block handed out and not yet given back, on any thread.
 inline std::atomic<int64_t> liveBytes{0};
@@ -38,7 +40,10 @@ void OnAllocation(const volatile void*, std::size_t size)
 {
     hvsinger2::test::allocation_counting::liveBytes += static_cast<int64_t>(size);
     if (hvsinger2::test::allocation_counting::counting)
+    {
         ++hvsinger2::test::allocation_counting::allocations;
+        hvsinger2::test::allocation_counting::countedBytes += size;
+    }
 }
 
 void OnFree(const volatile void* p)
@@ -77,14 +82,20 @@ void Release(void* p) noexcept
 void* Allocate(std::size_t size)
 {
     if (hvsinger2::test::allocation_counting::counting)
+    {
         ++hvsinger2::test::allocation_counting::allocations;
+        hvsinger2::test::allocation_counting::countedBytes += size;
+    }
     return Counted(std::malloc(size ? size : 1));
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 {
     if (hvsinger2::test::allocation_counting::counting)
+    {
         ++hvsinger2::test::allocation_counting::allocations;
+        hvsinger2::test::allocation_counting::countedBytes += size;
+    }
     const auto a = static_cast<std::size_t>(alignment);
     return Counted(std::aligned_alloc(a, (size + a - 1) / a * a + (size == 0 ? a : 0)));
 }
@@ -210,6 +221,11 @@ inline uint64_t TakeAllocationCount()
 {
     return allocation_counting::allocations.exchange(0);
 }
+// The bytes the counted allocations asked for so far, starting again from 0.
+inline uint64_t TakeCountedAllocationBytes()
+{
+    return allocation_counting::countedBytes.exchange(0);
+}
 
 // Counts the calling thread's allocations from construction to destruction.
 class CountedAllocations
@@ -218,6 +234,7 @@ public:
     CountedAllocations()
     {
         TakeAllocationCount();
+        TakeCountedAllocationBytes();
         SetAllocationCounting(true);
     }
     ~CountedAllocations() { SetAllocationCounting(false); }
@@ -225,6 +242,7 @@ public:
     CountedAllocations& operator=(const CountedAllocations&) = delete;
 
     uint64_t Count() const { return GetAllocationCount(); }
+    uint64_t Bytes() const { return allocation_counting::countedBytes.load(); }
 };
 
 } // namespace hvsinger2::test

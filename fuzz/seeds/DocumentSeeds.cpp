@@ -1,5 +1,6 @@
 // Seeds for the song-track document targets: a track state with a voice record, global parameters,
-// a song and edited parameters, and a MIDI file of two tracks with tempo and time-signature events.
+// a song and edited parameters, a tree with every kind of value for the binary tree reader, and a
+// MIDI file of two tracks with tempo and time-signature events.
 #include "document/EventTrees.h"
 #include "document/ParameterTrees.h"
 #include "document/TempoTrack.h"
@@ -105,6 +106,46 @@ const bool kTrackState = RegisterSeeds("DocumentTrackState",
                                            return std::vector<Seed>{
                                                {"state", TreeSeed(State(false))},
                                                {"state-snapshot", TreeSeed(State(true))},
+                                           };
+                                       });
+
+// Every kind of value a property can hold, arrays within arrays, and a nesting of a few levels.
+juce::ValueTree ValueKinds()
+{
+    juce::ValueTree root("Kinds");
+    root.setProperty("Int", -7, nullptr);
+    root.setProperty("Int64", juce::int64{1} << 40, nullptr);
+    root.setProperty("Double", 0.25, nullptr);
+    root.setProperty("True", true, nullptr);
+    root.setProperty("False", false, nullptr);
+    root.setProperty("Void", juce::var(), nullptr);
+    root.setProperty("Undefined", juce::var::undefined(), nullptr);
+    root.setProperty("Text", juce::String::fromUTF8("さくら"), nullptr);
+    const char raw[] = {0, 1, 2};
+    root.setProperty("Binary", juce::MemoryBlock(raw, sizeof raw), nullptr);
+    juce::Array<juce::var> inner;
+    inner.add(1, "two");
+    juce::Array<juce::var> outer;
+    outer.add(inner, 3.5);
+    root.setProperty("Array", outer, nullptr);
+    juce::ValueTree at = root;
+    for (int depth = 0; depth < 4; ++depth)
+    {
+        juce::ValueTree child("Level");
+        child.setProperty("Depth", depth, nullptr);
+        at.appendChild(child, nullptr);
+        at = child;
+    }
+    return root;
+}
+
+const bool kBinaryTree = RegisterSeeds("DocumentBinaryTree",
+                                       []
+                                       {
+                                           return std::vector<Seed>{
+                                               {"state", TreeSeed(State(true))},
+                                               {"kinds", TreeSeed(ValueKinds())},
+                                               {"empty", TreeSeed(juce::ValueTree("T"))},
                                            };
                                        });
 

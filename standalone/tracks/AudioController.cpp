@@ -1,5 +1,7 @@
 #include "standalone/tracks/AudioController.h"
 
+#include "document/BinaryTreeReader.h"
+#include "document/ParameterSaveActions.h"
 #include "editor/shell/settings/Config.h"
 #include "standalone/audio/TrackPostProcessor.h"
 
@@ -15,9 +17,10 @@ juce::String Flag(bool value)
 } // namespace
 
 AudioController::AudioController(juce::AudioDeviceManager& devices, juce::ApplicationCommandManager* commands,
-                                 SentryWrapper* const* sentryHolder, juce::Component* ownerComponent)
+                                 SentryWrapper* const* sentryHolder, VoiceCatalog* voiceCatalog,
+                                 SpeakerDataDownloadManager* downloadManager, ControllerOwner* ownerComponent)
     : graph(std::make_unique<juce::AudioProcessorGraph>()), deviceManager(devices), commandManager(commands),
-      sentry(sentryHolder), owner(ownerComponent)
+      sentry(sentryHolder), catalog(voiceCatalog), downloads(downloadManager), owner(ownerComponent)
 {
     // One output node for the controller's whole life: tracks wired before the first device start,
     // or before any later one, stay wired.
@@ -25,12 +28,15 @@ AudioController::AudioController(juce::AudioDeviceManager& devices, juce::Applic
     outputNode = graph->addNode(std::make_unique<IO>(IO::audioOutputNode));
     noMidi.ensureSize(256);
     startTimer(20);
+    undoManager.addChangeListener(this);
 }
 
 AudioController::~AudioController()
 {
     stopTimer();
+    undoManager.removeChangeListener(this);
     undoManager.clearUndoHistory();
+    pendingSnapshots.clear();
     listeners.clear();
     records.clear();
     postNodes.clear();
@@ -229,12 +235,40 @@ void AudioController::SetTrackPlayState(int index, int state)
 
 bool AudioController::AddTrackToGraph(int index, const TrackRecord& record)
 {
+    std::unique_ptr<Singer> none;
+    return AddTrackToGraph(index, record, none, {});
+}
+
+bool AudioController::AddTrackToGraph(int index, const TrackRecord& record, std::unique_ptr<Singer>& singer,
+                                      const juce::MemoryBlock& state)
+{
     if (index < 0 || index > static_cast<int>(trackNodes.size()) || graph == nullptr)
         return false;
-    // Song tracks join with their processor; type 1 is never a track.
-    if (record.type != TrackRecord::AudioTrack)
+    std::unique_ptr<juce::AudioProcessor> processor;
+    if (record.type == TrackRecord::SongTrack)
+    {
+        const juce::ValueTree tree =
+            state.isEmpty() ? juce::ValueTree() : readBinaryTree(state.getData(), state.getSize());
+        auto before = [this](HVSingerWrapper& s) { BeforeSharedScoreChange(s); };
+        auto after = [this](HVSingerWrapper& s) { AfterSharedScoreChange(s); };
+        if (singer)
+            processor = std::make_unique<SingerProcessor>(catalog, downloads, sentry, commandManager, this,
+                                                          std::move(singer), tree, before, after, engineFactory);
+        else
+            processor = std::make_unique<SingerProcessor>(catalog, downloads, sentry, commandManager, this,
+                                                          &undoManager, &tempoTrack, &timeSignatureTrack, &keyTrack,
+                                                          tree, before, after, engineFactory);
+    }
+    else if (record.type == TrackRecord::AudioTrack)
+    {
+        processor = std::make_unique<AudioTrackProcessor>(eventServices);
+    }
+    else
+    {
+        // Type 1 is never a track.
         return false;
-    auto trackNode = graph->addNode(std::make_unique<AudioTrackProcessor>(eventServices));
+    }
+    auto trackNode = graph->addNode(std::move(processor));
     if (trackNode == nullptr)
         return false;
     auto post = std::make_unique<TrackPostProcessor>();
@@ -269,6 +303,17 @@ void AudioController::PrepareToPlay(int newBlockSize, double sampleRate)
     playHead.setSampleRate(sampleRate);
     graph->setPlayConfigDetails(0, 2, sampleRate, newBlockSize);
     graph->prepareToPlay(sampleRate, newBlockSize);
+    // A freeze under way, or one rendered at another rate, cannot play at this one.
+    for (int i = 0; i < static_cast<int>(records.size()); ++i)
+    {
+        auto* processor = GetSingerProcessor(i);
+        Singer* singer = processor != nullptr ? processor->GetSinger() : nullptr;
+        if (singer == nullptr)
+            continue;
+        const int freeze = singer->GetRenderState();
+        if (freeze == 1 || (freeze == 2 && singer->GetFreezeSampleRate() != sampleRate))
+            ReleaseFreezeOf(*singer);
+    }
     const juce::ScopedLock sl(lock);
     graph->setPlayHead(&playHead);
 }
@@ -316,6 +361,74 @@ AudioTrackProcessor* AudioController::GetAudioTrackProcessor(int index) const
         records[static_cast<size_t>(index)].type != TrackRecord::AudioTrack)
         return nullptr;
     return dynamic_cast<AudioTrackProcessor*>(trackNodes[static_cast<size_t>(index)]->getProcessor());
+}
+
+SingerProcessor* AudioController::GetSingerProcessor(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(records.size()) || index >= static_cast<int>(trackNodes.size()) ||
+        records[static_cast<size_t>(index)].type != TrackRecord::SongTrack)
+        return nullptr;
+    return dynamic_cast<SingerProcessor*>(trackNodes[static_cast<size_t>(index)]->getProcessor());
+}
+
+void AudioController::ReleaseFreezeOf(Singer& singer)
+{
+    singer.ReleaseFreeze();
+    if (owner != nullptr)
+        owner->ControllerCommand(ControllerOwner::kTrackUnfrozen);
+}
+
+void AudioController::BeforeSharedScoreChange(HVSingerWrapper& caller)
+{
+    pendingSnapshots.clear();
+    for (int i = 0; i < static_cast<int>(records.size()); ++i)
+    {
+        auto* processor = GetSingerProcessor(i);
+        if (processor == nullptr || processor->GetSinger() == &caller)
+            continue;
+        processor->suspendProcessing(true);
+        juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction> snapshot;
+        if (Singer* singer = processor->GetSinger())
+        {
+            snapshot = new BufferForParameterSaveAction(*singer, 0, 0);
+            singer->GetUndoManager()->perform(new ParameterSaveActionBeforeScoreChange(*singer, snapshot));
+        }
+        pendingSnapshots.push_back(snapshot);
+    }
+}
+
+void AudioController::AfterSharedScoreChange(HVSingerWrapper& caller)
+{
+    // Back to front: each track meets the snapshot made for it.
+    for (int i = static_cast<int>(records.size()) - 1; i >= 0 && !pendingSnapshots.empty(); --i)
+    {
+        auto* processor = GetSingerProcessor(i);
+        if (processor == nullptr || processor->GetSinger() == &caller)
+            continue;
+        auto snapshot = pendingSnapshots.back();
+        if (Singer* singer = processor->GetSinger(); singer != nullptr && snapshot != nullptr)
+            singer->GetUndoManager()->perform(new ParameterSaveActionAfterScoreChange(*singer, snapshot));
+        processor->suspendProcessing(false);
+        pendingSnapshots.pop_back();
+    }
+}
+
+void AudioController::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source != &undoManager || records.empty())
+        return;
+    if (!undoManager.canUndo() && !undoManager.canRedo())
+        return;
+    for (int i = 0; i < static_cast<int>(records.size()); ++i)
+    {
+        auto* processor = GetSingerProcessor(i);
+        Singer* singer = processor != nullptr ? processor->GetSinger() : nullptr;
+        if (singer == nullptr)
+            continue;
+        const int freeze = singer->GetRenderState();
+        if (freeze == 1 || (freeze == 2 && singer->IsChangedSinceFreeze()))
+            ReleaseFreezeOf(*singer);
+    }
 }
 
 juce::Array<int> AudioController::GetSoloTracks() const

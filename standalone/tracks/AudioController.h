@@ -25,6 +25,8 @@
 #include "standalone/audio/HostAudioPlayHead.h"
 #include "standalone/audio/IPlayControl.h"
 #include "standalone/audio/TrackRecord.h"
+#include "standalone/songtrack/SingerProcessor.h"
+#include "standalone/tracks/ControllerOwner.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,11 +34,18 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class AudioController : public IPlayControl, public juce::ChangeBroadcaster, private juce::Timer
+class VoiceCatalog;
+class SpeakerDataDownloadManager;
+
+class AudioController : public IPlayControl,
+                        public juce::ChangeBroadcaster,
+                        public juce::ChangeListener,
+                        private juce::Timer
 {
 public:
     using PlayControlListener = ::PlayControlListener;
@@ -45,9 +54,11 @@ public:
     using TrackRemovalCallback = std::function<void(const Node::Ptr&)>;
 
     // Message thread. `sentry` points at the owner's crash-report wrapper pointer (either may be
-    // null: then nothing is reported); `owner` receives command message 9.
+    // null: then nothing is reported); the catalogue and the download manager go to every song track
+    // unchanged; `owner` (may be null) receives command 9 when a track's freeze is released.
     AudioController(juce::AudioDeviceManager& deviceManager, juce::ApplicationCommandManager* commandManager,
-                    SentryWrapper* const* sentry, juce::Component* owner);
+                    SentryWrapper* const* sentry, VoiceCatalog* catalog, SpeakerDataDownloadManager* downloads,
+                    ControllerOwner* owner);
     // Message thread: after the device has stopped calling GetNextAudioBlock.
     ~AudioController() override;
     AudioController(const AudioController&) = delete;
@@ -73,11 +84,15 @@ public:
     // Message thread: stores the state; 0 and 1 are audible, 2 and 3 bypassed; any other value is
     // only stored.
     void SetTrackPlayState(int index, int state);
-    // Message thread: the graph part of adding a track: creates the track's processor (audio tracks;
-    // other types are refused) and its post stage set from the record, and inserts both nodes and a
-    // copy of the record at `index` (0 to the track count). Makes no connection. The graph rebuilds at
-    // once: a deferred rebuild could land while the device runs and cost the audio thread an
-    // allocation.
+    // Message thread: the graph part of adding a track: creates the track's processor (a song track
+    // adopts the Singer in `singer` when it holds one, else gets a new one; an audio track; other
+    // types are refused) and its post stage set from the record, and inserts both nodes and a copy of
+    // the record at `index` (0 to the track count). A song track's state comes from `state`, a
+    // property tree's binary form (refused bytes give an empty state). Makes no connection. The graph
+    // rebuilds at once: a deferred rebuild could land while the device runs and cost the audio thread
+    // an allocation.
+    bool AddTrackToGraph(int index, const TrackRecord& record, std::unique_ptr<Singer>& singer,
+                         const juce::MemoryBlock& state);
     bool AddTrackToGraph(int index, const TrackRecord& record);
     // Message thread: "Singer" or "Audio" and that type's counter, which then counts on; any other
     // type gives "" and counts nothing.
@@ -92,8 +107,16 @@ public:
     // Audio thread: renders one device block and advances the transport.
     void GetNextAudioBlock(const juce::AudioSourceChannelInfo& info);
 
+    // Message thread: the Singer `singer` is about to change (or has changed) the shared marks: every
+    // other song track is suspended and keeps its edited timing and curves across the change.
+    void BeforeSharedScoreChange(HVSingerWrapper& singer);
+    void AfterSharedScoreChange(HVSingerWrapper& singer);
+    // Message thread: the undo manager changed; a frozen track that changed loses its freeze.
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
     // Message thread.
     AudioTrackProcessor* GetAudioTrackProcessor(int index) const;
+    SingerProcessor* GetSingerProcessor(int index) const;
     juce::Array<int> GetSoloTracks() const;
     const std::vector<TrackRecord>& GetTrackRecords() const { return records; }
     const std::vector<Node::Ptr>& GetTrackNodes() const { return trackNodes; }
@@ -107,8 +130,14 @@ public:
     KeyTrack& GetKeyTrack() { return keyTrack; }
     juce::AudioDeviceManager& GetDeviceManager() { return deviceManager; }
     juce::ApplicationCommandManager* GetCommandManager() const { return commandManager; }
-    juce::Component* GetOwner() const { return owner; }
+    ControllerOwner* GetOwner() const { return owner; }
+    VoiceCatalog* GetVoiceCatalog() const { return catalog; }
+    SpeakerDataDownloadManager* GetDownloadManager() const { return downloads; }
     void SetTrackRemovalCallback(TrackRemovalCallback callback) { trackRemoval = std::move(callback); }
+    // Message thread: the engines of song tracks created from now on (tests and offline renders).
+    void SetSingerEngineFactory(SingerProcessor::EngineFactory factory) { engineFactory = std::move(factory); }
+    // Message thread: snapshots held between the two shared-score-change callbacks.
+    size_t GetPendingSnapshotCount() const { return pendingSnapshots.size(); }
     const TrackRemovalCallback& GetTrackRemovalCallback() const { return trackRemoval; }
 
 private:
@@ -118,6 +147,7 @@ private:
     // Under the lock: a position notification from the audio thread is out of date.
     void DropPendingPosition() { positionPending.store(false); }
     void SetBypass(const Node::Ptr& node, bool bypassed);
+    void ReleaseFreezeOf(Singer& singer);
 
     // Shared by every audio event and the shared tracks: they outlive the graph that refers to them.
     AudioEventServices eventServices;
@@ -140,7 +170,12 @@ private:
     juce::UndoManager undoManager{3000};
     juce::ApplicationCommandManager* commandManager;
     SentryWrapper* const* sentry;
-    juce::Component* owner;
+    VoiceCatalog* catalog;
+    SpeakerDataDownloadManager* downloads;
+    ControllerOwner* owner;
+    SingerProcessor::EngineFactory engineFactory = CreateSingerEngine;
+    // Between the two shared-score-change callbacks: one snapshot per other song track, in order.
+    std::deque<juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction>> pendingSnapshots;
     TrackRemovalCallback trackRemoval;
 
     // Audio thread -> message thread: the latest position while playing.

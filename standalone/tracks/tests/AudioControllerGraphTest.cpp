@@ -101,7 +101,7 @@ struct ControllerGraph : ::testing::Test
     juce::AudioDeviceManager devices;
     RecordingSentry sentry;
     SentryWrapper* sentryPointer = &sentry;
-    AudioController controller{devices, nullptr, &sentryPointer, nullptr};
+    AudioController controller{devices, nullptr, &sentryPointer, nullptr, nullptr, nullptr};
 };
 
 } // namespace
@@ -237,7 +237,7 @@ TEST_F(ControllerGraph, AnExportRendersTheGraphWithItsOwnPlayHeadAndHandsItBack)
     EXPECT_EQ(Bypassed(), (std::vector<bool>{false, false}));
 }
 
-TEST_F(ControllerGraph, TracksGoInOnlyAsAudioTracksAtAValidIndexWithTheirPostStageSet)
+TEST_F(ControllerGraph, TracksGoInOnlyAsSongOrAudioTracksAtAValidIndexWithTheirPostStageSet)
 {
     TrackRecord record;
     record.type = TrackRecord::AudioTrack;
@@ -248,7 +248,7 @@ TEST_F(ControllerGraph, TracksGoInOnlyAsAudioTracksAtAValidIndexWithTheirPostSta
     ASSERT_TRUE(controller.AddTrackToGraph(0, record));
     record.type = 1;
     EXPECT_FALSE(controller.AddTrackToGraph(1, record));
-    record.type = TrackRecord::SongTrack;
+    record.type = 7;
     EXPECT_FALSE(controller.AddTrackToGraph(1, record));
     ASSERT_EQ(controller.GetTrackRecords().size(), 1u);
     EXPECT_EQ(controller.GetTrackNodes().size(), 1u);

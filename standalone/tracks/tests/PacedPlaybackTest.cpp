@@ -80,7 +80,7 @@ TEST(PacedPlayback, TheAudioThreadAllocatesNothingWritesNothingAndCallsNoListene
     juce::AudioDeviceManager devices;
     RecordingSentry sentry;
     SentryWrapper* sentryPointer = &sentry;
-    AudioController controller(devices, nullptr, &sentryPointer, nullptr);
+    AudioController controller(devices, nullptr, &sentryPointer, nullptr, nullptr, nullptr);
     PositionListener listener;
     controller.addPlayControlListener(&listener);
 

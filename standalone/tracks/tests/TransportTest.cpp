@@ -52,7 +52,7 @@ struct Rig
     juce::AudioDeviceManager devices;
     RecordingSentry sentry;
     SentryWrapper* sentryPointer = &sentry;
-    AudioController controller{devices, nullptr, &sentryPointer, nullptr};
+    AudioController controller{devices, nullptr, &sentryPointer, nullptr, nullptr, nullptr};
     RecordingListener listener;
 };
 
@@ -271,7 +271,7 @@ TEST_F(Transport, ADeviceRateChangeKeepsTheTimesInSeconds)
 TEST_F(Transport, SecondsToSamplesAndBackIsExactForEveryPosition)
 {
     // Without a crash-report wrapper: no breadcrumbs to keep.
-    AudioController quiet(devices, nullptr, nullptr, nullptr);
+    AudioController quiet(devices, nullptr, nullptr, nullptr, nullptr, nullptr);
     for (juce::int64 n = 0; n <= 1'000'000; n += 7)
     {
         quiet.SetPlayPosition(Seconds{static_cast<double>(n) / 48000.0});

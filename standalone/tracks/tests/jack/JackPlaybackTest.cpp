@@ -44,7 +44,7 @@ TEST(JackPlayback, ASineOnAnAudioTrackPlaysThroughTheDummyServer)
     JackServer server;
     TestMessageThread messages;
     juce::AudioDeviceManager devices;
-    AudioController controller(devices, nullptr, nullptr, nullptr);
+    AudioController controller(devices, nullptr, nullptr, nullptr, nullptr, nullptr);
 
     const auto wav = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("voxtrel-jack-sine.wav");
     ASSERT_TRUE(WriteTestWav(wav, 48000.0, 1, 6 * 48000,

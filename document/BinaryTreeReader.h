@@ -1,0 +1,14 @@
+#pragma once
+// Reads a property tree from the bytes juce::ValueTree::writeToStream writes, without trusting them: a
+// child, property or array count that the remaining bytes cannot hold is refused before anything is
+// stored, nesting deeper than 64 levels is refused, and no read goes past the given bytes, so the
+// work and memory are bounded by the input's size. Bytes after the tree are ignored. Any thread.
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstddef>
+
+inline constexpr int kMaxBinaryTreeDepth = 64;
+
+// The tree, or an invalid tree when the bytes are refused (truncated, corrupt, too deep).
+juce::ValueTree readBinaryTree(const void* data, size_t size);

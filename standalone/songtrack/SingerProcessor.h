@@ -1,0 +1,201 @@
+#pragma once
+// One song track of the standalone program as a node of the audio graph. It owns the track's Singer,
+// its "StateInformation" tree and its transport record, follows the play head, asks the Singer for
+// exactly each block's window while playing and plays the piano-key audition while stopped. It tells
+// its editors what happened through numbered commands (1 position, 3 state applied, 5 transport,
+// 12 synthesis failed, 13 voice of a state not loaded).
+//
+// The audio thread never waits here: the transport record's lock is held for one copy, the Singer is
+// read without waiting, its answers come from atomics, and everything that needs the message thread
+// (re-sending parameters at a start, reporting samples that were not finite) is left in atomics that
+// a message-thread timer picks up.
+
+#include "document/AllTrackNotesMap.h"
+#include "document/Clipboard.h"
+#include "document/KeyTrack.h"
+#include "document/Singer.h"
+#include "document/TempoTrack.h"
+#include "document/TimeSignatureTrack.h"
+#include "document/TransportPositionStatus.h"
+#include "editor/pianoroll/AuditionVoiceSwitch.h"
+#include "editor/pianoroll/PianoKeysAudioSource.h"
+#include "editor/shell/widgets/ProcessorCommandIDBroadcaster.h"
+#include "services/diagnostics/SentryWrapper.h"
+#include "standalone/audio/IPlayControl.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class VoiceCatalog;
+class SpeakerDataDownloadManager;
+class BufferForParameterSaveAction;
+
+class SingerProcessor : public juce::AudioProcessor,
+                        public ProcessorCommandIDBroadcaster,
+                        public HVSingerWrapper::VoiceListener,
+                        private juce::Timer
+{
+public:
+    using ScoreChangeCallback = std::function<void(HVSingerWrapper&)>;
+    using EngineFactory = std::function<std::unique_ptr<SingerEngine>()>;
+
+    // Command ids.
+    static constexpr int kPositionChanged = 1;
+    static constexpr int kStateApplied = 3;
+    static constexpr int kTransportChanged = 5;
+    static constexpr int kSynthesisFailed = 12;
+    static constexpr int kVoiceNotLoaded = 13;
+    static constexpr const char* kVersion = "1.12.2.1";
+
+    // Message thread. Adopts `singer`, which already holds score, voice and parameters: the processor
+    // starts clean. `sentry` points at the owner's crash-report pointer (either may be null).
+    SingerProcessor(VoiceCatalog* catalog, SpeakerDataDownloadManager* downloads, SentryWrapper* const* sentry,
+                    juce::ApplicationCommandManager* commands, IPlayControl* playControl,
+                    std::unique_ptr<Singer> singer, const juce::ValueTree& state, ScoreChangeCallback beforeShared,
+                    ScoreChangeCallback afterShared, EngineFactory auditionEngines = CreateSingerEngine);
+    // Message thread. Creates a Singer over the shared undo manager and marks; the processor starts
+    // dirty and applies `state` on the message thread as soon as the loop runs, device or not.
+    SingerProcessor(VoiceCatalog* catalog, SpeakerDataDownloadManager* downloads, SentryWrapper* const* sentry,
+                    juce::ApplicationCommandManager* commands, IPlayControl* playControl, juce::UndoManager* undo,
+                    TempoTrack* tempo, TimeSignatureTrack* timeSignature, KeyTrack* key, const juce::ValueTree& state,
+                    ScoreChangeCallback beforeShared, ScoreChangeCallback afterShared,
+                    EngineFactory engines = CreateSingerEngine);
+    // Message thread.
+    ~SingerProcessor() override;
+
+    // Message thread.
+    const juce::String getName() const override { return "Voxtrel Song Editor"; }
+    // Message thread: sets the rate (Singer, transport record) and prepares the audition; reserves the
+    // sample buffer for `blockSize`.
+    void prepareToPlay(double sampleRate, int blockSize) override;
+    // Message thread.
+    void releaseResources() override;
+    // Audio thread.
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    // Audio thread.
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    // Any thread (the graph's caller): non-real-time lets the Singer wait for synthesis.
+    void setNonRealtime(bool isNonRealtime) noexcept override;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypass; }
+    // The editor comes with its own library.
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    // Message thread: appends the state tree's binary form.
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    // States arrive through the constructors and ImportState.
+    void setStateInformation(const void*, int) override {}
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    // Message thread: applies a pending state tree to the Singer (once).
+    void LoadStateInformation();
+    // Message thread: replaces the track's content by `tree`. False, content unchanged, when the
+    // project load is refused.
+    bool ImportState(const juce::ValueTree& tree, bool keepSharedMarks, bool asUndoStep, bool& voiceReplaced);
+    // Message thread: writes the label file beside `wav`.
+    bool ExportLabFile(const juce::File& wav);
+    // Message thread: hands the Singer out (unhooked, engine unloaded); the processor stays silent.
+    std::unique_ptr<Singer> DetachSinger();
+
+    // Message thread.
+    Singer* GetSinger() const { return singer.get(); }
+    const juce::ValueTree& GetStateTree() const { return stateTree; }
+    bool IsStateDirty() const { return stateDirty.load(); }
+    TransportPositionStatus& GetPlayStatus() { return playStatus; }
+    juce::MidiKeyboardState& GetKeyboardState() { return keyboardState; }
+    std::shared_ptr<Clipboard> GetClipboard() const { return clipboard; }
+    VoiceCatalog* GetVoiceCatalog() const { return catalog; }
+    SpeakerDataDownloadManager* GetDownloadManager() const { return downloads; }
+    juce::ApplicationCommandManager* GetCommandManager() const { return commands; }
+    IPlayControl* GetPlayControl() const { return playControl; }
+    // Message thread: the score-change bracket (suspends processing between the two), and the
+    // Singer's length and notes (0 and null without a Singer).
+    juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction> BeginScoreChange();
+    void EndScoreChange(juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction> buffer);
+    double GetSynthesizedLengthSeconds() const;
+    NoteTrack* GetNoteTrack() const;
+    // Any thread: blocks whose samples were not all finite.
+    std::uint64_t GetNonFiniteBlockCount() const { return nonFiniteBlocks.load(); }
+
+    // Any thread: the process-wide clipboard, created when no song track holds it.
+    static std::shared_ptr<Clipboard> AcquireSharedClipboard();
+    // Any thread: whether a clipboard exists now.
+    static bool SharedClipboardExists();
+
+    // HVSingerWrapper::VoiceListener, any thread: the entries only post their work to the message thread.
+    void voiceChanged(const juce::ValueTree&, const juce::ValueTree&) override {}
+    void voiceCheckStarted() override {}
+    void voiceCheckFinished(bool ok) override;
+    void emotionListChanged(const juce::ValueTree&) override {}
+
+private:
+    SingerProcessor(VoiceCatalog* catalog, SpeakerDataDownloadManager* downloads, SentryWrapper* const* sentry,
+                    juce::ApplicationCommandManager* commands, IPlayControl* playControl, const juce::ValueTree& state,
+                    EngineFactory auditionEngines);
+    // Construction steps shared by both constructors.
+    void Attach(ScoreChangeCallback beforeShared, ScoreChangeCallback afterShared);
+    void Unhook(bool workerHooks);
+    // Audio thread.
+    void CheckTransport();
+    void RenderSong(juce::AudioBuffer<float>& buffer, std::int64_t position);
+    // Message thread.
+    void timerCallback() override;
+    void Breadcrumb(int level, const juce::String& text) const;
+    juce::ValueTree ChooseVoice(const juce::ValueTree& source, bool& replaced) const;
+    void OnVoiceReady();
+    void OnVoiceFailed();
+    void ApplyAudioRate(double sampleRate);
+
+    juce::AudioParameterBool* bypass = nullptr;
+    std::unique_ptr<Singer> singer;
+    VoiceCatalog* catalog;
+    SpeakerDataDownloadManager* downloads;
+    SentryWrapper* const* sentry;
+    juce::ApplicationCommandManager* commands;
+    IPlayControl* playControl;
+    std::atomic<bool> stateDirty{false};
+    juce::ValueTree stateTree;
+    TransportPositionStatus playStatus;
+    // Audio thread only (the transport check's own record of the last time it saw).
+    double lastSeenTime = 0.0;
+    juce::MidiKeyboardState keyboardState;
+    PianoKeysAudioSource audition;
+    EngineFactory auditionEngines;
+    std::unique_ptr<AuditionVoiceSwitch> auditionSwitch;
+    std::shared_ptr<Clipboard> clipboard;
+    juce::CriticalSection prepareLock;
+
+    // The sample buffer, reserved in prepareToPlay; the audio thread never grows it.
+    std::vector<double> samples;
+    std::atomic<int> pieceLength{0};
+    std::atomic<bool> nonRealtime{false};
+    // Set by the Singer's worker while it renders into a file; shared with the worker's hooks, which
+    // may outlive a processor that is being destroyed.
+    std::shared_ptr<std::atomic<bool>> renderSuspended = std::make_shared<std::atomic<bool>>(false);
+    // Audio thread -> message thread.
+    std::atomic<bool> resendRequested{false};
+    std::atomic<std::uint64_t> nonFiniteBlocks{0};
+    std::atomic<std::uint64_t> nonFiniteRuns{0};
+    bool inNonFiniteRun = false; // audio thread only
+    std::uint64_t reportedNonFiniteRuns = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(SingerProcessor)
+    JUCE_DECLARE_NON_COPYABLE(SingerProcessor)
+};

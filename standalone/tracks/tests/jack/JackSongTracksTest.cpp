@@ -1,0 +1,138 @@
+// Two song tracks of the default voice and one audio track through a JACK dummy server for 5 s.
+
+#include "document/EventTrees.h"
+#include "document/testing/TestMessageThread.h"
+#include "document/testing/WrapperTestSupport.h"
+#include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/JackServer.h"
+#include "standalone/testing/TestWav.h"
+#include "standalone/tracks/AudioController.h"
+#include "standalone/tracks/ControllerAudioSource.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+// The loudest sample after the first second.
+struct MixWatch : juce::AudioIODeviceCallback
+{
+    void audioDeviceIOCallbackWithContext(const float* const* in, int numIn, float* const* out, int numOut, int samples,
+                                          const juce::AudioIODeviceCallbackContext& context) override
+    {
+        player.audioDeviceIOCallbackWithContext(in, numIn, out, numOut, samples, context);
+        if (callbacks++ * samples >= 48000)
+            for (int c = 0; c < numOut; ++c)
+                for (int i = 0; i < samples; ++i)
+                    peak.store(std::max(peak.load(), std::abs(out[c][i])));
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override { player.audioDeviceAboutToStart(device); }
+    void audioDeviceStopped() override { player.audioDeviceStopped(); }
+
+    juce::AudioSourcePlayer player;
+    std::atomic<int> callbacks{0};
+    std::atomic<float> peak{0.0f};
+};
+
+} // namespace
+
+TEST(JackSongTracks, TwoSongTracksAndAnAudioTrackPlayThroughTheDummyServer)
+{
+    pid_t serverPid = -1;
+    {
+        JackServer server;
+        serverPid = server.GetPid();
+        TestMessageThread messages;
+        DefaultVoiceFolders folders;
+        VoiceCatalog catalog(InstalledVoicesFolder());
+        juce::AudioDeviceManager devices;
+        AudioController controller(devices, nullptr, nullptr, &catalog, nullptr, nullptr);
+
+        // The first 8 measures of the song: one note per beat at 120 BPM, さ, く, ら in turn.
+        const char* const lyrics[] = {"さ", "く", "ら"};
+        for (int t = 0; t < 2; ++t)
+        {
+            TrackRecord record;
+            record.type = TrackRecord::SongTrack;
+            std::unique_ptr<Singer> none;
+            ASSERT_TRUE(controller.AddTrackToGraph(t, record, none, {}));
+            SingerProcessor& track = *controller.GetSingerProcessor(t);
+            ASSERT_TRUE(messages.PumpUntil(
+                [&track]
+                {
+                    const Singer* s = track.GetSinger();
+                    return !track.IsStateDirty() && s->IsReady() && !s->IsVoiceHashCheckRunning();
+                },
+                60000));
+            Singer& singer = *track.GetSinger();
+            for (int beat = 0; beat < 32; ++beat)
+                singer.GetScore().GetNoteTrack().AddEvent(CreateNoteTree(960 * beat, 960, lyrics[beat % 3],
+                                                                         60 + 4 * t + (beat % 5), 0, 0, false, false,
+                                                                         false, false),
+                                                          nullptr);
+            ASSERT_TRUE(singer.SetScoreToHVSinger());
+            ASSERT_TRUE(controller.ConnectTrack(t, false));
+        }
+        const auto wav =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("voxtrel-jack-song-sine.wav");
+        ASSERT_TRUE(WriteTestWav(wav, 48000.0, 1, 6 * 48000,
+                                 [](int, int frame) {
+                                     return 0.1f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi *
+                                                                               220.0 * frame / 48000.0));
+                                 }));
+        TrackRecord audio;
+        audio.type = TrackRecord::AudioTrack;
+        ASSERT_TRUE(controller.AddTrackToGraph(2, audio));
+        ASSERT_TRUE(controller.GetAudioTrackProcessor(2)->AddEvent(wav.getFullPathName(), {}));
+        ASSERT_TRUE(controller.ConnectTrack(2, false));
+
+        devices.getAvailableDeviceTypes();
+        devices.setCurrentAudioDeviceType("JACK", true);
+        auto* jack = devices.getCurrentDeviceTypeObject();
+        ASSERT_NE(jack, nullptr);
+        jack->scanForDevices();
+        const auto outputs = jack->getDeviceNames(false);
+        ASSERT_FALSE(outputs.isEmpty()) << "the JACK type sees no server " << server.GetName();
+
+        ControllerAudioSource source(&controller);
+        MixWatch watching;
+        watching.player.setSource(&source);
+        devices.addAudioCallback(&watching);
+        juce::AudioDeviceManager::AudioDeviceSetup setup;
+        setup.outputDeviceName = outputs[0];
+        setup.useDefaultInputChannels = false;
+        setup.useDefaultOutputChannels = true;
+        setup.sampleRate = 48000.0;
+        setup.bufferSize = 512;
+        ASSERT_EQ(devices.setAudioDeviceSetup(setup, true), "");
+        ASSERT_NE(devices.getCurrentAudioDevice(), nullptr);
+
+        controller.TransportPlay(true, false);
+        messages.PumpFor(5000);
+        controller.TransportPlay(false, false);
+        const int xruns = devices.getXRunCount();
+        devices.removeAudioCallback(&watching);
+        devices.closeAudioDevice();
+        watching.player.setSource(nullptr);
+
+        // The server drove the graph; how many periods a debug build keeps up with is the benchmark's.
+        EXPECT_GT(watching.callbacks.load(), 100);
+        EXPECT_GT(watching.peak.load(), 0.05f);
+        std::printf(
+            "JACK song tracks: %d callbacks, %d xruns, not-ready blocks %llu and %llu\n", watching.callbacks.load(),
+            xruns,
+            static_cast<unsigned long long>(controller.GetSingerProcessor(0)->GetSinger()->GetUnreadyBlockCount()),
+            static_cast<unsigned long long>(controller.GetSingerProcessor(1)->GetSinger()->GetUnreadyBlockCount()));
+    }
+    ASSERT_GT(serverPid, 0);
+    errno = 0;
+    EXPECT_EQ(::kill(serverPid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+}
