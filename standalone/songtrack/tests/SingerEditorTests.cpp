@@ -314,6 +314,15 @@ TEST(SingerEditor, DrivenThroughItsWindow)
         ASSERT_NE(content, nullptr);
         EXPECT_DOUBLE_EQ(content->getFrequency(), 440.0);
         content->getSlider().setValue(442.0, juce::sendNotificationSync);
+        // Settled on screen before the click, as a person would see it.
+        ASSERT_TRUE(pumpUntil(
+            [&]
+            {
+                return c.getOpenDialog()->getPeer() != nullptr && content->getChangeButton().isShowing() &&
+                       juce::Component::getCurrentlyModalComponent() == c.getOpenDialog();
+            },
+            "the dialog on screen"));
+        pumpFor(juce::RelativeTime::milliseconds(300));
         {
             auto dialog = WindowDriver::forDesktopWindow(*c.getOpenDialog());
             dialog->click(dialog->centreOf(content->getChangeButton()));
