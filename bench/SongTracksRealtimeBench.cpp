@@ -1,0 +1,181 @@
+// Paced real-time playback of eight song tracks of the default voice and one audio track through the
+// audio controller and the test device at 48000 Hz in 512-sample blocks, as a sound card would drive
+// them. Each song track sings 30 measures of 4/4 at 120 BPM (60 s), one note per beat, さ, く, ら in
+// turn, transposed per track; the run lasts 62 s (--seconds=N for a shorter check). Reports the worst
+// callback time and its 99th percentile after the first second, the blocks the song tracks delivered
+// "not ready" after the first second, and the machine's core count. Goal (Release, at least 9 free
+// cores): no callback over 10.7 ms and no not-ready block after the first second.
+#include "document/EventTrees.h"
+#include "document/testing/TestMessageThread.h"
+#include "document/testing/WrapperTestSupport.h"
+#include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/TestAudioDevice.h"
+#include "standalone/testing/TestWav.h"
+#include "standalone/tracks/AudioController.h"
+#include "standalone/tracks/ControllerAudioSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+
+double runSeconds = 62.0;
+double settleSeconds = 0.0;
+
+std::uint64_t UnreadyBlocks(AudioController& controller, int songTracks)
+{
+    std::uint64_t sum = 0;
+    for (int t = 0; t < songTracks; ++t)
+        sum += controller.GetSingerProcessor(t)->GetSinger()->GetUnreadyBlockCount();
+    return sum;
+}
+
+void EightSongTracksPaced(benchmark::State& state)
+{
+    constexpr int kSongTracks = 8;
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 512;
+    for (auto _ : state)
+    {
+        TestMessageThread messages;
+        DefaultVoiceFolders folders;
+        VoiceCatalog catalog(InstalledVoicesFolder());
+        juce::AudioDeviceManager devices;
+        auto controller = std::make_unique<AudioController>(devices, nullptr, nullptr, &catalog, nullptr, nullptr);
+
+        const char* const lyrics[] = {"さ", "く", "ら"};
+        for (int t = 0; t < kSongTracks; ++t)
+        {
+            TrackRecord record;
+            record.type = TrackRecord::SongTrack;
+            std::unique_ptr<Singer> none;
+            if (!controller->AddTrackToGraph(t, record, none, {}))
+            {
+                state.SkipWithError("a song track was not added");
+                return;
+            }
+            SingerProcessor& track = *controller->GetSingerProcessor(t);
+            if (!messages.PumpUntil(
+                    [&track]
+                    {
+                        const Singer* s = track.GetSinger();
+                        return !track.IsStateDirty() && s->IsReady() && !s->IsVoiceHashCheckRunning();
+                    },
+                    120000))
+            {
+                state.SkipWithError("the default voice did not load");
+                return;
+            }
+            Singer& singer = *track.GetSinger();
+            for (int beat = 0; beat < 30 * 4; ++beat)
+                singer.GetScore().GetNoteTrack().AddEvent(CreateNoteTree(960 * beat, 960, lyrics[beat % 3],
+                                                                         55 + 2 * t + (beat % 5), 0, 0, false, false,
+                                                                         false, false),
+                                                          nullptr);
+            if (!singer.SetScoreToHVSinger() || !controller->ConnectTrack(t, false))
+            {
+                state.SkipWithError("a song was not sent to its track");
+                return;
+            }
+        }
+        const auto wav = TemporaryFolder().getChildFile("voxtrel-bench-song-tracks.wav");
+        WriteTestWav(wav, kRate, 1, static_cast<int>((runSeconds + 1.0) * kRate),
+                     [](int, int frame) {
+                         return 0.1f * static_cast<float>(
+                                           std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * frame / kRate));
+                     });
+        TrackRecord audio;
+        audio.type = TrackRecord::AudioTrack;
+        controller->AddTrackToGraph(kSongTracks, audio);
+        controller->GetAudioTrackProcessor(kSongTracks)->AddEvent(wav.getFullPathName(), {});
+        controller->ConnectTrack(kSongTracks, false);
+
+        devices.getAvailableDeviceTypes();
+        AddTestDeviceType(devices, TestAudioDevice::Pacing::Paced);
+        ControllerAudioSource source(controller.get());
+        juce::AudioSourcePlayer player;
+        player.setSource(&source);
+        devices.addAudioCallback(&player);
+        if (const auto error = OpenTestDevice(devices, kRate, kBlock); error.isNotEmpty())
+        {
+            state.SkipWithError(error.toRawUTF8());
+            return;
+        }
+        auto* device = dynamic_cast<TestAudioDevice*>(devices.getCurrentAudioDevice());
+        if (device == nullptr)
+        {
+            state.SkipWithError("the test device did not open");
+            return;
+        }
+        messages.PumpFor(static_cast<int>(settleSeconds * 1000.0));
+        const std::uint64_t unreadyBeforePlay = UnreadyBlocks(*controller, kSongTracks);
+        const int callbacksAtPlay = device->GetCallbackCount();
+        controller->TransportPlay(true, false);
+        const double period = kBlock / kRate;
+        const int firstSecond = static_cast<int>(std::ceil(1.0 / period));
+        messages.PumpUntil([&] { return device->GetCallbackCount() >= callbacksAtPlay + firstSecond; }, 60000);
+        const std::uint64_t unreadyAtOneSecond = UnreadyBlocks(*controller, kSongTracks);
+        const int total = static_cast<int>(std::ceil(runSeconds / period));
+        messages.PumpUntil([&] { return device->GetCallbackCount() >= callbacksAtPlay + total; },
+                           static_cast<int>(runSeconds * 4000.0));
+        const std::uint64_t unreadyAtEnd = UnreadyBlocks(*controller, kSongTracks);
+        controller->TransportPlay(false, false);
+        devices.removeAudioCallback(&player);
+        device->stop();
+        const std::vector<double> durations = device->GetCallbackDurations();
+        devices.closeAudioDevice();
+        player.setSource(nullptr);
+        controller.reset();
+        wav.deleteFile();
+
+        const auto steadyFrom = static_cast<size_t>(callbacksAtPlay + firstSecond);
+        if (durations.size() <= steadyFrom)
+        {
+            state.SkipWithError("too few callbacks");
+            return;
+        }
+        std::vector<double> steady(durations.begin() + static_cast<std::ptrdiff_t>(steadyFrom), durations.end());
+        const auto over = std::count_if(steady.begin(), steady.end(), [period](double d) { return d > period; });
+        std::sort(steady.begin(), steady.end());
+        state.counters["callbacks"] = static_cast<double>(durations.size());
+        state.counters["worst_ms"] = steady.back() * 1000.0;
+        state.counters["p99_ms"] = steady[steady.size() * 99 / 100] * 1000.0;
+        state.counters["over_block_period"] = static_cast<double>(over);
+        state.counters["not_ready_first_second"] = static_cast<double>(unreadyAtOneSecond - unreadyBeforePlay);
+        state.counters["not_ready_after_first_second"] = static_cast<double>(unreadyAtEnd - unreadyAtOneSecond);
+        state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    }
+}
+
+} // namespace
+
+BENCHMARK(EightSongTracksPaced)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// --seconds=N shortens the run for a quick check; every other argument is Google Benchmark's.
+int main(int argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strncmp(argv[i], "--seconds=", 10) == 0)
+            runSeconds = std::max(2.0, std::atof(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--settle=", 9) == 0)
+            settleSeconds = std::max(0.0, std::atof(argv[i] + 9));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
