@@ -13,6 +13,7 @@
 #include "editor/shell/widgets/ImportDialogSupport.h"
 #include "editor/shell/widgets/PanelCommands.h"
 #include "editor/shell/widgets/StatusBarContainer.h"
+#include "services/catalogue/VoiceCatalog.h"
 
 namespace
 {
@@ -58,9 +59,10 @@ constexpr std::int64_t bulkSelectionTool = 1;
 SingerPanelController::SingerPanelController(Singer& singer_, TransportPositionStatus& playStatus_,
                                              juce::ApplicationCommandManager& commandManager_,
                                              IPlayControl& playControl_, Clipboard& clipboard,
-                                             juce::MidiKeyboardState* keyboardState)
+                                             juce::MidiKeyboardState* keyboardState,
+                                             const std::vector<SpeakerInformation_V2>* installedVoices_)
     : singer(singer_), playStatus(playStatus_), commandManager(commandManager_), playControl(playControl_),
-      selfReference(this)
+      installedVoices(installedVoices_), selfReference(this)
 {
     controlPanel = std::make_unique<SingerControlPanel>(singer, playStatus, controlPanelStatus, commandManager, this);
     mainPanel = std::make_unique<MainPanel>(singer, playStatus, controlPanelStatus, commandManager, *this, clipboard,
@@ -76,6 +78,7 @@ SingerPanelController::SingerPanelController(Singer& singer_, TransportPositionS
     propertyPanel = std::make_unique<ObjectPropertyPanel>();
 
     addAndMakeVisible(*controlPanel);
+    applyCatalogueRecommendations(singer.GetVoiceInformation());
     addAndMakeVisible(*mainPanel);
     addChildComponent(*spinner);
     spinner->setAlwaysOnTop(true);
@@ -178,15 +181,15 @@ void SingerPanelController::restorePanelState(const juce::ValueTree& editorState
 {
     controlPanel->restoreState(editorState);
     adjustToolBar->restoreState(editorState);
-    mainPanel->restoreViewState(editorState);
     auto flags = editorState.getChildWithName(panelStatusId);
     if (!flags.isValid())
         flags = editorState.getChildWithName(mainPanelStatusId);
-    if (!flags.isValid())
-        return;
-    for (auto which : stateOrder)
-        if (const auto& value = flags[buttonTable[static_cast<size_t>(which)].stateKey]; value.isBool())
-            getButton(which).setToggleState(static_cast<bool>(value), juce::sendNotificationSync);
+    if (flags.isValid())
+        for (auto which : stateOrder)
+            if (const auto& value = flags[buttonTable[static_cast<size_t>(which)].stateKey]; value.isBool())
+                getButton(which).setToggleState(static_cast<bool>(value), juce::sendNotificationSync);
+    // After the side panels have given the main panel its width, or its scroll would shift.
+    mainPanel->restoreViewState(editorState);
 }
 
 void SingerPanelController::savePanelState(juce::ValueTree& editorState) const
@@ -406,7 +409,7 @@ void SingerPanelController::voiceCheckFinished(bool ok)
         });
 }
 
-void SingerPanelController::voiceChanged(const juce::ValueTree&, const juce::ValueTree& emotionList)
+void SingerPanelController::voiceChanged(const juce::ValueTree& voiceInformation, const juce::ValueTree& emotionList)
 {
     // The previous voice's recommendations no longer hold.
     mainPanel->getPianoKeys().setRecommendedRange(0, 0);
@@ -418,8 +421,34 @@ void SingerPanelController::voiceChanged(const juce::ValueTree&, const juce::Val
     specialSymbols.clear();
     mainPanel->getNoteLabelSequence().setSpecialSymbols({});
     mainPanel->getNoteLabelSequence().updateNoteLabels();
+    applyCatalogueRecommendations(voiceInformation);
     lyricEditor->setSplitMode(singer.GetLyricLanguage());
     globalParameterPanel->updateContent(emotionList);
+}
+
+void SingerPanelController::applyCatalogueRecommendations(const juce::ValueTree& voiceInformation)
+{
+    if (installedVoices == nullptr)
+        return;
+    const auto voice = findVoiceInformation(voiceInformation, *installedVoices);
+    if (!voice)
+        return;
+    for (const auto& speaker : *installedVoices)
+        for (const auto& candidate : speaker.voices)
+        {
+            if (!(candidate == *voice))
+                continue;
+            mainPanel->getPianoKeys().setRecommendedRange(speaker.lower_note_number, speaker.upper_note_number);
+            mainPanel->getPianoKeys().repaint();
+            mainPanel->getBackground().setRecommendedRange(speaker.lower_note_number, speaker.upper_note_number);
+            mainPanel->getBackground().repaint();
+            mainPanel->getSymbolPanel().setRecommendedTempoRange(speaker.lower_bpm, speaker.upper_bpm);
+            tempoLower = speaker.lower_bpm;
+            tempoUpper = speaker.upper_bpm;
+            mainPanel->getNoteLabelSequence().setSpecialSymbols(candidate.specialSymbols);
+            mainPanel->getNoteLabelSequence().updateNoteLabels();
+            specialSymbols = candidate.specialSymbols;
+        }
 }
 
 void SingerPanelController::emotionListChanged(const juce::ValueTree& emotionList)

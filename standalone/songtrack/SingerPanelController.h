@@ -29,6 +29,7 @@
 #include "editor/shell/MainPanel.h"
 #include "editor/shell/widgets/AbstractPanelController.h"
 #include "editor/shell/widgets/LoadingSpinnerComponent.h"
+#include "services/catalogue/SpeakerInformation_V2.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -66,10 +67,12 @@ public:
         buttonCount
     };
 
-    // Nothing is owned; all must outlive the controller. `keyboardState` goes to the main panel.
+    // Nothing is owned; all must outlive the controller. `keyboardState` goes to the main panel;
+    // `installedVoices` (may be null) gives the current voice's recommended ranges and symbols.
     SingerPanelController(Singer& singer, TransportPositionStatus& playStatus,
                           juce::ApplicationCommandManager& commandManager, IPlayControl& playControl,
-                          Clipboard& clipboard, juce::MidiKeyboardState* keyboardState);
+                          Clipboard& clipboard, juce::MidiKeyboardState* keyboardState,
+                          const std::vector<SpeakerInformation_V2>* installedVoices = nullptr);
     ~SingerPanelController() override;
 
     // Called by viewChanged when set.
@@ -154,11 +157,13 @@ private:
     void launchDialog(juce::DialogWindow::LaunchOptions& options,
                       std::function<void(SingerPanelController&, int)> closed);
     void showPropertyPage(AbstractPropertyContent* page);
+    void applyCatalogueRecommendations(const juce::ValueTree& voiceInformation);
 
     Singer& singer;
     TransportPositionStatus& playStatus;
     juce::ApplicationCommandManager& commandManager;
     IPlayControl& playControl;
+    const std::vector<SpeakerInformation_V2>* installedVoices;
     ControlPanelStatus controlPanelStatus;
     std::unique_ptr<SingerControlPanel> controlPanel;
     std::unique_ptr<MainPanel> mainPanel;

@@ -5,6 +5,7 @@
 #include "editor/shell/settings/Config.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/songtrack/LabelFileWriter.h"
+#include "standalone/songtrack/SingerEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -515,10 +516,20 @@ bool SingerProcessor::ImportState(const juce::ValueTree& tree, bool keepSharedMa
     return true;
 }
 
+juce::AudioProcessorEditor* SingerProcessor::createEditor()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (commands == nullptr || playControl == nullptr || singer == nullptr)
+        return nullptr;
+    return new SingerEditor(*this, *commands, *playControl);
+}
+
 void SingerProcessor::getStateInformation(juce::MemoryBlock& destination)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     Breadcrumb(SentryWrapper::Normal, "getStateInformation");
+    if (auto* editor = dynamic_cast<SingerEditor*>(getActiveEditor()))
+        editor->saveViewState(stateTree);
     if (singer && singer->IsReady() && singer->GetVoiceInformation().isValid())
         singer->WriteStateTree(stateTree, true);
     stateTree.setProperty("VersionOfAppFileSaved", kVersion, nullptr);

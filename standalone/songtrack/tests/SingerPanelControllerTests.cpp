@@ -18,6 +18,7 @@
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "services/catalogue/VoiceCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ struct Track
     }
     void buildController()
     {
-        controller = std::make_unique<Ctl>(*singer, transport, commands, playControl, clipboard, &keyboard);
+        controller = std::make_unique<Ctl>(*singer, transport, commands, playControl, clipboard, &keyboard, &speakers);
         controller->onViewChanged = [this] { ++viewChanges; };
     }
     // The default Alt+T first, then the one mapped here.
@@ -89,6 +90,8 @@ struct Track
     RecordingPlayControl playControl;
     Clipboard clipboard;
     juce::MidiKeyboardState keyboard;
+    // The catalogue's installed voices the controller looks the current voice up in.
+    std::vector<SpeakerInformation_V2> speakers;
     int viewChanges = 0;
     std::unique_ptr<Ctl> controller;
 };
@@ -536,6 +539,47 @@ TEST(SingerPanelController, TempoNoticeOnlyOutsideAKnownRange)
     // The voice gave no range (0-0): never a notice.
     for (double bpm : {19.0, 120.0, 400.0})
         c.checkTempoAgainstVoiceRange(CreateTempoTree(0, bpm));
+    EXPECT_TRUE(host.messages.empty());
+
+    // A catalogue voice recommended for 150-180 BPM; the tree names it by file name and version.
+    SpeakerInformation_V2 speaker;
+    speaker.is_valid = true;
+    speaker.kind = 1;
+    speaker.name = "Speaker";
+    speaker.lower_bpm = 150;
+    speaker.upper_bpm = 180;
+    speaker.lower_note_number = 55;
+    speaker.upper_note_number = 72;
+    VoiceInformation_V2 voice;
+    voice.name = "Ranged.voice";
+    voice.version = "1.0.0";
+    speaker.voices.push_back(voice);
+    track.speakers.push_back(speaker);
+    VoiceInformation_V2 other = voice;
+    other.name = "Other.voice";
+    const auto tree = makeVoiceInformationTree(voice, "Speaker", "ja_JP");
+    c.voiceChanged(tree, {});
+
+    const std::vector<std::pair<int, juce::String>> notice{
+        {2, "The tempo changed is outside the recommended tempo range for the currently selected voice library. "
+            "(150 - 180 BPM)"}};
+    struct Case
+    {
+        double bpm;
+        bool noticed;
+    };
+    for (const auto& k : {Case{149.5, false}, Case{150.0, false}, Case{180.0, false}, Case{181.0, true},
+                          Case{149.4, true}, Case{180.5, false}})
+    {
+        host.messages.clear();
+        c.checkTempoAgainstVoiceRange(CreateTempoTree(0, k.bpm));
+        EXPECT_EQ(host.messages, k.noticed ? notice : decltype(notice){}) << k.bpm;
+    }
+
+    // A voice the catalogue does not know clears the range again.
+    c.voiceChanged(makeVoiceInformationTree(other, "Speaker", "ja_JP"), {});
+    host.messages.clear();
+    c.checkTempoAgainstVoiceRange(CreateTempoTree(0, 400.0));
     EXPECT_TRUE(host.messages.empty());
 }
 

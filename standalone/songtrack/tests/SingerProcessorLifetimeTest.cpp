@@ -37,6 +37,6 @@ TEST(SingerProcessorLifetime, OneClipboardLivesWhileAnySongTrackDoes)
     messages.PumpFor(50);
     auto third = NewTrack();
     EXPECT_TRUE(SingerProcessor::SharedClipboardExists());
-    EXPECT_FALSE(third->hasEditor());
+    EXPECT_TRUE(third->hasEditor());
     EXPECT_EQ(third->createEditor(), nullptr);
 }
