@@ -225,8 +225,12 @@ TEST(SingerProcessorTransport, AStartResendsTheCurvesOnTheMessageThread)
 
 TEST(SingerProcessorTransport, APositionBeyond32BitsReachesTheWrapperUnchanged)
 {
-    // A song of 16 phonemes of 3000 s: 13.3 hours.
-    FakeSongTrack track(8, 3000.0);
+    // At the highest rate 2^31 samples are 3.1 hours, so the song (16 phonemes of 750 s, 3.3 hours)
+    // and the curves the wrapper keeps for it stay small enough for a unit test.
+    FakeSongTrack track(8, 750.0);
+    constexpr double rate = 192000.0;
+    track.processor->setRateAndBufferSizeDetails(rate, FakeSongTrack::kBlock);
+    track.processor->prepareToPlay(rate, FakeSongTrack::kBlock);
     juce::AudioBuffer<float> buffer(2, FakeSongTrack::kBlock);
     const std::int64_t position = 2147531648;
     track.head.Set(true, position);
