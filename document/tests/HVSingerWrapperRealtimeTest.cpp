@@ -7,6 +7,8 @@
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
 
+// The reader's tests in this executable replace the allocation functions.
+#define VOXTREL_ALLOCATION_COUNTING_SHARED
 #include "engine/testing/AllocationCounting.h"
 
 #include <gtest/gtest.h>

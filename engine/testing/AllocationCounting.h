@@ -3,7 +3,9 @@
 // not allocate, and the bytes of all live heap blocks, for benchmarks that report what a result holds.
 // Include this header in exactly one source file of a test or benchmark executable: it replaces the
 // global allocation functions there (under AddressSanitizer it uses the sanitizer's allocation hooks
-// instead, so that its own new/delete checks stay in force for the whole executable).
+// instead, so that its own new/delete checks stay in force for the whole executable). Other files of
+// the same executable define VOXTREL_ALLOCATION_COUNTING_SHARED before including it and get only the
+// counters.
 
 #include <malloc.h>
 
@@ -31,6 +33,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(co
 extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p);
 #endif
 
+#if !defined(VOXTREL_ALLOCATION_COUNTING_SHARED)
 #if defined(__SANITIZE_ADDRESS__)
 
 namespace
@@ -198,6 +201,7 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 }
 
 #endif
+#endif // VOXTREL_ALLOCATION_COUNTING_SHARED
 
 namespace hvsinger2::test
 {
