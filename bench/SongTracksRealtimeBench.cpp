@@ -5,6 +5,7 @@
 // callback time and its 99th percentile after the first second, the blocks the song tracks delivered
 // "not ready" after the first second, and the machine's core count. Goal (Release, at least 9 free
 // cores): no callback over 10.7 ms and no not-ready block after the first second.
+#include "CallbackStatistics.h"
 #include "document/EventTrees.h"
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
@@ -86,11 +87,7 @@ void EightSongTracksPaced(benchmark::State& state)
             }
         }
         const auto wav = TemporaryFolder().getChildFile("voxtrel-bench-song-tracks.wav");
-        WriteTestWav(wav, kRate, 1, static_cast<int>((runSeconds + 1.0) * kRate),
-                     [](int, int frame) {
-                         return 0.1f * static_cast<float>(
-                                           std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * frame / kRate));
-                     });
+        WriteTestWav(wav, kRate, 1, static_cast<int>((runSeconds + 1.0) * kRate), SineSample(0.1f, 220.0, kRate));
         TrackRecord audio;
         audio.type = TrackRecord::AudioTrack;
         controller->AddTrackToGraph(kSongTracks, audio);
@@ -136,18 +133,8 @@ void EightSongTracksPaced(benchmark::State& state)
         wav.deleteFile();
 
         const auto steadyFrom = static_cast<size_t>(callbacksAtPlay + firstSecond);
-        if (durations.size() <= steadyFrom)
-        {
-            state.SkipWithError("too few callbacks");
+        if (!ReportSteadyCallbacks(state, durations, steadyFrom, period))
             return;
-        }
-        std::vector<double> steady(durations.begin() + static_cast<std::ptrdiff_t>(steadyFrom), durations.end());
-        const auto over = std::count_if(steady.begin(), steady.end(), [period](double d) { return d > period; });
-        std::sort(steady.begin(), steady.end());
-        state.counters["callbacks"] = static_cast<double>(durations.size());
-        state.counters["worst_ms"] = steady.back() * 1000.0;
-        state.counters["p99_ms"] = steady[steady.size() * 99 / 100] * 1000.0;
-        state.counters["over_block_period"] = static_cast<double>(over);
         state.counters["not_ready_first_second"] = static_cast<double>(unreadyAtOneSecond - unreadyBeforePlay);
         state.counters["not_ready_after_first_second"] = static_cast<double>(unreadyAtEnd - unreadyAtOneSecond);
         state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());

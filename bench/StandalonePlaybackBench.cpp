@@ -3,6 +3,7 @@
 // eight transport operations 1000 times. Reports the worst callback time, its 99th percentile and the
 // callbacks longer than one block period (10.7 ms), all after the first second. Goal: none over one
 // block period after the first second (Release build).
+#include "CallbackStatistics.h"
 #include "standalone/testing/TestAudioDevice.h"
 #include "standalone/testing/TestWav.h"
 #include "standalone/tracks/AudioController.h"
@@ -95,18 +96,7 @@ void PacedPlayback(benchmark::State& state)
 
         const double period = 512.0 / 48000.0;
         const auto firstSecond = static_cast<size_t>(std::ceil(1.0 / period));
-        if (durations.size() <= firstSecond)
-        {
-            state.SkipWithError("too few callbacks");
-            return;
-        }
-        std::vector<double> steady(durations.begin() + static_cast<std::ptrdiff_t>(firstSecond), durations.end());
-        const auto over = std::count_if(steady.begin(), steady.end(), [period](double d) { return d > period; });
-        std::sort(steady.begin(), steady.end());
-        state.counters["callbacks"] = static_cast<double>(durations.size());
-        state.counters["worst_ms"] = steady.back() * 1000.0;
-        state.counters["p99_ms"] = steady[steady.size() * 99 / 100] * 1000.0;
-        state.counters["over_block_period"] = static_cast<double>(over);
+        ReportSteadyCallbacks(state, durations, firstSecond, period);
     }
 }
 

@@ -1,19 +1,14 @@
 #include "editor/properties/InputDialog.h"
 
+#include "editor/shell/widgets/ImportDialogSupport.h"
+
 juce::DialogWindow* launchInputDialog(juce::Component* content, bool owned, const juce::String& title,
                                       juce::Component* centreAround, std::function<void(int)> onResult)
 {
     juce::DialogWindow::LaunchOptions options;
+    ImportDialogSupport::fillLaunchOptions(options, title, *content, centreAround);
     if (owned)
         options.content.setOwned(content);
-    else
-        options.content.setNonOwned(content);
-    options.dialogTitle = title;
-    options.dialogBackgroundColour = juce::LookAndFeel::getDefaultLookAndFeel().findColour(15);
-    options.componentToCentreAround = centreAround;
-    options.escapeKeyTriggersCloseButton = false;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
     auto* window = options.launchAsync();
     if (window != nullptr && onResult)
         juce::ModalComponentManager::getInstance()->attachCallback(
@@ -24,6 +19,5 @@ juce::DialogWindow* launchInputDialog(juce::Component* content, bool owned, cons
 
 void exitInputDialog(juce::Component& content, int result)
 {
-    if (auto* window = content.findParentComponentOfClass<juce::DialogWindow>())
-        window->exitModalState(result);
+    ImportDialogSupport::endModal(content, result);
 }

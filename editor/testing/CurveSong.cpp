@@ -2,6 +2,9 @@
 
 #include "document/EventTrees.h"
 #include "document/testing/RecordingSingerEngine.h"
+#include "editor/curves/AcousticFeaturePanel.h"
+#include "editor/curves/DetailedVibratoPanel.h"
+#include "editor/curves/SimplifiedVibratoPanel.h"
 #include "editor/testing/Pump.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +142,15 @@ void CurveSong::destroyWrapper()
     undo_.clearUndoHistory();
     frames_.reset();
     wrapper_.reset();
+}
+
+bool loadingCurve(juce::Component& component)
+{
+    const auto* timer = dynamic_cast<juce::Timer*>(&component);
+    return timer != nullptr && timer->isTimerRunning() &&
+           (dynamic_cast<AcousticFeaturePanel*>(&component) != nullptr ||
+            dynamic_cast<DetailedVibratoPanel*>(&component) != nullptr ||
+            dynamic_cast<SimplifiedVibratoPanel*>(&component) != nullptr);
 }
 
 } // namespace editor_testing

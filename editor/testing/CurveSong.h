@@ -11,6 +11,7 @@
 #include "document/testing/WrapperTestSupport.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
 #include <memory>
@@ -87,5 +88,9 @@ private:
     std::unique_ptr<HVSingerWrapper> wrapper_;
     std::unique_ptr<RecordedFrameParameter> frames_;
 };
+
+// True for a curve panel that is still loading the sung curve it shows (one chunk a timer tick); for
+// pumpUntilPaintLoadsNothing.
+bool loadingCurve(juce::Component& component);
 
 } // namespace editor_testing

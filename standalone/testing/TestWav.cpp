@@ -1,5 +1,7 @@
 #include "standalone/testing/TestWav.h"
 
+#include <cmath>
+
 bool WriteTestWav(const juce::File& file, double sampleRate, int channels, int frames,
                   const std::function<float(int, int)>& sample)
 {
@@ -23,4 +25,13 @@ bool WriteTestWav(const juce::File& file, double sampleRate, int channels, int f
 float RampSample(int channel, int frame)
 {
     return static_cast<float>((frame % 100000) + 1) / 200000.0f + 0.25f * static_cast<float>(channel);
+}
+
+std::function<float(int channel, int frame)> SineSample(float amplitude, double frequency, double sampleRate)
+{
+    return [=](int, int frame)
+    {
+        return amplitude *
+               static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency * frame / sampleRate));
+    };
 }

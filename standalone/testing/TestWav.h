@@ -12,3 +12,6 @@ bool WriteTestWav(const juce::File& file, double sampleRate, int channels, int f
 
 // A deterministic signal that tells every frame apart: a ramp in (-1, 1) with a channel offset.
 float RampSample(int channel, int frame);
+
+// A sine of `frequency` Hz and peak `amplitude` at `sampleRate`, the same on every channel.
+std::function<float(int channel, int frame)> SineSample(float amplitude, double frequency, double sampleRate);

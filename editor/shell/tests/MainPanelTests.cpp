@@ -17,6 +17,7 @@
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/widgets/CommandTable.h"
 #include "editor/testing/ClaimingOwner.h"
+#include "editor/testing/CurveSong.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
@@ -34,15 +35,6 @@
 namespace
 {
 
-// A curve panel loads the sung curve it shows in chunks, one a timer tick, until it has all of it.
-bool loadingCurve(juce::Component& component)
-{
-    const auto* timer = dynamic_cast<juce::Timer*>(&component);
-    return timer != nullptr && timer->isTimerRunning() &&
-           (dynamic_cast<AcousticFeaturePanel*>(&component) != nullptr ||
-            dynamic_cast<DetailedVibratoPanel*>(&component) != nullptr ||
-            dynamic_cast<SimplifiedVibratoPanel*>(&component) != nullptr);
-}
 using Axis = MainPanel::Axis;
 
 // The panel's owner: it counts view changes and play-position requests and, as the command target the
@@ -1030,7 +1022,7 @@ struct MainPanelWindow : ::testing::Test
     double start() { return panel().getScrollBar(Axis::horizontal).getCurrentRangeStart(); }
     void screenshot(const juce::String& variant)
     {
-        editor_testing::pumpUntilPaintLoadsNothing(panel(), loadingCurve, "the shown curves");
+        editor_testing::pumpUntilPaintLoadsNothing(panel(), editor_testing::loadingCurve, "the shown curves");
         editor_testing::saveScreenshot(driver->snapshot(), variant);
     }
 

@@ -16,6 +16,7 @@
 #include "editor/shell/widgets/CommandTable.h"
 #include "editor/shell/widgets/PanelCommands.h"
 #include "editor/testing/ClaimingOwner.h"
+#include "editor/testing/CurveSong.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
@@ -29,15 +30,6 @@
 namespace
 {
 
-// A curve panel loads the sung curve it shows in chunks, one a timer tick, until it has all of it.
-bool loadingCurve(juce::Component& component)
-{
-    const auto* timer = dynamic_cast<juce::Timer*>(&component);
-    return timer != nullptr && timer->isTimerRunning() &&
-           (dynamic_cast<AcousticFeaturePanel*>(&component) != nullptr ||
-            dynamic_cast<DetailedVibratoPanel*>(&component) != nullptr ||
-            dynamic_cast<SimplifiedVibratoPanel*>(&component) != nullptr);
-}
 using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 
@@ -217,7 +209,7 @@ struct WholeEditor : ::testing::Test
         state.song = singer->GetScore().CreateSongTree().toXmlString();
         state.samples = render();
         state.undoSteps = undo.getUndoDescriptions().size();
-        editor_testing::pumpUntilPaintLoadsNothing(*panel, loadingCurve, "the shown curves");
+        editor_testing::pumpUntilPaintLoadsNothing(*panel, editor_testing::loadingCurve, "the shown curves");
         editor_testing::saveScreenshot(driver->snapshot(), name);
         return state;
     }

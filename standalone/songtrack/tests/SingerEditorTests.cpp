@@ -15,6 +15,7 @@
 #include "editor/testing/WindowDriver.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/songtrack/SingerProcessor.h"
+#include "standalone/testing/RecordingPlayControl.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,6 @@ using editor_testing::pumpUntil;
 using editor_testing::saveScreenshot;
 using editor_testing::WindowDriver;
 using Ctl = SingerPanelController;
-
-struct StillPlayControl : IPlayControl
-{
-    void TransportPlay(bool, bool) override {}
-    void TransportLoop(bool, bool) override {}
-    void SetLoopRange(LoopRange) override {}
-    LoopRange GetLoopRange() const override { return {}; }
-    void MovePosition(Seconds) override {}
-    void MoveToStartPosition() override {}
-    void SetPlayPosition(Seconds) override {}
-    bool IsPlaying() const override { return false; }
-};
 
 // One song track with the default voice and a four-bar song (notes in bars 2-4).
 struct EditorTrack
@@ -100,7 +89,7 @@ struct EditorTrack
     TimeSignatureTrack timeSignature;
     KeyTrack key;
     juce::ApplicationCommandManager commands;
-    StillPlayControl playControl;
+    RecordingPlayControl playControl;
     std::unique_ptr<SingerProcessor> processor;
 };
 

@@ -19,6 +19,7 @@
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
 #include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/RecordingPlayControl.h"
 
 #include <gtest/gtest.h>
 
@@ -34,19 +35,6 @@ using editor_testing::saveScreenshot;
 using editor_testing::WindowDriver;
 using Ctl = SingerPanelController;
 using R = juce::Rectangle<int>;
-
-struct RecordingPlayControl : IPlayControl
-{
-    void TransportPlay(bool, bool) override {}
-    void TransportLoop(bool, bool) override {}
-    void SetLoopRange(LoopRange) override {}
-    LoopRange GetLoopRange() const override { return {}; }
-    void MovePosition(Seconds) override {}
-    void MoveToStartPosition() override {}
-    void SetPlayPosition(Seconds time) override { positions.push_back(time.value); }
-    bool IsPlaying() const override { return false; }
-    std::vector<double> positions;
-};
 
 // One song track's editor state around its controller, the controller inside a status-bar stand-in.
 struct Track

@@ -186,11 +186,7 @@ protected:
             ASSERT_TRUE(singer.SetScoreToHVSinger());
             ASSERT_TRUE(controller.ConnectTrack(t, false));
         }
-        ASSERT_TRUE(WriteTestWav(wav, 48000.0, 1, kOfflineFrames + 48000,
-                                 [](int, int frame) {
-                                     return 0.1f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi *
-                                                                               220.0 * frame / 48000.0));
-                                 }));
+        ASSERT_TRUE(WriteTestWav(wav, 48000.0, 1, kOfflineFrames + 48000, SineSample(0.1f, 220.0, 48000.0)));
         TrackRecord audio;
         audio.type = TrackRecord::AudioTrack;
         ASSERT_TRUE(controller.AddTrackToGraph(kSongTracks, audio));

@@ -4,6 +4,7 @@
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
 #include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/JackPlayback.h"
 #include "standalone/testing/JackServer.h"
 #include "standalone/testing/TestWav.h"
 #include "standalone/tracks/AudioController.h"
@@ -13,35 +14,8 @@
 
 #include <signal.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
-
-namespace
-{
-
-// The loudest sample after the first second.
-struct MixWatch : juce::AudioIODeviceCallback
-{
-    void audioDeviceIOCallbackWithContext(const float* const* in, int numIn, float* const* out, int numOut, int samples,
-                                          const juce::AudioIODeviceCallbackContext& context) override
-    {
-        player.audioDeviceIOCallbackWithContext(in, numIn, out, numOut, samples, context);
-        if (callbacks++ * samples >= 48000)
-            for (int c = 0; c < numOut; ++c)
-                for (int i = 0; i < samples; ++i)
-                    peak.store(std::max(peak.load(), std::abs(out[c][i])));
-    }
-    void audioDeviceAboutToStart(juce::AudioIODevice* device) override { player.audioDeviceAboutToStart(device); }
-    void audioDeviceStopped() override { player.audioDeviceStopped(); }
-
-    juce::AudioSourcePlayer player;
-    std::atomic<int> callbacks{0};
-    std::atomic<float> peak{0.0f};
-};
-
-} // namespace
 
 TEST(JackSongTracks, TwoSongTracksAndAnAudioTrackPlayThroughTheDummyServer)
 {
@@ -82,45 +56,22 @@ TEST(JackSongTracks, TwoSongTracksAndAnAudioTrackPlayThroughTheDummyServer)
         }
         const auto wav =
             juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("voxtrel-jack-song-sine.wav");
-        ASSERT_TRUE(WriteTestWav(wav, 48000.0, 1, 6 * 48000,
-                                 [](int, int frame) {
-                                     return 0.1f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi *
-                                                                               220.0 * frame / 48000.0));
-                                 }));
+        ASSERT_TRUE(WriteTestWav(wav, 48000.0, 1, 6 * 48000, SineSample(0.1f, 220.0, 48000.0)));
         TrackRecord audio;
         audio.type = TrackRecord::AudioTrack;
         ASSERT_TRUE(controller.AddTrackToGraph(2, audio));
         ASSERT_TRUE(controller.GetAudioTrackProcessor(2)->AddEvent(wav.getFullPathName(), {}));
         ASSERT_TRUE(controller.ConnectTrack(2, false));
 
-        devices.getAvailableDeviceTypes();
-        devices.setCurrentAudioDeviceType("JACK", true);
-        auto* jack = devices.getCurrentDeviceTypeObject();
-        ASSERT_NE(jack, nullptr);
-        jack->scanForDevices();
-        const auto outputs = jack->getDeviceNames(false);
-        ASSERT_FALSE(outputs.isEmpty()) << "the JACK type sees no server " << server.GetName();
-
         ControllerAudioSource source(&controller);
-        MixWatch watching;
+        PeakWatchingCallback watching(48000);
         watching.player.setSource(&source);
-        devices.addAudioCallback(&watching);
-        juce::AudioDeviceManager::AudioDeviceSetup setup;
-        setup.outputDeviceName = outputs[0];
-        setup.useDefaultInputChannels = false;
-        setup.useDefaultOutputChannels = true;
-        setup.sampleRate = 48000.0;
-        setup.bufferSize = 512;
-        ASSERT_EQ(devices.setAudioDeviceSetup(setup, true), "");
-        ASSERT_NE(devices.getCurrentAudioDevice(), nullptr);
+        ASSERT_EQ(OpenJackOutput(devices, watching, 48000.0, 512), "") << "server " << server.GetName();
 
         controller.TransportPlay(true, false);
         messages.PumpFor(5000);
         controller.TransportPlay(false, false);
-        const int xruns = devices.getXRunCount();
-        devices.removeAudioCallback(&watching);
-        devices.closeAudioDevice();
-        watching.player.setSource(nullptr);
+        const int xruns = CloseJackOutput(devices, watching);
 
         // The server drove the graph; how many periods a debug build keeps up with is the benchmark's.
         EXPECT_GT(watching.callbacks.load(), 100);
