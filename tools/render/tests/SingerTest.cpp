@@ -466,17 +466,19 @@ std::vector<std::pair<size_t, size_t>> LoudRuns(const Samples& wav)
 
 TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPitch)
 {
-    // あいうえお at C3, A4 and C6, 0.5 s each with rests of 0.25 s between.
+    // あいうえお on a scale from C3 to C6, 0.5 s each with rests of 0.25 s between.
     const char* const vowels[] = {"あ", "い", "う", "え", "お"};
-    const char* const pitches[] = {"C3", "A4", "C6"};
-    const double hz[] = {130.81, 440.0, 1046.5};
+    const char* const pitches[] = {"C3", "E3", "G3", "A3", "C4", "E4", "G4", "A4", "C5", "E5", "G5", "A5", "C6"};
+    constexpr size_t kA4 = 7;
+    constexpr size_t kC6 = 12;
+    const double midi[] = {48, 52, 55, 57, 60, 64, 67, 69, 72, 76, 79, 81, 84};
     std::vector<std::tuple<std::string, std::string, int>> notes;
     for (const char* pitch : pitches)
         for (const char* vowel : vowels)
             notes.emplace_back(pitch, vowel, 2);
     const Samples wav = Render(folder_.Write("levels.musicxml", Song(notes, 1)));
     const auto runs = LoudRuns(wav);
-    ASSERT_EQ(runs.size(), 15u);
+    ASSERT_EQ(runs.size(), notes.size());
     std::vector<double> levels;
     // Per note, the levels of its harmonics below 4 kHz (dB) against its strongest one: the shape of
     // the vowel's spectrum as its harmonics sample it.
@@ -484,7 +486,7 @@ TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPi
     for (size_t n = 0; n < runs.size(); ++n)
     {
         SCOPED_TRACE(std::string(pitches[n / 5]) + " " + vowels[n % 5]);
-        const double f0 = hz[n / 5];
+        const double f0 = 440.0 * std::pow(2.0, (midi[n / 5] - 69.0) / 12.0);
         // Level (dBFS) and offset over the middle 0.24 s of the note.
         const size_t half = wav.rate * 12 / 100;
         const size_t middle = (runs[n].first + runs[n].second) / 2;
@@ -494,6 +496,16 @@ TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPi
         levels.push_back(10.0 * std::log10(power / (2 * half) / (32768.0 * 32768.0)));
         EXPECT_NEAR(levels[n], levels[n % 5], 6.0);
         EXPECT_LT(DecibelsOfFullScale(HannMean(wav.values, middle - half, 2 * half)), -60.0);
+        // Breath in the vowel's core before its vibrato, up to A4 (above it the pulses' rounding to
+        // whole samples blurs い and う as much as the breath does).
+        if (n / 5 <= kA4)
+        {
+            const double hnr =
+                HarmonicToNoise(wav.values, wav.rate, static_cast<double>(runs[n].first) / wav.rate + 0.06,
+                                static_cast<double>(runs[n].first) / wav.rate + 0.26, f0);
+            EXPECT_GE(hnr, 15.0);
+            EXPECT_LE(hnr, 25.0);
+        }
 
         constexpr size_t kSize = 8192;
         const std::vector<double> spectrum = Spectrum(wav.values, middle - kSize / 2, kSize);
@@ -522,7 +534,7 @@ TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPi
         shapes.push_back(shape);
     }
     // On high notes too the vowels stay apart: any two differ by 6 dB or more on one harmonic at least.
-    for (size_t row = 1; row < 3; ++row)
+    for (const size_t row : {kA4, kC6})
         for (size_t a = 0; a < 5; ++a)
             for (size_t b = a + 1; b < 5; ++b)
             {

@@ -41,7 +41,7 @@ namespace
 {
 
 constexpr uint64_t kExampleSongSamples = 1536000;
-constexpr const char* kExampleSongDigest = "856625413f9efb6f91b79122086e1ec0f3141d1b2d5e47b712005247591ea0d1";
+constexpr const char* kExampleSongDigest = "7993cc0b4a4d209b0025ff95d9d65b9a5521566c472e5cdf90ffba8f02c9f10e";
 constexpr uint64_t kLargeVoicePhraseFrames = 2480;
 constexpr const char* kLargeVoicePhraseDigest = "5be00d42b82efdedd903d351b0f248d0fad617a14455033c5c2a03cf5b35348b";
 
