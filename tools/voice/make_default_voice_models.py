@@ -37,7 +37,7 @@ phoneme's spectrum loses when sampled at fewer harmonics (interpolated by the no
 spectrum (c0 ... cM, with more coefficients than the analysis gives) dips at 0 Hz by as much as takes
 the pulses' DC away and, on high notes, below the fundamental by as much as keeps what the excitation
 has there out of sight, both flat on the harmonics and interpolated by the sung log F0 (glide
-included); the gain and the depths are computed per phoneme at knots a semitone apart. From G3 up
+included); the gain and the depths are computed per phoneme at knots a semitone apart. From E2 up
 the two lowest bands of a sonorant turn towards pure pulse, and its bands from 2 to 10 kHz take the
 breath they lose (computed per phoneme and knot to keep its harmonic-to-noise ratio at 18-22 dB). At C3 every vowel is sung at the vowels' mean
 level, and where two phonemes meet the gain their blend loses is given back along the blend, so
@@ -83,7 +83,7 @@ BAND_SIGMOID_GAIN = 5
 # where its spectrum may lie far above the harmonics. From CLEAR_FROM to CLEAR_TO (MIDI notes) a voiced
 # sonorant's values there rise by up to CLEAR_RISE (in the units of the values above).
 BAND_SIGMOID_GAINS = [20, 20, 5, 5, 5, 5, 5, 5, 5, 5, 5]
-CLEAR_FROM = 55
+CLEAR_FROM = 40
 CLEAR_TO = 79
 CLEAR_RISE = 1.5
 # A sonorant's breath is kept between BREATH_LOW and BREATH_HIGH dB of harmonic-to-noise ratio at every
@@ -126,7 +126,7 @@ EDGES = [0, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000, 12000, 16000, 24000
 # (each within DC_SPREAD of its frequency); a dip that cannot stay flat on them is made only as deep
 # as keeps its ripple there within DC_RIPPLE dB.
 DC_TARGET = -74.0
-DC_RIPPLE = 1.0
+DC_RIPPLE = 2.0
 DC_SPREAD = 0.04
 GAP_WEIGHT = 0.005
 # The phonemes' spectra have MGC_ORDER coefficients; the voice's have DC_ORDER, the higher ones

@@ -277,8 +277,10 @@ protected:
 };
 
 // A one-part score at tempo 60 with four divisions per quarter (0.25 s each): a rest of a second,
-// then the notes (pitch, lyric, divisions), each followed by a rest of `rest` divisions (a second).
-std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& notes, int rest = 4)
+// then the notes (pitch, lyric, divisions), each followed by a rest of `rest` divisions (a second),
+// the lyrics in `language`.
+std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& notes, int rest = 4,
+                 const std::string& language = "ja")
 {
     std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
                        "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
@@ -286,8 +288,9 @@ std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& n
                        "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>4</duration></note>";
     for (const auto& [pitch, lyric, length] : notes)
         song += "<note><pitch><step>" + pitch.substr(0, 1) + "</step><octave>" + pitch.substr(1) +
-                "</octave></pitch><duration>" + std::to_string(length) + "</duration><lyric><text xml:lang=\"ja\">" +
-                lyric + "</text></lyric></note><note><rest/><duration>" + std::to_string(rest) + "</duration></note>";
+                "</octave></pitch><duration>" + std::to_string(length) + "</duration><lyric><text xml:lang=\"" +
+                language + "\">" + lyric + "</text></lyric></note><note><rest/><duration>" + std::to_string(rest) +
+                "</duration></note>";
     return song + "</measure></part></score-partwise>";
 }
 
@@ -520,11 +523,9 @@ TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPi
             }
             return sum;
         };
-        // Nothing of note below the fundamental: a formant under it must not show the noise there.
-        if (n >= 5)
-        {
-            EXPECT_LT(10.0 * std::log10(energy(0.0, 0.8 * f0) / energy(0.0, wav.rate / 2.0)), -40.0);
-        }
+        // Nothing of note below the fundamental: a formant under it must not show the noise there,
+        // nor may the pulses' offset.
+        EXPECT_LT(10.0 * std::log10(energy(0.0, 0.8 * f0) / energy(0.0, wav.rate / 2.0)), -40.0);
         std::vector<double> shape;
         for (int h = 1; h * f0 < 4000.0; ++h)
             shape.push_back(10.0 * std::log10(energy(0.9 * h * f0, 1.1 * h * f0)));
@@ -544,6 +545,48 @@ TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPi
                     apart = std::max(apart, std::abs(shapes[row * 5 + a][h] - shapes[row * 5 + b][h]));
                 EXPECT_GE(apart, 6.0);
             }
+}
+
+TEST_F(SingerTest, EveryLanguageKeepsItsLevelFromC3ToC6WithNothingBelowItsPitch)
+{
+    // Words of the other languages at C3 and C6, 0.5 s each with rests of 0.25 s between.
+    const std::pair<const char*, std::vector<const char*>> languages[] = {
+        {"en-US", {"friend", "moon", "way"}},
+        {"fr-FR", {"lune", "peu"}},
+        {"ko-KR", {"으", "이"}},
+        {"zh-CN", {"绿", "五"}},
+    };
+    for (const auto& [language, words] : languages)
+    {
+        std::vector<std::tuple<std::string, std::string, int>> notes;
+        for (const char* pitch : {"C3", "C6"})
+            for (const char* word : words)
+                notes.emplace_back(pitch, word, 2);
+        const Samples wav = Render(folder_.Write("words.musicxml", Song(notes, 1, language)), language);
+        const auto runs = LoudRuns(wav);
+        ASSERT_EQ(runs.size(), notes.size()) << language;
+        std::vector<double> levels;
+        for (size_t n = 0; n < runs.size(); ++n)
+        {
+            SCOPED_TRACE(std::string(language) + " " + words[n % words.size()] + (n < words.size() ? " C3" : " C6"));
+            const double f0 = n < words.size() ? 130.81 : 1046.5;
+            // The middle of the note: its vowel.
+            const size_t middle = (runs[n].first + runs[n].second) / 2;
+            constexpr size_t kSize = 8192;
+            const std::vector<double> spectrum = Spectrum(wav.values, middle - kSize / 2, kSize);
+            double below = 1e-30;
+            double all = 1e-30;
+            for (size_t k = 0; k < spectrum.size(); ++k)
+            {
+                all += spectrum[k];
+                if (static_cast<double>(k) * wav.rate / kSize < 0.8 * f0)
+                    below += spectrum[k];
+            }
+            levels.push_back(10.0 * std::log10(all));
+            EXPECT_NEAR(levels[n], levels[n % words.size()], 6.0);
+            EXPECT_LT(10.0 * std::log10(below / all), -40.0);
+        }
+    }
 }
 
 TEST_F(SingerTest, JoinedVowelsKeepTheirLevel)
@@ -613,6 +656,36 @@ std::vector<double> BandShape(const Samples& wav, double centre)
     return shape;
 }
 
+// The time (seconds) the band shape takes, in 5 ms frames from `begin` to `end`, to come from a tenth
+// to nine tenths of the way from `from` to `to`; NaN when it does not get there.
+double MoveTime(const Samples& wav, const std::vector<double>& from, const std::vector<double>& to, double begin,
+                double end)
+{
+    const auto progress = [&](double time)
+    {
+        const std::vector<double> shape = BandShape(wav, time);
+        double along = 0.0;
+        double whole = 0.0;
+        for (size_t k = 0; k < shape.size(); ++k)
+        {
+            along += (shape[k] - from[k]) * (to[k] - from[k]);
+            whole += (to[k] - from[k]) * (to[k] - from[k]);
+        }
+        return along / whole;
+    };
+    double tenth = NAN;
+    double ninetieth = NAN;
+    for (double time = begin; time < end; time += 0.005)
+    {
+        const double p = progress(time);
+        if (std::isnan(tenth) && p > 0.1)
+            tenth = time;
+        if (std::isnan(ninetieth) && p > 0.9)
+            ninetieth = time;
+    }
+    return ninetieth - tenth;
+}
+
 TEST_F(SingerTest, AVowelMovesIntoTheNextOverFortyToEightyMilliseconds)
 {
     // あ then い, a second each on A3, sung legato.
@@ -643,32 +716,35 @@ TEST_F(SingerTest, AVowelMovesIntoTheNextOverFortyToEightyMilliseconds)
             to[k] += b[k] / 60.0;
         }
     }
-    // How far each 5 ms frame has come from the first shape towards the second.
-    const auto progress = [&](double time)
+    const double move = MoveTime(wav, from, to, join - 0.3, join + 0.3);
+    EXPECT_GE(move, 0.040);
+    EXPECT_LE(move, 0.080);
+}
+
+TEST_F(SingerTest, AConsonantMovesIntoItsVowelOverFortyToEightyMilliseconds)
+{
+    // Each syllable on A3 for a second after a rest: from where its consonant begins (the voice's
+    // first sound) its spectrum moves on to the vowel's.
+    for (const char* syllable : {"さ", "ま", "な", "しゃ"})
     {
-        const std::vector<double> shape = BandShape(wav, time);
-        double along = 0.0;
-        double whole = 0.0;
-        for (size_t k = 0; k < 40; ++k)
+        SCOPED_TRACE(syllable);
+        const Samples wav = Render(folder_.Write("syllable.musicxml", Song({{"A3", syllable, 4}})));
+        const auto runs = LoudRuns(wav);
+        ASSERT_FALSE(runs.empty());
+        const double onset = static_cast<double>(runs[0].first) / wav.rate;
+        // The consonant's shape once it sounds, and the vowel's averaged over 0.2 s of its steady part.
+        const std::vector<double> from = BandShape(wav, onset + 0.015);
+        std::vector<double> to(40, 0.0);
+        for (int f = 0; f < 40; ++f)
         {
-            along += (shape[k] - from[k]) * (to[k] - from[k]);
-            whole += (to[k] - from[k]) * (to[k] - from[k]);
+            const std::vector<double> shape = BandShape(wav, onset + 0.35 + f * 0.005);
+            for (size_t k = 0; k < 40; ++k)
+                to[k] += shape[k] / 40.0;
         }
-        return along / whole;
-    };
-    double tenth = NAN;
-    double ninetieth = NAN;
-    for (double time = join - 0.3; time < join + 0.3; time += 0.005)
-    {
-        const double p = progress(time);
-        if (std::isnan(tenth) && p > 0.1)
-            tenth = time;
-        if (std::isnan(ninetieth) && p > 0.9)
-            ninetieth = time;
+        const double move = MoveTime(wav, from, to, onset + 0.015, onset + 0.3);
+        EXPECT_GE(move, 0.040);
+        EXPECT_LE(move, 0.080);
     }
-    ASSERT_FALSE(std::isnan(tenth) || std::isnan(ninetieth));
-    EXPECT_GE(ninetieth - tenth, 0.040);
-    EXPECT_LE(ninetieth - tenth, 0.080);
 }
 
 TEST_F(SingerTest, TheMuteEOfAFrenchSyllableOnItsOwnNoteIsSung)
