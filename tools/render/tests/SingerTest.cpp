@@ -376,6 +376,24 @@ TEST_F(SingerTest, TheExampleSongSwingsOnItsLongNotesAndAveragesEveryNote)
     EXPECT_LT(DecibelsOfFullScale(WorstOffset(wav)), -60.0);
 }
 
+// The energy halfway between the harmonics of f0 above 12 kHz against the energy on them (dB), three
+// bins each, in a power spectrum of 8192 samples (0.17 s): near 0 where noise fills the band, far below
+// where a comb of pulse harmonics runs through it.
+double UpperBreath(const std::vector<double>& power, uint32_t rate, double f0)
+{
+    const size_t size = 2 * (power.size() - 1);
+    const auto bin = [&](double hz) { return static_cast<size_t>(std::lround(hz * size / rate)); };
+    double on = 0.0;
+    double between = 0.0;
+    for (int h = static_cast<int>(12000.0 / f0) + 1; (h + 1) * f0 < 23000.0; ++h)
+        for (int d = -1; d <= 1; ++d)
+        {
+            on += power[bin(h * f0) + d];
+            between += power[bin((h + 0.5) * f0) + d];
+        }
+    return 10.0 * std::log10(between / on);
+}
+
 TEST_F(SingerTest, VowelsBreatheAndTheirUpperBandsAreMostlyNoise)
 {
     const Samples wav = Render(folder_.Write("breath.musicxml", Song({{"A3", "あ", 4}, {"A3", "い", 4}})));
@@ -391,22 +409,9 @@ TEST_F(SingerTest, VowelsBreatheAndTheirUpperBandsAreMostlyNoise)
         EXPECT_GE(hnr, 15.0);
         EXPECT_LE(hnr, 25.0);
 
-        // 8192 samples (0.17 s): the energy on the harmonics above 12 kHz against the energy halfway
-        // between them, three bins each.
         constexpr size_t kSize = 8192;
         const std::vector<double> power = Spectrum(wav.values, static_cast<size_t>((begin + 0.08) * wav.rate), kSize);
-        double on = 0.0;
-        double between = 0.0;
-        for (int h = static_cast<int>(12000.0 / kHz) + 1; (h + 1) * kHz < 23000.0; ++h)
-        {
-            const auto bin = [&](double hz) { return static_cast<size_t>(std::lround(hz * kSize / wav.rate)); };
-            for (int d = -1; d <= 1; ++d)
-            {
-                on += power[bin(h * kHz) + d];
-                between += power[bin((h + 0.5) * kHz) + d];
-            }
-        }
-        EXPECT_NEAR(10.0 * std::log10(between / on), 0.0, 6.0);
+        EXPECT_NEAR(UpperBreath(power, wav.rate, kHz), 0.0, 6.0);
     }
 }
 
@@ -526,6 +531,8 @@ TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPi
         // Nothing of note below the fundamental: a formant under it must not show the noise there,
         // nor may the pulses' offset.
         EXPECT_LT(10.0 * std::log10(energy(0.0, 0.8 * f0) / energy(0.0, wav.rate / 2.0)), -40.0);
+        // Above 12 kHz mostly noise at every pitch.
+        EXPECT_NEAR(UpperBreath(spectrum, wav.rate, f0), 0.0, 6.0);
         std::vector<double> shape;
         for (int h = 1; h * f0 < 4000.0; ++h)
             shape.push_back(10.0 * std::log10(energy(0.9 * h * f0, 1.1 * h * f0)));
