@@ -37,8 +37,9 @@ phoneme's spectrum loses when sampled at fewer harmonics (interpolated by the no
 spectrum (c0 ... cM, with more coefficients than the analysis gives) dips at 0 Hz by as much as takes
 the pulses' DC away and, on high notes, below the fundamental by as much as keeps what the excitation
 has there out of sight, both flat on the harmonics and interpolated by the sung log F0 (glide
-included); the gain and the depths are computed per phoneme at knots a semitone apart. On high notes
-the two lowest bands of a sonorant turn to pure pulse. At C3 every vowel is sung at the vowels' mean
+included); the gain and the depths are computed per phoneme at knots a semitone apart. From E2 up
+the two lowest bands of a sonorant turn towards pure pulse, and its bands from 2 to 10 kHz take the
+breath they lose (computed per phoneme and knot to keep its harmonic-to-noise ratio at 18-22 dB). At C3 every vowel is sung at the vowels' mean
 level, and where two phonemes meet the gain their blend loses is given back along the blend, so
 that a join of two vowels has no step in level and no sink. The duration network gives per-class means and variances in
 frames: consonants 45-70 ms with little spread (so that a coda of two takes at most a third of a
@@ -82,9 +83,16 @@ BAND_SIGMOID_GAIN = 5
 # where its spectrum may lie far above the harmonics. From CLEAR_FROM to CLEAR_TO (MIDI notes) a voiced
 # sonorant's values there rise by up to CLEAR_RISE (in the units of the values above).
 BAND_SIGMOID_GAINS = [20, 20, 5, 5, 5, 5, 5, 5, 5, 5, 5]
-CLEAR_FROM = 64
+CLEAR_FROM = 40
 CLEAR_TO = 79
 CLEAR_RISE = 1.5
+# A sonorant's breath is kept between BREATH_LOW and BREATH_HIGH dB of harmonic-to-noise ratio at every
+# note: where the lowest bands clear, or where few harmonics sample its spectrum, its values in the
+# bands from 2 to 10 kHz (BREATH_BANDS) fall (more noise) or rise (less) by what brings the ratio back,
+# computed per phoneme at each knot of LEVEL_KNOTS from its spectrum.
+BREATH_LOW = 18.0
+BREATH_HIGH = 22.0
+BREATH_BANDS = range(2, 8)
 SONORANTS = {"vowel", "nasal", "approximant"}
 # Vibrato of a vowel, in frames of 5 ms: none before VIBRATO_ONSET, full depth VIBRATO_FADE frames
 # later, faded out over the last VIBRATO_ENDING frames; so a vowel shorter than about 0.3 s has none.
@@ -118,7 +126,7 @@ EDGES = [0, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000, 12000, 16000, 24000
 # (each within DC_SPREAD of its frequency); a dip that cannot stay flat on them is made only as deep
 # as keeps its ripple there within DC_RIPPLE dB.
 DC_TARGET = -74.0
-DC_RIPPLE = 1.0
+DC_RIPPLE = 2.0
 DC_SPREAD = 0.04
 GAP_WEIGHT = 0.005
 # The phonemes' spectra have MGC_ORDER coefficients; the voice's have DC_ORDER, the higher ones
@@ -130,7 +138,7 @@ DC_ORDER = 59
 # BELOW_EDGE f0 under BELOW_TARGET (dB of the note), within SHELF_RIPPLE dB on the harmonics.
 SHELF_FROM = 60
 SHELF_EDGE = 0.75
-SHELF_RIPPLE = 1.5
+SHELF_RIPPLE = 3.0
 BELOW_EDGE = 0.8
 BELOW_TARGET = -50.0
 # Output samples are in units of 1 / 32768 of full scale.
@@ -183,6 +191,44 @@ def clear_rise(note):
 
 def sung_bands(bands, note):
     return [v + clear_rise(note) if b < 2 else v for b, v in enumerate(bands)]
+
+
+def breath_fall(mc, bands, f0, alpha, rate):
+    """What the values of BREATH_BANDS fall by (negative: rise) so that the phoneme sung at f0 with
+    `bands` has a harmonic-to-noise ratio within BREATH_LOW ... BREATH_HIGH dB. Within a band the pulse
+    share is one value, so the ratio is a sum over the bands of their harmonics' and noise's powers."""
+    harmonics = np.arange(1, int((rate / 2 - 1) // f0) + 1) * f0
+    grid = np.linspace(1.0, rate / 2 - 1, 2000)
+    count = len(EDGES) - 1
+    on = np.bincount(np.searchsorted(EDGES, harmonics, side="right") - 1,
+                     np.exp(2.0 * log_amplitude(mc, harmonics, alpha, rate)) * 2.0 * f0 / rate, count)
+    between = np.bincount(np.searchsorted(EDGES, grid, side="right") - 1,
+                          np.exp(2.0 * log_amplitude(mc, grid, alpha, rate)) / len(grid), count)
+    # pulse_share per band, with the values of BREATH_BANDS less the fall.
+    reach = 0.5 * np.asarray(BAND_SIGMOID_GAINS, np.float64) / BAND_SIGMOID_GAIN
+    values = np.asarray(bands, np.float64)
+    breath = np.isin(np.arange(count), list(BREATH_BANDS))
+
+    # The ratio for falls from -1 to 1 at once (it falls as the fall grows), read where it meets its target.
+    falls = np.linspace(-1.0, 1.0, 401)
+    fallen = np.clip(values[None, :] - falls[:, None] * breath[None, :], 0.5 - reach, 0.5 + reach)
+    share = 0.5 * np.tanh(0.5 * BAND_SIGMOID_GAIN * (fallen - 0.5)) + 0.5
+    ratios = 10.0 * np.log10((share ** 2 @ on) / np.maximum((1.0 - share) ** 2 @ between, 1e-300))
+    unchanged = ratios[len(falls) // 2]
+    target = min(max(unchanged, BREATH_LOW), BREATH_HIGH)
+    if target == unchanged:
+        return 0.0
+    below = np.nonzero(ratios <= target)[0]
+    if len(below) == 0:
+        return 1.0
+    if below[0] == 0:
+        return -1.0
+    j = below[0]
+    return float(falls[j - 1] + (falls[j] - falls[j - 1]) * (ratios[j - 1] - target) / (ratios[j - 1] - ratios[j]))
+
+
+def sung_values(bands, fall):
+    return [v - fall if b in BREATH_BANDS else v for b, v in enumerate(bands)]
 
 
 def sung_power(mc, bands, f0, alpha, rate):
@@ -289,14 +335,18 @@ def dc_settings(mc, bands, clears, dips, shelves, alpha, rate):
     units of c0): the shelf as deep as brings what lies below BELOW_EDGE f0 under BELOW_TARGET of the
     note, the dip as deep as brings its DC under DC_TARGET, neither deeper than keeps its ripple on
     the harmonics within its limit; the gain keeping its power at its LEVEL_REFERENCE power with both
-    made. With `clears`, the two lowest bands rise with the note (sung_bands)."""
+    made. With `clears`, the two lowest bands rise with the note (sung_bands) and the breath's bands
+    fall as breath_fall gives (returned per knot too)."""
     mc = np.asarray(mc, np.float64)
     reference = sung_power(mc, bands, midi_hz(LEVEL_REFERENCE), alpha, rate)
-    gains, dc_depths, shelf_depths = [], [], []
+    gains, dc_depths, shelf_depths, falls = [], [], [], []
     nepers = 20.0 / np.log(10.0)
     for j, (k, (dip, ripple), (shelf, shelf_ripple)) in enumerate(zip(LEVEL_KNOTS, dips, shelves)):
         f0 = midi_hz(k)
         values = sung_bands(bands, k) if clears else bands
+        fall = breath_fall(mc, values, f0, alpha, rate) if clears else 0.0
+        values = sung_values(values, fall)
+        falls.append(fall)
         sung = SungSpectrum(mc, [dip, shelf], values, f0, alpha, rate)
         flat = DC_RIPPLE / nepers / max(ripple, 1e-9)
         shelf_flat = SHELF_RIPPLE / nepers / max(shelf_ripple, 1e-9) if k >= SHELF_FROM else 0.0
@@ -311,7 +361,7 @@ def dc_settings(mc, bands, clears, dips, shelves, alpha, rate):
         gains.append(gain)
         dc_depths.append(depth)
         shelf_depths.append(shelf_depth)
-    return gains, dc_depths, shelf_depths
+    return gains, dc_depths, shelf_depths, falls
 
 
 def join_gains(spectra, values, alpha, rate):
@@ -774,6 +824,7 @@ def main():
     levels = np.zeros((count, len(LEVEL_KNOTS)), np.float32)
     dc_table = np.zeros((count, len(LEVEL_KNOTS)), np.float32)
     shelf_table = np.zeros((count, len(LEVEL_KNOTS)), np.float32)
+    fall_table = np.zeros((count, len(LEVEL_KNOTS)), np.float32)
     sung = {}
     dips = [dc_dip(midi_hz(k), order, alpha, rate) for k in LEVEL_KNOTS]
     shelves = [shelf_dip(midi_hz(k), order, alpha, rate) for k in LEVEL_KNOTS]
@@ -784,8 +835,8 @@ def main():
             if p["kind"] == "vowel":
                 mc[0] += 0.5 * (vowel_power - np.log(sung_power(mc, values, reference, alpha, rate)))
                 table[i, 5] = mc[0]
-            gains, dc_table[i], shelf_table[i] = dc_settings(mc, values, p["kind"] in SONORANTS, dips, shelves,
-                                                             alpha, rate)
+            gains, dc_table[i], shelf_table[i], fall_table[i] = dc_settings(
+                mc, values, p["kind"] in SONORANTS, dips, shelves, alpha, rate)
             levels[i] = level_slopes(gains)
             sung[i] = (mc, values)
     # Unvoiced phonemes and rests make no pulses, but where a voiced phoneme blends into them its
@@ -836,6 +887,11 @@ def main():
         for j, (coefficients, _) in enumerate(made):
             dip_rest[j, :order] = coefficients[1:order + 1]
         kernels.append((dip_rest, depths_table))
+    # The breath's bands fall by the phoneme's fall at the sung note.
+    breath = np.zeros((len(LEVEL_KNOTS), cnn2_out), np.float32)
+    for b in BREATH_BANDS:
+        breath[:, order + b] = 1.0
+    kernels.append((breath, fall_table))
     blended(folder, "cnn2.onnx", "CNN2", cnn2_in, cnn1_out + 1, table, np.zeros((cnn2_in, cnn2_out), np.float32),
             np.zeros(cnn2_out, np.float32), dip=("X", 0, kernels), clear=(clears, rises))
     models.append(("CNN2", "-", "cnn2.onnx", cnn2_in, cnn2_out, SEGMENT))

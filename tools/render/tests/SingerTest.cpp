@@ -277,8 +277,10 @@ protected:
 };
 
 // A one-part score at tempo 60 with four divisions per quarter (0.25 s each): a rest of a second,
-// then the notes (pitch, lyric, divisions), each followed by a rest of `rest` divisions (a second).
-std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& notes, int rest = 4)
+// then the notes (pitch, lyric, divisions), each followed by a rest of `rest` divisions (a second),
+// the lyrics in `language`.
+std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& notes, int rest = 4,
+                 const std::string& language = "ja")
 {
     std::string song = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
                        "<part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
@@ -286,8 +288,9 @@ std::string Song(const std::vector<std::tuple<std::string, std::string, int>>& n
                        "<direction><sound tempo=\"60\"/></direction><note><rest/><duration>4</duration></note>";
     for (const auto& [pitch, lyric, length] : notes)
         song += "<note><pitch><step>" + pitch.substr(0, 1) + "</step><octave>" + pitch.substr(1) +
-                "</octave></pitch><duration>" + std::to_string(length) + "</duration><lyric><text xml:lang=\"ja\">" +
-                lyric + "</text></lyric></note><note><rest/><duration>" + std::to_string(rest) + "</duration></note>";
+                "</octave></pitch><duration>" + std::to_string(length) + "</duration><lyric><text xml:lang=\"" +
+                language + "\">" + lyric + "</text></lyric></note><note><rest/><duration>" + std::to_string(rest) +
+                "</duration></note>";
     return song + "</measure></part></score-partwise>";
 }
 
@@ -373,6 +376,24 @@ TEST_F(SingerTest, TheExampleSongSwingsOnItsLongNotesAndAveragesEveryNote)
     EXPECT_LT(DecibelsOfFullScale(WorstOffset(wav)), -60.0);
 }
 
+// The energy halfway between the harmonics of f0 above 12 kHz against the energy on them (dB), three
+// bins each, in a power spectrum of 8192 samples (0.17 s): near 0 where noise fills the band, far below
+// where a comb of pulse harmonics runs through it.
+double UpperBreath(const std::vector<double>& power, uint32_t rate, double f0)
+{
+    const size_t size = 2 * (power.size() - 1);
+    const auto bin = [&](double hz) { return static_cast<size_t>(std::lround(hz * size / rate)); };
+    double on = 0.0;
+    double between = 0.0;
+    for (int h = static_cast<int>(12000.0 / f0) + 1; (h + 1) * f0 < 23000.0; ++h)
+        for (int d = -1; d <= 1; ++d)
+        {
+            on += power[bin(h * f0) + d];
+            between += power[bin((h + 0.5) * f0) + d];
+        }
+    return 10.0 * std::log10(between / on);
+}
+
 TEST_F(SingerTest, VowelsBreatheAndTheirUpperBandsAreMostlyNoise)
 {
     const Samples wav = Render(folder_.Write("breath.musicxml", Song({{"A3", "あ", 4}, {"A3", "い", 4}})));
@@ -388,22 +409,9 @@ TEST_F(SingerTest, VowelsBreatheAndTheirUpperBandsAreMostlyNoise)
         EXPECT_GE(hnr, 15.0);
         EXPECT_LE(hnr, 25.0);
 
-        // 8192 samples (0.17 s): the energy on the harmonics above 12 kHz against the energy halfway
-        // between them, three bins each.
         constexpr size_t kSize = 8192;
         const std::vector<double> power = Spectrum(wav.values, static_cast<size_t>((begin + 0.08) * wav.rate), kSize);
-        double on = 0.0;
-        double between = 0.0;
-        for (int h = static_cast<int>(12000.0 / kHz) + 1; (h + 1) * kHz < 23000.0; ++h)
-        {
-            const auto bin = [&](double hz) { return static_cast<size_t>(std::lround(hz * kSize / wav.rate)); };
-            for (int d = -1; d <= 1; ++d)
-            {
-                on += power[bin(h * kHz) + d];
-                between += power[bin((h + 0.5) * kHz) + d];
-            }
-        }
-        EXPECT_NEAR(10.0 * std::log10(between / on), 0.0, 6.0);
+        EXPECT_NEAR(UpperBreath(power, wav.rate, kHz), 0.0, 6.0);
     }
 }
 
@@ -466,17 +474,19 @@ std::vector<std::pair<size_t, size_t>> LoudRuns(const Samples& wav)
 
 TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPitch)
 {
-    // あいうえお at C3, A4 and C6, 0.5 s each with rests of 0.25 s between.
+    // あいうえお on a scale from C3 to C6, 0.5 s each with rests of 0.25 s between.
     const char* const vowels[] = {"あ", "い", "う", "え", "お"};
-    const char* const pitches[] = {"C3", "A4", "C6"};
-    const double hz[] = {130.81, 440.0, 1046.5};
+    const char* const pitches[] = {"C3", "E3", "G3", "A3", "C4", "E4", "G4", "A4", "C5", "E5", "G5", "A5", "C6"};
+    constexpr size_t kA4 = 7;
+    constexpr size_t kC6 = 12;
+    const double midi[] = {48, 52, 55, 57, 60, 64, 67, 69, 72, 76, 79, 81, 84};
     std::vector<std::tuple<std::string, std::string, int>> notes;
     for (const char* pitch : pitches)
         for (const char* vowel : vowels)
             notes.emplace_back(pitch, vowel, 2);
     const Samples wav = Render(folder_.Write("levels.musicxml", Song(notes, 1)));
     const auto runs = LoudRuns(wav);
-    ASSERT_EQ(runs.size(), 15u);
+    ASSERT_EQ(runs.size(), notes.size());
     std::vector<double> levels;
     // Per note, the levels of its harmonics below 4 kHz (dB) against its strongest one: the shape of
     // the vowel's spectrum as its harmonics sample it.
@@ -484,7 +494,7 @@ TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPi
     for (size_t n = 0; n < runs.size(); ++n)
     {
         SCOPED_TRACE(std::string(pitches[n / 5]) + " " + vowels[n % 5]);
-        const double f0 = hz[n / 5];
+        const double f0 = 440.0 * std::pow(2.0, (midi[n / 5] - 69.0) / 12.0);
         // Level (dBFS) and offset over the middle 0.24 s of the note.
         const size_t half = wav.rate * 12 / 100;
         const size_t middle = (runs[n].first + runs[n].second) / 2;
@@ -494,6 +504,16 @@ TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPi
         levels.push_back(10.0 * std::log10(power / (2 * half) / (32768.0 * 32768.0)));
         EXPECT_NEAR(levels[n], levels[n % 5], 6.0);
         EXPECT_LT(DecibelsOfFullScale(HannMean(wav.values, middle - half, 2 * half)), -60.0);
+        // Breath in the vowel's core before its vibrato, up to A4 (above it the pulses' rounding to
+        // whole samples blurs い and う as much as the breath does).
+        if (n / 5 <= kA4)
+        {
+            const double hnr =
+                HarmonicToNoise(wav.values, wav.rate, static_cast<double>(runs[n].first) / wav.rate + 0.06,
+                                static_cast<double>(runs[n].first) / wav.rate + 0.26, f0);
+            EXPECT_GE(hnr, 15.0);
+            EXPECT_LE(hnr, 25.0);
+        }
 
         constexpr size_t kSize = 8192;
         const std::vector<double> spectrum = Spectrum(wav.values, middle - kSize / 2, kSize);
@@ -508,11 +528,11 @@ TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPi
             }
             return sum;
         };
-        // Nothing of note below the fundamental: a formant under it must not show the noise there.
-        if (n >= 5)
-        {
-            EXPECT_LT(10.0 * std::log10(energy(0.0, 0.8 * f0) / energy(0.0, wav.rate / 2.0)), -40.0);
-        }
+        // Nothing of note below the fundamental: a formant under it must not show the noise there,
+        // nor may the pulses' offset.
+        EXPECT_LT(10.0 * std::log10(energy(0.0, 0.8 * f0) / energy(0.0, wav.rate / 2.0)), -40.0);
+        // Above 12 kHz mostly noise at every pitch.
+        EXPECT_NEAR(UpperBreath(spectrum, wav.rate, f0), 0.0, 6.0);
         std::vector<double> shape;
         for (int h = 1; h * f0 < 4000.0; ++h)
             shape.push_back(10.0 * std::log10(energy(0.9 * h * f0, 1.1 * h * f0)));
@@ -522,7 +542,7 @@ TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPi
         shapes.push_back(shape);
     }
     // On high notes too the vowels stay apart: any two differ by 6 dB or more on one harmonic at least.
-    for (size_t row = 1; row < 3; ++row)
+    for (const size_t row : {kA4, kC6})
         for (size_t a = 0; a < 5; ++a)
             for (size_t b = a + 1; b < 5; ++b)
             {
@@ -532,6 +552,48 @@ TEST_F(SingerTest, FromC3ToC6EachVowelKeepsItsLevelAndShapeWithNothingBelowItsPi
                     apart = std::max(apart, std::abs(shapes[row * 5 + a][h] - shapes[row * 5 + b][h]));
                 EXPECT_GE(apart, 6.0);
             }
+}
+
+TEST_F(SingerTest, EveryLanguageKeepsItsLevelFromC3ToC6WithNothingBelowItsPitch)
+{
+    // Words of the other languages at C3 and C6, 0.5 s each with rests of 0.25 s between.
+    const std::pair<const char*, std::vector<const char*>> languages[] = {
+        {"en-US", {"friend", "moon", "way"}},
+        {"fr-FR", {"lune", "peu"}},
+        {"ko-KR", {"으", "이"}},
+        {"zh-CN", {"绿", "五"}},
+    };
+    for (const auto& [language, words] : languages)
+    {
+        std::vector<std::tuple<std::string, std::string, int>> notes;
+        for (const char* pitch : {"C3", "C6"})
+            for (const char* word : words)
+                notes.emplace_back(pitch, word, 2);
+        const Samples wav = Render(folder_.Write("words.musicxml", Song(notes, 1, language)), language);
+        const auto runs = LoudRuns(wav);
+        ASSERT_EQ(runs.size(), notes.size()) << language;
+        std::vector<double> levels;
+        for (size_t n = 0; n < runs.size(); ++n)
+        {
+            SCOPED_TRACE(std::string(language) + " " + words[n % words.size()] + (n < words.size() ? " C3" : " C6"));
+            const double f0 = n < words.size() ? 130.81 : 1046.5;
+            // The middle of the note: its vowel.
+            const size_t middle = (runs[n].first + runs[n].second) / 2;
+            constexpr size_t kSize = 8192;
+            const std::vector<double> spectrum = Spectrum(wav.values, middle - kSize / 2, kSize);
+            double below = 1e-30;
+            double all = 1e-30;
+            for (size_t k = 0; k < spectrum.size(); ++k)
+            {
+                all += spectrum[k];
+                if (static_cast<double>(k) * wav.rate / kSize < 0.8 * f0)
+                    below += spectrum[k];
+            }
+            levels.push_back(10.0 * std::log10(all));
+            EXPECT_NEAR(levels[n], levels[n % words.size()], 6.0);
+            EXPECT_LT(10.0 * std::log10(below / all), -40.0);
+        }
+    }
 }
 
 TEST_F(SingerTest, JoinedVowelsKeepTheirLevel)
@@ -601,6 +663,36 @@ std::vector<double> BandShape(const Samples& wav, double centre)
     return shape;
 }
 
+// The time (seconds) the band shape takes, in 5 ms frames from `begin` to `end`, to come from a tenth
+// to nine tenths of the way from `from` to `to`; NaN when it does not get there.
+double MoveTime(const Samples& wav, const std::vector<double>& from, const std::vector<double>& to, double begin,
+                double end)
+{
+    const auto progress = [&](double time)
+    {
+        const std::vector<double> shape = BandShape(wav, time);
+        double along = 0.0;
+        double whole = 0.0;
+        for (size_t k = 0; k < shape.size(); ++k)
+        {
+            along += (shape[k] - from[k]) * (to[k] - from[k]);
+            whole += (to[k] - from[k]) * (to[k] - from[k]);
+        }
+        return along / whole;
+    };
+    double tenth = NAN;
+    double ninetieth = NAN;
+    for (double time = begin; time < end; time += 0.005)
+    {
+        const double p = progress(time);
+        if (std::isnan(tenth) && p > 0.1)
+            tenth = time;
+        if (std::isnan(ninetieth) && p > 0.9)
+            ninetieth = time;
+    }
+    return ninetieth - tenth;
+}
+
 TEST_F(SingerTest, AVowelMovesIntoTheNextOverFortyToEightyMilliseconds)
 {
     // あ then い, a second each on A3, sung legato.
@@ -631,32 +723,35 @@ TEST_F(SingerTest, AVowelMovesIntoTheNextOverFortyToEightyMilliseconds)
             to[k] += b[k] / 60.0;
         }
     }
-    // How far each 5 ms frame has come from the first shape towards the second.
-    const auto progress = [&](double time)
+    const double move = MoveTime(wav, from, to, join - 0.3, join + 0.3);
+    EXPECT_GE(move, 0.040);
+    EXPECT_LE(move, 0.080);
+}
+
+TEST_F(SingerTest, AConsonantMovesIntoItsVowelOverFortyToEightyMilliseconds)
+{
+    // Each syllable on A3 for a second after a rest: from where its consonant begins (the voice's
+    // first sound) its spectrum moves on to the vowel's.
+    for (const char* syllable : {"さ", "ま", "な", "しゃ"})
     {
-        const std::vector<double> shape = BandShape(wav, time);
-        double along = 0.0;
-        double whole = 0.0;
-        for (size_t k = 0; k < 40; ++k)
+        SCOPED_TRACE(syllable);
+        const Samples wav = Render(folder_.Write("syllable.musicxml", Song({{"A3", syllable, 4}})));
+        const auto runs = LoudRuns(wav);
+        ASSERT_FALSE(runs.empty());
+        const double onset = static_cast<double>(runs[0].first) / wav.rate;
+        // The consonant's shape once it sounds, and the vowel's averaged over 0.2 s of its steady part.
+        const std::vector<double> from = BandShape(wav, onset + 0.015);
+        std::vector<double> to(40, 0.0);
+        for (int f = 0; f < 40; ++f)
         {
-            along += (shape[k] - from[k]) * (to[k] - from[k]);
-            whole += (to[k] - from[k]) * (to[k] - from[k]);
+            const std::vector<double> shape = BandShape(wav, onset + 0.35 + f * 0.005);
+            for (size_t k = 0; k < 40; ++k)
+                to[k] += shape[k] / 40.0;
         }
-        return along / whole;
-    };
-    double tenth = NAN;
-    double ninetieth = NAN;
-    for (double time = join - 0.3; time < join + 0.3; time += 0.005)
-    {
-        const double p = progress(time);
-        if (std::isnan(tenth) && p > 0.1)
-            tenth = time;
-        if (std::isnan(ninetieth) && p > 0.9)
-            ninetieth = time;
+        const double move = MoveTime(wav, from, to, onset + 0.015, onset + 0.3);
+        EXPECT_GE(move, 0.040);
+        EXPECT_LE(move, 0.080);
     }
-    ASSERT_FALSE(std::isnan(tenth) || std::isnan(ninetieth));
-    EXPECT_GE(ninetieth - tenth, 0.040);
-    EXPECT_LE(ninetieth - tenth, 0.080);
 }
 
 TEST_F(SingerTest, TheMuteEOfAFrenchSyllableOnItsOwnNoteIsSung)

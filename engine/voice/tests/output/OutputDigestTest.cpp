@@ -41,7 +41,7 @@ namespace
 {
 
 constexpr uint64_t kExampleSongSamples = 1536000;
-constexpr const char* kExampleSongDigest = "856625413f9efb6f91b79122086e1ec0f3141d1b2d5e47b712005247591ea0d1";
+constexpr const char* kExampleSongDigest = "f29a4a893b0d49962a1469c6c4e91a8151881925fd986342a0647f91e7a14d55";
 constexpr uint64_t kLargeVoicePhraseFrames = 2480;
 constexpr const char* kLargeVoicePhraseDigest = "5be00d42b82efdedd903d351b0f248d0fad617a14455033c5c2a03cf5b35348b";
 
