@@ -362,6 +362,80 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
     AddAllBands(destination, split, wrapped, values);
 }
 
+// Each band's taps with kMixedExcitationBatch zeros before them and enough after for a whole
+// last block of outputs.
+constexpr size_t kPaddedTaps = kMixedExcitationBatch + kMixedExcitationTaps + kBandConvolutionSlack - 1;
+
+struct PaddedBandFilters
+{
+    alignas(32) double taps[kMixedExcitationBands][kPaddedTaps];
+};
+
+PaddedBandFilters MakePaddedBandFilters()
+{
+    PaddedBandFilters padded{};
+    const auto& filters = GetMixedExcitationBandFilters();
+    for (size_t b = 0; b < kMixedExcitationBands; ++b)
+    {
+        for (size_t j = 0; j < kMixedExcitationTaps; ++j)
+        {
+            padded.taps[b][kMixedExcitationBatch + j] = filters[b][j];
+        }
+    }
+    return padded;
+}
+
+const PaddedBandFilters& GetPaddedBandFilters()
+{
+    static const PaddedBandFilters padded = MakePaddedBandFilters();
+    return padded;
+}
+
+typedef double PairLanes __attribute__((vector_size(16)));
+typedef double QuadLanes __attribute__((vector_size(32)));
+
+// Sixteen outputs at a time, their sums in registers over the samples; taps are read through the
+// zero padding where t - r falls outside the filter.
+template <typename Lanes>
+[[gnu::always_inline]] inline void Convolve(double* destination, size_t band, const double* values, size_t count)
+{
+    constexpr size_t kLanes = sizeof(Lanes) / sizeof(double);
+    constexpr size_t kVectors = kBandConvolutionSlack / kLanes;
+    const double* padded = GetPaddedBandFilters().taps[band] + kMixedExcitationBatch;
+    const size_t outputs = count + kMixedExcitationTaps - 1;
+    for (size_t t = 0; t < outputs; t += kBandConvolutionSlack)
+    {
+        Lanes sums[kVectors];
+        for (size_t v = 0; v < kVectors; ++v)
+        {
+            sums[v] = Lanes{};
+        }
+        for (size_t r = 0; r < count; ++r)
+        {
+            const Lanes x = Lanes{} + values[r];
+            const double* taps = padded + t - r;
+            for (size_t v = 0; v < kVectors; ++v)
+            {
+                Lanes h;
+                __builtin_memcpy(&h, taps + v * kLanes, sizeof(Lanes));
+                sums[v] += x * h;
+            }
+        }
+        for (size_t v = 0; v < kVectors; ++v)
+        {
+            Lanes d;
+            __builtin_memcpy(&d, destination + t + v * kLanes, sizeof(Lanes));
+            d += sums[v];
+            __builtin_memcpy(destination + t + v * kLanes, &d, sizeof(Lanes));
+        }
+    }
+}
+
+[[gnu::target("avx2,fma")]] void ConvolveFma(double* destination, size_t band, const double* values, size_t count)
+{
+    Convolve<QuadLanes>(destination, band, values, count);
+}
+
 } // namespace
 
 void AddAllBandTaps(double* destination, size_t split, double* wrapped, const double* values)
@@ -375,6 +449,24 @@ void AddAllBandTaps(double* destination, size_t split, double* wrapped, const do
     {
         AddAllBands(destination, split, wrapped, values);
     }
+}
+
+void AddBandConvolution(double* destination, size_t band, const double* values, size_t count)
+{
+    static const bool fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (fma)
+    {
+        ConvolveFma(destination, band, values, count);
+    }
+    else
+    {
+        Convolve<PairLanes>(destination, band, values, count);
+    }
+}
+
+void AddBandConvolutionBaseline(double* destination, size_t band, const double* values, size_t count)
+{
+    Convolve<PairLanes>(destination, band, values, count);
 }
 
 void AddAllBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* values)
