@@ -335,24 +335,38 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
         periodic[kHalfSinePeriod + k] = -periodic[kHalfSinePeriod - k];
     }
     alignas(32) double full[kMixedExcitationTaps];
+    double* half = full + kCentre;
     double centre = 0.0;
     for (size_t b = 0; b < kMixedExcitationBands; ++b)
     {
         centre += values[b] * basis.centres[b];
     }
-    full[kCentre] = centre;
+    half[0] = centre;
     const double v0 = values[0];
     for (size_t k = 1; k < kSinePeriod; ++k)
     {
-        full[kCentre + k] = v0 * basis.band0[k] + basis.envelope[k] * periodic[k];
+        half[k] = v0 * basis.band0[k] + basis.envelope[k] * periodic[k];
     }
     for (size_t k = kSinePeriod; k <= kCentre; ++k)
     {
-        full[kCentre + k] = v0 * basis.band0[k] + basis.envelope[k] * periodic[k - kSinePeriod];
+        half[k] = v0 * basis.band0[k] + basis.envelope[k] * periodic[k - kSinePeriod];
+    }
+    if (split >= kMixedExcitationTaps)
+    {
+        // One straight run: each side straight from the half, no mirrored copy.
+        for (size_t k = 0; k <= kCentre; ++k)
+        {
+            destination[kCentre + k] += half[k];
+        }
+        for (size_t j = 0; j < kCentre; ++j)
+        {
+            destination[j] += half[kCentre - j];
+        }
+        return;
     }
     for (size_t k = 1; k <= kCentre; ++k)
     {
-        full[kCentre - k] = full[kCentre + k];
+        full[kCentre - k] = half[k];
     }
     AddFull(full, destination, split, wrapped);
 }
