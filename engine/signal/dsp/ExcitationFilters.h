@@ -52,7 +52,8 @@ void AddSymmetricBandTapsBaseline(double* destination, size_t split, double* wra
 // destination[j] += sum_b values[b] * taps_b[j] for j < 161 over all eleven band filters (values in
 // band order, 0 for a band that takes no part), split like AddSymmetricBandTaps. The band-passes are
 // built of sines of whole 48ths of the rate, so their sum is formed from 24 values of one periodic
-// sum: fewer than half the multiply-adds of AddSymmetricBandTaps, the same sums to within rounding.
+// sum: fewer than half the multiply-adds of AddSymmetricBandTaps, the same sums to within rounding
+// (fused multiply-adds where the processor has AVX2 and FMA, checked at run time).
 void AddAllBandTaps(double* destination, size_t split, double* wrapped, const double* values);
 // The same on the baseline instruction set whatever the processor has.
 void AddAllBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* values);
