@@ -193,8 +193,9 @@ void MixedExcitation::GetExcitations(double* out, uint64_t count)
     uint64_t n = 0;
     while (n < count)
     {
+        // A ring too short for the prepared samples' sums goes sample by sample.
         if (bandValues_.empty() || !pulses_.IsVoiced() || bandWeightsHold_ || !TakesVoicedSamplesTogether() ||
-            referenceArithmetic.load(std::memory_order_relaxed))
+            ring_.size() < kMinimumRing || referenceArithmetic.load(std::memory_order_relaxed))
         {
             out[n++] = GetExcitation();
             continue;
