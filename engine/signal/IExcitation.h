@@ -1,8 +1,8 @@
 #pragma once
 // An excitation generator of the classic vocoder. Per frame the caller calls StartFrame with the
 // frame's pitch period T in samples (0: unvoiced), its band values and its length N, then N times
-// GetExcitation (or GetExcitations for some of them at once), then FinishFrame(T); Reset when the stage closes. Noise
-// and pulses have unit mean power.
+// GetExcitation (or GetExcitations for some of them at once), then FinishFrame(T); Reset when the
+// stage closes. Noise and pulses have unit mean power.
 
 #include <cstdint>
 #include <vector>
