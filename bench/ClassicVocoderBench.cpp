@@ -75,11 +75,7 @@ public:
                 }
             }
             excitation_->StartFrame(period, bands_.data(), bands_.size(), n);
-            double* frame = out.GetVector(i);
-            for (uint64_t s = 0; s < n; ++s)
-            {
-                frame[s] = excitation_->GetExcitation();
-            }
+            excitation_->GetExcitations(out.GetVector(i), n);
             excitation_->FinishFrame(period);
         }
         position_ += count;

@@ -36,7 +36,9 @@ bool DnnParameterConverter::Open(const ILabel& labels)
 DnnParameterConverter::Fingerprint DnnParameterConverter::FingerprintOf(const std::vector<float>& values)
 {
     // Two differently seeded multiply-rotate chains over the values' bits, each word mixed first
-    // (the finaliser of splitmix64): fast, and a chance match of both is out of reach.
+    // (the finaliser of splitmix64): fast, and a chance match of both is out of reach. Each chain
+    // runs as four interleaved lanes (word i in lane i mod 4), so that the multiplications of
+    // neighbouring words overlap; the lanes are folded together at the end.
     const auto mix = [](uint64_t x)
     {
         x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -44,29 +46,53 @@ DnnParameterConverter::Fingerprint DnnParameterConverter::FingerprintOf(const st
         return x ^ (x >> 31);
     };
     const auto rotate = [](uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); };
+    constexpr size_t kLanes = 4;
+    uint64_t first[kLanes];
+    uint64_t second[kLanes];
+    for (size_t lane = 0; lane < kLanes; ++lane)
+    {
+        first[lane] = 0x9e3779b97f4a7c15ULL + lane;
+        second[lane] = 0xc2b2ae3d27d4eb4fULL + lane;
+    }
+    const auto step = [&](size_t lane, uint64_t mixed)
+    {
+        first[lane] = rotate(first[lane] ^ mixed, 29) * 0x9fb21c651e98df25ULL;
+        second[lane] = rotate(second[lane] + (mixed ^ 0x5851f42d4c957f2dULL), 37) * 0xd6e8feb86659fd93ULL;
+    };
     Fingerprint print;
     print.size = values.size() + 1;
-    uint64_t first = 0x9e3779b97f4a7c15ULL;
-    uint64_t second = 0xc2b2ae3d27d4eb4fULL;
     const size_t words = values.size() / 2;
-    for (size_t i = 0; i < words; ++i)
+    size_t i = 0;
+    for (; i + kLanes <= words; i += kLanes)
+    {
+        for (size_t lane = 0; lane < kLanes; ++lane)
+        {
+            uint64_t word = 0;
+            std::memcpy(&word, values.data() + 2 * (i + lane), sizeof(word));
+            step(lane, mix(word + i + lane));
+        }
+    }
+    for (; i < words; ++i)
     {
         uint64_t word = 0;
         std::memcpy(&word, values.data() + 2 * i, sizeof(word));
-        const uint64_t mixed = mix(word + i);
-        first = rotate(first ^ mixed, 29) * 0x9fb21c651e98df25ULL;
-        second = rotate(second + (mixed ^ 0x5851f42d4c957f2dULL), 37) * 0xd6e8feb86659fd93ULL;
+        step(i % kLanes, mix(word + i));
     }
     if (values.size() % 2 != 0)
     {
         uint32_t last = 0;
         std::memcpy(&last, &values.back(), sizeof(last));
-        const uint64_t mixed = mix(last + words);
-        first = rotate(first ^ mixed, 29) * 0x9fb21c651e98df25ULL;
-        second = rotate(second + (mixed ^ 0x5851f42d4c957f2dULL), 37) * 0xd6e8feb86659fd93ULL;
+        step(words % kLanes, mix(last + words));
     }
-    print.first = mix(first);
-    print.second = mix(second);
+    uint64_t a = 0;
+    uint64_t b = 0;
+    for (size_t lane = 0; lane < kLanes; ++lane)
+    {
+        a = rotate(a ^ mix(first[lane]), 23) * 0x9fb21c651e98df25ULL;
+        b = rotate(b + mix(second[lane]), 41) * 0xd6e8feb86659fd93ULL;
+    }
+    print.first = mix(a);
+    print.second = mix(b);
     return print;
 }
 

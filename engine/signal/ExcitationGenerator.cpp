@@ -134,9 +134,7 @@ uint64_t ExcitationGenerator::Read(uint64_t count, IParameters<double>& out)
     for (uint64_t i = 0; i < got; ++i)
     {
         excitation_->StartFrame(periods_[i], aperiodicityBuffer_.data() + i * bandCount_, bandCount_, samples);
-        double* row = out.GetVector(i);
-        for (uint64_t s = 0; s < samples; ++s)
-            row[s] = excitation_->GetExcitation();
+        excitation_->GetExcitations(out.GetVector(i), samples);
         excitation_->FinishFrame(periods_[i]);
     }
     position_ += got;

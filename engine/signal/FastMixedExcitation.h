@@ -15,6 +15,7 @@ public:
 
 protected:
     bool IsValidBandCount(uint64_t count) const override { return count > 6; }
+    bool TakesVoicedSamplesTogether() const override { return false; }
     void ExciteVoicedFrame(double noise, double pulse, const double* bandValues) override;
     void ExciteUnvoicedFrame(double noise) override;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // An excitation generator of the classic vocoder. Per frame the caller calls StartFrame with the
 // frame's pitch period T in samples (0: unvoiced), its band values and its length N, then N times
-// GetExcitation, then FinishFrame(T); Reset when the stage closes. Noise and pulses have unit mean
-// power.
+// GetExcitation (or GetExcitations for some of them at once), then FinishFrame(T); Reset when the
+// stage closes. Noise and pulses have unit mean power.
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +20,15 @@ public:
     virtual void StartFrame(double pitchPeriod, const double* bandValues, uint64_t bandCount, uint64_t frameLength) = 0;
     virtual void FinishFrame(double pitchPeriod) = 0;
     virtual double GetExcitation() = 0;
+    // `count` samples of GetExcitation in a row, within one frame: a generator may work them out
+    // together.
+    virtual void GetExcitations(double* out, uint64_t count)
+    {
+        for (uint64_t n = 0; n < count; ++n)
+        {
+            out[n] = GetExcitation();
+        }
+    }
     virtual void Reset() = 0;
 };
 

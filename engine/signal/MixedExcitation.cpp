@@ -28,6 +28,8 @@ constexpr int kLongestSigmoidChain = 64;
 // From this many bands of one delay on, their sum goes through the sines of the band edges, whose
 // cost does not grow with the bands (about that of four bands tap by tap).
 constexpr uint64_t kFewestBandsThroughSines = 4;
+constexpr uint64_t kBatch = kMixedExcitationBatch;
+static_assert(kBands == 11 && kBatch == 16, "the header's arrays");
 
 std::atomic<bool> referenceArithmetic{false};
 
@@ -54,7 +56,7 @@ uint64_t RingSizeFor(double longestPitchPeriod)
 
 MixedExcitation::MixedExcitation(int randomAlgorithm, bool soft, double longestPitchPeriod)
     : ring_(RingSizeFor(longestPitchPeriod), 0.0), soft_(soft), combined_(ring_.size(), 0.0),
-      noise_(MakeGenerator(randomAlgorithm))
+      noise_(MakeGenerator(randomAlgorithm)), preparedSums_(ring_.size() + kBandConvolutionSlack, 0.0)
 {
     sigmoidArguments_.fill(std::numeric_limits<double>::quiet_NaN());
     sigmoidChain_.fill(-1);
@@ -144,12 +146,7 @@ double MixedExcitation::GetExcitation()
     {
         throw std::runtime_error("MixedExcitation::GetExcitation() Not started.");
     }
-    if (noiseNext_ == noiseBlock_.size())
-    {
-        noise_->Fill(noiseBlock_.data(), noiseBlock_.size());
-        noiseNext_ = 0;
-    }
-    const double noise = noiseBlock_[noiseNext_++];
+    const double noise = NextNoise();
     if (!pulses_.IsVoiced())
     {
         ExciteUnvoicedFrame(noise);
@@ -160,14 +157,167 @@ double MixedExcitation::GetExcitation()
         ExciteVoicedFrame(noise, pulse, bandValues_.data());
         pulses_.Advance();
     }
+    const double out = TakeRingSample();
+    AdvanceBandValues();
+    return out;
+}
+
+double MixedExcitation::NextNoise()
+{
+    if (noiseNext_ == noiseBlock_.size())
+    {
+        noise_->Fill(noiseBlock_.data(), noiseBlock_.size());
+        noiseNext_ = 0;
+    }
+    return noiseBlock_[noiseNext_++];
+}
+
+double MixedExcitation::TakeRingSample()
+{
     const double out = ring_[position_];
     ring_[position_] = 0.0;
     position_ = position_ + 1 == ring_.size() ? 0 : position_ + 1;
+    return out;
+}
+
+void MixedExcitation::AdvanceBandValues()
+{
     for (size_t k = 0; k < bandValues_.size(); ++k)
     {
         bandValues_[k] += bandIncrements_[k];
     }
-    return out;
+}
+
+void MixedExcitation::GetExcitations(double* out, uint64_t count)
+{
+    uint64_t n = 0;
+    while (n < count)
+    {
+        // A ring too short for the prepared samples' sums goes sample by sample.
+        if (bandValues_.empty() || !pulses_.IsVoiced() || bandWeightsHold_ || !TakesVoicedSamplesTogether() ||
+            ring_.size() < kMinimumRing || referenceArithmetic.load(std::memory_order_relaxed))
+        {
+            out[n++] = GetExcitation();
+            continue;
+        }
+        n += ExciteGlidingSamples(out + n, std::min(count - n, kBatch));
+    }
+}
+
+uint64_t MixedExcitation::ExciteGlidingSamples(double* out, uint64_t count)
+{
+    // Delays up to this keep the prepared samples' sums off the samples not yet delivered.
+    const uint64_t together = ring_.size() - kTaps - kBatch;
+    uint64_t prepared = 0;
+    bool lastAlone = false;
+    while (prepared < count)
+    {
+        const double noise = NextNoise();
+        const double pulse = pulses_.Pulse();
+        GlidingBandValues(noise, pulse, bandValues_.data(), preparedValues_[prepared].data());
+        preparedDelays_[prepared] = delays_;
+        pulses_.Advance();
+        AdvanceBandValues();
+        ++prepared;
+        if (*std::max_element(delays_.begin(), delays_.end()) > together)
+        {
+            lastAlone = true;
+            break;
+        }
+    }
+    const uint64_t first = lastAlone ? prepared - 1 : prepared;
+    AddPreparedSamples(first);
+    for (uint64_t s = 0; s < first; ++s)
+    {
+        out[s] = TakeRingSample();
+    }
+    if (lastAlone)
+    {
+        AddGlidingBands(0, preparedValues_[first].data(), preparedDelays_[first].data());
+        out[first] = TakeRingSample();
+    }
+    return prepared;
+}
+
+void MixedExcitation::AddPreparedSamples(uint64_t count)
+{
+    double* ring = ring_.data();
+    const uint64_t size = ring_.size();
+    // Each band's value per prepared sample, 0 where the sample takes the sines of the band edges.
+    std::array<std::array<double, kBatch>, kBands> samples;
+    uint64_t longest = 0;
+    bool any = false;
+    for (uint64_t s = 0; s < count; ++s)
+    {
+        const double* values = preparedValues_[s].data();
+        const uint64_t* delays = preparedDelays_[s].data();
+        uint64_t active = 0;
+        bool oneDelay = true;
+        uint64_t delay = 0;
+        for (uint64_t i = 0; i < kBands; ++i)
+        {
+            if (values[i] != 0.0)
+            {
+                delay = active == 0 ? delays[i] : delay;
+                oneDelay = oneDelay && delays[i] == delay;
+                ++active;
+            }
+        }
+        if (oneDelay && active >= kFewestBandsThroughSines)
+        {
+            const uint64_t start = RingIndex(s + delay);
+            AddAllBandTaps(ring + start, std::min(kTaps, size - start), ring, values);
+            for (uint64_t i = 0; i < kBands; ++i)
+            {
+                samples[i][s] = 0.0;
+            }
+            continue;
+        }
+        for (uint64_t i = 0; i < kBands; ++i)
+        {
+            samples[i][s] = values[i];
+            if (values[i] != 0.0)
+            {
+                any = true;
+                longest = std::max(longest, delays[i]);
+            }
+        }
+    }
+    if (!any)
+    {
+        return;
+    }
+    // The bands' filters summed from the ring's position on, then added once.
+    const uint64_t span = count + longest + kTaps - 1;
+    double* sums = preparedSums_.data();
+    std::fill_n(sums, span + kBandConvolutionSlack, 0.0);
+    for (uint64_t i = 0; i < kBands; ++i)
+    {
+        const double* values = samples[i].data();
+        for (uint64_t s = 0; s < count;)
+        {
+            const uint64_t delay = preparedDelays_[s][i];
+            uint64_t end = s + 1;
+            while (end < count && preparedDelays_[end][i] == delay)
+            {
+                ++end;
+            }
+            if (std::any_of(values + s, values + end, [](double v) { return v != 0.0; }))
+            {
+                AddBandConvolution(sums + s + delay, i, values + s, end - s);
+            }
+            s = end;
+        }
+    }
+    const uint64_t first = std::min(span, size - position_);
+    for (uint64_t j = 0; j < first; ++j)
+    {
+        ring[position_ + j] += sums[j];
+    }
+    for (uint64_t j = first; j < span; ++j)
+    {
+        ring[j - first] += sums[j];
+    }
 }
 
 void MixedExcitation::AddToRing(uint64_t offset, double value, const double* taps, uint64_t count)
@@ -319,7 +469,6 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
     {
         throw std::logic_error("Excitation buffer size is zero.");
     }
-    const auto& filters = GetMixedExcitationBandFilters();
     const double period = pulses_.GetPeriod();
     if (bandWeightsHold_)
     {
@@ -357,6 +506,14 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
         }
         bandWeightsHold_ = false;
     }
+    std::array<double, kBands> byBand;
+    GlidingBandValues(noise, pulse, bandValues, byBand.data());
+    AddGlidingBands(0, byBand.data(), delays_.data());
+}
+
+void MixedExcitation::GlidingBandValues(double noise, double pulse, const double* bandValues, double* byBand)
+{
+    const double period = pulses_.GetPeriod();
     // The weights glide; with the delay fractions holding, the delays still only change once the
     // period has moved by the slack.
     if (!delayFractionsHold_)
@@ -369,15 +526,6 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
         delaysPeriod_ = period;
         delaysReady_ = true;
     }
-    std::array<double, kBands> values;
-    std::array<const double*, kBands> taps;
-    std::array<uint64_t, kBands> delays;
-    std::array<uint64_t, kBands> bands;
-    // Each band's value by its number (0 where it adds nothing), and whether the active bands
-    // share one delay.
-    std::array<double, kBands> byBand;
-    bool oneDelay = true;
-    uint64_t active = 0;
     std::array<double, kBands> weights;
     if (soft_)
     {
@@ -396,13 +544,28 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
             d = bandValues[i] > thresholds_[i] ? pulse * pulseWeight_ : noise * voicedNoiseWeight_;
         }
         byBand[i] = d;
-        if (d != 0.0)
+    }
+}
+
+void MixedExcitation::AddGlidingBands(uint64_t offset, const double* byBand, const uint64_t* bandDelays)
+{
+    const auto& filters = GetMixedExcitationBandFilters();
+    std::array<double, kBands> values;
+    std::array<const double*, kBands> taps;
+    std::array<uint64_t, kBands> delays;
+    std::array<uint64_t, kBands> bands;
+    // Whether the active bands share one delay.
+    bool oneDelay = true;
+    uint64_t active = 0;
+    for (uint64_t i = 0; i < kBands; ++i)
+    {
+        if (byBand[i] != 0.0)
         {
-            values[active] = d;
+            values[active] = byBand[i];
             taps[active] = filters[i].data();
-            delays[active] = delays_[i];
+            delays[active] = offset + bandDelays[i];
             bands[active] = i;
-            oneDelay = oneDelay && delays_[i] == delays[0];
+            oneDelay = oneDelay && delays[active] == delays[0];
             ++active;
         }
     }
@@ -411,7 +574,7 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
     {
         const uint64_t start = RingIndex(delays[0]);
         double* ring = ring_.data();
-        AddAllBandTaps(ring + start, std::min(kTaps, ring_.size() - start), ring, byBand.data());
+        AddAllBandTaps(ring + start, std::min(kTaps, ring_.size() - start), ring, byBand);
         return;
     }
     // Neighbouring bands of one delay in one pass over the ring, in band order.

@@ -8,7 +8,8 @@
 // period, go band by band: the same sums to within their rounding. Where they glide, each band's
 // sigmoid follows from the sample before; four or more bands of one delay are summed through the
 // sines of the band edges and fewer share one pass over half their (symmetric) taps: again the same
-// sums to within rounding.
+// sums to within rounding. GetExcitations takes up to 16 gliding samples together, each band's
+// samples of one delay through its filter in one pass.
 
 #include "engine/signal/IExcitation.h"
 #include "engine/signal/IRandomGenerator.h"
@@ -50,12 +51,18 @@ public:
     void FinishFrame(double pitchPeriod) override { pulses_.FinishFrame(pitchPeriod); }
     // std::runtime_error "MixedExcitation::GetExcitation() Not started." before the first frame.
     double GetExcitation() override;
+    // Voiced samples whose band values glide are worked out up to 16 at a time: a band's samples
+    // on one delay go through its filter together (the same samples to within rounding).
+    void GetExcitations(double* out, uint64_t count) override;
     void Reset() override;
 
     uint64_t GetRingSize() const { return ring_.size(); }
 
 protected:
     virtual bool IsValidBandCount(uint64_t count) const { return count == 22; }
+    // Whether GetExcitations may take voiced samples together (they go through the eleven band
+    // filters rather than through an ExciteVoicedFrame of a derived generator).
+    virtual bool TakesVoicedSamplesTogether() const { return true; }
     virtual void ExciteVoicedFrame(double noise, double pulse, const double* bandValues);
     virtual void ExciteUnvoicedFrame(double noise);
 
@@ -80,6 +87,21 @@ private:
     // Adds the bands' taps, each weighted by its value, into the ring from `offset` samples ahead
     // on, in one pass.
     void AddBandsToRing(uint64_t offset, const double* values, const double* const* taps, uint64_t bands);
+    // The next noise value, drawn ahead in blocks.
+    double NextNoise();
+    // Delivers the ring's sample and moves on by one.
+    double TakeRingSample();
+    void AdvanceBandValues();
+    // For a sample whose band weights glide: its delays (into delays_) and each band's value (0
+    // where it adds nothing) by band number.
+    void GlidingBandValues(double noise, double pulse, const double* bandValues, double* byBand);
+    // Adds a gliding sample's bands, delayed by `delays`, into the ring from `offset` samples ahead.
+    void AddGlidingBands(uint64_t offset, const double* byBand, const uint64_t* delays);
+    // Up to `count` (at most 16) voiced samples of gliding bands at once into `out`; returns how
+    // many.
+    uint64_t ExciteGlidingSamples(double* out, uint64_t count);
+    // Adds the first `count` prepared samples, sample s from s samples ahead on.
+    void AddPreparedSamples(uint64_t count);
     // The ring's index `offset` samples ahead.
     uint64_t RingIndex(uint64_t offset) const;
     // The sigmoid weight of the pulse in a band (soft mixing). Inside a frame a band's argument
@@ -131,6 +153,11 @@ private:
     // none left).
     std::array<double, 256> noiseBlock_ = {};
     size_t noiseNext_ = 256;
+    // Samples prepared to be added together: their band values and delays; the sums of their
+    // bands' filters from the ring's position on.
+    std::array<std::array<double, 11>, 16> preparedValues_ = {};
+    std::array<std::array<uint64_t, 11>, 16> preparedDelays_ = {};
+    std::vector<double> preparedSums_;
 };
 
 } // namespace hvsinger2

@@ -100,6 +100,10 @@ struct BandBasis
     // window(k) / (pi k) for k = 1 .. 80 (0 at k = 0).
     alignas(32) double envelope[kCentre + 1];
     alignas(32) double band0[kCentre + 1];
+    // shiftedSines[e][m]: the sines' values at k = m + 1 for m = 0 .. 47 (the last period of k = 1
+    // .. 80 starts over at m = 0), so that vectors of k = 1 .. 4, 5 .. 8, ... read them in whole
+    // vectors.
+    alignas(32) double shiftedSines[kEdgeSines][kSinePeriod];
     double centres[kMixedExcitationBands];
     double scales[kMixedExcitationBands];
 };
@@ -113,6 +117,16 @@ BandBasis MakeBandBasis()
         for (size_t k = 0; k < kHalfSinePeriod; ++k)
         {
             basis.sines[e][k] = std::sin(2.0 * pi * (kEdges[e + 1] / 48.0) * static_cast<double>(k));
+        }
+    }
+    for (size_t e = 0; e < kEdgeSines; ++e)
+    {
+        for (size_t m = 0; m < kSinePeriod; ++m)
+        {
+            const size_t k = m + 1;
+            basis.shiftedSines[e][m] = k < kHalfSinePeriod        ? basis.sines[e][k]
+                                       : k % kHalfSinePeriod == 0 ? 0.0
+                                                                  : -basis.sines[e][kSinePeriod - k];
         }
     }
     basis.envelope[0] = 0.0;
@@ -335,24 +349,38 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
         periodic[kHalfSinePeriod + k] = -periodic[kHalfSinePeriod - k];
     }
     alignas(32) double full[kMixedExcitationTaps];
+    double* half = full + kCentre;
     double centre = 0.0;
     for (size_t b = 0; b < kMixedExcitationBands; ++b)
     {
         centre += values[b] * basis.centres[b];
     }
-    full[kCentre] = centre;
+    half[0] = centre;
     const double v0 = values[0];
     for (size_t k = 1; k < kSinePeriod; ++k)
     {
-        full[kCentre + k] = v0 * basis.band0[k] + basis.envelope[k] * periodic[k];
+        half[k] = v0 * basis.band0[k] + basis.envelope[k] * periodic[k];
     }
     for (size_t k = kSinePeriod; k <= kCentre; ++k)
     {
-        full[kCentre + k] = v0 * basis.band0[k] + basis.envelope[k] * periodic[k - kSinePeriod];
+        half[k] = v0 * basis.band0[k] + basis.envelope[k] * periodic[k - kSinePeriod];
+    }
+    if (split >= kMixedExcitationTaps)
+    {
+        // One straight run: each side straight from the half, no mirrored copy.
+        for (size_t k = 0; k <= kCentre; ++k)
+        {
+            destination[kCentre + k] += half[k];
+        }
+        for (size_t j = 0; j < kCentre; ++j)
+        {
+            destination[j] += half[kCentre - j];
+        }
+        return;
     }
     for (size_t k = 1; k <= kCentre; ++k)
     {
-        full[kCentre - k] = full[kCentre + k];
+        full[kCentre - k] = half[k];
     }
     AddFull(full, destination, split, wrapped);
 }
@@ -362,12 +390,148 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
     AddAllBands(destination, split, wrapped, values);
 }
 
+// AddAllBands into one straight run, with fused multiply-adds: the periodic sums stay in registers
+// as twelve vectors and each vector of the half goes straight into both sides.
+[[gnu::target("avx2,fma")]] void AddAllBandsStraightFma(double* destination, const double* values)
+{
+    const BandBasis& basis = GetBandBasis();
+    double edge[kEdgeSines];
+    for (size_t e = 0; e < kEdgeSines; ++e)
+    {
+        const size_t above = e + 1;
+        edge[e] = (e > 0 ? values[e] * basis.scales[e] : 0.0) - values[above] * basis.scales[above];
+    }
+    constexpr size_t kPeriodicVectors = kSinePeriod / 4;
+    __m256d periodic[kPeriodicVectors];
+    for (size_t q = 0; q < kPeriodicVectors; ++q)
+    {
+        periodic[q] = _mm256_setzero_pd();
+    }
+    for (size_t e = 0; e < kEdgeSines; ++e)
+    {
+        const __m256d w = _mm256_set1_pd(edge[e]);
+        for (size_t q = 0; q < kPeriodicVectors; ++q)
+        {
+            periodic[q] = _mm256_fmadd_pd(w, _mm256_load_pd(basis.shiftedSines[e] + 4 * q), periodic[q]);
+        }
+    }
+    double centre = 0.0;
+    for (size_t b = 0; b < kMixedExcitationBands; ++b)
+    {
+        centre += values[b] * basis.centres[b];
+    }
+    destination[kCentre] += centre;
+    const __m256d v0 = _mm256_set1_pd(values[0]);
+    for (size_t q = 0; q < kCentre / 4; ++q)
+    {
+        const size_t k = 4 * q + 1;
+        const __m256d p = periodic[q < kPeriodicVectors ? q : q - kPeriodicVectors];
+        const __m256d value = _mm256_fmadd_pd(_mm256_loadu_pd(basis.envelope + k), p,
+                                              _mm256_mul_pd(v0, _mm256_loadu_pd(basis.band0 + k)));
+        double* right = destination + kCentre + k;
+        _mm256_storeu_pd(right, _mm256_add_pd(_mm256_loadu_pd(right), value));
+        // Taps 80 - k - 3 .. 80 - k take the vector reversed.
+        double* left = destination + kCentre - k - 3;
+        _mm256_storeu_pd(left, _mm256_add_pd(_mm256_loadu_pd(left), _mm256_permute4x64_pd(value, 0x1B)));
+    }
+}
+
+// With fused multiply-adds (the compiler contracts them): the same sums to within rounding.
+[[gnu::target("avx2,fma")]] void AddAllBandsFma(double* destination, size_t split, double* wrapped,
+                                                const double* values)
+{
+    AddAllBands(destination, split, wrapped, values);
+}
+
+// Each band's taps with kMixedExcitationBatch zeros before them and enough after for a whole
+// last block of outputs.
+constexpr size_t kPaddedTaps = kMixedExcitationBatch + kMixedExcitationTaps + kBandConvolutionSlack - 1;
+
+struct PaddedBandFilters
+{
+    alignas(32) double taps[kMixedExcitationBands][kPaddedTaps];
+};
+
+PaddedBandFilters MakePaddedBandFilters()
+{
+    PaddedBandFilters padded{};
+    const auto& filters = GetMixedExcitationBandFilters();
+    for (size_t b = 0; b < kMixedExcitationBands; ++b)
+    {
+        for (size_t j = 0; j < kMixedExcitationTaps; ++j)
+        {
+            padded.taps[b][kMixedExcitationBatch + j] = filters[b][j];
+        }
+    }
+    return padded;
+}
+
+const PaddedBandFilters& GetPaddedBandFilters()
+{
+    static const PaddedBandFilters padded = MakePaddedBandFilters();
+    return padded;
+}
+
+typedef double PairLanes __attribute__((vector_size(16)));
+typedef double QuadLanes __attribute__((vector_size(32)));
+
+// Sixteen outputs at a time, their sums in registers over the samples; taps are read through the
+// zero padding where t - r falls outside the filter.
+template <typename Lanes>
+[[gnu::always_inline]] inline void Convolve(double* destination, size_t band, const double* values, size_t count)
+{
+    constexpr size_t kLanes = sizeof(Lanes) / sizeof(double);
+    constexpr size_t kVectors = kBandConvolutionSlack / kLanes;
+    const double* padded = GetPaddedBandFilters().taps[band] + kMixedExcitationBatch;
+    const size_t outputs = count + kMixedExcitationTaps - 1;
+    for (size_t t = 0; t < outputs; t += kBandConvolutionSlack)
+    {
+        Lanes sums[kVectors];
+        for (size_t v = 0; v < kVectors; ++v)
+        {
+            sums[v] = Lanes{};
+        }
+        for (size_t r = 0; r < count; ++r)
+        {
+            const Lanes x = Lanes{} + values[r];
+            const double* taps = padded + t - r;
+            for (size_t v = 0; v < kVectors; ++v)
+            {
+                Lanes h;
+                __builtin_memcpy(&h, taps + v * kLanes, sizeof(Lanes));
+                sums[v] += x * h;
+            }
+        }
+        for (size_t v = 0; v < kVectors; ++v)
+        {
+            Lanes d;
+            __builtin_memcpy(&d, destination + t + v * kLanes, sizeof(Lanes));
+            d += sums[v];
+            __builtin_memcpy(destination + t + v * kLanes, &d, sizeof(Lanes));
+        }
+    }
+}
+
+[[gnu::target("avx2,fma")]] void ConvolveFma(double* destination, size_t band, const double* values, size_t count)
+{
+    Convolve<QuadLanes>(destination, band, values, count);
+}
+
 } // namespace
 
 void AddAllBandTaps(double* destination, size_t split, double* wrapped, const double* values)
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
+    static const bool fma = avx2 && __builtin_cpu_supports("fma");
+    if (fma && split >= kMixedExcitationTaps)
+    {
+        AddAllBandsStraightFma(destination, values);
+    }
+    else if (fma)
+    {
+        AddAllBandsFma(destination, split, wrapped, values);
+    }
+    else if (avx2)
     {
         AddAllBandsAvx2(destination, split, wrapped, values);
     }
@@ -375,6 +539,24 @@ void AddAllBandTaps(double* destination, size_t split, double* wrapped, const do
     {
         AddAllBands(destination, split, wrapped, values);
     }
+}
+
+void AddBandConvolution(double* destination, size_t band, const double* values, size_t count)
+{
+    static const bool fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (fma)
+    {
+        ConvolveFma(destination, band, values, count);
+    }
+    else
+    {
+        Convolve<PairLanes>(destination, band, values, count);
+    }
+}
+
+void AddBandConvolutionBaseline(double* destination, size_t band, const double* values, size_t count)
+{
+    Convolve<PairLanes>(destination, band, values, count);
 }
 
 void AddAllBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* values)

@@ -52,10 +52,28 @@ void AddSymmetricBandTapsBaseline(double* destination, size_t split, double* wra
 // destination[j] += sum_b values[b] * taps_b[j] for j < 161 over all eleven band filters (values in
 // band order, 0 for a band that takes no part), split like AddSymmetricBandTaps. The band-passes are
 // built of sines of whole 48ths of the rate, so their sum is formed from 24 values of one periodic
-// sum: fewer than half the multiply-adds of AddSymmetricBandTaps, the same sums to within rounding.
+// sum: fewer than half the multiply-adds of AddSymmetricBandTaps, the same sums to within rounding
+// (fused multiply-adds where the processor has AVX2 and FMA, checked at run time).
 void AddAllBandTaps(double* destination, size_t split, double* wrapped, const double* values);
 // The same on the baseline instruction set whatever the processor has.
 void AddAllBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* values);
+
+// Successive samples of one band that reach the ring on the same delay go through its filter
+// together, at most this many at a time.
+inline constexpr size_t kMixedExcitationBatch = 16;
+// Room a destination of AddBandConvolution needs past count + 160 elements (its last block is
+// written whole, with zeros).
+inline constexpr size_t kBandConvolutionSlack = 16;
+
+// destination[t] += sum_{r < count} values[r] * taps_band[t - r] for t < count + 160 (the taps
+// being 0 outside 0 .. 160): `count` (1 .. kMixedExcitationBatch) successive samples of band `band`
+// through its filter at once, the sums kept in registers rather than added into the destination
+// tap by tap (the sums of one AddScaledTaps per sample to within rounding). Writes up to
+// kBandConvolutionSlack elements past count + 160 (adding zeros). AVX2 and FMA where the processor
+// has them (checked at run time).
+void AddBandConvolution(double* destination, size_t band, const double* values, size_t count);
+// The same on the baseline instruction set whatever the processor has.
+void AddBandConvolutionBaseline(double* destination, size_t band, const double* values, size_t count);
 
 // Zero-phase response sum_j h(j) cos(2 pi f (j - centre)) of a symmetric filter at frequency f (a
 // fraction of the sampling frequency).

@@ -82,7 +82,47 @@ template <size_t P, typename Lanes, bool kShort>
         __builtin_memcpy(first, &previousNew[v], sizeof(Lanes));
         y[v] = Lanes{};
     }
-    for (size_t i = 2; i <= order; ++i)
+    size_t i = 2;
+    if constexpr (kShort)
+    {
+        // Two stages at a time: the second stage's value follows from the first's inputs and the
+        // value before them (v2 = (a2 - alpha a1) + alpha^2 v0), so the chain from sample to sample
+        // takes one multiply-add per two stages, and two sums of y share the products.
+        const double alpha2 = alpha * alpha;
+        Lanes z[kVectors];
+        for (size_t v = 0; v < kVectors; ++v)
+        {
+            z[v] = Lanes{};
+        }
+        for (; i + 1 <= order; i += 2)
+        {
+            double* stage = d + (i - 1) * kWidth;
+            const double bi = b[i];
+            const double bj = b[i + 1];
+            for (size_t v = 0; v < kVectors; ++v)
+            {
+                Lanes old1;
+                Lanes old2;
+                __builtin_memcpy(&old1, stage + v * kLanes, sizeof(Lanes));
+                __builtin_memcpy(&old2, stage + kWidth + v * kLanes, sizeof(Lanes));
+                const Lanes a1 = previousOld[v] + alpha * old1;
+                const Lanes a2 = old1 + alpha * old2;
+                const Lanes value1 = a1 - alpha * previousNew[v];
+                const Lanes value2 = (a2 - alpha * a1) + alpha2 * previousNew[v];
+                __builtin_memcpy(stage + v * kLanes, &value1, sizeof(Lanes));
+                __builtin_memcpy(stage + kWidth + v * kLanes, &value2, sizeof(Lanes));
+                y[v] += value1 * bi;
+                z[v] += value2 * bj;
+                previousOld[v] = old2;
+                previousNew[v] = value2;
+            }
+        }
+        for (size_t v = 0; v < kVectors; ++v)
+        {
+            y[v] += z[v];
+        }
+    }
+    for (; i <= order; ++i)
     {
         double* stage = d + (i - 1) * kWidth;
         const double bi = b[i];

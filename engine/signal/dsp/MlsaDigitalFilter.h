@@ -34,9 +34,9 @@ double FilterSample(double x, const double* b, size_t order, double alpha, doubl
 
 // Filters `count` samples in place with coefficients moving linearly: each sample x becomes
 // FilterSample(exp(b(0)) x) (the gain is skipped for x = 0), then b(i) += increments(i) for all
-// order + 1 coefficients. The all-pass stages take a shorter form of the same recurrence (with fused
-// multiply-adds where the processor has AVX2 and FMA, checked at run time): the samples of
-// FilterSample to within rounding, not bit for bit.
+// order + 1 coefficients. The all-pass stages take a shorter form of the same recurrence, two stages
+// at a time (with fused multiply-adds where the processor has AVX2 and FMA, checked at run time):
+// the samples of FilterSample to within rounding, not bit for bit.
 void FilterInterpolated(size_t count, double* samples, double* b, const double* increments, size_t order, double alpha,
                         double beta, size_t padeOrder, double* delay);
 

@@ -342,7 +342,7 @@ TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGenerator)
     // first of them on each sample may differ from the reference by rounding: at most 1e-9 of the
     // larger of the sample and 1 (the excitation's unit power). Before it, bit for bit with the
     // reference arithmetic; the shorter ways for gliding bands (sigmoids stepped along the frame,
-    // half the taps) are held to the same 1e-9 throughout.
+    // half the taps, a band's samples filtered together) are held to the same 1e-9 throughout.
     double worst = 0.0;
     for (int run = 0; run < 16; ++run)
     {
@@ -399,10 +399,27 @@ TEST(MixedExcitation, GivesTheSamplesOfTheReferenceGenerator)
             const std::vector<double> aperiodicities(bands.begin(), bands.begin() + 11);
             held = held || (period != 0.0 && (before.empty() || aperiodicities == before));
             before = aperiodicities;
+            // Every other frame is read in up to three pieces at once (gliding voiced samples are
+            // then worked out together), the others sample by sample.
+            std::vector<double> samples(length);
+            if (frame % 2 == 1)
+            {
+                const uint64_t first = static_cast<uint64_t>(unit(random) * static_cast<double>(length));
+                const uint64_t second =
+                    first + static_cast<uint64_t>(unit(random) * static_cast<double>(length - first));
+                ours.GetExcitations(samples.data(), first);
+                ours.GetExcitations(samples.data() + first, second - first);
+                ours.GetExcitations(samples.data() + second, length - second);
+            }
+            else
+            {
+                for (double& sample : samples)
+                    sample = ours.GetExcitation();
+            }
             for (uint64_t n = 0; n < length; ++n)
             {
                 const double expected = reference.GetExcitation();
-                const double actual = ours.GetExcitation();
+                const double actual = samples[n];
                 if (referenceArithmetic && !held)
                 {
                     ASSERT_EQ(actual, expected) << "run " << run << " frame " << frame;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -228,6 +229,41 @@ TEST(ExcitationFilters, AddsSeveralBandsInOnePassAsOneBandAfterAnother)
                 EXPECT_EQ(dispatched, expected) << bands << " bands, " << count << " taps from " << offset;
                 EXPECT_EQ(baseline, expected) << bands << " bands, " << count << " taps from " << offset;
             }
+        }
+    }
+}
+
+TEST(ExcitationFilters, FiltersABandsSuccessiveSamplesTogetherAsOneAfterAnother)
+{
+    // Every band, runs of 1 to 16 samples (zeros among them): sample r's taps added from r on, to
+    // within rounding on both instruction sets; the slack past the sums only receives zeros.
+    const auto& filters = GetMixedExcitationBandFilters();
+    RandomFrames random(39);
+    for (size_t band = 0; band < kMixedExcitationBands; ++band)
+    {
+        for (size_t count : {1, 2, 5, 15, 16})
+        {
+            std::vector<double> values = random.Values(count, -100.0, 100.0);
+            values[count / 2] = 0.0;
+            const size_t length = 1 + count + kMixedExcitationTaps - 1 + kBandConvolutionSlack;
+            std::vector<double> expected = random.Values(length, -10.0, 10.0);
+            std::vector<double> dispatched = expected;
+            std::vector<double> baseline = expected;
+            for (size_t r = 0; r < count; ++r)
+            {
+                AddScaledTapsBaseline(expected.data() + 1 + r, filters[band].data(), values[r], kMixedExcitationTaps);
+            }
+            AddBandConvolution(dispatched.data() + 1, band, values.data(), count);
+            AddBandConvolutionBaseline(baseline.data() + 1, band, values.data(), count);
+            for (size_t j = 0; j < length; ++j)
+            {
+                const double tolerance = 1e-12 * std::max(1.0, std::fabs(expected[j]));
+                ASSERT_NEAR(dispatched[j], expected[j], tolerance) << "band " << band << " count " << count << " " << j;
+                ASSERT_NEAR(baseline[j], expected[j], tolerance) << "band " << band << " count " << count << " " << j;
+            }
+            EXPECT_EQ(dispatched[0], expected[0]);
+            EXPECT_TRUE(
+                std::equal(expected.begin() + 1 + count + 160, expected.end(), baseline.begin() + 1 + count + 160));
         }
     }
 }
