@@ -127,6 +127,9 @@ public:
     // the "Tracks" children whose tempo and marks are taken, or -1 for every song track's in turn.
     // Tracks whose stored voice is missing are named in the voice notice.
     void LoadSolutionTracks(const juce::ValueTree& root, int marksTrack, const juce::String& solutionFolder);
+    // The notice that tracks were given another voice than the one stored; `trackList` holds one quoted
+    // name per line.
+    static void ShowVoiceNotice(const juce::String& trackList);
     // Audio thread writes, any thread reads: callbacks that found the controller lock taken.
     std::uint64_t GetAudioLockWaits() const { return audioLockWaits.load(std::memory_order_relaxed); }
 

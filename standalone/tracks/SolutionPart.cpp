@@ -2,8 +2,11 @@
 // tree, read back from it, and the scan of its song tracks that the shell makes before opening it.
 
 #include "document/BinaryTreeReader.h"
+#include "editor/shell/widgets/DialogService.h"
+#include "standalone/tracks/AudioActions.h"
 #include "standalone/tracks/AudioController.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -135,4 +138,108 @@ AudioController::SolutionSongTracks AudioController::ScanSolutionSongTracks(cons
         found.scores.push_back(std::move(score));
     }
     return found;
+}
+
+void AudioController::ShowVoiceNotice(const juce::String& trackList)
+{
+    juce::String text = TRANS("The following tracks are assigned different voice libraries because the voice "
+                              "libraries do not exist in the current environment.");
+    if (trackList.isNotEmpty())
+        text << "\n\n" << trackList;
+    DialogService::get().showMessageBox(juce::MessageBoxOptions()
+                                            .withIconType(juce::MessageBoxIconType::InfoIcon)
+                                            .withTitle("Voxtrel")
+                                            .withMessage(text)
+                                            .withButton(TRANS("OK")),
+                                        [](int) {});
+}
+
+void AudioController::LoadSolutionTracks(const juce::ValueTree& root, int marksTrack, const juce::String& folder)
+{
+    if (!root.isValid() || root.getType() != juce::Identifier("HVSolution"))
+        return;
+    ResetProject();
+
+    const juce::ValueTree play = root.getChildWithName("PlayControl");
+    if (play.hasProperty("Loop"))
+        TransportLoop(static_cast<bool>(play["Loop"]), true);
+    if (play.hasProperty("LoopStart") && play.hasProperty("LoopEnd"))
+    {
+        const double start = play["LoopStart"];
+        const double end = play["LoopEnd"];
+        // The play head ignores a bound that is not finite.
+        SetLoopRange({Seconds{start}, Seconds{end < start ? start : end}});
+    }
+    if (play.hasProperty("PlayPosition"))
+        SetPlayPosition(Seconds{static_cast<double>(play["PlayPosition"])});
+
+    const juce::ValueTree tracks = root.getChildWithName("Tracks");
+    if (!tracks.isValid())
+        return;
+    // Child position -> the track it made (-1: none), so that a refused child moves nothing onto
+    // another track.
+    std::vector<int> made(static_cast<size_t>(tracks.getNumChildren()), -1);
+    juce::String replaced;
+    const auto importState = [&](int j, bool takeMarks)
+    {
+        const juce::ValueTree child = tracks.getChild(j);
+        const juce::var& data = child["PluginData"];
+        SingerProcessor* processor = GetSingerProcessor(made[static_cast<size_t>(j)]);
+        if (processor == nullptr || !data.isBinaryData() || data.getBinaryData() == nullptr)
+            return;
+        bool voiceReplaced = false;
+        processor->ImportState(DecodeTrackState(*data.getBinaryData()), !takeMarks, true, voiceReplaced);
+        if (voiceReplaced)
+            replaced << "\"" << child["Name"].toString() << "\"\n";
+    };
+
+    for (int j = 0; j < tracks.getNumChildren(); ++j)
+    {
+        const juce::ValueTree child = tracks.getChild(j);
+        if (!child.hasType("Track"))
+            continue;
+        const int before = GetNumTracks();
+        if (!AddTrack(static_cast<int>(child["Type"]), false, -1, {}) || GetNumTracks() != before + 1)
+            continue;
+        const int l = before;
+        made[static_cast<size_t>(j)] = l;
+        if (const juce::var& name = child["Name"]; name.isString())
+            SetTrackName(l, name.toString());
+        if (const juce::var& state = child["State"]; state.isInt() || state.isInt64())
+            SetTrackPlayState(l, static_cast<int>(state));
+        // A value that is not finite keeps the record's default: it would silence the whole mix.
+        if (const double volume = child["Volume"]; child.hasProperty("Volume") && std::isfinite(volume))
+            SetVolume(l, volume);
+        if (const double pan = child["Pan"]; child.hasProperty("Pan") && std::isfinite(pan))
+            SetPan(l, pan);
+        if (GetTrackRecords()[static_cast<size_t>(l)].type == TrackRecord::AudioTrack)
+        {
+            for (const auto& event : child)
+            {
+                const juce::var& path = event["Path"];
+                const juce::var& offset = event["Offset"];
+                if (!event.hasType("AudioEvent") || !path.isString() ||
+                    !(offset.isDouble() || offset.isInt() || offset.isInt64()) ||
+                    !std::isfinite(static_cast<double>(offset)))
+                    continue;
+                AddEvent(l, ResolveSolutionPath(path.toString(), folder), static_cast<double>(offset));
+            }
+        }
+        else if (marksTrack < 0 || marksTrack == j)
+        {
+            importState(j, true);
+        }
+        if (!undoManager.perform(new PostActionOfAddTrack(*this, l)))
+        {
+            if (auto* report = Sentry())
+                report->addBreadcrumb(SentryWrapper::Problem, "Failed post action of add track.");
+        }
+    }
+    if (marksTrack >= 0)
+        for (int j = 0; j < tracks.getNumChildren(); ++j)
+            if (j != marksTrack)
+                importState(j, false);
+
+    if (replaced.isNotEmpty())
+        ShowVoiceNotice(replaced);
 }

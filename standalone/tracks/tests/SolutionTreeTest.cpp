@@ -32,7 +32,7 @@ struct SolutionController
         TrackRecord record;
         record.type = type;
         record.name = controller.MakeDefaultTrackName(type);
-        ASSERT_TRUE(controller.AddTrackToGraph(static_cast<int>(controller.GetTrackRecords().size()), record));
+        ASSERT_TRUE(controller.AddTrackToGraph(controller.GetNumTracks(), record));
     }
     juce::ValueTree Write(const juce::String& folder = {})
     {
@@ -47,8 +47,7 @@ struct SolutionController
 TEST(SolutionTree, ANewProjectWritesItsTransportAndBothTracksWithTheirTypes)
 {
     SolutionController f;
-    f.Add(TrackRecord::SongTrack);
-    f.Add(TrackRecord::AudioTrack);
+    f.controller.NewProject();
     juce::ValueTree root = f.Write();
 
     juce::ValueTree song = root.getChildWithName("Tracks").getChild(0);
