@@ -339,7 +339,17 @@ void AudioController::PrepareGraph(HostAudioPlayHead& head)
 
 void AudioController::GetNextAudioBlock(const juce::AudioSourceChannelInfo& info)
 {
-    const juce::ScopedLock sl(lock);
+    // Counted, so that a message-thread operation that holds the lock too long shows.
+    if (!lock.tryEnter())
+    {
+        audioLockWaits.fetch_add(1, std::memory_order_relaxed);
+        lock.enter();
+    }
+    struct Release
+    {
+        juce::CriticalSection& held;
+        ~Release() { held.exit(); }
+    } const release{lock};
     {
         // Held for the whole render, so that a suspend waits for the block in flight: the track
         // actions change the graph only while it is suspended, never while it renders.

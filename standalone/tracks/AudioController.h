@@ -17,6 +17,7 @@
 // thread stored.
 
 #include "document/KeyTrack.h"
+#include "document/Score.h"
 #include "document/TempoTrack.h"
 #include "document/TimeSignatureTrack.h"
 #include "services/diagnostics/SentryWrapper.h"
@@ -35,6 +36,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -99,6 +101,37 @@ public:
     // Message thread: "Singer" or "Audio" and that type's counter, which then counts on; any other
     // type gives "" and counts nothing.
     juce::String MakeDefaultTrackName(int type);
+
+    // The controller's part of a solution file. Message thread, all of them.
+    // Appends "PlayControl" and "Tracks" to an "HVSolution" root (anything else is left alone). Event
+    // paths are stored relative to `solutionFolder`, with "/" steps, or whole when it is empty. Only
+    // the transport values are read under the controller lock: a song track's state can take long to
+    // write, and the track list changes only on this thread.
+    void WriteSolutionTree(juce::ValueTree& root, const juce::String& solutionFolder) const;
+    // A stored song-track state: a property tree, or one behind a 48-byte "VST3" preset header.
+    // Unreadable bytes give an invalid tree.
+    static juce::ValueTree DecodeTrackState(const juce::MemoryBlock& bytes);
+    // A stored event path made whole against `solutionFolder`; a relative path with "\" steps and no
+    // "/" is read with "\" as its separator.
+    static juce::String ResolveSolutionPath(const juce::String& stored, const juce::String& solutionFolder);
+    // The song tracks of a solution, before any is built: their positions among the "Tracks"
+    // children, their names and their scores (each with its own tempo, time-signature and key tracks).
+    struct SolutionSongTracks
+    {
+        juce::Array<int> indices;
+        juce::StringArray names;
+        std::vector<std::unique_ptr<Score>> scores;
+    };
+    static SolutionSongTracks ScanSolutionSongTracks(const juce::ValueTree& root);
+    // Rebuilds every track from a solution's tree after a reset; `marksTrack` is the position among
+    // the "Tracks" children whose tempo and marks are taken, or -1 for every song track's in turn.
+    // Tracks whose stored voice is missing are named in the voice notice.
+    void LoadSolutionTracks(const juce::ValueTree& root, int marksTrack, const juce::String& solutionFolder);
+    // The notice that tracks were given another voice than the one stored; `trackList` holds one quoted
+    // name per line.
+    static void ShowVoiceNotice(const juce::String& trackList);
+    // Audio thread writes, any thread reads: callbacks that found the controller lock taken.
+    std::uint64_t GetAudioLockWaits() const { return audioLockWaits.load(std::memory_order_relaxed); }
 
     // Message thread (the device start): sets the rate on the play head and prepares the graph.
     void PrepareToPlay(int blockSize, double sampleRate);
@@ -254,4 +287,5 @@ private:
     std::atomic<double> latestPosition{0.0};
     std::atomic<bool> positionPending{false};
     juce::MidiBuffer noMidi;
+    std::atomic<std::uint64_t> audioLockWaits{0};
 };

@@ -1,0 +1,169 @@
+// Saving a solution while eight song tracks of the default voice play, paced through the test device
+// at 48000 Hz in 512-sample blocks: the same playback first without saving, then with the solution
+// tree written every 100 ms (--seconds=N per phase, default 10). Reports the worst callback and its
+// 99th percentile of each phase after the first second, their difference, the saves made and the
+// callbacks that found the controller lock taken. Goal: saving lengthens no callback by more than
+// 1 ms.
+#include "document/EventTrees.h"
+#include "document/testing/TestMessageThread.h"
+#include "document/testing/WrapperTestSupport.h"
+#include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/TestAudioDevice.h"
+#include "standalone/tracks/AudioController.h"
+#include "standalone/tracks/ControllerAudioSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+double phaseSeconds = 10.0;
+
+struct Phase
+{
+    double worst = 0.0;
+    double p99 = 0.0;
+};
+
+Phase Measure(const std::vector<double>& durations, size_t from, size_t to)
+{
+    std::vector<double> part(durations.begin() + static_cast<std::ptrdiff_t>(std::min(from, durations.size())),
+                             durations.begin() + static_cast<std::ptrdiff_t>(std::min(to, durations.size())));
+    if (part.empty())
+        return {};
+    std::sort(part.begin(), part.end());
+    return {part.back() * 1000.0, part[part.size() * 99 / 100] * 1000.0};
+}
+
+void SaveWhilePlaying(benchmark::State& state)
+{
+    constexpr int kSongTracks = 8;
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 512;
+    for (auto _ : state)
+    {
+        TestMessageThread messages;
+        DefaultVoiceFolders folders;
+        VoiceCatalog catalog(InstalledVoicesFolder());
+        juce::AudioDeviceManager devices;
+        auto controller = std::make_unique<AudioController>(devices, nullptr, nullptr, &catalog, nullptr, nullptr);
+        const char* const lyrics[] = {"さ", "く", "ら"};
+        for (int t = 0; t < kSongTracks; ++t)
+        {
+            TrackRecord record;
+            record.type = TrackRecord::SongTrack;
+            std::unique_ptr<Singer> none;
+            if (!controller->AddTrackToGraph(t, record, none, {}))
+            {
+                state.SkipWithError("a song track was not added");
+                return;
+            }
+            SingerProcessor& track = *controller->GetSingerProcessor(t);
+            if (!messages.PumpUntil(
+                    [&track]
+                    {
+                        const Singer* s = track.GetSinger();
+                        return !track.IsStateDirty() && s->IsReady() && !s->IsVoiceHashCheckRunning();
+                    },
+                    120000))
+            {
+                state.SkipWithError("the default voice did not load");
+                return;
+            }
+            Singer& singer = *track.GetSinger();
+            const int beats = static_cast<int>(2.0 * phaseSeconds + 4.0) * 2;
+            for (int beat = 0; beat < beats; ++beat)
+                singer.GetScore().GetNoteTrack().AddEvent(CreateNoteTree(960 * beat, 960, lyrics[beat % 3],
+                                                                         55 + 2 * t + (beat % 5), 0, 0, false, false,
+                                                                         false, false),
+                                                          nullptr);
+            if (!singer.SetScoreToHVSinger() || !controller->ConnectTrack(t, false))
+            {
+                state.SkipWithError("a song was not sent to its track");
+                return;
+            }
+        }
+
+        devices.getAvailableDeviceTypes();
+        AddTestDeviceType(devices, TestAudioDevice::Pacing::Paced);
+        ControllerAudioSource source(controller.get());
+        juce::AudioSourcePlayer player;
+        player.setSource(&source);
+        devices.addAudioCallback(&player);
+        if (const auto error = OpenTestDevice(devices, kRate, kBlock); error.isNotEmpty())
+        {
+            state.SkipWithError(error.toRawUTF8());
+            return;
+        }
+        auto* device = dynamic_cast<TestAudioDevice*>(devices.getCurrentAudioDevice());
+        if (device == nullptr)
+        {
+            state.SkipWithError("the test device did not open");
+            return;
+        }
+        const double period = kBlock / kRate;
+        const int perSecond = static_cast<int>(std::ceil(1.0 / period));
+        const int perPhase = static_cast<int>(std::ceil(phaseSeconds / period));
+        const int atPlay = device->GetCallbackCount();
+        controller->TransportPlay(true, false);
+        messages.PumpUntil([&] { return device->GetCallbackCount() >= atPlay + perSecond + perPhase; },
+                           static_cast<int>(phaseSeconds * 4000.0));
+        const int atSaving = device->GetCallbackCount();
+        const auto waitsBefore = controller->GetAudioLockWaits();
+        int saves = 0;
+        while (device->GetCallbackCount() < atSaving + perPhase)
+        {
+            juce::ValueTree root("HVSolution");
+            controller->WriteSolutionTree(root, {});
+            ++saves;
+            messages.PumpFor(100);
+        }
+        const auto waits = controller->GetAudioLockWaits() - waitsBefore;
+        controller->TransportPlay(false, false);
+        devices.removeAudioCallback(&player);
+        device->stop();
+        const std::vector<double> durations = device->GetCallbackDurations();
+        devices.closeAudioDevice();
+        player.setSource(nullptr);
+        controller.reset();
+
+        const Phase plain = Measure(durations, static_cast<size_t>(atPlay + perSecond), static_cast<size_t>(atSaving));
+        const Phase saving = Measure(durations, static_cast<size_t>(atSaving), durations.size());
+        state.counters["plain_worst_ms"] = plain.worst;
+        state.counters["plain_p99_ms"] = plain.p99;
+        state.counters["saving_worst_ms"] = saving.worst;
+        state.counters["saving_p99_ms"] = saving.p99;
+        state.counters["worst_lengthening_ms"] = saving.worst - plain.worst;
+        state.counters["saves"] = saves;
+        state.counters["lock_waits"] = static_cast<double>(waits);
+    }
+}
+
+} // namespace
+
+BENCHMARK(SaveWhilePlaying)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// --seconds=N sets the length of each phase; every other argument is Google Benchmark's.
+int main(int argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strncmp(argv[i], "--seconds=", 10) == 0)
+            phaseSeconds = std::max(2.0, std::atof(argv[i] + 10));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
