@@ -741,6 +741,12 @@ TEST(TrackList, ScreenshotsOfRowsAndStates)
         f.controller.SetSolo(1, true);
         f.controller.SetMute(3, true);
         f.controller.SetSelected(2, true);
+        for (int i : {0, 2})
+        {
+            Singer& singer = *f.controller.GetSingerProcessor(i)->GetSinger();
+            ASSERT_TRUE(pumpUntil([&singer] { return singer.IsReady() && !singer.IsVoiceHashCheckRunning(); },
+                                  "the default voice", juce::RelativeTime::seconds(60)));
+        }
         for (int row : {30, 60, 120})
         {
             f.show(360, row);
@@ -791,10 +797,21 @@ TEST(TrackInfoPanel, FreezeRendersBehindAProgressWindowAndUnfreezesOnlyWhenAsked
     EXPECT_GE(progress.size(), 3u);
     EXPECT_TRUE(f.controller.IsTrackFrozen(0));
     EXPECT_TRUE(f.header(0).getFreezeButton()->getToggleState());
+    for (bool dark : {true, false})
+    {
+        f.theme.lookAndFeel.setDarkMode(dark);
+        f.stage.sendLookAndFeelChange();
+        editor_testing::saveScreenshot(f.driver->snapshot(), dark ? "frozen-dark" : "frozen-light");
+    }
+    f.theme.lookAndFeel.setDarkMode(true);
+    f.stage.sendLookAndFeelChange();
+    f.settle();
+    ASSERT_TRUE(f.header(0).getFreezeButton()->getToggleState());
 
     // Cancel keeps it frozen; OK unfreezes it and the owner hears command 9.
     f.dialogs.replyToNextMessageBox(0);
     f.clickFreeze();
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     ASSERT_EQ(f.dialogs.messageBoxes.size(), 1u);
     EXPECT_EQ(f.dialogs.messageBoxes[0].getMessage(), "Unlock the track?");
     EXPECT_EQ(f.dialogs.messageBoxes[0].getTitle(), "Voxtrel");
