@@ -84,7 +84,8 @@ struct Stage : editor_testing::Backdrop, StatusBarContainer
 
 // A controller with a new project (Singer1, Audio1), its song tracks over the recording engine unless
 // `realVoice` (then the default voice sings), and the track list that the track panel would keep in
-// step with the controller: rebuilt when the track count changes, refreshed otherwise.
+// step with the controller: rebuilt when the track count changes, refreshed otherwise. The gestures
+// run on two song tracks with the default voice and two audio tracks.
 struct Tracks : ControllerOwner, juce::ChangeListener
 {
     explicit Tracks(bool realVoice = false, bool dark = true)
@@ -389,7 +390,7 @@ TEST(TrackInfoPanel, PaintsItsNumberOutlineSelectionAndTheAudioTrackNote)
 
 TEST(TrackInfoPanel, SliderDragsMoveTheLevelLiveAndRecordOneStep)
 {
-    Tracks f;
+    Tracks f(true);
     f.show();
     auto& volume = f.header(0).getVolumeSlider();
     const auto at = [&](juce::Slider& s, double value) {
@@ -447,7 +448,7 @@ TEST(TrackInfoPanel, SliderDragsMoveTheLevelLiveAndRecordOneStep)
 
 TEST(TrackInfoPanel, SoloAndMuteClicksShowTheRulesOnEveryHeader)
 {
-    Tracks f;
+    Tracks f(true);
     f.add("sa");
     f.show();
     f.driver->click(f.driver->centreOf(f.header(1).getSoloButton()));
@@ -479,7 +480,7 @@ TEST(TrackInfoPanel, SoloAndMuteClicksShowTheRulesOnEveryHeader)
 
 TEST(TrackInfoPanel, PressesSelectAndTheMenuAddsAtTheTrack)
 {
-    Tracks f;
+    Tracks f(true);
     f.add("sa");
     f.show();
     // A right press on an unselected track selects it before the menu opens.
@@ -520,7 +521,7 @@ TEST(TrackInfoPanel, PressesSelectAndTheMenuAddsAtTheTrack)
 
 TEST(TrackInfoPanel, ADoubleClickOnTheNameRenamesInOneStep)
 {
-    Tracks f;
+    Tracks f(true);
     f.show();
     f.controller.GetUndoManager().clearUndoHistory();
     auto& name = f.header(0).getNameLabel();
@@ -648,7 +649,7 @@ TEST(TrackInfoPanel, VoiceOperationsLoadRefuseAndDeleteOnlyWhatIsSafe)
 
 TEST(TrackList, ReleasingADraggedHeaderMovesTheSelectedTrackToTheGap)
 {
-    Tracks f;
+    Tracks f(true);
     f.add("sa");
     f.show();
     for (const auto& [y, gap] : std::vector<std::pair<int, int>>{{95, 2}, {29, 0}, {-40, 0}, {240, 4}, {1000, 4}})
