@@ -169,6 +169,8 @@ void TimeAxisComponent::showModeMenu()
 
 void TimeAxisComponent::paint(juce::Graphics& g)
 {
+    // A loop range changed elsewhere shows at the next repaint.
+    placeMarkers();
     g.fillAll(juce::Colour(0xFF808080));
     const juce::Rectangle<int> below(0, 5, getWidth(), juce::jmax(getHeight() - 5, 0));
     g.setColour(findColour(16));
@@ -182,6 +184,20 @@ void TimeAxisComponent::paint(juce::Graphics& g)
         paintSeconds(g, endTime);
 }
 
+juce::String TimeAxisComponent::tickLabel(double seconds, double pixelsPerSecond)
+{
+    // Ticks at multiples of a tenth can land a hair below it; the nanosecond keeps the label.
+    const double t = seconds + 1.0e-9;
+    const double minutes = std::floor(t / 60.0);
+    const double wholeSeconds = std::floor(t - 60.0 * minutes);
+    const auto m = static_cast<int>(juce::jlimit(-1.0e9, 1.0e9, minutes));
+    const auto s = static_cast<int>(wholeSeconds);
+    if (pixelsPerSecond >= 200.0)
+        return juce::String::formatted("%d:%02d.%01d", m, s,
+                                       static_cast<int>((t - 60.0 * minutes - wholeSeconds) * 10.0));
+    return juce::String::formatted("%d:%02d", m, s);
+}
+
 void TimeAxisComponent::paintSeconds(juce::Graphics& g, double endTime)
 {
     const double step = trackview::rulerStep(scale);
@@ -189,21 +205,9 @@ void TimeAxisComponent::paintSeconds(juce::Graphics& g, double endTime)
     trackview::forEachRulerTick(offset, endTime, step, getWidth() + 2,
                                 [&](double t)
                                 {
-                                    // Ticks at multiples of a tenth can land a hair below it; the nanosecond keeps the
-                                    // label.
-                                    const double labelTime = t + 1.0e-9;
-                                    const double minutes = std::floor(labelTime / 60.0);
-                                    const double wholeSeconds = std::floor(labelTime - 60.0 * minutes);
-                                    const auto m = static_cast<int>(juce::jlimit(-1.0e9, 1.0e9, minutes));
-                                    const auto s = static_cast<int>(wholeSeconds);
                                     const int x = toX(t);
-                                    const juce::String label =
-                                        scale >= 200.0
-                                            ? juce::String::formatted(
-                                                  "%d:%02d.%01d", m, s,
-                                                  static_cast<int>((labelTime - 60.0 * minutes - wholeSeconds) * 10.0))
-                                            : juce::String::formatted("%d:%02d", m, s);
-                                    g.drawText(label, x, 5, 50, 15, juce::Justification::centredLeft, true);
+                                    g.drawText(tickLabel(t, scale), x, 5, 50, 15, juce::Justification::centredLeft,
+                                               true);
                                     g.fillRect(x, height - 8, 1, 8);
                                     for (int i = 1; i <= 9; ++i)
                                         g.fillRect(toX(i * step / 10.0 + t), height - 4, 1, 4);

@@ -27,6 +27,9 @@ public:
     // The strip at the top where a drag sets the loop range.
     juce::Rectangle<int> getLoopStrip() const { return {0, 0, getWidth(), juce::jmin(getHeight(), 5)}; }
 
+    // The label of the seconds-mode tick at `seconds`: tenths from 200 pixels per second on.
+    static juce::String tickLabel(double seconds, double pixelsPerSecond);
+
     void resized() override;
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
