@@ -7,7 +7,10 @@
 namespace trackview_testing
 {
 
-Stage::Stage(bool dark, int width, int height) : theme(dark), files(folders.root.getChildFile("audio"))
+Stage::Stage(bool dark, int width, int height, bool withDefaultVoice)
+    : theme(dark),
+      folders(withDefaultVoice ? std::make_unique<DefaultVoiceFolders>() : std::make_unique<ScopedTrackFolders>()),
+      defaultVoice(withDefaultVoice), files(folders->root.getChildFile("audio"))
 {
     files.createDirectory();
     commands.registerAllCommandsForTarget(&target);
@@ -28,10 +31,11 @@ Stage::~Stage()
     controller.GetUndoManager().removeChangeListener(this);
     // A dropped drag's image fades out inside the window before it goes.
     editor_testing::pumpFor(juce::RelativeTime::milliseconds(200));
-    driver.reset();
+    // The panel goes first: a voice box's hint sits in the window and goes with its box.
     target.panel = nullptr;
     commands.setFirstCommandTarget(nullptr);
     panel.reset();
+    driver.reset();
 }
 
 void Stage::changeListenerCallback(juce::ChangeBroadcaster* source)
@@ -72,11 +76,22 @@ int Stage::addSongTrack(int bars)
         EXPECT_NE(processor, nullptr);
         if (processor != nullptr && processor->GetSinger() != nullptr)
         {
+            auto& singer = *processor->GetSinger();
+            if (defaultVoice)
+            {
+                singer.SetVoice(DefaultVoiceRecord());
+                editor_testing::pumpUntil([&singer] { return singer.IsReady() && !singer.IsVoiceHashCheckRunning(); },
+                                          "the default voice", juce::RelativeTime::seconds(60));
+            }
             auto& notes = processor->GetSinger()->GetScore().GetNoteTrack();
             const int pitches[] = {60, 62, 64, 65, 67, 65, 64, 62};
             for (int k = 0; k < bars * 4; ++k)
                 notes.AddEvent(CreateNoteTree(960 * k, 960, "la", pitches[k % 8], 0, 0, false, false, false, false),
                                nullptr);
+            if (defaultVoice)
+            {
+                EXPECT_TRUE(singer.SetScoreToHVSinger());
+            }
         }
     }
     settle();

@@ -52,7 +52,8 @@ public:
 class Stage : private juce::ChangeListener, private PlayControlListener
 {
 public:
-    explicit Stage(bool dark = true, int width = 1280, int height = 720);
+    // `defaultVoice`: song tracks sing with the project's default voice as the build installed it.
+    explicit Stage(bool dark = true, int width = 1280, int height = 720, bool defaultVoice = false);
     ~Stage() override;
 
     // An audio track at the end with an event of a fresh file of `seconds` at each offset.
@@ -79,7 +80,8 @@ public:
     juce::Point<float> at(const juce::Component& component, float x, float y);
 
     editor_testing::ScopedTheme theme;
-    ScopedTrackFolders folders;
+    std::unique_ptr<ScopedTrackFolders> folders;
+    const bool defaultVoice;
     juce::File files;
     juce::AudioDeviceManager devices;
     juce::ApplicationCommandManager commands;
