@@ -362,11 +362,23 @@ void TrackInfoPanel::sliderDragStarted(juce::Slider* slider)
         panAtDragStart = record.pan;
 }
 
+namespace
+{
+
+// The slider snaps to its single-precision step, so 0 reads back as a few millionths: a value within
+// half a step of the start is the same position, and a click that moved nothing records nothing.
+bool movedFrom(const juce::Slider& slider, double start)
+{
+    return std::abs(slider.getValue() - start) >= slider.getInterval() / 2.0;
+}
+
+} // namespace
+
 void TrackInfoPanel::sliderDragEnded(juce::Slider* slider)
 {
-    if (slider == &volumeSlider && volumeSlider.getValue() != volumeAtDragStart)
+    if (slider == &volumeSlider && movedFrom(volumeSlider, volumeAtDragStart))
         control.SetVolumeToUndoManager(trackIndex, volumeAtDragStart, volumeSlider.getValue());
-    else if (slider == &panSlider && panSlider.getValue() != panAtDragStart)
+    else if (slider == &panSlider && movedFrom(panSlider, panAtDragStart))
         control.SetPanToUndoManager(trackIndex, panAtDragStart, panSlider.getValue());
 }
 
