@@ -233,8 +233,7 @@ TEST(ExportMIDIData, SongTracksGiveSequencesThatImportToTheSameSong)
     ASSERT_TRUE(f.controller->AddTrackToGraph(1, audio));
     f.AddSong({67});
     ASSERT_TRUE(f.controller->GetTempoTrack().ChangeEvent(0, CreateTempoTree(0, 90.0), nullptr));
-    ASSERT_TRUE(f.controller->GetTimeSignatureTrack().ChangeEvent(
-        0, f.controller->GetTimeSignatureTrack().GetEvent(0).createCopy().setProperty("Beats", 3, nullptr), nullptr));
+    ASSERT_TRUE(f.controller->GetTimeSignatureTrack().ChangeEvent(0, CreateTimeSignatureTree(0, 3, 4), nullptr));
     const std::string marks = f.Marks();
 
     juce::Array<juce::MidiMessageSequence> sequences;
