@@ -47,6 +47,7 @@ struct MobileFixture : ImportFixture
 {
     MobileFixture()
     {
+        EXPECT_TRUE(root.createDirectory());
         wav = root.getChildFile("source.wav");
         EXPECT_TRUE(document_testing::WriteMonoWav16(wav.getFullPathName().toStdString(), SourceSamples(), 48000));
         solution = root.getChildFile("D");

@@ -151,7 +151,7 @@ TEST(ImportTrackData, UnreadableBytesAndARefusedStateLeaveTracksAndHistoryAsThey
     EXPECT_EQ(f.Tracks(), 0);
     EXPECT_EQ(History(undo), "First | Second");
     const auto problems = f.log.Problems();
-    EXPECT_NE(std::find(problems.begin(), problems.end(), "Problem : Failed to import track state."), problems.end())
+    EXPECT_NE(std::find(problems.begin(), problems.end(), "Failed to import track state."), problems.end())
         << ::testing::PrintToString(problems);
 }
 
@@ -215,8 +215,9 @@ TEST(ImportMIDIData, ChosenTracksInTheirOrderWithCounterNamesAsOneUndoStep)
     EXPECT_EQ(f.controller->GetTrackRecords()[0].name, "Singer" + juce::String(next));
     EXPECT_EQ(f.controller->GetTrackRecords()[1].name, "Singer" + juce::String(next + 1));
     ASSERT_TRUE(f.WaitNotes(0, 2) && f.WaitNotes(1, 2));
-    EXPECT_EQ(Pitches(f.Song(0)), (std::vector<int>{64, 64}));
-    EXPECT_EQ(Pitches(f.Song(1)), (std::vector<int>{60, 60}));
+    // A song's note numbers stand an octave below MIDI's.
+    EXPECT_EQ(Pitches(f.Song(0)), (std::vector<int>{52, 52}));
+    EXPECT_EQ(Pitches(f.Song(1)), (std::vector<int>{48, 48}));
     juce::UndoManager& undo = f.controller->GetUndoManager();
     EXPECT_EQ(undo.getUndoDescription(), "Load MIDI");
     ASSERT_TRUE(undo.undo());
@@ -265,8 +266,8 @@ namespace
 
 using namespace hvsynthesisdata;
 
-// A song unit's data: `tempo` and 3/4 at the start, then two quarter notes after one measure.
-HVSingerData SongUnit(double tempo)
+// Unit `unit` a song unit: `tempo` and 3/4 at the start, then two quarter notes after one measure.
+void SetSongUnit(HVSynthesisDataManager& manager, std::uint64_t unit, double tempo)
 {
     HVSingerData data;
     hvsinger2::HVScore& score = data.GetScore();
@@ -276,7 +277,7 @@ HVSingerData SongUnit(double tempo)
     score.AddNote(960, "ら", 60, false, false, 0, 0, 0, false, 0);
     score.AddNote(960, "ら", 62, false, false, 0, 0, 0, false, 0);
     data.SetInterpolationRatio({1.0});
-    return data;
+    ASSERT_EQ(manager.SetSingerData(unit, data), 0);
 }
 
 // Unit 0 a talk unit (only a document can hold one), then the kinds the setters make.
@@ -305,7 +306,7 @@ TEST(ImportSynthesisData, SongAndAudioUnitsBecomeNamedTracksWithTheirMixInOneUnd
     const std::string marks = f.Marks();
     HVSynthesisDataManager manager;
     LoadTalkUnit(manager);
-    manager.SetSingerData(1, SongUnit(150));
+    SetSongUnit(manager, 1, 150);
     manager.SetGroupInformation(1, {"Lead ら", -3.0, 0.25, false, false});
     manager.SetAudioData(2, {{1.5, "takes/take.wav"}, {0.0, "/elsewhere/x.wav"}});
     manager.SetGroupInformation(2, {"Drums", -6.0, -0.5, false, false});
@@ -365,9 +366,9 @@ TEST(ImportSynthesisData, TheMarksComeFromTheChosenOrTheFirstSongUnitUnlessSkipp
         manager.SetGroupInformation(0, {"audio", 0, 0, false, false});
         if (c.withSongs)
         {
-            manager.SetSingerData(1, SongUnit(150));
+            SetSongUnit(manager, 1, 150);
             manager.SetGroupInformation(1, {"first", 0, 0, false, false});
-            manager.SetSingerData(2, SongUnit(75));
+            SetSongUnit(manager, 2, 75);
             manager.SetGroupInformation(2, {"second", 0, 0, false, false});
         }
         f.controller->ImportSynthesisData(manager, c.skip, c.unit, juce::File("/p"));
