@@ -398,11 +398,16 @@ void AudioController::ReleaseFreezeOf(Singer& singer)
 
 void AudioController::BeforeSharedScoreChange(HVSingerWrapper& caller)
 {
+    BeforeSharedScoreChange(&caller);
+}
+
+void AudioController::BeforeSharedScoreChange(const HVSingerWrapper* caller)
+{
     pendingSnapshots.clear();
     for (int i = 0; i < static_cast<int>(records.size()); ++i)
     {
         auto* processor = GetSingerProcessor(i);
-        if (processor == nullptr || processor->GetSinger() == &caller)
+        if (processor == nullptr || processor->GetSinger() == caller)
             continue;
         processor->suspendProcessing(true);
         juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction> snapshot;
@@ -417,11 +422,16 @@ void AudioController::BeforeSharedScoreChange(HVSingerWrapper& caller)
 
 void AudioController::AfterSharedScoreChange(HVSingerWrapper& caller)
 {
+    AfterSharedScoreChange(&caller);
+}
+
+void AudioController::AfterSharedScoreChange(const HVSingerWrapper* caller)
+{
     // Back to front: each track meets the snapshot made for it.
     for (int i = static_cast<int>(records.size()) - 1; i >= 0 && !pendingSnapshots.empty(); --i)
     {
         auto* processor = GetSingerProcessor(i);
-        if (processor == nullptr || processor->GetSinger() == &caller)
+        if (processor == nullptr || processor->GetSinger() == caller)
             continue;
         auto snapshot = pendingSnapshots.back();
         if (Singer* singer = processor->GetSinger(); singer != nullptr && snapshot != nullptr)

@@ -44,6 +44,11 @@
 
 class VoiceCatalog;
 class SpeakerDataDownloadManager;
+struct ImportTail;
+namespace hvsynthesisdata
+{
+class HVSynthesisDataManager;
+}
 
 class AudioController : public IPlayControl,
                         public ITrackControl,
@@ -242,6 +247,43 @@ public:
     // Message thread: snapshots held between the two shared-score-change callbacks.
     size_t GetPendingSnapshotCount() const { return pendingSnapshots.size(); }
     const TrackRemovalCallback& GetTrackRemovalCallback() const { return trackRemoval; }
+
+    // ---- Track import and export (TrackImport.cpp, MobileProject.cpp), message thread ----
+    // Each import writes its breadcrumb, adds its tracks through the track actions inside one named
+    // transaction and returns nothing; a refused action is a "Problem" breadcrumb. Trees read from
+    // outside bytes go through the checked binary-tree reader. `skip` keeps the song's tempo and marks.
+    // A song-track file's bytes; the track is named after `path`. Bytes that are no tree change
+    // nothing; a state the track refuses rolls the import back.
+    void ImportTrackData(const juce::String& path, const juce::MemoryBlock& contents, bool skip);
+    void ImportMusicXML(const juce::File& file, bool skip, bool adjust, const juce::String& initialLyric);
+    // One song track per chosen MIDI track, in the given order; indices outside the file are skipped.
+    void ImportMIDIData(const juce::MidiFile& file, int quantize, const std::vector<int>& indices, bool skip,
+                        bool adjust, const juce::String& initialLyric);
+    // One sequence per song track.
+    void ExportMIDIData(juce::Array<juce::MidiMessageSequence>& sequences);
+    // A track per song or audio unit; the marks of unit `marksUnit` (the first song unit when
+    // negative) unless `skip`; audio paths resolved against `folder`; solo and mute applied at the end.
+    void ImportSynthesisData(hvsynthesisdata::HVSynthesisDataManager& manager, bool skip, int marksUnit,
+                             const juce::File& folder);
+    // Unit i from track i; audio paths relative to `folder`.
+    void ExportSynthesisData(hvsynthesisdata::HVSynthesisDataManager& manager, const juce::File& folder);
+    // Song track `songTrack` and event `event` of track `audioTrack` (-1: none) as a mobile project.
+    void ExportMobileProjectData(int songTrack, int audioTrack, int event, juce::ValueTree& tree);
+    // A song track and, when the project carries audio, an audio track whose audio is written as
+    // folder / (name + "_Audio") / <random UUID>.flac. Any failure rolls the whole import back.
+    void ImportMobileProjectData(const juce::ValueTree& tree, const juce::String& name, const juce::File& folder,
+                                 bool skip);
+    // The shared-mark bracket without a calling track: every song track is bracketed.
+    void BeforeSharedScoreChange(const HVSingerWrapper* caller);
+    void AfterSharedScoreChange(const HVSingerWrapper* caller);
+
+private:
+    class PendingScoreLoad;
+    // A new song track's Singer takes its score only once its voice is checked and loaded: `load` runs
+    // then, inside the import's transaction while that is still the latest step (else as a step of
+    // its own under the same name). Dropped when the track went away first.
+    void LoadScoreWhenReady(int index, std::function<bool(SingerProcessor&)> load, std::shared_ptr<ImportTail> tail);
+    std::vector<std::shared_ptr<PendingScoreLoad>> pendingScoreLoads;
 
 private:
     void timerCallback() override;
