@@ -85,8 +85,7 @@ public:
     virtual bool MoveSelectedTracks(int target) = 0;
     virtual bool AddEvent(int index, const juce::String& path, double offset) = 0;
     virtual bool RemoveEvents(int index, const juce::Array<int>& eventIndices) = 0;
-    virtual bool MoveEvents(int sourceIndex, const juce::Array<int>& eventIndices, int targetIndex,
-                            double delta) = 0;
+    virtual bool MoveEvents(int sourceIndex, const juce::Array<int>& eventIndices, int targetIndex, double delta) = 0;
 
     // Song-track forwarders.
     virtual bool FreezeTrack(int index) = 0;
@@ -105,8 +104,7 @@ public:
     // Imports a stored song-track state as its own undo step ("Load Project"). `keepSharedMarks`
     // keeps the song's tempo, time-signature and key marks; `voiceReplaced` tells whether the stored
     // voice had to be replaced.
-    virtual bool LoadTrackState(int index, const juce::ValueTree& state, bool keepSharedMarks,
-                                bool& voiceReplaced) = 0;
+    virtual bool LoadTrackState(int index, const juce::ValueTree& state, bool keepSharedMarks, bool& voiceReplaced) = 0;
     // The Singer's loaders, each its own undo step; `skipMarks` skips both the tempo and the
     // time-signature and key marks of the file.
     virtual bool LoadFromMIDI(int index, const juce::MidiMessageSequence* notes, const juce::MidiMessageSequence& tempo,

@@ -3,8 +3,10 @@
 // reset project; the queries and the drawing of the time axis and the lanes.
 
 #include "document/EventTrees.h"
+#include "document/ParameterTrees.h"
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/TestMessageThread.h"
+#include "document/testing/WrapperTestSupport.h"
 #include "standalone/testing/RecordingSentry.h"
 #include "standalone/testing/TestWav.h"
 #include "standalone/tracks/AudioController.h"
@@ -165,7 +167,7 @@ TEST_F(Tracks, EachOperationLogsReturnsRecordsAndAnnouncesAsItsTableSays)
     {
         SCOPED_TRACE(row.breadcrumb);
         sentry.Clear();
-        const int steps = Undo().getNumUndoDescriptions();
+        const int steps = Undo().getUndoDescriptions().size();
         EXPECT_EQ(row.call(controller), row.result);
         const auto lines = sentry.GetTexts();
         ASSERT_FALSE(lines.isEmpty());
@@ -173,17 +175,17 @@ TEST_F(Tracks, EachOperationLogsReturnsRecordsAndAnnouncesAsItsTableSays)
         EXPECT_TRUE(Problems().isEmpty()) << Problems().joinIntoString("\n");
         if (juce::String(row.undo).isEmpty())
         {
-            EXPECT_EQ(Undo().getNumUndoDescriptions(), steps);
+            EXPECT_EQ(Undo().getUndoDescriptions().size(), steps);
         }
         else
         {
-            EXPECT_EQ(Undo().getNumUndoDescriptions(), steps + 1);
+            EXPECT_EQ(Undo().getUndoDescriptions().size(), steps + 1);
             EXPECT_EQ(Undo().getUndoDescription(), row.undo);
         }
         EXPECT_EQ(TakeChanges() > 0, row.announces);
     }
-    // The refused live values changed nothing.
-    EXPECT_EQ(controller.GetTrackRecords()[0].volume, 0.0);
+    // The refused live values changed nothing (track 0 is the one moved up, at 1.5 dB).
+    EXPECT_EQ(controller.GetTrackRecords()[0].volume, 1.5);
     EXPECT_EQ(controller.GetTrackRecords()[0].pan, 0.0);
 }
 
@@ -192,12 +194,12 @@ TEST_F(Tracks, RefusedAddsUseNoDefaultNumberAndARefusedTypeIsAFailure)
     EXPECT_FALSE(controller.AddTrack(1, -1, {}));
     EXPECT_FALSE(controller.AddTrack(0, controller.GetNumTracks() + 1, {}));
     EXPECT_FALSE(controller.AddTrack(0, -2, {}));
-    EXPECT_EQ(Undo().getNumUndoDescriptions(), 0);
+    EXPECT_EQ(Undo().getUndoDescriptions().size(), 0);
     // An unknown type passes the checks, but its track action refuses: no track exists, so false.
     EXPECT_FALSE(controller.AddTrack(7, -1, {}));
     EXPECT_EQ(controller.GetNumTracks(), 0);
     EXPECT_EQ(Problems(), juce::StringArray{"Problem : Failed to add track."});
-    EXPECT_EQ(Undo().getNumUndoDescriptions(), 0);
+    EXPECT_EQ(Undo().getUndoDescriptions().size(), 0);
 
     ASSERT_TRUE(controller.AddTrack(0, -1, {}));
     EXPECT_EQ(Name(0), "Singer1");
@@ -205,7 +207,7 @@ TEST_F(Tracks, RefusedAddsUseNoDefaultNumberAndARefusedTypeIsAFailure)
     ASSERT_TRUE(controller.AddTrack(2, 0, EventWav(2).getFullPathName()));
     EXPECT_EQ(Name(0), "Audio1");
     EXPECT_EQ(Offsets(0), std::vector<double>{0.0});
-    EXPECT_EQ(Undo().getNumUndoDescriptions(), 2);
+    EXPECT_EQ(Undo().getUndoDescriptions().size(), 2);
     ASSERT_TRUE(Undo().undo());
     EXPECT_EQ(controller.GetNumTracks(), 1);
     EXPECT_EQ(Name(0), "Singer1");
@@ -232,7 +234,7 @@ TEST_F(Tracks, OnlyOneTrackIsSelectedAndNothingSelectedRefusesTheSelectionEdits)
     EXPECT_FALSE(controller.MoveSelectedTracks(1));
     controller.CopySelectedTracks();
     EXPECT_EQ(Problems(), juce::StringArray{"Problem : Failed to copy track."});
-    EXPECT_EQ(Undo().getNumUndoDescriptions(), 0);
+    EXPECT_EQ(Undo().getUndoDescriptions().size(), 0);
     EXPECT_EQ(controller.GetNumTracks(), 3);
 
     // A target past the end is the end.
@@ -314,7 +316,7 @@ TEST_F(Tracks, SoloAndMuteFollowTheirRulesAtOnceWithoutUndo)
                 silenced.push_back(s == 2 || s == 3);
             EXPECT_EQ(Bypassed(), silenced);
         }
-        EXPECT_EQ(Undo().getNumUndoDescriptions(), 0);
+        EXPECT_EQ(Undo().getUndoDescriptions().size(), 0);
     }
 }
 
@@ -371,6 +373,47 @@ TEST_F(Tracks, ADeletedTrackComesBackNormalAtItsIndexWithItsMix)
     ASSERT_TRUE(controller.DeleteTrack(2));
     ASSERT_TRUE(Undo().undo());
     EXPECT_EQ(States(), (std::vector<int>{1, 3, 1}));
+}
+
+TEST_F(Tracks, SongTracksComeBackWithTheirSingerAndCopiesTakeTheirSong)
+{
+    ScopedTrackFolders folders;
+    ASSERT_TRUE(controller.AddTrack(TrackRecord::SongTrack, -1, {}));
+    ASSERT_TRUE(controller.AddTrack(TrackRecord::AudioTrack, -1, {}));
+    SingerProcessor& first = *controller.GetSingerProcessor(0);
+    ASSERT_TRUE(messages.PumpUntil([&first] { return !first.IsStateDirty(); }, 5000));
+    Singer* singer = first.GetSinger();
+    // A state holds the song only once a voice sings.
+    singer->SetVoice(InstallVoice(folders.voices, "Test.voice", "1.0.0", "voice bytes"));
+    ASSERT_TRUE(
+        messages.PumpUntil([singer] { return singer->IsReady() && !singer->IsVoiceHashCheckRunning(); }, 10000));
+    ASSERT_TRUE(singer->GetScore().GetNoteTrack().AddEvent(
+        CreateNoteTree(3840, 960, "ら", 62, 0, 0, false, false, false, false), nullptr));
+
+    ASSERT_TRUE(controller.DeleteTrack(0));
+    EXPECT_EQ(controller.GetSingerProcessor(0), nullptr);
+    ASSERT_TRUE(Undo().undo());
+    ASSERT_NE(controller.GetSingerProcessor(0), nullptr);
+    EXPECT_EQ(controller.GetSingerProcessor(0)->GetSinger(), singer);
+
+    // The copy is a new Singer over the state of the first; undo and redo keep that copy's Singer.
+    controller.SetSelected(0, true);
+    controller.CopySelectedTracks();
+    ASSERT_NE(controller.GetSingerProcessor(1), nullptr);
+    EXPECT_EQ(Name(1), "Singer1_copy");
+    SingerProcessor& copy = *controller.GetSingerProcessor(1);
+    ASSERT_TRUE(messages.PumpUntil([&copy] { return !copy.IsStateDirty(); }, 5000));
+    Singer* copied = copy.GetSinger();
+    ASSERT_NE(copied, singer);
+    ASSERT_EQ(copied->GetScore().GetNoteTrack().GetNumEvents(), 1);
+    EXPECT_EQ(GetNoteNumber(copied->GetScore().GetNoteTrack().GetEvent(0)), 62);
+    ASSERT_TRUE(Undo().undo());
+    EXPECT_EQ(controller.GetNumTracks(), 2);
+    EXPECT_EQ(controller.GetSingerProcessor(0)->GetSinger(), singer);
+    ASSERT_TRUE(Undo().redo());
+    ASSERT_NE(controller.GetSingerProcessor(1), nullptr);
+    EXPECT_EQ(controller.GetSingerProcessor(1)->GetSinger(), copied);
+    EXPECT_EQ(controller.GetAudioTrackProcessor(2) != nullptr, true);
 }
 
 TEST_F(Tracks, ALiveVolumeSurvivesAnUndoAndRedoOfTheAdd)
@@ -496,6 +539,9 @@ TEST_F(Tracks, EventInfoIsGivenOnlyForAnEventThatExists)
         EXPECT_EQ(untouched.offset, 7.0);
     }
     EXPECT_EQ(controller.GetNumEvents(1), 0);
+    EXPECT_DOUBLE_EQ(controller.GetTrackEndTime(0), 1.0);
+    EXPECT_EQ(controller.GetTrackEndTime(1), 0.0);
+    EXPECT_EQ(controller.GetTrackEndTime(2), 0.0);
     EXPECT_TRUE(controller.IsEventThumbnailReady(1, 0));
     EXPECT_FALSE(controller.FreezeTrack(0));
     EXPECT_FALSE(controller.GetVoiceInformation(0).isValid());
@@ -507,7 +553,7 @@ TEST_F(Tracks, TheHistoryKeepsThreeHundredSteps)
     AddAudioTracks(1);
     for (int k = 0; k < 301; ++k)
         controller.SetVolumeToUndoManager(0, k, k + 1);
-    EXPECT_EQ(Undo().getNumUndoDescriptions(), 300);
+    EXPECT_EQ(Undo().getUndoDescriptions().size(), 300);
 }
 
 TEST_F(Tracks, ANewProjectHasASingerAndAnAudioTrackAndAResetClearsEverything)
@@ -657,10 +703,11 @@ TEST_F(Tracks, TheLaneGridDrawsMeasuresTwoPixelsWide)
         g.setColour(juce::Colours::white);
         controller.DrawTrackGrid(g, {0.0f, 10.0f, 400.0f, 10.0f}, 0.0, 4.0);
     }
-    // 0.01 s a pixel: measures at 0 and 200 (columns x-1 and x), beats every 50 px (half columns).
+    // 0.01 s a pixel: measures at 0, 200 and 400 (columns x-1 and x), beats every 50 px (half
+    // columns).
     EXPECT_EQ(image.getPixelAt(199, 15), juce::Colours::white);
     EXPECT_EQ(image.getPixelAt(200, 15), juce::Colours::white);
-    EXPECT_EQ(LitRuns(image, 15), (std::vector<double>{0.5, 50.0, 100.0, 150.0, 200.0, 250.0, 300.0, 350.0}));
+    EXPECT_EQ(LitRuns(image, 15), (std::vector<double>{0.5, 50.0, 100.0, 150.0, 200.0, 250.0, 300.0, 350.0, 399.5}));
     // Above the area nothing is drawn.
     EXPECT_TRUE(LitRuns(image, 5).empty());
 }
