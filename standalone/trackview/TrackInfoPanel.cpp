@@ -38,6 +38,20 @@ void setUpSlider(juce::Slider& slider, const juce::String& name, juce::Component
     slider.setPopupDisplayEnabled(true, true, &popupParent, 2000);
 }
 
+// The window is deleted some time after it is dismissed, when the header may be gone: its progress bar
+// reads a value that lives as long as the window.
+class FreezeProgressWindow : public juce::AlertWindow
+{
+public:
+    FreezeProgressWindow() : juce::AlertWindow(kTitle, TRANS("Freezing now..."), juce::MessageBoxIconType::NoIcon)
+    {
+        addProgressBarComponent(shown);
+        addButton(TRANS("Cancel"), 0);
+    }
+
+    double shown = 0.0;
+};
+
 } // namespace
 
 TrackInfoPanel::FreezeButton::FreezeButton() : juce::DrawableButton("FreezeButton", ImageOnButtonBackground)
@@ -388,9 +402,7 @@ void TrackInfoPanel::startFreeze()
     control.FreezeTrack(trackIndex);
 
     freezeProgress = 0.0;
-    auto* window = new juce::AlertWindow(kTitle, TRANS("Freezing now..."), juce::MessageBoxIconType::NoIcon);
-    window->addProgressBarComponent(freezeProgress);
-    window->addButton(TRANS("Cancel"), 0);
+    auto* window = new FreezeProgressWindow();
     if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
         window->centreAroundComponent(top, window->getWidth(), window->getHeight());
     freezeWindow = window;
@@ -424,8 +436,12 @@ void TrackInfoPanel::timerCallback()
     if (control.IsTrackFreezing(trackIndex))
     {
         if (const auto length = control.GetTrackLengthInSamples(trackIndex); length != 0)
+        {
             freezeProgress = static_cast<double>(static_cast<std::uint64_t>(control.GetFreezeProgress(trackIndex))) /
                              static_cast<double>(static_cast<std::uint64_t>(length));
+            if (auto* window = dynamic_cast<FreezeProgressWindow*>(freezeWindow.getComponent()))
+                window->shown = freezeProgress;
+        }
         return;
     }
     stopTimer();
