@@ -291,15 +291,19 @@ void TrackPanel::mouseMagnify(const juce::MouseEvent& e, float scaleFactor)
     slider.setValue(slider.getValue() * scaleFactor, juce::sendNotificationSync);
 }
 
+void TrackPanel::mouseDown(const juce::MouseEvent& event)
+{
+    pressPosition = getLocalPoint(event.eventComponent, event.getMouseDownPosition());
+}
+
 void TrackPanel::mouseDrag(const juce::MouseEvent& event)
 {
     if (!event.mouseWasDraggedSinceMouseDown())
         return;
     horizontalSpeed = 0.0;
     verticalSpeed = 0.0;
-    const auto e = event.getEventRelativeTo(this);
-    const auto pointer = e.getPosition();
-    const auto press = e.getMouseDownPosition();
+    const auto pointer = getLocalPoint(event.eventComponent, event.getPosition());
+    const auto press = pressPosition;
     const auto area = eventArea.getBounds();
     const int ax = area.getX(), ay = area.getY(), aw = area.getWidth();
     const int ac = juce::jmax(area.getHeight() - 44, 0);

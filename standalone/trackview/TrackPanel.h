@@ -61,6 +61,7 @@ public:
 
     void resized() override;
     void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
@@ -95,6 +96,9 @@ private:
     double horizontalSpeed = 0.0;
     double verticalSpeed = 0.0;
     double playPosition = 0.0;
+    // Where the current drag began, in panel coordinates: a press on a lane's block would otherwise move
+    // with the block as the view scrolls under it.
+    juce::Point<int> pressPosition;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TrackPanel)
 };

@@ -5,6 +5,7 @@
 #include "document/EventTrees.h"
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
+#include "editor/shell/SpeakerItemComponent.h"
 #include "editor/shell/widgets/StatusBarContainer.h"
 #include "editor/testing/FakeDialogService.h"
 #include "editor/testing/PanelStage.h"
@@ -496,6 +497,17 @@ TEST(TrackInfoPanel, PressesSelectAndTheMenuAddsAtTheTrack)
     f.driver->rightClick(f.driver->toWindow(f.header(2), {10.0f, 40.0f}));
     ASSERT_TRUE(pumpUntil([] { return findMenuItem("Remove Track") != nullptr; }, "the header menu"));
     EXPECT_EQ(f.crumbs("SetSelected").size(), selections);
+    closeMenus();
+
+    // A left press on the voice box selects the track, and the refresh that follows opens the voice list.
+    auto* box = f.header(0).getVoiceBox();
+    ASSERT_NE(box, nullptr);
+    f.driver->click(f.driver->centreOf(*box));
+    f.settle();
+    EXPECT_TRUE(f.record(0).selected);
+    EXPECT_FALSE(f.header(0).isVoiceListRequested());
+    EXPECT_TRUE(
+        pumpUntil([] { return editor_testing::findOnDesktop<SpeakerItemComponent>() != nullptr; }, "the voice list"));
     closeMenus();
 
     // "Add Song Track" from track 1 inserts there.
