@@ -224,7 +224,6 @@ TEST(TrackInfoPanel, ChildrenFollowTheHeaderSize)
         bool sliders;
         const char* volumeText;
     };
-    const juce::Rectangle<int> none;
     const std::vector<Case> cases{
         // Compact: row 1 only, mute, solo, freeze (or its gap) and the name.
         {240,
@@ -300,7 +299,6 @@ TEST(TrackInfoPanel, ChildrenFollowTheHeaderSize)
         EXPECT_EQ(p.getVolumeLabel().getText(), c.volumeText) << where;
         EXPECT_EQ(p.getPanLabel().getText(), juce::String(c.volumeText) == "V" ? "P" : "PAN") << where;
     }
-    EXPECT_EQ(none, juce::Rectangle<int>());
 
     for (int w : {10, 15, 19, 20, 21, 40, 80, 130, 400})
         for (int h : {10, 16, 24, 30, 41, 57, 58, 60, 120})
