@@ -199,6 +199,37 @@ TEST_F(ExampleSong, AWindowGivesTheSameSamplesWhateverWasReadBefore)
     }
 }
 
+// The non-waiting read from the start, block after block, each polled until ready: the samples of
+// waiting reads in sequence (its readiness check must not leave the next block sung as after a jump).
+TEST_F(ExampleSong, ReadyReadsInSequenceSingAsWaitingReads)
+{
+    constexpr uint64_t kBlock = 512;
+    constexpr uint64_t kEnd = 3 * 48000;
+    HVSinger waiting;
+    ASSERT_EQ(waiting.Initialize(voice_, false), 0);
+    ASSERT_EQ(waiting.SetSamplingFrequency(48000), 0);
+    ASSERT_EQ(waiting.SetScore(analyzed_), 0);
+    HVSynthCondition condition;
+    for (uint64_t at = 0; at < kEnd; at += kBlock)
+    {
+        const std::vector<double> expected = ReadWindow(waiting, condition, at, kBlock);
+        std::vector<double> block;
+        bool ready = false;
+        for (int attempt = 0; attempt < 20000 && !ready; ++attempt)
+        {
+            condition.Reset();
+            condition.SetBeginTime(static_cast<double>(at) / 48000.0);
+            condition.SetEndTime(static_cast<double>(at + kBlock) / 48000.0);
+            condition.SetWaveformBuffer(&block);
+            ASSERT_EQ(singer_.SynthesizeIfReady(condition, ready), 0);
+            if (!ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(ready) << "at " << at;
+        ASSERT_EQ(block, expected) << "at " << at;
+    }
+}
+
 // Without workers every frame is made on the reading thread; with them caches and the prefetchers
 // fill ahead of it. Both must give the same samples.
 class LargeVoicePhrase : public ::testing::TestWithParam<bool>
