@@ -14,8 +14,77 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <set>
+#include <thread>
+
+// One read at a time: the caller hands the window over and waits; the thread reads under the
+// wrapper's lock. Waiting and waking allocate nothing.
+class HVSingerWrapper::OfflineReader
+{
+public:
+    explicit OfflineReader(HVSingerWrapper& wrapper) : wrapper_(wrapper), thread_([this] { Run(); }) {}
+    ~OfflineReader()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    OfflineReader(const OfflineReader&) = delete;
+    OfflineReader& operator=(const OfflineReader&) = delete;
+
+    // Audio (non-real-time): the engine's result code.
+    std::int64_t Read(const SingerEngine::Window& window, std::vector<double>& out)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return window_ == nullptr; });
+        window_ = &window;
+        out_ = &out;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return done_; });
+        done_ = false;
+        window_ = nullptr;
+        changed_.notify_all();
+        return code_;
+    }
+
+private:
+    // The reader's own thread.
+    void Run()
+    {
+        std::unique_lock lock(mutex_);
+        while (true)
+        {
+            changed_.wait(lock, [this] { return stop_ || (window_ != nullptr && !done_); });
+            if (window_ == nullptr || done_)
+                return;
+            lock.unlock();
+            std::int64_t code = 0;
+            {
+                const juce::ScopedLock guard(wrapper_.lock_);
+                code = wrapper_.engine_->Synthesize(*window_, *out_);
+            }
+            lock.lock();
+            code_ = code;
+            done_ = true;
+            changed_.notify_all();
+        }
+    }
+
+    HVSingerWrapper& wrapper_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const SingerEngine::Window* window_ = nullptr;
+    std::vector<double>* out_ = nullptr;
+    std::int64_t code_ = 0;
+    bool done_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 namespace ids = SongTreeIds;
 
@@ -168,6 +237,7 @@ HVSingerWrapper::HVSingerWrapper(SentryWrapper* const& sink, const juce::Identif
 HVSingerWrapper::~HVSingerWrapper()
 {
     ahead_.reset();
+    offline_.reset();
     InvalidateFrameParameterReferences();
     StopHashCheck();
     cancelPendingUpdate();
@@ -1064,6 +1134,12 @@ std::pair<int, int> HVSingerWrapper::GetNoteClockRange(int noteIndex, const std:
 }
 
 // ---- Playback ----
+void HVSingerWrapper::SetRealtime(bool realtime)
+{
+    if (!realtime && !offline_)
+        offline_ = std::make_unique<OfflineReader>(*this);
+    realtime_ = realtime;
+}
 
 void HVSingerWrapper::NoteAudioFailure()
 {
@@ -1096,6 +1172,11 @@ bool HVSingerWrapper::Synthesise(const SingerEngine::Window& window, std::int64_
         const juce::ScopedTryLock guard(lock_);
         if (guard.isLocked())
             code = engine_->SynthesizeIfReady(window, out, ready);
+    }
+    else if (offline_)
+    {
+        code = offline_->Read(window, out);
+        ready = true;
     }
     else
     {

@@ -245,8 +245,10 @@ public:
     bool GetSamplesWithExcitation(std::int64_t startSample, int count, double sampleRate, bool noPrefetch,
                                   const std::vector<double>& input, std::vector<double>& out);
     // Message thread (read by the next block): false waits for synthesis in GetSamples (offline
-    // renders, tests).
-    void SetRealtime(bool realtime) { realtime_ = realtime; }
+    // renders, tests). The waiting read then runs on a thread of the wrapper while the caller waits,
+    // so that the engine's work (its networks allocate inside their runtime) stays off the caller's
+    // thread; the thread starts with the first false and lives as long as the wrapper.
+    void SetRealtime(bool realtime);
     // Any thread: blocks delivered as silence because their samples were not made yet.
     std::uint64_t GetUnreadyBlockCount() const { return unreadyBlocks_.load(); }
     // Message thread, while no audio thread reads (the ring is read without the wrapper's lock): with
@@ -446,6 +448,9 @@ private:
     std::atomic<std::int64_t> expectedSamples_{0};
     std::unique_ptr<juce::TemporaryFile> exportFile_;
     std::atomic<bool> realtime_{true};
+    // The waiting read's thread (null until the first non-real-time setting).
+    class OfflineReader;
+    std::unique_ptr<OfflineReader> offline_;
     std::unique_ptr<SampleRingRenderer> ahead_;
     std::atomic<std::uint64_t> unreadyBlocks_{0};
     std::atomic<bool> inUnreadyRun_{false};

@@ -30,8 +30,7 @@ bool HVSingerWrapper::RenderAhead(std::int64_t start, int count, double rate, st
     window.end = static_cast<double>(start + count) / rate;
     std::int64_t code = 0;
     {
-        // A waiting read, block after block as an offline render reads: the non-waiting read checks a
-        // window by singing it, which leaves the next block sung as after a jump.
+        // A waiting read, block after block as an offline render reads.
         const juce::ScopedLock guard(lock_);
         // A render or export owns the singer's worker; a read would wait for all of it.
         if (exporting_ || rendering_ || renderState_.load() != 0)

@@ -142,18 +142,18 @@ public:
     }
     std::int64_t Synthesize(const Window& window, std::vector<double>& out) override
     {
-        hvsinger2::HVSynthCondition condition;
-        if (!Describe(window, out, condition))
+        blockCondition_.Reset();
+        if (!Describe(window, out, blockCondition_))
             return kInvalidArgument;
-        return singer_.Synthesize(condition, false);
+        return singer_.Synthesize(blockCondition_, false);
     }
     std::int64_t SynthesizeIfReady(const Window& window, std::vector<double>& out, bool& ready) override
     {
         ready = false;
-        hvsinger2::HVSynthCondition condition;
-        if (!Describe(window, out, condition))
+        blockCondition_.Reset();
+        if (!Describe(window, out, blockCondition_))
             return kInvalidArgument;
-        return singer_.SynthesizeIfReady(condition, ready);
+        return singer_.SynthesizeIfReady(blockCondition_, ready);
     }
     std::int64_t RenderToFile(const std::string& path, hvsinger2::IHVNotifier& notifier) override
     {
@@ -191,6 +191,8 @@ private:
     std::shared_ptr<RealVoice> singerVoice_;
     hvsinger2::HVAnalyzer analyzer_;
     hvsinger2::HVSinger singer_;
+    // The block reads' condition, made once: they run one at a time (the caller's lock).
+    hvsinger2::HVSynthCondition blockCondition_;
 };
 
 } // namespace

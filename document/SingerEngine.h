@@ -4,8 +4,10 @@
 // (document/testing). Results are the engine's result codes (0 success); nothing here throws.
 //
 // Threads: the message thread calls everything except Synthesize and SynthesizeIfReady, which the
-// audio thread calls; the singer serialises the calls among themselves. An engine of its own (a track's
-// audition) may run all of its calls on another thread while singing a voice it shares with the track.
+// audio thread calls; the singer serialises the calls among themselves. Synthesize and SynthesizeIfReady
+// share one condition, so their callers never run them at the same time (the wrapper's lock). An engine
+// of its own (a track's audition) may run all of its calls on another thread while singing a voice it
+// shares with the track.
 
 #include "engine/voice/base/HVScore.h"
 #include "engine/voice/base/IHVNotifier.h"

@@ -358,9 +358,10 @@ public:
     // Set from the voice's first-harmonic suppression settings; null when any input is null.
     FirstHarmonicSuppressor* CreateFirstHarmonicSuppressor(Stage* stage, Stage* logF0, Stage* alpha);
     // The voice's skipping patterns, else the configuration's; passes when both are empty and gives
-    // null when the patterns do not parse.
+    // null when the patterns do not parse. `stateful`: the stage's frames depend on those before them.
     Stage* CreateGenerationSkipper(Stage* stage, ITimingInfoGetter* timing, const LabelAnalyzer& analyzer,
-                                   const SynthesisConfiguration& configuration, double skipValue);
+                                   const SynthesisConfiguration& configuration, double skipValue,
+                                   bool stateful = false);
     // Sources of one value 0.0 shifted by the global parameters ALPHA, HUSKY and PITCH_TUNE.
     Stage* CreateGlobalAlphaSource();
     Stage* CreateGlobalHuskySource();

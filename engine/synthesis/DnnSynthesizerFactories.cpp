@@ -360,7 +360,7 @@ FirstHarmonicSuppressor* DnnSynthesizer::CreateFirstHarmonicSuppressor(Stage* st
 DnnSynthesizer::Stage* DnnSynthesizer::CreateGenerationSkipper(Stage* stage, ITimingInfoGetter* timing,
                                                                const LabelAnalyzer& analyzer,
                                                                const SynthesisConfiguration& configuration,
-                                                               double skipValue)
+                                                               double skipValue, bool stateful)
 {
     if (stage == nullptr || timing == nullptr)
         return nullptr;
@@ -371,6 +371,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::CreateGenerationSkipper(Stage* stage, ITi
     auto skipper = std::make_unique<GenerationSkipper<double>>(stage, timing, &analyzer, skipValue, voice_.numStates);
     if (!skipper->SetSkippingPatterns(patterns))
         return nullptr;
+    skipper->SetUpperCarriesState(stateful);
     return OwnStage(std::move(skipper));
 }
 

@@ -153,6 +153,55 @@ uint64_t GenerationSkipper<T>::EndOfRun(uint64_t frame, bool skipped, uint64_t l
 }
 
 template <typename T>
+uint64_t GenerationSkipper<T>::StartOfGeneratedRun(uint64_t frame)
+{
+    while (frame > 0)
+    {
+        const TimingInfo* timing = timing_->GetTimingInfo(frame - 1);
+        if (!timing->IsDescribed() || IsSkipped(timing->phonemeIndex, timing->stateIndex))
+            return frame;
+        // Back to the start of that state (at least one frame back).
+        frame -= 1 + std::min<uint64_t>(timing->frameInState, frame - 1);
+    }
+    return 0;
+}
+
+template <typename T>
+bool GenerationSkipper<T>::MoveUpperTo(uint64_t frame, uint64_t width, Availability* availability,
+                                       Availability& upperAvailability)
+{
+    if (!upperCarriesState_)
+    {
+        if (!SeekToFrame(*upper_, frame))
+            throw SynthesizerException("GeneratorSkipper::Seek() Failed to seek upper layer.");
+        return true;
+    }
+    uint64_t at = PositionOf(*upper_);
+    if (at == frame)
+        return true;
+    const uint64_t runStart = StartOfGeneratedRun(frame);
+    if (at < runStart || at > frame)
+    {
+        if (!SeekToFrame(*upper_, runStart))
+            throw SynthesizerException("GeneratorSkipper::Seek() Failed to seek upper layer.");
+        at = runStart;
+    }
+    constexpr uint64_t kPassChunk = 64;
+    while (at < frame)
+    {
+        const uint64_t count = std::min(frame - at, kPassChunk);
+        passedFrames_.Resize(count, width);
+        const uint64_t got = availability != nullptr && availableUpper_ != nullptr
+                                 ? availableUpper_->ReadAvailable(count, passedFrames_, upperAvailability)
+                                 : upper_->Read(count, passedFrames_);
+        at += got;
+        if (got < count)
+            return false;
+    }
+    return true;
+}
+
+template <typename T>
 uint64_t GenerationSkipper<T>::Read(uint64_t count, IParameters<T>& out)
 {
     return ReadFrames(count, out, nullptr);
@@ -201,8 +250,8 @@ uint64_t GenerationSkipper<T>::ReadFrames(uint64_t count, IParameters<T>& out, A
         const uint64_t length = std::min(nextSkip - generatedBegin, count - i);
         if (length == 0)
             break;
-        if (!SeekToFrame(*upper_, generatedBegin))
-            throw SynthesizerException("GeneratorSkipper::Seek() Failed to seek upper layer.");
+        if (!MoveUpperTo(generatedBegin, width, availability, upperAvailability))
+            break;
         ParameterAccessor<T> window(out, i, 0, width);
         const uint64_t got = availability != nullptr && availableUpper_ != nullptr
                                  ? availableUpper_->ReadAvailable(length, window, upperAvailability)

@@ -6,6 +6,7 @@
 
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/score/LabelPatternPool.h"
+#include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/synthesis/stages/IAvailableParameterReader.h"
 #include "engine/synthesis/stages/ITimingInfoGetter.h"
 #include "engine/synthesis/stages/Matrix.h"
@@ -51,6 +52,12 @@ public:
 
     bool IsSkipped(uint64_t phoneme, uint64_t state) const;
 
+    // For an upper stage whose frames depend on the frames before them (a filter, an excitation):
+    // a seek resets its state, and in sequence it is sought only at the start of each generated run.
+    // So that a frame comes out the same whatever was read before, the upper stage is then moved
+    // only to run starts and read on from there up to a frame inside a run, never sought into one.
+    void SetUpperCarriesState(bool carries) { upperCarriesState_ = carries; }
+
 private:
     struct Rule
     {
@@ -61,6 +68,11 @@ private:
     // The first frame after the run of states of kind `skipped` that starts at `frame`; the walk
     // stops at `limit` (returned then).
     uint64_t EndOfRun(uint64_t frame, bool skipped, uint64_t limit);
+    // The first frame of the run of generated states that holds `frame`.
+    uint64_t StartOfGeneratedRun(uint64_t frame);
+    // Moves the upper stage to `frame`, reading on from the run's start when it carries state; false
+    // when it delivered fewer frames on the way (not ready, or the end).
+    bool MoveUpperTo(uint64_t frame, uint64_t width, Availability* availability, Availability& upperAvailability);
     // Read, or ReadAvailable when `availability` is given: then it stops at the first generated
     // frame the upper stage does not have ready.
     uint64_t ReadFrames(uint64_t count, IParameters<T>& out, Availability* availability);
@@ -75,6 +87,9 @@ private:
     Matrix<PhonemeType> skipMatrix_;
     const ILabel* labels_ = nullptr;
     uint64_t position_ = 0;
+    bool upperCarriesState_ = false;
+    // The frames read on the way to a frame inside a run, thrown away.
+    GeneratedParameters<T> passedFrames_;
 };
 
 extern template class GenerationSkipper<double>;

@@ -214,7 +214,8 @@ StatusCode DnnSynthesizer::BuildExcitation(const SynthesisConfiguration& configu
     }
     if (const uint64_t frames = FramesIn(voice_, configuration.excitationPrefetchingTime); frames != 0)
     {
-        head_ = CreateGenerationSkipper(head_, timing, analyzer_, configuration, 0.0);
+        // The excitation runs on from frame to frame (pulse phase, noise).
+        head_ = CreateGenerationSkipper(head_, timing, analyzer_, configuration, 0.0, true);
         head_ = CreatePrefetcher(head_, voice_.framePeriod, frames, kOutputLevel, "");
     }
     return kBuilt;

@@ -51,14 +51,17 @@ DnnSynthesizer::Stage* DnnSynthesizer::FinishOutput(Stage* head, const Synthesis
     if (head != nullptr)
         head = CreateStyleChanger(head, GetFrameRatio(), ParameterChangerAccordingToStyle<double>::kMultiply,
                                   voice_.volume, 0, ParameterChangerAccordingToStyle<double>::kToLastColumn);
+    // The vocoders' filters, excitations and equalizer carry state from frame to frame: the skipper
+    // right above them reads each phrase on from its start.
     const uint64_t frames = PrefetchFrames(voice_, configuration.vocoderPrefetchingTime);
     if (frames != 0)
     {
         // The skipper in front keeps the prefetcher from rendering frames that are skipped anyway.
-        head = CreateGenerationSkipper(head, timing, analyzer_, configuration, kSkippedSample);
+        head = CreateGenerationSkipper(head, timing, analyzer_, configuration, kSkippedSample, true);
         head = CreatePrefetcher(head, rowWidth, frames, 6, "");
+        return CreateGenerationSkipper(head, timing, analyzer_, configuration, kSkippedSample);
     }
-    return CreateGenerationSkipper(head, timing, analyzer_, configuration, kSkippedSample);
+    return CreateGenerationSkipper(head, timing, analyzer_, configuration, kSkippedSample, true);
 }
 
 StatusCode DnnSynthesizer::SetOutput(Stage* head)

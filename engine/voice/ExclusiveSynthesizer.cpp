@@ -25,6 +25,8 @@ bool AllFinite(const std::vector<double>& values)
 
 std::unique_ptr<ISynthesisNotifier> ExclusiveSynthesizer::ICondition::ApplyTo(SynthesisCondition& target) const
 {
+    // A reused target starts over from a new one's span.
+    target.timeSpan = SynthesizerEntity::Condition();
     target.timeSpan.prefetch = !GetNoPrefetch();
     const SynthesizerEntity::Condition& span = GetCondition();
     if (span.GetBeginTime() >= 0.0)
@@ -250,7 +252,7 @@ int64_t ExclusiveSynthesizer::Synthesize(const ICondition& condition, bool async
             }
             SimpleNotifier result;
             {
-                SynthesisProcess process(entity_, condition, &result);
+                SynthesisProcess process(entity_, condition, &result, synchronousCondition_);
                 process.Run();
             }
             return ConvertStatusCode(result.GetStatus());
@@ -274,7 +276,7 @@ int64_t ExclusiveSynthesizer::SynthesizeIfReady(const ICondition& condition, boo
             ready = true;
             SimpleNotifier result;
             {
-                SynthesisProcess process(entity_, condition, &result);
+                SynthesisProcess process(entity_, condition, &result, synchronousCondition_);
                 process.Run();
             }
             return ConvertStatusCode(result.GetStatus());

@@ -67,6 +67,18 @@ public:
             savingFormat_ = format;
         }
         void SetNotifier(Notifier* notifier) { notifier_ = notifier; }
+        // Back to a new condition's description, keeping the path's storage (a per-block reader
+        // reuses one condition without allocating).
+        void Reset()
+        {
+            timeSpan_ = SynthesizerEntity::Condition();
+            noPrefetch_ = false;
+            waveformBuffer_ = nullptr;
+            givenExcitation_ = nullptr;
+            savingFilePath_.clear();
+            savingFormat_ = SynthesisCondition::kFormat16Bit;
+            notifier_ = nullptr;
+        }
 
         const SynthesizerEntity::Condition& GetCondition() const override { return timeSpan_; }
         bool GetNoPrefetch() const override { return noPrefetch_; }
@@ -129,6 +141,9 @@ private:
 
     SynthesizerEntity entity_;
     ISynthesizerCreator* creator_ = nullptr;
+    // The synchronous runs' copy of their description, used under the lock one run at a time, so
+    // that a reader pulling block after block reuses its notifiers and buffers.
+    SynthesisCondition synchronousCondition_;
 };
 
 } // namespace hvsinger2

@@ -44,4 +44,9 @@ void HVSynthCondition::SetNotifier(IHVNotifier* notifier)
     impl_->condition.SetNotifier(notifier);
 }
 
+void HVSynthCondition::Reset()
+{
+    impl_->condition.Reset();
+}
+
 } // namespace hvsinger2

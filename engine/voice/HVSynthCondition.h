@@ -38,6 +38,8 @@ public:
     void SetSavingFile(const std::string& path, uint64_t format);
     // Must outlive the run.
     void SetNotifier(IHVNotifier* notifier);
+    // As newly made, without allocating: a caller that runs block after block keeps one condition.
+    void Reset();
 
     HVSynthConditionImpl& GetImplementation() { return *impl_; }
 

@@ -23,6 +23,7 @@ bool SampleFrameConverter::Open(const ILabelWithTime& labels)
     frameIndex_ = 0;
     offsetInFrame_ = 0;
     frame_.clear();
+    DropHeldFrames();
     return synthesizer_.Open(labels);
 }
 
@@ -58,8 +59,17 @@ uint64_t SampleFrameConverter::Read(uint64_t count, double* buffer)
     }
     while (done < count)
     {
+        if (frame_.empty() && heldCount_ > 0 && heldFirst_ == frameIndex_)
+        {
+            frame_.assign(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(framePeriod));
+            std::copy(held_.begin() + static_cast<std::ptrdiff_t>(framePeriod),
+                      held_.begin() + static_cast<std::ptrdiff_t>(heldCount_ * framePeriod), held_.begin());
+            --heldCount_;
+            ++heldFirst_;
+        }
         if (frame_.empty())
         {
+            DropHeldFrames();
             frame_.resize(framePeriod);
             if (!SeekToFrame(synthesizer_, frameIndex_))
                 throw SynthesizerException("SampleFrameConverter::Read() Failed to seek synthesizer.");
@@ -93,7 +103,54 @@ uint64_t SampleFrameConverter::Seek(int64_t offset, int32_t origin)
         frame_.clear();
     frameIndex_ = frameIndex;
     offsetInFrame_ = position % framePeriod;
+    DropHeldBeforeNextFrame();
     return position;
+}
+
+void SampleFrameConverter::DropHeldBeforeNextFrame()
+{
+    if (heldCount_ == 0)
+        return;
+    const uint64_t next = NextFrame();
+    if (next < heldFirst_ || next > heldFirst_ + heldCount_)
+    {
+        heldCount_ = 0;
+        return;
+    }
+    const uint64_t dropped = next - heldFirst_;
+    if (dropped == 0)
+        return;
+    const uint64_t framePeriod = FramePeriod();
+    std::copy(held_.begin() + static_cast<std::ptrdiff_t>(dropped * framePeriod),
+              held_.begin() + static_cast<std::ptrdiff_t>(heldCount_ * framePeriod), held_.begin());
+    heldCount_ -= dropped;
+    heldFirst_ = next;
+}
+
+bool SampleFrameConverter::HoldReadyFrames(uint64_t endFrame)
+{
+    const uint64_t framePeriod = FramePeriod();
+    if (heldCount_ == 0)
+        heldFirst_ = NextFrame();
+    uint64_t next = heldFirst_ + heldCount_;
+    if (next >= endFrame)
+        return true;
+    // A look, not a seek: a seek to the start would begin the synthesis over.
+    if (!synthesizer_.SeekToLook(next, true))
+        throw SynthesizerException("SampleFrameConverter::Read() Failed to seek synthesizer.");
+    // Grows only: after the first blocks the check allocates nothing.
+    held_.resize(std::max<size_t>(held_.size(), (heldCount_ + endFrame - next) * framePeriod));
+    while (next < endFrame)
+    {
+        VectorParameterWrapper<double> rows(held_.data() + heldCount_ * framePeriod, framePeriod);
+        Availability availability = Availability::kDelivered;
+        const uint64_t got = synthesizer_.ReadAvailable(endFrame - next, rows, availability);
+        heldCount_ += got;
+        next += got;
+        if (got == 0)
+            return availability == Availability::kEnded;
+    }
+    return true;
 }
 
 uint64_t SampleFrameConverter::GetPosition()

@@ -28,7 +28,7 @@ void SynthesisCondition::NotifierManager::SetSavingFile(const std::string& path,
 
 void SynthesisCondition::NotifierManager::SetWaveformBuffer(std::vector<double>* buffer)
 {
-    buffer_ = std::make_unique<WaveformBufferNotifier>(buffer);
+    buffer_.emplace(buffer);
 }
 
 void SynthesisCondition::NotifierManager::SetVolume(double decibels)
@@ -85,7 +85,7 @@ StatusCode SynthesisCondition::NotifierManager::Finish(const StatusCode& status)
         if (!saved && status.IsSuccess())
             final = StatusCode(StatusCode::kStreamError);
     }
-    for (ISynthesisNotifier* receiver : {static_cast<ISynthesisNotifier*>(buffer_.get()), user_})
+    for (ISynthesisNotifier* receiver : {static_cast<ISynthesisNotifier*>(buffer_ ? &*buffer_ : nullptr), user_})
     {
         if (!receiver)
             continue;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ public:
 
     private:
         std::unique_ptr<ISavingNotifier> saving_;
-        std::unique_ptr<WaveformBufferNotifier> buffer_;
+        // Held in place: a reader that sets a buffer for every block allocates nothing for it.
+        std::optional<WaveformBufferNotifier> buffer_;
         ISynthesisNotifier* user_ = nullptr;
         double gain_ = 1.0;
         std::vector<double> scaled_;

@@ -7,13 +7,25 @@ namespace hvsinger2
 
 SynthesisProcess::SynthesisProcess(SynthesizerEntity& entity, const ExclusiveSynthesizer::ICondition& condition,
                                    ISynthesisBeginEndNotifier* beginEnd)
-    : entity_(&entity), userNotifier_(condition.ApplyTo(condition_)), beginEnd_(beginEnd),
+    : entity_(&entity), own_(std::make_unique<SynthesisCondition>()), condition_(*own_),
+      userNotifier_(condition.ApplyTo(condition_)), beginEnd_(beginEnd), stopNotifier_(&condition_.notifierManager)
+{
+}
+
+SynthesisProcess::SynthesisProcess(SynthesizerEntity& entity, const ExclusiveSynthesizer::ICondition& condition,
+                                   ISynthesisBeginEndNotifier* beginEnd, SynthesisCondition& reused)
+    : entity_(&entity), condition_(reused), userNotifier_(condition.ApplyTo(condition_)), beginEnd_(beginEnd),
       stopNotifier_(&condition_.notifierManager)
 {
 }
 
 SynthesisProcess::~SynthesisProcess()
 {
+    // A reused description must not point at this run's receivers once it is gone.
+    SynthesisCondition::NotifierManager& manager = condition_.notifierManager;
+    manager.ResetUserNotifier();
+    manager.ResetWaveformBuffer();
+    manager.ResetSavingFile();
     userNotifier_.reset();
 }
 

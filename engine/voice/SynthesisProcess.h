@@ -22,6 +22,10 @@ public:
     // may change or go once the process exists.
     SynthesisProcess(SynthesizerEntity& entity, const ExclusiveSynthesizer::ICondition& condition,
                      ISynthesisBeginEndNotifier* beginEnd);
+    // A run that describes itself in `reused` (not owned, used by this run alone until it goes)
+    // instead of a copy of its own, so that its buffers outlive it.
+    SynthesisProcess(SynthesizerEntity& entity, const ExclusiveSynthesizer::ICondition& condition,
+                     ISynthesisBeginEndNotifier* beginEnd, SynthesisCondition& reused);
     ~SynthesisProcess() override;
 
     // Never throws.
@@ -31,7 +35,8 @@ public:
 
 private:
     SynthesizerEntity* entity_;
-    SynthesisCondition condition_;
+    std::unique_ptr<SynthesisCondition> own_;
+    SynthesisCondition& condition_;
     std::unique_ptr<ISynthesisNotifier> userNotifier_;
     ISynthesisBeginEndNotifier* beginEnd_;
     ExclusiveController::StopNotifier stopNotifier_;

@@ -16,6 +16,8 @@ namespace
 {
 
 constexpr uint64_t kNoEnd = std::numeric_limits<uint64_t>::max();
+// A look at a longer window probes it frame by frame instead of holding it.
+constexpr uint64_t kMostHeldFrames = 256;
 
 // rate x seconds + 0.5, truncated; times beyond what 64 bits hold are no end at all.
 uint64_t SampleAt(uint64_t rate, double seconds)
@@ -161,6 +163,12 @@ bool SynthesizerEntity::IsRangeReady(const Condition& condition)
     const uint64_t endFrame = end / framePeriod + 3;
     if (endFrame > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
         return true;
+    // A read that goes on where the last one ended asks only for the frames after those the
+    // converter has, and keeps what it finds ready for the read: a look that sang and sought back
+    // would leave the read sung as after a jump.
+    const uint64_t outputFirst = condition.GetBeginTime() >= 0.0 ? SampleAt(rate, condition.GetBeginTime()) : 0;
+    if (resampler_->GetPosition() == outputFirst && endFrame <= firstFrame + kMostHeldFrames)
+        return converter_->HoldReadyFrames(endFrame);
     const int64_t resume = synthesizer.GetPosition();
     bool ready = true;
     if (synthesizer.SeekToLook(firstFrame, true))
@@ -189,6 +197,7 @@ bool SynthesizerEntity::Open(const ILabelWithTime& labels)
 
 bool SynthesizerEntity::SetSamplingFrequency(uint64_t rate)
 {
+    DropHeldFrames();
     if (Synthesizer().IsBlockAligned())
         return false;
     return resampler_->SetSamplingFrequency(rate);
@@ -201,11 +210,13 @@ bool SynthesizerEntity::GetTimingParameter(int32_t index, std::vector<double>& v
 
 bool SynthesizerEntity::SetTimingParameter(int32_t index, const std::vector<double>& values)
 {
+    DropHeldFrames();
     return Synthesizer().SetTimingParameter(index, &values);
 }
 
 bool SynthesizerEntity::UnsetTimingParameter(int32_t index)
 {
+    DropHeldFrames();
     return Synthesizer().UnsetTimingParameter(index);
 }
 
@@ -216,11 +227,13 @@ bool SynthesizerEntity::GetDurationParameter(int32_t index, std::vector<double>&
 
 bool SynthesizerEntity::SetDurationParameter(int32_t index, const std::vector<double>& values)
 {
+    DropHeldFrames();
     return Synthesizer().SetDurationParameter(index, &values);
 }
 
 bool SynthesizerEntity::UnsetDurationParameter(int32_t index)
 {
+    DropHeldFrames();
     return Synthesizer().UnsetDurationParameter(index);
 }
 
@@ -232,16 +245,19 @@ bool SynthesizerEntity::GetFrameParameter(int32_t index, std::vector<double>& va
 
 bool SynthesizerEntity::SetFrameParameter(int32_t index, const std::vector<double>& values)
 {
+    DropHeldFrames();
     return Synthesizer().SetFrameParameter(index, &values);
 }
 
 bool SynthesizerEntity::UnsetFrameParameter(int32_t index)
 {
+    DropHeldFrames();
     return Synthesizer().UnsetFrameParameter(index);
 }
 
 bool SynthesizerEntity::SetGlobalParameter(int32_t index, double value)
 {
+    DropHeldFrames();
     return Synthesizer().SetGlobalParameter(index, value);
 }
 
@@ -252,13 +268,21 @@ double SynthesizerEntity::GetGlobalParameter(int32_t index)
 
 bool SynthesizerEntity::SetVocoderParameter(int32_t index, double value)
 {
+    DropHeldFrames();
     return Synthesizer().SetVocoderParameter(index, value);
 }
 
 bool SynthesizerEntity::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool second)
 {
+    DropHeldFrames();
     return second ? Synthesizer().SetTimbreInterpolationRatio(ratios)
                   : Synthesizer().SetGlobalInterpolationRatio(ratios);
+}
+
+void SynthesizerEntity::DropHeldFrames()
+{
+    if (converter_)
+        converter_->DropHeldFrames();
 }
 
 const std::vector<double>& SynthesizerEntity::GetGlobalInterpolationRatio(bool second)

@@ -84,7 +84,8 @@ public:
     // runs without generating (the audio thread asks first). It never waits: frames still being made
     // in the background give false, and the reads start the background work toward them. The end of
     // the score counts as ready. Synthesizers that always make their frames on the reading thread
-    // (block-aligned ones, those over a given excitation) are always ready. Keeps every position.
+    // (block-aligned ones, those over a given excitation) are always ready. Keeps every position; a
+    // window that goes on from the last read keeps the frames it found ready for the read.
     bool IsRangeReady(const Condition& condition);
 
     bool Open(const ILabelWithTime& labels);
@@ -108,6 +109,8 @@ public:
 
 private:
     ISynthesizer& Synthesizer();
+    // Every change to what the synthesizer sings forgets the frames held for the next read.
+    void DropHeldFrames();
 
     std::unique_ptr<ISynthesizer> synthesizer_;
     std::unique_ptr<SampleFrameConverter> converter_;

@@ -33,6 +33,7 @@ public:
     bool prefetch = false;
     uint64_t seeks = 0;
     uint64_t reads = 0;
+    uint64_t framesRead = 0;
     std::vector<std::string> calls;
     std::map<int32_t, double> globals;
     std::vector<double> ratio{1.0};
@@ -79,7 +80,7 @@ public:
     {
         ++reads;
         uint64_t n = 0;
-        for (; n < count && position_ < frames_; ++n, ++position_)
+        for (; n < count && position_ < frames_; ++n, ++position_, ++framesRead)
         {
             double* row = rows.GetVector(n);
             for (uint64_t i = 0; i < rows.GetVectorLength(); ++i)

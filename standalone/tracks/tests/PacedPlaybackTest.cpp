@@ -273,9 +273,9 @@ TEST_F(OfflineMix, TheMixIsTheSumOfTheTracksAloneAndEveryTrackIsHeardAfterTenSec
     EXPECT_GT(mix.getMagnitude(0, 10 * 48000, kOfflineFrames - 10 * 48000), 0.05f);
 }
 
-// Disabled while the engine's waiting read allocates on the calling thread: its synthesis condition,
-// its waveform notifier and the notified samples, about 30,000 allocations in the 10.75 s counted.
-TEST_F(OfflineMix, DISABLED_AfterTheFirstSecondTheDeviceThreadAllocatesNothing)
+// The offline read waits for the tracks' own reader threads; the device thread itself allocates
+// nothing once the first second has warmed the blocks' buffers.
+TEST_F(OfflineMix, AfterTheFirstSecondTheDeviceThreadAllocatesNothing)
 {
     ASSERT_TRUE(Run());
     EXPECT_EQ(pass.allocations, 0u);

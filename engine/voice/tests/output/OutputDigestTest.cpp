@@ -139,6 +139,97 @@ TEST_P(ExampleSongRun, DefaultVoiceSingsTheRecordedSamples)
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutPrefetching, ExampleSongRun, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "NoPrefetch" : "Prefetch"; });
 
+// [begin, begin + count) in samples at 48 kHz, through one condition that is reset for every read.
+std::vector<double> ReadWindow(HVSinger& singer, HVSynthCondition& condition, uint64_t begin, uint64_t count)
+{
+    std::vector<double> samples;
+    condition.Reset();
+    condition.SetBeginTime(static_cast<double>(begin) / 48000.0);
+    condition.SetEndTime(static_cast<double>(begin + count) / 48000.0);
+    condition.SetWaveformBuffer(&samples);
+    EXPECT_EQ(singer.Synthesize(condition, false), 0);
+    EXPECT_EQ(samples.size(), count) << "at " << begin;
+    return samples;
+}
+
+// A window sings the same samples whatever was read before it: in sequence from the start, after a
+// jump forward into a note, after a jump back, and after the non-waiting read checked it first.
+TEST_F(ExampleSong, AWindowGivesTheSameSamplesWhateverWasReadBefore)
+{
+    constexpr uint64_t kBlock = 512;
+    constexpr uint64_t kEnd = 6 * 48000;
+    HVSinger sequential;
+    ASSERT_EQ(sequential.Initialize(voice_, false), 0);
+    ASSERT_EQ(sequential.SetSamplingFrequency(48000), 0);
+    ASSERT_EQ(sequential.SetScore(analyzed_), 0);
+    HVSynthCondition condition;
+    std::vector<double> inSequence;
+    for (uint64_t at = 0; at < kEnd; at += kBlock)
+    {
+        const std::vector<double> block = ReadWindow(sequential, condition, at, kBlock);
+        inSequence.insert(inSequence.end(), block.begin(), block.end());
+    }
+    const auto expected = [&](uint64_t begin)
+    { return std::vector<double>(inSequence.begin() + begin, inSequence.begin() + begin + kBlock); };
+
+    // Jumps on a fresh singer: forward, forward into a later note, back, and two blocks in a row.
+    for (const uint64_t begin : {uint64_t{2048}, uint64_t{150000}, uint64_t{24000}, uint64_t{200000},
+                                 uint64_t{200000 + kBlock}, uint64_t{90000}})
+    {
+        const std::vector<double> block = ReadWindow(singer_, condition, begin, kBlock);
+        ASSERT_EQ(block, expected(begin)) << "window at " << begin;
+    }
+    // The non-waiting read polled until ready, then the next block in sequence.
+    for (const uint64_t begin : {uint64_t{120000}, uint64_t{120000 + kBlock}, uint64_t{120000 + 2 * kBlock}})
+    {
+        std::vector<double> block;
+        bool ready = false;
+        for (int attempt = 0; attempt < 20000 && !ready; ++attempt)
+        {
+            condition.Reset();
+            condition.SetBeginTime(static_cast<double>(begin) / 48000.0);
+            condition.SetEndTime(static_cast<double>(begin + kBlock) / 48000.0);
+            condition.SetWaveformBuffer(&block);
+            ASSERT_EQ(singer_.SynthesizeIfReady(condition, ready), 0);
+            if (!ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(ready) << "at " << begin;
+        ASSERT_EQ(block, expected(begin)) << "ready window at " << begin;
+    }
+}
+
+// The non-waiting read from the start, block after block, each polled until ready: the samples of
+// waiting reads in sequence (its readiness check must not leave the next block sung as after a jump).
+TEST_F(ExampleSong, ReadyReadsInSequenceSingAsWaitingReads)
+{
+    constexpr uint64_t kBlock = 512;
+    constexpr uint64_t kEnd = 3 * 48000;
+    HVSinger waiting;
+    ASSERT_EQ(waiting.Initialize(voice_, false), 0);
+    ASSERT_EQ(waiting.SetSamplingFrequency(48000), 0);
+    ASSERT_EQ(waiting.SetScore(analyzed_), 0);
+    HVSynthCondition condition;
+    for (uint64_t at = 0; at < kEnd; at += kBlock)
+    {
+        const std::vector<double> expected = ReadWindow(waiting, condition, at, kBlock);
+        std::vector<double> block;
+        bool ready = false;
+        for (int attempt = 0; attempt < 20000 && !ready; ++attempt)
+        {
+            condition.Reset();
+            condition.SetBeginTime(static_cast<double>(at) / 48000.0);
+            condition.SetEndTime(static_cast<double>(at + kBlock) / 48000.0);
+            condition.SetWaveformBuffer(&block);
+            ASSERT_EQ(singer_.SynthesizeIfReady(condition, ready), 0);
+            if (!ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(ready) << "at " << at;
+        ASSERT_EQ(block, expected) << "at " << at;
+    }
+}
+
 // Without workers every frame is made on the reading thread; with them caches and the prefetchers
 // fill ahead of it. Both must give the same samples.
 class LargeVoicePhrase : public ::testing::TestWithParam<bool>
