@@ -119,6 +119,28 @@ void BuildProject(Controller& c)
     ASSERT_TRUE(c.Settle());
 }
 
+// The first line where the two trees differ as XML, the stored song states decoded.
+std::string FirstDifference(const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    const auto lines = [](juce::ValueTree tree)
+    {
+        tree = tree.createCopy();
+        for (auto track : tree.getChildWithName("Tracks"))
+            if (const juce::var data = track["PluginData"]; data.isBinaryData())
+            {
+                track.removeProperty("PluginData", nullptr);
+                track.appendChild(AudioController::DecodeTrackState(*data.getBinaryData()), nullptr);
+            }
+        return juce::StringArray::fromLines(tree.toXmlString());
+    };
+    const juce::StringArray first = lines(a);
+    const juce::StringArray second = lines(b);
+    for (int i = 0; i < std::max(first.size(), second.size()); ++i)
+        if (first[i] != second[i])
+            return ("line " + juce::String(i) + ":\n" + first[i] + "\n" + second[i]).toStdString();
+    return "the same XML";
+}
+
 // The stored song state of "Tracks" child `child`, changed by `edit`.
 void EditStoredState(juce::ValueTree& root, int child, const std::function<void(juce::ValueTree&)>& edit)
 {
@@ -143,9 +165,7 @@ TEST(SolutionLoad, AProjectReadBackWritesTheSameBytesAndShowsNoNotice)
     Controller second(world);
     second.Load(stored);
     const juce::ValueTree again = second.Write();
-    EXPECT_TRUE(Bytes(again) == Bytes(stored)) << "stored:\n"
-                                               << stored.toXmlString() << "\nagain:\n"
-                                               << again.toXmlString();
+    EXPECT_TRUE(Bytes(again) == Bytes(stored)) << FirstDifference(stored, again);
     EXPECT_TRUE(world.dialogs.messageBoxes.empty());
 
     // What the bytes say, seen from the controller.
