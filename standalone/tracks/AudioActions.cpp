@@ -220,7 +220,10 @@ bool DeleteTrackAction::undo()
 
 bool PostActionOfAddTrack::perform()
 {
+    // New connections rebuild the graph's rendering, which must not meet a block in flight.
+    Suspend(true);
     controller.ConnectTrack(index, false);
+    Suspend(false);
     return true;
 }
 

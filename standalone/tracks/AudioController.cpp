@@ -340,21 +340,21 @@ void AudioController::PrepareGraph(HostAudioPlayHead& head)
 void AudioController::GetNextAudioBlock(const juce::AudioSourceChannelInfo& info)
 {
     const juce::ScopedLock sl(lock);
-    bool suspended = false;
     {
+        // Held for the whole render, so that a suspend waits for the block in flight: the track
+        // actions change the graph only while it is suspended, never while it renders.
         const juce::ScopedLock callback(graph->getCallbackLock());
-        suspended = graph->isSuspended();
-    }
-    if (!suspended)
-    {
-        if (info.buffer == nullptr)
-            return;
-        info.clearActiveBufferRegion();
-        // Refers to the block's region: no copy, no allocation.
-        juce::AudioBuffer<float> region(info.buffer->getArrayOfWritePointers(), info.buffer->getNumChannels(),
-                                        info.startSample, info.numSamples);
-        noMidi.clear();
-        graph->processBlock(region, noMidi);
+        if (!graph->isSuspended())
+        {
+            if (info.buffer == nullptr)
+                return;
+            info.clearActiveBufferRegion();
+            // Refers to the block's region: no copy, no allocation.
+            juce::AudioBuffer<float> region(info.buffer->getArrayOfWritePointers(), info.buffer->getNumChannels(),
+                                            info.startSample, info.numSamples);
+            noMidi.clear();
+            graph->processBlock(region, noMidi);
+        }
     }
     if (const auto position = playHead.AdvanceBlock(Samples{info.numSamples}))
     {

@@ -172,7 +172,8 @@ public:
     // The add of slot 20 with the post action (wiring) as asked; index -1 appends. False when
     // refused, also when the track action refuses; a refused event or post action still gives true.
     bool AddTrack(int type, bool requestPostAction, int index, const juce::String& path);
-    // Suspends or resumes the whole graph (it renders nothing while suspended).
+    // Suspends or resumes the whole graph (it renders nothing while suspended); returns once no block
+    // is rendering. Brackets nest: the graph resumes when the outermost one ends.
     void SuspendProcessing(bool suspend);
     // Has every song track's length and timing computed before the next block.
     void PrimeSongTracks();
@@ -288,6 +289,8 @@ private:
     // Between the two shared-score-change callbacks: one snapshot per other song track, in order.
     std::deque<juce::ReferenceCountedObjectPtr<BufferForParameterSaveAction>> pendingSnapshots;
     TrackRemovalCallback trackRemoval;
+    // Open SuspendProcessing brackets.
+    int suspendDepth = 0;
 
     // Audio thread -> message thread: the latest position while playing.
     std::atomic<double> latestPosition{0.0};

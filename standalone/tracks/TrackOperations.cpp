@@ -55,7 +55,16 @@ constexpr int kWholeClocks = 3840;
 
 void AudioController::SuspendProcessing(bool suspend)
 {
-    graph->suspendProcessing(suspend);
+    // The shell's bracket around an undo holds the actions' own brackets.
+    if (suspend)
+    {
+        if (suspendDepth++ == 0)
+            graph->suspendProcessing(true);
+    }
+    else if (suspendDepth > 0 && --suspendDepth == 0)
+    {
+        graph->suspendProcessing(false);
+    }
 }
 
 bool AudioController::RemoveTrackFromGraph(int index, std::unique_ptr<Singer>& singer, juce::MemoryBlock& state)

@@ -3,8 +3,10 @@
 // reset project; the queries and the drawing of the time axis and the lanes.
 
 #include "document/EventTrees.h"
+#include "document/ParameterTrees.h"
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/TestMessageThread.h"
+#include "document/testing/WrapperTestSupport.h"
 #include "standalone/testing/RecordingSentry.h"
 #include "standalone/testing/TestWav.h"
 #include "standalone/tracks/AudioController.h"
@@ -373,6 +375,47 @@ TEST_F(Tracks, ADeletedTrackComesBackNormalAtItsIndexWithItsMix)
     EXPECT_EQ(States(), (std::vector<int>{1, 3, 1}));
 }
 
+TEST_F(Tracks, SongTracksComeBackWithTheirSingerAndCopiesTakeTheirSong)
+{
+    ScopedTrackFolders folders;
+    ASSERT_TRUE(controller.AddTrack(TrackRecord::SongTrack, -1, {}));
+    ASSERT_TRUE(controller.AddTrack(TrackRecord::AudioTrack, -1, {}));
+    SingerProcessor& first = *controller.GetSingerProcessor(0);
+    ASSERT_TRUE(messages.PumpUntil([&first] { return !first.IsStateDirty(); }, 5000));
+    Singer* singer = first.GetSinger();
+    // A state holds the song only once a voice sings.
+    singer->SetVoice(InstallVoice(folders.voices, "Test.voice", "1.0.0", "voice bytes"));
+    ASSERT_TRUE(
+        messages.PumpUntil([singer] { return singer->IsReady() && !singer->IsVoiceHashCheckRunning(); }, 10000));
+    ASSERT_TRUE(singer->GetScore().GetNoteTrack().AddEvent(
+        CreateNoteTree(3840, 960, "ら", 62, 0, 0, false, false, false, false), nullptr));
+
+    ASSERT_TRUE(controller.DeleteTrack(0));
+    EXPECT_EQ(controller.GetSingerProcessor(0), nullptr);
+    ASSERT_TRUE(Undo().undo());
+    ASSERT_NE(controller.GetSingerProcessor(0), nullptr);
+    EXPECT_EQ(controller.GetSingerProcessor(0)->GetSinger(), singer);
+
+    // The copy is a new Singer over the state of the first; undo and redo keep that copy's Singer.
+    controller.SetSelected(0, true);
+    controller.CopySelectedTracks();
+    ASSERT_NE(controller.GetSingerProcessor(1), nullptr);
+    EXPECT_EQ(Name(1), "Singer1_copy");
+    SingerProcessor& copy = *controller.GetSingerProcessor(1);
+    ASSERT_TRUE(messages.PumpUntil([&copy] { return !copy.IsStateDirty(); }, 5000));
+    Singer* copied = copy.GetSinger();
+    ASSERT_NE(copied, singer);
+    ASSERT_EQ(copied->GetScore().GetNoteTrack().GetNumEvents(), 1);
+    EXPECT_EQ(GetNoteNumber(copied->GetScore().GetNoteTrack().GetEvent(0)), 62);
+    ASSERT_TRUE(Undo().undo());
+    EXPECT_EQ(controller.GetNumTracks(), 2);
+    EXPECT_EQ(controller.GetSingerProcessor(0)->GetSinger(), singer);
+    ASSERT_TRUE(Undo().redo());
+    ASSERT_NE(controller.GetSingerProcessor(1), nullptr);
+    EXPECT_EQ(controller.GetSingerProcessor(1)->GetSinger(), copied);
+    EXPECT_EQ(controller.GetAudioTrackProcessor(2) != nullptr, true);
+}
+
 TEST_F(Tracks, ALiveVolumeSurvivesAnUndoAndRedoOfTheAdd)
 {
     ASSERT_TRUE(controller.AddTrack(TrackRecord::AudioTrack, -1, {}));
@@ -496,6 +539,9 @@ TEST_F(Tracks, EventInfoIsGivenOnlyForAnEventThatExists)
         EXPECT_EQ(untouched.offset, 7.0);
     }
     EXPECT_EQ(controller.GetNumEvents(1), 0);
+    EXPECT_DOUBLE_EQ(controller.GetTrackEndTime(0), 1.0);
+    EXPECT_EQ(controller.GetTrackEndTime(1), 0.0);
+    EXPECT_EQ(controller.GetTrackEndTime(2), 0.0);
     EXPECT_TRUE(controller.IsEventThumbnailReady(1, 0));
     EXPECT_FALSE(controller.FreezeTrack(0));
     EXPECT_FALSE(controller.GetVoiceInformation(0).isValid());
