@@ -10,6 +10,8 @@ if(VOXTREL_WERROR)
     target_compile_options(voxtrel_options INTERFACE -Werror)
 endif()
 if(VOXTREL_FUZZ)
+    # Only clang (this build's compiler) reports the panels' unused interface pointers.
+    target_compile_options(voxtrel_options INTERFACE -Wno-unused-private-field)
     # Coverage instrumentation for every engine library; the fuzz targets add the libFuzzer driver.
     target_compile_options(voxtrel_sanitizer_options INTERFACE
         -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

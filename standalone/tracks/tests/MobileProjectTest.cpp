@@ -2,6 +2,9 @@
 // unpacked beside the solution under a fresh name, the offset through the tempo map, and imports that
 // fail rolled back whole, with forged byte counts refused before anything is reserved.
 
+// The paced-playback test replaces the allocation functions for this executable; here only the counters.
+#define VOXTREL_ALLOCATION_COUNTING_SHARED
+
 #include "standalone/tracks/MobileProject.h"
 #include "document/testing/MonoWav.h"
 #include "engine/testing/AllocationCounting.h"
