@@ -326,6 +326,8 @@ public:
     double GetFreezeSampleRate() const;
     // Any thread: 0 live, 1 rendering the freeze file, 2 frozen.
     int GetRenderState() const { return renderState_.load(); }
+    // Any thread: samples the running render has delivered so far.
+    std::int64_t GetRenderedSamples() const { return renderedSamples_.load(); }
     juce::File GetFreezeFile() const { return freezeFile_; }
     juce::String GetFreezeHash() const { return freezeHash_; }
     // For the voice switch: keeps the tuning pitch to send once the new voice has loaded.

@@ -24,6 +24,7 @@
 #include "standalone/audio/AudioTrackProcessor.h"
 #include "standalone/audio/HostAudioPlayHead.h"
 #include "standalone/audio/IPlayControl.h"
+#include "standalone/audio/ITrackControl.h"
 #include "standalone/audio/TrackRecord.h"
 #include "standalone/songtrack/SingerProcessor.h"
 #include "standalone/tracks/ControllerOwner.h"
@@ -43,6 +44,7 @@ class VoiceCatalog;
 class SpeakerDataDownloadManager;
 
 class AudioController : public IPlayControl,
+                        public ITrackControl,
                         public juce::ChangeBroadcaster,
                         public juce::ChangeListener,
                         private juce::Timer
@@ -113,6 +115,73 @@ public:
     void AfterSharedScoreChange(HVSingerWrapper& singer);
     // Message thread: the undo manager changed; a frozen track that changed loses its freeze.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    // ---- Track operations (ITrackControl and the controller's own), message thread ----
+    // Editing operations log their call first; undoable ones are one named undo step.
+    void SetTrackName(int index, const juce::String& name) override;
+    void SetSolo(int index, bool shouldBeOn) override;
+    void SetMute(int index, bool shouldBeOn) override;
+    // Non-finite values are refused (they would turn the whole mix into NaN).
+    void SetVolume(int index, double decibels) override;
+    void SetVolumeToUndoManager(int index, double oldDecibels, double newDecibels) override;
+    void SetPan(int index, double pan) override;
+    void SetPanToUndoManager(int index, double oldPan, double newPan) override;
+    void SetSelected(int index, bool isSelected) override;
+    bool GetTrackRecord(int index, TrackRecord& record) const override;
+    bool GetEventInfo(int trackIndex, int eventIndex, AudioEventInfo& info) const override;
+    void DrawTimeRuler(juce::Graphics& g, juce::Rectangle<float> area, double start, double end) override;
+    void DrawTrackGrid(juce::Graphics& g, juce::Rectangle<float> area, double start, double end) override;
+    void DrawTrackContent(int index, juce::Graphics& g, juce::Rectangle<int> area, double start, double end,
+                          int eventIndex) override;
+    bool IsEventThumbnailReady(int trackIndex, int eventIndex) const override;
+    double GetTrackEndTime(int index) override;
+    int GetNumEvents(int index) const override;
+    double GetMeasureLength(double seconds) const override;
+    double GetSnapOffset(double seconds, double pixelsPerSecond) const override;
+    int GetNumTracks() const override;
+    bool AddTrack(int type, int index, const juce::String& path) override;
+    void CopySelectedTracks() override;
+    bool DeleteTrack(int index) override;
+    bool DeleteSelectedTracks() override;
+    bool MoveSelectedTracks(int target) override;
+    bool AddEvent(int index, const juce::String& path, double offset) override;
+    bool RemoveEvents(int index, const juce::Array<int>& eventIndices) override;
+    bool MoveEvents(int sourceIndex, const juce::Array<int>& eventIndices, int targetIndex, double delta) override;
+    bool FreezeTrack(int index) override;
+    void StopTrackSynthesis(int index) override;
+    void UnfreezeTrack(int index) override;
+    bool IsTrackFrozen(int index) const override;
+    bool IsTrackFreezing(int index) const override;
+    std::int64_t GetFreezeProgress(int index) const override;
+    std::int64_t GetTrackLengthInSamples(int index) const override;
+    juce::ValueTree GetVoiceInformation(int index) const override;
+    bool LoadVoice(int index, const juce::ValueTree& voiceInformation) override;
+    SelectedVoices GetSelectedVoices(int index) const override;
+    bool LoadTrackState(int index, const juce::ValueTree& state, bool keepSharedMarks, bool& voiceReplaced) override;
+    bool LoadFromMIDI(int index, const juce::MidiMessageSequence* notes, const juce::MidiMessageSequence& tempo,
+                      const juce::MidiMessageSequence& timeSignatures, short timeFormat, double grid, bool skipMarks,
+                      bool keyRelativeSolfege, const juce::String& defaultLyric) override;
+    bool LoadFromZQX(int index, hvsynthesisdata::HVSingerData& data, bool skipMarks) override;
+    bool LoadFromMusicXML(int index, const juce::File& path, bool skipMarks, bool keyRelativeSolfege,
+                          const juce::String& defaultLyric) override;
+    // The add of slot 20 with the post action (wiring) as asked; index -1 appends. False when
+    // refused, also when the track action refuses; a refused event or post action still gives true.
+    bool AddTrack(int type, bool requestPostAction, int index, const juce::String& path);
+    // Suspends or resumes the whole graph (it renders nothing while suspended).
+    void SuspendProcessing(bool suspend);
+    // Has every song track's length and timing computed before the next block.
+    void PrimeSongTracks();
+    // Default marks, Singer<n> and Audio<n>, an empty undo history.
+    void NewProject();
+    // No track, transport and name counters back to their start, default marks, no history.
+    void ResetProject();
+    // The graph part of removing a track: tells the track-removal callback, takes both nodes out
+    // and erases the three entries. `state` receives the processor's state; a song track's Singer
+    // goes into `singer` (deleting what it held). The processor lives on until the graph's current
+    // rendering no longer uses it.
+    bool RemoveTrackFromGraph(int index, std::unique_ptr<Singer>& singer, juce::MemoryBlock& state);
+    // The actions reorder the per-track lists.
+    friend class AbstractAudioAction;
 
     // Message thread.
     AudioTrackProcessor* GetAudioTrackProcessor(int index) const;

@@ -1,0 +1,160 @@
+#include "TrackViewStage.h"
+
+#include "document/EventTrees.h"
+
+#include <cmath>
+
+namespace trackview_testing
+{
+
+Stage::Stage(bool dark, int width, int height) : theme(dark), files(folders.root.getChildFile("audio"))
+{
+    files.createDirectory();
+    commands.registerAllCommandsForTarget(&target);
+    commands.setFirstCommandTarget(&target);
+    panel =
+        std::make_unique<TrackPanel>(controller, controller, &commands, std::vector<SpeakerInformation_V2>{}, nullptr);
+    target.panel = panel.get();
+    panel->setSize(width, height);
+    controller.addChangeListener(this);
+    controller.GetUndoManager().addChangeListener(this);
+    controller.addPlayControlListener(this);
+}
+
+Stage::~Stage()
+{
+    controller.removePlayControlListener(this);
+    controller.removeChangeListener(this);
+    controller.GetUndoManager().removeChangeListener(this);
+    // A dropped drag's image fades out inside the window before it goes.
+    editor_testing::pumpFor(juce::RelativeTime::milliseconds(200));
+    driver.reset();
+    target.panel = nullptr;
+    commands.setFirstCommandTarget(nullptr);
+    panel.reset();
+}
+
+void Stage::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    // As the shell does: the controller's own change refreshes in place, an edit rebuilds.
+    panel->refreshTracks(source != &controller);
+}
+
+juce::File Stage::writeWav(const juce::String& name, double seconds)
+{
+    const auto file = files.getChildFile(name);
+    constexpr double rate = 8000.0;
+    EXPECT_TRUE(WriteTestWav(file, rate, 1, static_cast<int>(std::lround(seconds * rate)),
+                             [](int, int frame) { return 0.5f * std::sin(0.05f * static_cast<float>(frame)); }));
+    return file;
+}
+
+int Stage::addAudioTrack(std::initializer_list<double> offsets, double seconds)
+{
+    EXPECT_TRUE(controller.AddTrack(TrackRecord::AudioTrack, -1, {}));
+    const int track = controller.GetNumTracks() - 1;
+    for (double offset : offsets)
+    {
+        const auto file = writeWav("take" + juce::String(++fileCount) + ".wav", seconds);
+        EXPECT_TRUE(controller.AddEvent(track, file.getFullPathName(), offset));
+    }
+    settle();
+    return track;
+}
+
+int Stage::addSongTrack(int bars)
+{
+    EXPECT_TRUE(controller.AddTrack(TrackRecord::SongTrack, -1, {}));
+    const int track = controller.GetNumTracks() - 1;
+    if (bars > 0)
+    {
+        auto* processor = controller.GetSingerProcessor(track);
+        EXPECT_NE(processor, nullptr);
+        if (processor != nullptr && processor->GetSinger() != nullptr)
+        {
+            auto& notes = processor->GetSinger()->GetScore().GetNoteTrack();
+            const int pitches[] = {60, 62, 64, 65, 67, 65, 64, 62};
+            for (int k = 0; k < bars * 4; ++k)
+                notes.AddEvent(CreateNoteTree(960 * k, 960, "la", pitches[k % 8], 0, 0, false, false, false, false),
+                               nullptr);
+        }
+    }
+    settle();
+    return track;
+}
+
+AudioEventInfo Stage::event(int track, int index) const
+{
+    AudioEventInfo info;
+    EXPECT_TRUE(controller.GetEventInfo(track, index, info)) << track << " " << index;
+    return info;
+}
+
+editor_testing::WindowDriver& Stage::window()
+{
+    if (driver == nullptr)
+    {
+        driver = std::make_unique<editor_testing::WindowDriver>(*panel);
+        editor_testing::waitForSplash(*driver);
+        settle();
+    }
+    return *driver;
+}
+
+void Stage::settle(int milliseconds)
+{
+    editor_testing::pumpPosted();
+    editor_testing::pumpFor(juce::RelativeTime::milliseconds(milliseconds));
+}
+
+void Stage::setView(double scale, double offset)
+{
+    area().getScaleSlider().setValue(scale, juce::sendNotificationSync);
+    area().getScrollBar().setCurrentRangeStart(offset, juce::sendNotificationSync);
+    settle();
+}
+
+juce::Point<float> Stage::at(const juce::Component& component, float x, float y)
+{
+    return window().toWindow(component, {x, y});
+}
+
+std::vector<ShownItem> shownMenuItems()
+{
+    std::vector<ShownItem> items;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent(i);
+        if (window == nullptr || !window->isVisible())
+            continue;
+        std::function<void(juce::Component&)> collect = [&](juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* handler = child->getAccessibilityHandler();
+                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+                    items.push_back({handler->getTitle(), handler->getCurrentState().isChecked(), child});
+                collect(*child);
+            }
+        };
+        collect(*window);
+    }
+    return items;
+}
+
+void chooseMenuItem(const juce::String& text)
+{
+    editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
+    for (const auto& item : shownMenuItems())
+        if (item.text == text)
+        {
+            auto menuWindow = editor_testing::WindowDriver::forDesktopWindow(*item.component->getTopLevelComponent());
+            menuWindow->click(menuWindow->centreOf(*item.component));
+            editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+            return;
+        }
+    ADD_FAILURE() << "no menu item " << text;
+}
+
+} // namespace trackview_testing

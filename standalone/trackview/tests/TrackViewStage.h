@@ -1,0 +1,111 @@
+#pragma once
+// The stage of the multi-track view's tests: a real controller with a track panel in a window, the
+// shell's part that the view relies on (change messages refresh the panel, command 4098 removes the
+// selected events of every lane), audio files written in code, and the gestures the tests repeat.
+// Message thread.
+
+#include "document/testing/WrapperTestSupport.h"
+#include "editor/testing/FakeDialogService.h"
+#include "editor/testing/PanelStage.h"
+#include "editor/testing/Pump.h"
+#include "editor/testing/ScopedTheme.h"
+#include "editor/testing/WindowDriver.h"
+#include "standalone/testing/TestWav.h"
+#include "standalone/tracks/AudioController.h"
+#include "standalone/trackview/AudioEventPanel.h"
+#include "standalone/trackview/TrackPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace trackview_testing
+{
+
+// What the shell does with command 4098: every lane with selected events removes them.
+class DeleteCommandTarget : public juce::ApplicationCommandTarget
+{
+public:
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands(juce::Array<juce::CommandID>& ids) override { ids.add(4098); }
+    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override
+    {
+        if (id == 4098)
+            info.setInfo("Delete", "Deletes the selection", "Track", 0);
+    }
+    bool perform(const InvocationInfo& info) override
+    {
+        if (info.commandID != 4098 || panel == nullptr)
+            return false;
+        auto& content = panel->getEventArea().getContent();
+        for (int i = 0; i < content.getNumLanes(); ++i)
+            if (content.getLane(i)->hasSelectedEvents())
+                content.getLane(i)->removeSelectedEvents();
+        ++performed;
+        return true;
+    }
+
+    TrackPanel* panel = nullptr;
+    int performed = 0;
+};
+
+class Stage : private juce::ChangeListener, private PlayControlListener
+{
+public:
+    explicit Stage(bool dark = true, int width = 1280, int height = 720);
+    ~Stage() override;
+
+    // An audio track at the end with an event of a fresh file of `seconds` at each offset.
+    int addAudioTrack(std::initializer_list<double> offsets, double seconds = 1.0);
+    // A song track at the end; with `bars` > 0 it sings that many bars of quarter notes.
+    int addSongTrack(int bars = 0);
+    // A mono WAV file of `seconds` in the stage's folder.
+    juce::File writeWav(const juce::String& name, double seconds);
+
+    // Opens the window (once) and waits until gestures reach it.
+    editor_testing::WindowDriver& window();
+    // Lets change messages, timers and repaints run.
+    void settle(int milliseconds = 60);
+
+    EventDisplayArea& area() { return panel->getEventArea(); }
+    TimeAxisComponent& axis() { return area().getTimeAxis(); }
+    EventDisplayContent& content() { return area().getContent(); }
+    AudioEventPanel& audioLane(int track) { return *dynamic_cast<AudioEventPanel*>(content().getLane(track)); }
+    AudioEventInfo event(int track, int index) const;
+    double playPosition() { return controller.GetPlayHead().GetPositionSeconds().value; }
+    // Sets the horizontal zoom and scroll as the slider and the bar would.
+    void setView(double scale, double offset = 0.0);
+    // A point of `component` in window coordinates.
+    juce::Point<float> at(const juce::Component& component, float x, float y);
+
+    editor_testing::ScopedTheme theme;
+    ScopedTrackFolders folders;
+    juce::File files;
+    juce::AudioDeviceManager devices;
+    juce::ApplicationCommandManager commands;
+    DeleteCommandTarget target;
+    AudioController controller{devices, &commands, nullptr, nullptr, nullptr, nullptr};
+    std::unique_ptr<TrackPanel> panel;
+
+private:
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    void PlayPositionChanged(Seconds position) override { panel->setPlayPosition(position.value); }
+    void LoopStateChanged(bool) override {}
+    void PlayStateChanged(bool) override {}
+
+    std::unique_ptr<editor_testing::WindowDriver> driver;
+    int fileCount = 0;
+};
+
+// The texts of the items of the popup menus on the desktop, with whether each is ticked.
+struct ShownItem
+{
+    juce::String text;
+    bool ticked = false;
+    juce::Component* component = nullptr;
+};
+std::vector<ShownItem> shownMenuItems();
+// Clicks the shown menu item with this text; fails the test when there is none.
+void chooseMenuItem(const juce::String& text);
+
+} // namespace trackview_testing
