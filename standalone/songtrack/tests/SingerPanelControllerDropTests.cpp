@@ -296,6 +296,8 @@ TEST(SingerPanelControllerDrop, MidiLoadsTheChosenTrackOnTheFortyClockGridAsOneS
         auto dialog = WindowDriver::forDesktopWindow(*window);
         editor_testing::waitForSplash(*dialog);
         saveScreenshot(dialog->snapshot(), dark ? "midi-dark" : "midi-light");
+        // A window just shown may lose the first press.
+        pumpFor(juce::RelativeTime::milliseconds(300));
 
         dialog->click(dialog->centreOf(content->getTrackButton(0)));
         ASSERT_TRUE(content->getTrackButton(0).getToggleState());
@@ -336,6 +338,8 @@ TEST(SingerPanelControllerDrop, ZqxSongUnitLoadsAsOneStepAndAnUntickedTempoBoxKe
         auto dialog = WindowDriver::forDesktopWindow(*c.getOpenDialog());
         editor_testing::waitForSplash(*dialog);
         saveScreenshot(dialog->snapshot(), dark ? "zqx-dark" : "zqx-light");
+        // A window just shown may lose the first press.
+        pumpFor(juce::RelativeTime::milliseconds(300));
         ASSERT_TRUE(content->getTempoBox().getToggleState());
         dialog->click(dialog->centreOf(content->getTempoBox()));
         dialog->click(dialog->centreOf(content->getImportButton()));
