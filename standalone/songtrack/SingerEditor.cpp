@@ -25,6 +25,8 @@ SingerEditor::SingerEditor(SingerProcessor& processor_, juce::ApplicationCommand
     panelController = std::make_unique<SingerPanelController>(
         *processor.GetSinger(), processor.GetPlayStatus(), commandManager, playControl, *clipboard,
         &processor.GetKeyboardState(), installedVoices(processor));
+    panelController->importState = [this](const juce::ValueTree& tree, bool keepSharedMarks, bool& voiceReplaced)
+    { return processor.ImportState(tree, keepSharedMarks, true, voiceReplaced); };
     addAndMakeVisible(*panelController);
 
     setResizeLimits(minimumWidth, minimumHeight, maximumSize, maximumSize);

@@ -64,6 +64,7 @@ SingerPanelController::SingerPanelController(Singer& singer_, TransportPositionS
     : singer(singer_), playStatus(playStatus_), commandManager(commandManager_), playControl(playControl_),
       installedVoices(installedVoices_), selfReference(this)
 {
+    importDialogs = std::make_unique<ScoreImportDialogs>(*this, false);
     controlPanel = std::make_unique<SingerControlPanel>(singer, playStatus, controlPanelStatus, commandManager, this);
     mainPanel = std::make_unique<MainPanel>(singer, playStatus, controlPanelStatus, commandManager, *this, clipboard,
                                             keyboardState);
@@ -129,8 +130,7 @@ SingerPanelController::~SingerPanelController()
 {
     stopTimer();
     // Its close handler finds the controller gone and does nothing.
-    if (auto* dialog = openDialog.getComponent())
-        dialog->exitModalState(0);
+    importDialogs->closeOpenDialog();
     mainPanel->getSymbolPanel().removeListener(this);
     mainPanel->getNoteLabelSequence().removeSelectionListener(this);
     if (auto* undo = singer.GetUndoManager())
@@ -633,20 +633,8 @@ int SingerPanelController::playPositionClock() const
 void SingerPanelController::launchDialog(juce::DialogWindow::LaunchOptions& options,
                                          std::function<void(SingerPanelController&, int)> closed)
 {
-    auto* window = options.launchAsync();
-    openDialog = window;
-    if (window == nullptr)
-        return;
-    juce::ModalComponentManager::getInstance()->attachCallback(
-        window, juce::ModalCallbackFunction::create(
-                    [self = juce::Component::SafePointer<SingerPanelController>(this), closed](int result)
-                    {
-                        auto* controller = self.getComponent();
-                        if (controller == nullptr)
-                            return;
-                        controller->openDialog = nullptr;
-                        closed(*controller, result);
-                    }));
+    // The dialogs object dies with the controller, so its handlers never outlive it.
+    importDialogs->launch(options, [this, closed](int result) { closed(*this, result); });
 }
 
 void SingerPanelController::insertMeasure()

@@ -29,6 +29,7 @@
 #include "editor/shell/MainPanel.h"
 #include "editor/shell/widgets/AbstractPanelController.h"
 #include "editor/shell/widgets/LoadingSpinnerComponent.h"
+#include "editor/shell/widgets/ScoreImportDialogs.h"
 #include "services/catalogue/SpeakerInformation_V2.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -42,6 +43,7 @@ class SingerPanelController : public juce::Component,
                               public juce::ApplicationCommandTarget,
                               public juce::ApplicationCommandManagerListener,
                               public juce::ChangeListener,
+                              public juce::FileDragAndDropTarget,
                               public juce::Timer,
                               public HVSingerWrapper::VoiceListener,
                               public NoteLabelSelection::Listener,
@@ -100,7 +102,24 @@ public:
     void insertMeasuresDialogClosed(int result);
     void tuningPitchDialogClosed(int result);
     // The one dialog window this controller has open, null when none.
-    juce::DialogWindow* getOpenDialog() const { return openDialog.getComponent(); }
+    juce::DialogWindow* getOpenDialog() const { return importDialogs->getOpenDialog(); }
+
+    // A dropped score or track file loads into this track, its kind chosen by its extension (any
+    // case). Only the first file counts; anything but a regular file is ignored.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+    // Each true once its question or dialog is up; the load itself follows the answer. False, with
+    // nothing changed, for a file that is missing or unreadable or has nothing to load.
+    bool loadProjectFile(const juce::String& path);
+    bool loadMusicXmlFile(const juce::String& path);
+    bool openZqxFile(const juce::String& path);
+    bool openMidiFile(const juce::String& path);
+    void zqxImportDialogClosed(int result);
+    void midiImportDialogClosed(int result);
+    ScoreImportDialogs& getImportDialogs() { return *importDialogs; }
+    // The processor's import of a stored track state as one undo step; set by the editor. Without it
+    // a dropped track file is refused.
+    std::function<bool(const juce::ValueTree& state, bool keepSharedMarks, bool& voiceReplaced)> importState;
     TuningPitchContent* getTuningPitchContent() const { return tuningPitchContent.get(); }
 
     // Command target of the editor for every song-editor command. The reactions run in the
@@ -174,7 +193,8 @@ private:
     std::unique_ptr<LyricEditorComponent> lyricEditor;
     std::unique_ptr<GlobalParameterPanel> globalParameterPanel;
     std::unique_ptr<ObjectPropertyPanel> propertyPanel;
-    juce::Component::SafePointer<juce::DialogWindow> openDialog;
+    // Holds the one open dialog of every kind; closes it first when the controller goes.
+    std::unique_ptr<ScoreImportDialogs> importDialogs;
     std::unique_ptr<TuningPitchContent> tuningPitchContent;
     // The clock the open Insert Measures dialog inserts at, taken when the command ran.
     int insertMeasuresClock = 0;
