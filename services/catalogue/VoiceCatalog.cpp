@@ -25,14 +25,20 @@ const char* const kRecordFileName = "VoiceInformation.xml";
 constexpr juce::int64 kMaxRecordBytes = 64 * 1024;
 
 // The record's vocoders and expressions: the records carry none yet, so both children stay empty.
+// A child the tree already has is emptied where it stands, so that a stored tree read back keeps its
+// children's order and writes the same bytes again.
 void AppendCatalogueChildren(juce::ValueTree& tree)
 {
     for (const auto& type : {kNeuralVocoderList, kSpecialSymbol})
     {
         juce::ValueTree existing = tree.getChildWithName(type);
         if (existing.isValid())
-            tree.removeChild(existing, nullptr);
-        tree.appendChild(juce::ValueTree(type), nullptr);
+        {
+            existing.removeAllChildren(nullptr);
+            existing.removeAllProperties(nullptr);
+        }
+        else
+            tree.appendChild(juce::ValueTree(type), nullptr);
     }
 }
 
