@@ -4,6 +4,7 @@
 // 99th percentile of each phase after the first second, their difference, the saves made and the
 // callbacks that found the controller lock taken. Goal: saving lengthens no callback by more than
 // 1 ms.
+#include "PacedSongTracks.h"
 #include "document/EventTrees.h"
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
@@ -52,58 +53,22 @@ void SaveWhilePlaying(benchmark::State& state)
         VoiceCatalog catalog(InstalledVoicesFolder());
         juce::AudioDeviceManager devices;
         auto controller = std::make_unique<AudioController>(devices, nullptr, nullptr, &catalog, nullptr, nullptr);
-        const char* const lyrics[] = {"さ", "く", "ら"};
-        for (int t = 0; t < kSongTracks; ++t)
+        if (const auto error =
+                AddSungTracks(*controller, messages, kSongTracks, static_cast<int>(2.0 * phaseSeconds + 4.0) * 2);
+            !error.empty())
         {
-            TrackRecord record;
-            record.type = TrackRecord::SongTrack;
-            std::unique_ptr<Singer> none;
-            if (!controller->AddTrackToGraph(t, record, none, {}))
-            {
-                state.SkipWithError("a song track was not added");
-                return;
-            }
-            SingerProcessor& track = *controller->GetSingerProcessor(t);
-            if (!messages.PumpUntil(
-                    [&track]
-                    {
-                        const Singer* s = track.GetSinger();
-                        return !track.IsStateDirty() && s->IsReady() && !s->IsVoiceHashCheckRunning();
-                    },
-                    120000))
-            {
-                state.SkipWithError("the default voice did not load");
-                return;
-            }
-            Singer& singer = *track.GetSinger();
-            const int beats = static_cast<int>(2.0 * phaseSeconds + 4.0) * 2;
-            for (int beat = 0; beat < beats; ++beat)
-                singer.GetScore().GetNoteTrack().AddEvent(CreateNoteTree(960 * beat, 960, lyrics[beat % 3],
-                                                                         55 + 2 * t + (beat % 5), 0, 0, false, false,
-                                                                         false, false),
-                                                          nullptr);
-            if (!singer.SetScoreToHVSinger() || !controller->ConnectTrack(t, false))
-            {
-                state.SkipWithError("a song was not sent to its track");
-                return;
-            }
+            state.SkipWithError(error.c_str());
+            return;
         }
 
-        devices.getAvailableDeviceTypes();
-        AddTestDeviceType(devices, TestAudioDevice::Pacing::Paced);
         ControllerAudioSource source(controller.get());
         juce::AudioSourcePlayer player;
         player.setSource(&source);
-        devices.addAudioCallback(&player);
-        if (const auto error = OpenTestDevice(devices, kRate, kBlock); error.isNotEmpty())
-        {
-            state.SkipWithError(error.toRawUTF8());
-            return;
-        }
-        auto* device = dynamic_cast<TestAudioDevice*>(devices.getCurrentAudioDevice());
+        std::string error;
+        auto* device = OpenPacedDevice(devices, player, kRate, kBlock, error);
         if (device == nullptr)
         {
-            state.SkipWithError("the test device did not open");
+            state.SkipWithError(error.c_str());
             return;
         }
         const double period = kBlock / kRate;

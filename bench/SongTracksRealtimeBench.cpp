@@ -6,6 +6,7 @@
 // "not ready" after the first second, and the machine's core count. Goal (Release, at least 9 free
 // cores): no callback over 10.7 ms and no not-ready block after the first second.
 #include "CallbackStatistics.h"
+#include "PacedSongTracks.h"
 #include "document/EventTrees.h"
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
@@ -51,40 +52,10 @@ void EightSongTracksPaced(benchmark::State& state)
         juce::AudioDeviceManager devices;
         auto controller = std::make_unique<AudioController>(devices, nullptr, nullptr, &catalog, nullptr, nullptr);
 
-        const char* const lyrics[] = {"さ", "く", "ら"};
-        for (int t = 0; t < kSongTracks; ++t)
+        if (const auto error = AddSungTracks(*controller, messages, kSongTracks, 30 * 4); !error.empty())
         {
-            TrackRecord record;
-            record.type = TrackRecord::SongTrack;
-            std::unique_ptr<Singer> none;
-            if (!controller->AddTrackToGraph(t, record, none, {}))
-            {
-                state.SkipWithError("a song track was not added");
-                return;
-            }
-            SingerProcessor& track = *controller->GetSingerProcessor(t);
-            if (!messages.PumpUntil(
-                    [&track]
-                    {
-                        const Singer* s = track.GetSinger();
-                        return !track.IsStateDirty() && s->IsReady() && !s->IsVoiceHashCheckRunning();
-                    },
-                    120000))
-            {
-                state.SkipWithError("the default voice did not load");
-                return;
-            }
-            Singer& singer = *track.GetSinger();
-            for (int beat = 0; beat < 30 * 4; ++beat)
-                singer.GetScore().GetNoteTrack().AddEvent(CreateNoteTree(960 * beat, 960, lyrics[beat % 3],
-                                                                         55 + 2 * t + (beat % 5), 0, 0, false, false,
-                                                                         false, false),
-                                                          nullptr);
-            if (!singer.SetScoreToHVSinger() || !controller->ConnectTrack(t, false))
-            {
-                state.SkipWithError("a song was not sent to its track");
-                return;
-            }
+            state.SkipWithError(error.c_str());
+            return;
         }
         const auto wav = TemporaryFolder().getChildFile("voxtrel-bench-song-tracks.wav");
         WriteTestWav(wav, kRate, 1, static_cast<int>((runSeconds + 1.0) * kRate), SineSample(0.1f, 220.0, kRate));
@@ -94,21 +65,14 @@ void EightSongTracksPaced(benchmark::State& state)
         controller->GetAudioTrackProcessor(kSongTracks)->AddEvent(wav.getFullPathName(), {});
         controller->ConnectTrack(kSongTracks, false);
 
-        devices.getAvailableDeviceTypes();
-        AddTestDeviceType(devices, TestAudioDevice::Pacing::Paced);
         ControllerAudioSource source(controller.get());
         juce::AudioSourcePlayer player;
         player.setSource(&source);
-        devices.addAudioCallback(&player);
-        if (const auto error = OpenTestDevice(devices, kRate, kBlock); error.isNotEmpty())
-        {
-            state.SkipWithError(error.toRawUTF8());
-            return;
-        }
-        auto* device = dynamic_cast<TestAudioDevice*>(devices.getCurrentAudioDevice());
+        std::string error;
+        auto* device = OpenPacedDevice(devices, player, kRate, kBlock, error);
         if (device == nullptr)
         {
-            state.SkipWithError("the test device did not open");
+            state.SkipWithError(error.c_str());
             return;
         }
         messages.PumpFor(static_cast<int>(settleSeconds * 1000.0));

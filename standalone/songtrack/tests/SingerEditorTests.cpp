@@ -17,6 +17,8 @@
 #include "standalone/songtrack/SingerProcessor.h"
 #include "standalone/testing/RecordingPlayControl.h"
 
+#include "standalone/songtrack/tests/ProcessorReady.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,18 +43,9 @@ struct EditorTrack
             std::make_unique<SingerProcessor>(&catalog, nullptr, &log.pointer, &commands, &playControl, &undo, &tempo,
                                               &timeSignature, &key, juce::ValueTree(), nullptr, nullptr);
         auto& p = *processor;
-        EXPECT_TRUE(pumpUntil(
-            [&p]
-            {
-                const Singer* s = p.GetSinger();
-                return s != nullptr && !p.IsStateDirty() && s->IsReady() && !s->IsVoiceHashCheckRunning() &&
-                       s->HasVoiceInformation();
-            },
-            "the default voice", juce::RelativeTime::seconds(60)));
-        auto& notes = singer().GetScore().GetNoteTrack();
-        for (int k = 0; k < 12; ++k)
-            notes.AddEvent(CreateNoteTree(3840 + 960 * k, 960, "ら", 60, 0, 0, false, false, false, false), nullptr);
-        EXPECT_TRUE(singer().SetScoreToHVSinger());
+        EXPECT_TRUE(
+            pumpUntil([&p] { return processorReady(p); }, "the default voice", juce::RelativeTime::seconds(60)));
+        EXPECT_TRUE(singQuarterNotes(singer(), 12));
         undo.clearUndoHistory();
     }
     ~EditorTrack()

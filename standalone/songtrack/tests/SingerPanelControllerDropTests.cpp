@@ -20,6 +20,8 @@
 #include "standalone/testing/RecordingPlayControl.h"
 #include "standalone/testing/ScoreFiles.h"
 
+#include "standalone/songtrack/tests/ProcessorReady.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,18 +47,9 @@ struct DropTrack
             std::make_unique<SingerProcessor>(&catalog, nullptr, &log.pointer, &commands, &playControl, &undo, &tempo,
                                               &timeSignature, &key, juce::ValueTree(), nullptr, nullptr);
         auto& p = *processor;
-        EXPECT_TRUE(pumpUntil(
-            [&p]
-            {
-                const Singer* s = p.GetSinger();
-                return s != nullptr && !p.IsStateDirty() && s->IsReady() && !s->IsVoiceHashCheckRunning() &&
-                       s->HasVoiceInformation();
-            },
-            "the default voice", juce::RelativeTime::seconds(60)));
-        for (int k = 0; k < 4; ++k)
-            singer().GetScore().GetNoteTrack().AddEvent(
-                CreateNoteTree(3840 + 960 * k, 960, "ら", 60, 0, 0, false, false, false, false), nullptr);
-        EXPECT_TRUE(singer().SetScoreToHVSinger());
+        EXPECT_TRUE(
+            pumpUntil([&p] { return processorReady(p); }, "the default voice", juce::RelativeTime::seconds(60)));
+        EXPECT_TRUE(singQuarterNotes(singer(), 4));
         undo.clearUndoHistory();
         files = folders.root.getChildFile("drops");
         files.createDirectory();

@@ -10,6 +10,8 @@
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/songtrack/SingerProcessor.h"
 
+#include "standalone/songtrack/tests/ProcessorReady.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,12 +26,7 @@ struct DefaultVoiceSongTracks
         return std::make_unique<SingerProcessor>(&catalog, nullptr, &log.pointer, nullptr, nullptr, &undo, &tempo,
                                                  &timeSignature, &key, state, nullptr, nullptr);
     }
-    static bool Ready(SingerProcessor& p)
-    {
-        const Singer* s = p.GetSinger();
-        return s != nullptr && !p.IsStateDirty() && s->IsReady() && !s->IsVoiceHashCheckRunning() &&
-               s->HasVoiceInformation();
-    }
+    static bool Ready(SingerProcessor& p) { return processorReady(p); }
     bool WaitReady(SingerProcessor& p, int milliseconds = 60000)
     {
         return messages.PumpUntil([&p] { return Ready(p); }, milliseconds);

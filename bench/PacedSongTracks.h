@@ -1,0 +1,66 @@
+#pragma once
+// The set-up the paced-playback benchmarks share: song tracks of the default voice in a controller,
+// and the paced test device that drives it. Message thread.
+
+#include "document/EventTrees.h"
+#include "document/testing/TestMessageThread.h"
+#include "standalone/testing/TestAudioDevice.h"
+#include "standalone/tracks/AudioController.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <memory>
+#include <string>
+
+// Adds `count` song tracks at indices 0..count-1, waits until each has its voice, gives each `beats`
+// quarter notes of さ, く, ら (track t a little higher than track t-1) and wires it to the output.
+// "" when all of that worked, else what did not.
+inline std::string AddSungTracks(AudioController& controller, TestMessageThread& messages, int count, int beats)
+{
+    const char* const lyrics[] = {"さ", "く", "ら"};
+    for (int t = 0; t < count; ++t)
+    {
+        TrackRecord record;
+        record.type = TrackRecord::SongTrack;
+        std::unique_ptr<Singer> none;
+        if (!controller.AddTrackToGraph(t, record, none, {}))
+            return "a song track was not added";
+        SingerProcessor& track = *controller.GetSingerProcessor(t);
+        if (!messages.PumpUntil(
+                [&track]
+                {
+                    const Singer* s = track.GetSinger();
+                    return !track.IsStateDirty() && s->IsReady() && !s->IsVoiceHashCheckRunning();
+                },
+                120000))
+            return "the default voice did not load";
+        Singer& singer = *track.GetSinger();
+        for (int beat = 0; beat < beats; ++beat)
+            singer.GetScore().GetNoteTrack().AddEvent(CreateNoteTree(960 * beat, 960, lyrics[beat % 3],
+                                                                     55 + 2 * t + (beat % 5), 0, 0, false, false, false,
+                                                                     false),
+                                                      nullptr);
+        if (!singer.SetScoreToHVSinger() || !controller.ConnectTrack(t, false))
+            return "a song was not sent to its track";
+    }
+    return {};
+}
+
+// Opens the paced test device at `sampleRate` and `blockSize` with `player` attached. The device, or
+// null with `error` set.
+inline TestAudioDevice* OpenPacedDevice(juce::AudioDeviceManager& devices, juce::AudioSourcePlayer& player,
+                                        double sampleRate, int blockSize, std::string& error)
+{
+    devices.getAvailableDeviceTypes();
+    AddTestDeviceType(devices, TestAudioDevice::Pacing::Paced);
+    devices.addAudioCallback(&player);
+    if (const auto opened = OpenTestDevice(devices, sampleRate, blockSize); opened.isNotEmpty())
+    {
+        error = opened.toStdString();
+        return nullptr;
+    }
+    auto* device = dynamic_cast<TestAudioDevice*>(devices.getCurrentAudioDevice());
+    if (device == nullptr)
+        error = "the test device did not open";
+    return device;
+}
