@@ -5,6 +5,7 @@
 #include "editor/shell/widgets/Artwork.h"
 #include "standalone/app/DefaultVoiceInstaller.h"
 #include "standalone/app/MainComponent.h"
+#include "standalone/app/ScriptedDialogService.h"
 #include "standalone/app/UpdateService.h"
 
 HostAppApplication::~HostAppApplication() = default;
@@ -30,6 +31,8 @@ juce::Image HostAppApplication::LoadSplashImage()
 
 void HostAppApplication::initialise(const juce::String& commandLine)
 {
+    // The program's settings live in the "Host" folder, before anything reads them.
+    FolderLayout::fixSettingsWord(SettingsWord::host);
     auto& config = Config::getInstance();
     instanceLock = std::make_unique<InstanceLock>(config.getSettingsFolder().getChildFile(".instance.lock"));
     if (!instanceLock->isHeld())
@@ -55,6 +58,16 @@ void HostAppApplication::initialise(const juce::String& commandLine)
 
     updateService = std::make_unique<UnconfiguredUpdateService>();
     MainServices services;
+#if VOXTREL_TEST_HOOKS
+    // A test that runs the program answers its questions from a file.
+    const auto answers = juce::SystemStats::getEnvironmentVariable("VOXTREL_TEST_ANSWERS", {});
+    if (answers.isNotEmpty())
+    {
+        scriptedDialogs = std::make_unique<ScriptedDialogService>(juce::File(answers));
+        dialogScope = std::make_unique<DialogService::Scope>(*scriptedDialogs);
+        services.dialogs = scriptedDialogs.get();
+    }
+#endif
     services.updates = updateService.get();
     mainWindow = std::make_unique<MainWindow>(getApplicationName(), path, &commandManager, services);
     // Checked every 50 ms, so it goes once the message loop runs.
@@ -68,6 +81,8 @@ void HostAppApplication::shutdown()
     commandManager.clearCommands();
     mainWindow.reset();
     updateService.reset();
+    dialogScope.reset();
+    scriptedDialogs.reset();
     instanceLock.reset();
 }
 

@@ -4,6 +4,7 @@
 //
 // Message thread, every method.
 
+#include "editor/shell/widgets/DialogService.h"
 #include "standalone/app/InstanceLock.h"
 #include "standalone/app/MainWindow.h"
 
@@ -37,6 +38,8 @@ public:
 private:
     std::unique_ptr<InstanceLock> instanceLock;
     std::unique_ptr<UpdateService> updateService;
+    std::unique_ptr<DialogService> scriptedDialogs;
+    std::unique_ptr<DialogService::Scope> dialogScope;
     std::unique_ptr<MainWindow> mainWindow;
     juce::SplashScreen* splash = nullptr;
     juce::ApplicationCommandManager commandManager;
