@@ -8,9 +8,11 @@
 #include "standalone/app/InstanceLock.h"
 #include "standalone/app/MainWindow.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 #include <memory>
 
-class UpdateService;
+#include "standalone/app/UpdateService.h"
 
 class HostAppApplication : public juce::JUCEApplication
 {

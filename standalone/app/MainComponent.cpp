@@ -70,9 +70,9 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
     addAndMakeVisible(*editorPanel);
 
     controller->SetTrackRemovalCallback(
-        [safe = juce::WeakReference<MainComponent>(this)](const AudioController::Node::Ptr& node)
+        [safe = juce::Component::SafePointer<MainComponent>(this)](const AudioController::Node::Ptr& node)
         {
-            if (auto* self = safe.get())
+            if (auto* self = safe.getComponent())
                 self->processorRemoved(node);
         });
 

@@ -132,6 +132,5 @@ private:
     std::shared_ptr<juce::TooltipWindow> tooltipWindow;
     juce::RecentlyOpenedFilesList recentFiles;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE(MainComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

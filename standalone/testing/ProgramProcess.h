@@ -7,7 +7,7 @@
 //
 // The thread that made the object (the display connection is its own).
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
 #include <sys/types.h>

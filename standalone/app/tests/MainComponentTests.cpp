@@ -151,7 +151,8 @@ TEST(MainComponent, RemovingTheShownSongTrackEmptiesThePanelAndKeepsItsLayout)
 
     // The other song track (now at 1) shows its editor from the kept layout.
     for (int i = 0; i < controller.GetNumTracks(); ++i)
-        controller.SetSelected(i, controller.GetTrackRecords()[static_cast<size_t>(i)].type == TrackRecord::SongTrack);
+        if (controller.GetTrackRecords()[static_cast<size_t>(i)].type == TrackRecord::SongTrack)
+            controller.SetSelected(i, true);
     editor_testing::pumpUntil([&] { return dynamic_cast<SingerEditor*>(panel.getCurrentEditor()) != nullptr; },
                               "the next song track's editor");
     EXPECT_EQ(panel.getCurrentEditor()->getBounds(), panel.getLocalBounds());
@@ -184,10 +185,12 @@ TEST(MainComponent, MessagesShowTranslatedOnTheStatusBar)
     juce::PopupMenu menu;
     menu.addItem(1, "one");
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(stage.main()));
-    editor_testing::pumpUntil([] { return juce::PopupMenu::isAnyActive(); }, "the pop-up menu");
+    editor_testing::pumpUntil([] { return (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0); },
+                              "the pop-up menu");
     stage.main().voiceDownloadFinished("Default");
     EXPECT_EQ(bar.getMessage(), std::make_pair(3, juce::String("Voice downloaded : Default")));
-    editor_testing::pumpUntil([] { return !juce::PopupMenu::isAnyActive(); }, "the menu closed");
+    editor_testing::pumpUntil([] { return !(juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0); },
+                              "the menu closed");
 }
 
 TEST(Application, TheCommandLineGivesTheFirstTokenWithoutItsQuotes)

@@ -44,7 +44,7 @@ struct Home
     juce::File answers = folder.getChildFile("answers.txt");
 };
 
-// Starts, shows the main window, then quits on the close request; false when any step failed.
+// Starts, shows the main window, then quits on the close request.
 void runOnce(const Home& home, bool screenshot)
 {
     ProgramProcess program(home.options());
