@@ -30,31 +30,26 @@ int ignoreXErrors(Display*, XErrorEvent*)
     return 0;
 }
 
-juce::String windowTitle(Display* display, Window window)
+juce::String textProperty(Display* display, Window window, const char* name)
 {
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    juce::String title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
-        data != nullptr)
-        title = juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(count));
+    juce::String text;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 8)
+        text = juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(count));
     if (data != nullptr)
         XFree(data);
-    if (title.isEmpty())
-    {
-        char* name = nullptr;
-        if (XFetchName(display, window, &name) != 0 && name != nullptr)
-        {
-            title = juce::String::fromUTF8(name);
-            XFree(name);
-        }
-    }
-    return title;
+    return text;
+}
+
+juce::String windowTitle(Display* display, Window window)
+{
+    const auto title = textProperty(display, window, "_NET_WM_NAME");
+    return title.isNotEmpty() ? title : textProperty(display, window, "WM_NAME");
 }
 
 pid_t windowPid(Display* display, Window window)

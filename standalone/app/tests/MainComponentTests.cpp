@@ -61,17 +61,21 @@ TEST(MainComponent, TheNewProjectHasASingingSongTrackAndAnAudioTrack)
 
     auto& main = stage.main();
     main.prepareToPlay(kBlock, kRate);
-    controller.SetPlayPosition(Seconds{0.0});
-    controller.TransportPlay(true, false);
     juce::AudioBuffer<float> buffer(2, kBlock);
     float loudest = 0.0f;
-    // 2 s of blocks; the engine synthesises ahead of the play position on its own threads.
-    for (int block = 0; block < static_cast<int>(2.0 * kRate / kBlock); ++block)
+    // The engine synthesises on its own threads and the audio thread never waits for it: each pass
+    // plays 2 s of blocks from the start, until the synthesis has caught up (a sanitised Debug engine
+    // is slow).
+    const auto end = juce::Time::getMillisecondCounter() + 120000;
+    while (loudest <= 0.001f && juce::Time::getMillisecondCounter() < end)
     {
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(10));
-        loudest = juce::jmax(loudest, renderBlock(main, buffer));
+        controller.SetPlayPosition(Seconds{0.0});
+        controller.TransportPlay(true, false);
+        for (int block = 0; block < static_cast<int>(2.0 * kRate / kBlock); ++block)
+            loudest = juce::jmax(loudest, renderBlock(main, buffer));
+        controller.TransportPlay(false, false);
+        editor_testing::pumpFor(juce::RelativeTime::milliseconds(500));
     }
-    controller.TransportPlay(false, false);
     EXPECT_GT(loudest, 0.001f);
 }
 
