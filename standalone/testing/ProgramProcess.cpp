@@ -97,6 +97,17 @@ ProgramProcess::ProgramProcess(const Options& options)
 {
     XSetErrorHandler(ignoreXErrors);
     display = XOpenDisplay(nullptr);
+    // JUCE only looks these up and does not create them; without a window manager to create them
+    // first, its windows get no close protocol and ignore the close request.
+    if (display != nullptr)
+    {
+        for (const char* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "WM_STATE", "WM_CHANGE_STATE",
+                                 "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN",
+                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+                                 "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS"})
+            XInternAtom(xDisplay(display), name, False);
+        XSync(xDisplay(display), False);
+    }
 
     const auto home = options.home.getFullPathName();
     options.home.getChildFile(".config").createDirectory();

@@ -49,14 +49,19 @@ void runOnce(const Home& home, bool screenshot)
 {
     ProgramProcess program(home.options());
     ASSERT_TRUE(program.started());
+    ASSERT_NE(program.waitForWindow(kTitle, kStartMilliseconds), 0u) << "no main window";
+    // The splash goes once the message loop runs; the window may get a new X window meanwhile (a
+    // look-and-feel change re-creates it), so it is looked up again.
+    for (int i = 0; i < 100 && program.countWindows("Welcome to Voxtrel!") > 0; ++i)
+        juce::Thread::sleep(100);
+    juce::Thread::sleep(500);
     const auto window = program.waitForWindow(kTitle, kStartMilliseconds);
-    ASSERT_NE(window, 0u) << "no main window";
+    ASSERT_NE(window, 0u) << "the main window went";
     const auto bounds = program.getBounds(window);
     EXPECT_GE(bounds.getWidth(), 720);
     EXPECT_GE(bounds.getHeight(), 720);
     if (screenshot)
     {
-        juce::Thread::sleep(500);
         const auto image = program.capture(window);
         ASSERT_TRUE(image.isValid());
         EXPECT_TRUE(editor_testing::saveScreenshot(image).existsAsFile());
@@ -114,10 +119,11 @@ TEST(ProgramProcess, OneInstancePerUser)
     const auto status = second.waitForExit(kStartMilliseconds);
     ASSERT_TRUE(status.has_value()) << "a second start by the same user kept running";
     EXPECT_EQ(*status, 0);
-    EXPECT_EQ(first.getTitle(window), kTitle);
+    EXPECT_FALSE(first.waitForExit(0).has_value()) << "the first one ended";
+    EXPECT_NE(first.waitForWindow(kTitle, 1000), 0u) << "the first one's title changed";
     EXPECT_EQ(second.countWindows(kTitle), 0);
 
     ProgramProcess elsewhere(other.options());
     EXPECT_NE(elsewhere.waitForWindow(kTitle, kStartMilliseconds), 0u) << "another home was held up";
-    EXPECT_EQ(first.getTitle(window), kTitle);
+    EXPECT_FALSE(first.waitForExit(0).has_value()) << "the first one ended";
 }
