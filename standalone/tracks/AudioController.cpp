@@ -337,7 +337,7 @@ void AudioController::PrepareGraph(HostAudioPlayHead& head)
     graph->prepareToPlay(rate, blockSize.load());
 }
 
-void AudioController::GetNextAudioBlock(const juce::AudioSourceChannelInfo& info)
+void AudioController::GetNextAudioBlock(const juce::AudioSourceChannelInfo& info, bool deviceBlock)
 {
     // Counted, so that a message-thread operation that holds the lock too long shows.
     if (!lock.tryEnter())
@@ -354,6 +354,11 @@ void AudioController::GetNextAudioBlock(const juce::AudioSourceChannelInfo& info
         // Held for the whole render, so that a suspend waits for the block in flight: the track
         // actions change the graph only while it is suspended, never while it renders.
         const juce::ScopedLock callback(graph->getCallbackLock());
+        // An export may have made the graph non-real-time since the device's source looked: the export
+        // renders the graph itself then, so this block stays as the caller cleared it and the
+        // transport stays.
+        if (deviceBlock && graph->isNonRealtime())
+            return;
         if (!graph->isSuspended())
         {
             if (info.buffer == nullptr)

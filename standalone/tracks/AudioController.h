@@ -144,8 +144,9 @@ public:
     // its rate and the stored block size. On another thread than the message thread the graph
     // finishes its rebuild on the message thread.
     void PrepareGraph(HostAudioPlayHead& playHead);
-    // Audio thread: renders one device block and advances the transport.
-    void GetNextAudioBlock(const juce::AudioSourceChannelInfo& info);
+    // Audio thread: renders one block and advances the transport. A device block (`deviceBlock`) of a
+    // non-real-time graph, whose export renders it itself, is left silent and advances nothing.
+    void GetNextAudioBlock(const juce::AudioSourceChannelInfo& info, bool deviceBlock = false);
 
     // Message thread: the Singer `singer` is about to change (or has changed) the shared marks: every
     // other song track is suspended and keeps its edited timing and curves across the change.

@@ -13,5 +13,5 @@ void ControllerAudioSource::getNextAudioBlock(const juce::AudioSourceChannelInfo
     info.clearActiveBufferRegion();
     if (controller == nullptr || controller->GetGraph().isNonRealtime())
         return;
-    controller->GetNextAudioBlock(info);
+    controller->GetNextAudioBlock(info, true);
 }

@@ -95,6 +95,41 @@ std::vector<SongEditorCommand> buildTable()
     return table;
 }
 
+std::vector<SongEditorCommand> buildProgramTable()
+{
+    std::vector<SongEditorCommand> table;
+    table.push_back({juce::StandardApplicationCommandIDs::undo, "Undo", "General", {key('z', ctrl)}});
+    table.push_back({juce::StandardApplicationCommandIDs::redo, "Redo", "General", {key('y', ctrl)}});
+    constexpr int hidden = juce::ApplicationCommandInfo::hiddenFromKeyEditor;
+    constexpr int wantsKeyUp = juce::ApplicationCommandInfo::wantsKeyUpDownCallbacks;
+    table.push_back({0x2001, "Save", "General", {key('s', ctrl)}, hidden});
+    table.push_back({0x2002, "Save As", "General", {key('s', ctrl | shift)}, hidden});
+    table.push_back({0x2003, "New Project", "General", {key('n', ctrl)}, hidden});
+    table.push_back({0x2004, "Open", "General", {key('o', ctrl)}, hidden});
+    table.push_back({0x2005, "Play", "Transport", {key(juce::KeyPress::spaceKey), key(juce::KeyPress::playKey)}});
+    table.push_back({0x2006, "Stop", "Transport", {key(juce::KeyPress::numberPad0), key(juce::KeyPress::stopKey)}});
+    table.push_back({0x2007, "Return to Zero", "Transport", {key('.')}});
+    table.push_back({0x2008, "Return to Start Position when Stopped", "Transport", {key('*')}});
+    table.push_back({0x2009, "Loop", "Transport", {key('/')}});
+    table.push_back({0x200a,
+                     "Fast Forward",
+                     "Transport",
+                     {key(juce::KeyPress::numberPadAdd), key(juce::KeyPress::fastForwardKey)},
+                     wantsKeyUp});
+    table.push_back({0x200b,
+                     "Rewind",
+                     "Transport",
+                     {key(juce::KeyPress::numberPadSubtract), key(juce::KeyPress::rewindKey)},
+                     wantsKeyUp});
+    table.push_back({0x200c, "Move forward 1 measure", "Transport", {key('+', shift)}});
+    table.push_back({0x200d, "Move back 1 measure", "Transport", {key('-', shift)}});
+    table.push_back({0x200e, "Zoom In Horizontal on Timeline", "Panel", {}});
+    table.push_back({0x200f, "Zoom Out Horizontal on Timeline", "Panel", {}});
+    table.push_back({0x2010, "Zoom In Vertical on Timeline", "Panel", {}});
+    table.push_back({0x2011, "Zoom Out Vertical on Timeline", "Panel", {}});
+    return table;
+}
+
 } // namespace
 
 const std::vector<SongEditorCommand>& SongEditorCommands()
@@ -109,6 +144,35 @@ const SongEditorCommand* findSongEditorCommand(juce::CommandID id)
         if (command.id == id)
             return &command;
     return nullptr;
+}
+
+const std::vector<SongEditorCommand>& ProgramCommands()
+{
+    static const std::vector<SongEditorCommand> table = buildProgramTable();
+    return table;
+}
+
+const SongEditorCommand* findCommand(juce::CommandID id)
+{
+    if (const auto* command = findSongEditorCommand(id))
+        return command;
+    for (const auto& command : ProgramCommands())
+        if (command.id == id)
+            return &command;
+    return nullptr;
+}
+
+bool getCommandInfoFromTable(juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    const auto* command = findCommand(id);
+    if (command == nullptr)
+        return false;
+    info.commandID = id;
+    info.setInfo(command->name, juce::translate(command->name), command->category, command->flags);
+    info.defaultKeypresses.clear();
+    for (const auto& press : command->keys)
+        info.defaultKeypresses.add(press);
+    return true;
 }
 
 void getAllSongEditorCommands(juce::Array<juce::CommandID>& ids)

@@ -36,6 +36,14 @@ const std::vector<SongEditorCommand>& SongEditorCommands();
 // The entry of an id, nullptr when it is none of them.
 const SongEditorCommand* findSongEditorCommand(juce::CommandID id);
 
+// The standalone program's own commands that no song editor registers: Undo and Redo (JUCE's standard
+// ids) and 8193-8209, the project, transport and timeline commands, in id order.
+const std::vector<SongEditorCommand>& ProgramCommands();
+// The entry of an id in either table, nullptr when it is in neither.
+const SongEditorCommand* findCommand(juce::CommandID id);
+// As getSongEditorCommandInfo, over both tables.
+bool getCommandInfoFromTable(juce::CommandID id, juce::ApplicationCommandInfo& info);
+
 // For a command target's getAllCommands and getCommandInfo; the latter returns false for another id.
 void getAllSongEditorCommands(juce::Array<juce::CommandID>& ids);
 bool getSongEditorCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info);

@@ -30,8 +30,8 @@ TEST_F(TranslationsTest, EnglishMapsEveryKeyOfTheListToItselfInOrder)
     EXPECT_EQ(english.getLanguageName(), "English");
     EXPECT_EQ(english.getCountryCodes(), juce::StringArray("en"));
     const auto& mappings = english.getMappings();
-    ASSERT_EQ(mappings.size(), 505);
-    ASSERT_EQ(Translations::keys().size(), 505);
+    ASSERT_EQ(mappings.size(), 506);
+    ASSERT_EQ(Translations::keys().size(), 506);
     for (int i = 0; i < mappings.size(); ++i)
     {
         EXPECT_EQ(mappings.getAllKeys()[i], Translations::keys()[i]) << i;
@@ -40,6 +40,7 @@ TEST_F(TranslationsTest, EnglishMapsEveryKeyOfTheListToItselfInOrder)
     EXPECT_EQ(Translations::keys()[0], "File");
     EXPECT_EQ(Translations::keys()[299], "Menu");
     EXPECT_EQ(Translations::keys()[504], "Delete Measures");
+    EXPECT_EQ(Translations::keys()[505], "Voice downloaded : ");
 
     // Escapes become the line break and the quote; the key is found only in that form, and in its case.
     EXPECT_TRUE(mappings.containsKey(lineBreakKey));
@@ -162,8 +163,8 @@ struct Language
 };
 
 const Language languages[]{
-    {"ja", Translations::japaneseText, "Japanese", 505},
-    {"en", Translations::englishText, "English", 505},
+    {"ja", Translations::japaneseText, "Japanese", 506},
+    {"en", Translations::englishText, "English", 506},
     {"zh", Translations::chineseText, "简体中文", 300},
 };
 

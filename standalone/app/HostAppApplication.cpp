@@ -1,0 +1,93 @@
+#include "standalone/app/HostAppApplication.h"
+
+#include "editor/shell/settings/Config.h"
+#include "editor/shell/settings/ConfigDocumentSettings.h"
+#include "editor/shell/widgets/Artwork.h"
+#include "standalone/app/DefaultVoiceInstaller.h"
+#include "standalone/app/MainComponent.h"
+#include "standalone/app/ScriptedDialogService.h"
+#include "standalone/app/UpdateService.h"
+
+HostAppApplication::~HostAppApplication() = default;
+
+juce::String HostAppApplication::ParseCommandLine(const juce::String& commandLine)
+{
+    juce::StringArray tokens;
+    tokens.addTokens(commandLine, " ", "\"");
+    tokens.removeEmptyStrings(false);
+    if (tokens.isEmpty())
+        return {};
+    auto path = tokens[0];
+    if (path.length() >= 2 && path.startsWithChar('"') && path.endsWithChar('"'))
+        path = path.substring(1, path.length() - 1);
+    return path;
+}
+
+juce::Image HostAppApplication::LoadSplashImage()
+{
+    const auto data = Artwork::getData("splash.png");
+    return juce::ImageFileFormat::loadFrom(data.getData(), data.getSize());
+}
+
+void HostAppApplication::initialise(const juce::String& commandLine)
+{
+    // The program's settings live in the "Host" folder, before anything reads them.
+    FolderLayout::fixSettingsWord(SettingsWord::host);
+    auto& config = Config::getInstance();
+    instanceLock = std::make_unique<InstanceLock>(config.getSettingsFolder().getChildFile(".instance.lock"));
+    if (!instanceLock->isHeld())
+    {
+        // Already running for this user: that one stays as it is, and this start ends quietly.
+        setApplicationReturnValue(0);
+        quit();
+        return;
+    }
+
+    const auto image = LoadSplashImage();
+    if (image.isValid())
+    {
+        splash = new juce::SplashScreen("Welcome to Voxtrel!", image, false);
+    }
+
+    ConfigDocumentSettings::installForProcess();
+    DefaultVoiceInstaller::install(DefaultVoiceInstaller::installationVoicesFolder(), config.getSingerVoicesFolder(),
+                                   DefaultVoiceInstaller::defaultVoiceVersion());
+
+    const auto path = ParseCommandLine(commandLine);
+    commandManager.registerAllCommandsForTarget(this);
+
+    updateService = std::make_unique<UnconfiguredUpdateService>();
+    MainServices services;
+#if VOXTREL_TEST_HOOKS
+    // A test that runs the program answers its questions from a file.
+    const auto answers = juce::SystemStats::getEnvironmentVariable("VOXTREL_TEST_ANSWERS", {});
+    if (answers.isNotEmpty())
+    {
+        scriptedDialogs = std::make_unique<ScriptedDialogService>(juce::File(answers));
+        dialogScope = std::make_unique<DialogService::Scope>(*scriptedDialogs);
+        services.dialogs = scriptedDialogs.get();
+    }
+#endif
+    services.updates = updateService.get();
+    mainWindow = std::make_unique<MainWindow>(getApplicationName(), path, &commandManager, services);
+    // Checked every 50 ms, so it goes once the message loop runs.
+    if (splash != nullptr)
+        splash->deleteAfterDelay(juce::RelativeTime::seconds(0), false);
+    mainWindow->loadKeyMappings();
+}
+
+void HostAppApplication::shutdown()
+{
+    commandManager.clearCommands();
+    mainWindow.reset();
+    updateService.reset();
+    dialogScope.reset();
+    scriptedDialogs.reset();
+    instanceLock.reset();
+}
+
+void HostAppApplication::systemRequestedQuit()
+{
+    // Until the project commands exist there is nothing to save, so a quit request quits at once.
+    quit();
+}

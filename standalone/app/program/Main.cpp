@@ -1,0 +1,4 @@
+// The standalone program's entry point.
+#include "standalone/app/HostAppApplication.h"
+
+START_JUCE_APPLICATION(HostAppApplication)

@@ -1,0 +1,83 @@
+#pragma once
+// The stage of the program's in-process tests: settings over a fresh folder, the default voice as the
+// build installed it, a fake modal seam and the test device type, and the main window built on them.
+// Message thread.
+
+#include "document/testing/WrapperTestSupport.h"
+#include "editor/shell/settings/Config.h"
+#include "editor/testing/FakeDialogService.h"
+#include "editor/testing/Pump.h"
+#include "standalone/app/MainComponent.h"
+#include "standalone/app/MainWindow.h"
+#include "standalone/testing/TestAudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace app_testing
+{
+
+class Stage
+{
+public:
+    Stage() : root(TemporaryFolder().getChildFile("voxtrel-app-" + juce::Uuid().toString()))
+    {
+        root.createDirectory();
+        config = std::make_unique<Config>(root.getChildFile("settings"), root.getChildFile("old"));
+        config->setDisplayLanguage("en");
+        config->setSendReport(false);
+    }
+    ~Stage()
+    {
+        window.reset();
+        root.deleteRecursively();
+    }
+
+    MainServices services()
+    {
+        MainServices s;
+        s.config = config.get();
+        s.dialogs = &dialogs;
+        s.voicesFolder = InstalledVoicesFolder();
+        s.addDeviceTypes = [this](juce::AudioDeviceManager& manager)
+        {
+            if (withTestDevice)
+                AddTestDeviceType(manager, TestAudioDevice::Pacing::FreeRunning);
+        };
+        return s;
+    }
+
+    MainWindow& open(const juce::String& commandLinePath = {})
+    {
+        window = std::make_unique<MainWindow>("Voxtrel", commandLinePath, &commands, services());
+        window->loadKeyMappings();
+        return *window;
+    }
+    void close()
+    {
+        window.reset();
+        commands.clearCommands();
+    }
+
+    MainComponent& main() { return *window->getMainComponent(); }
+    AudioController& controller() { return *main().getController(); }
+    juce::ApplicationCommandInfo info(juce::CommandID id)
+    {
+        juce::ApplicationCommandInfo result(id);
+        window->getCommandInfo(id, result);
+        return result;
+    }
+    juce::File settingsFile(const char* name) const { return config->getSettingsFolder().getChildFile(name); }
+
+    juce::File root;
+    DefaultVoiceFolders folders;
+    std::unique_ptr<Config> config;
+    editor_testing::FakeDialogService dialogs;
+    DialogService::Scope dialogScope{dialogs};
+    juce::ApplicationCommandManager commands;
+    bool withTestDevice = false;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace app_testing

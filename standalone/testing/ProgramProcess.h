@@ -1,0 +1,63 @@
+#pragma once
+// Runs the standalone program as a separate process for tests, under the test's X display: its own
+// home and XDG folders and an answers file for its questions, top-level windows found by title, the
+// input focus, key presses and clicks through the X test extension, the window manager's close
+// request, a window's pixels as an image, and the exit status. A process still running when the
+// object goes is stopped by its id.
+//
+// The thread that made the object (the display connection is its own).
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+#include <sys/types.h>
+
+class ProgramProcess
+{
+public:
+    struct Options
+    {
+        juce::File program;
+        // HOME; the XDG folders go beneath it.
+        juce::File home;
+        juce::StringArray arguments;
+        // VOXTREL_TEST_ANSWERS; none when empty.
+        juce::File answers;
+    };
+
+    explicit ProgramProcess(const Options& options);
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    bool started() const { return pid > 0; }
+    pid_t getPid() const { return pid; }
+    // The exit status once the process has ended within `milliseconds` (a signal gives 128 + its
+    // number); nothing while it runs.
+    std::optional<int> waitForExit(int milliseconds);
+
+    // X11 Window ids, 0 for none.
+    using WindowId = unsigned long;
+    // A mapped top-level window of this process whose title is `title`, waiting at most `milliseconds`.
+    WindowId waitForWindow(const juce::String& title, int milliseconds);
+    // Every top-level window of this process with that title, mapped or not.
+    int countWindows(const juce::String& title);
+    juce::String getTitle(WindowId window);
+    juce::Rectangle<int> getBounds(WindowId window);
+
+    // Xvfb has no window manager: the test gives the focus itself.
+    void focus(WindowId window);
+    // A key (an X key symbol, such as XK_space) with modifiers (juce::ModifierKeys flags).
+    void pressKey(WindowId window, unsigned long keySymbol, int modifiers = 0);
+    void click(WindowId window, juce::Point<int> position);
+    // The window manager's close request (WM_DELETE_WINDOW).
+    void requestClose(WindowId window);
+    juce::Image capture(WindowId window);
+
+private:
+    void stop();
+
+    pid_t pid = -1;
+    std::optional<int> status;
+    void* display = nullptr;
+};
