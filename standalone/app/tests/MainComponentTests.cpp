@@ -44,38 +44,36 @@ Singer& readySinger(app_testing::Stage& stage, int track)
 
 } // namespace
 
-// Disabled: the new project's song track stays silent here through two minutes of passes, with its
-// voice ready and the notes sent; not yet found why.
-TEST(MainComponent, DISABLED_TheNewProjectSongTrackSingsItsNotes)
+TEST(MainComponent, TheNewProjectSongTrackSingsItsNotes)
 {
     app_testing::Stage stage;
     stage.open();
     auto& controller = stage.controller();
     auto& singer = readySinger(stage, 0);
 
+    // Notes from 0.25 s to 10.25 s at 120 a minute, so that the song is still sounding once its ring
+    // has caught up with playback.
     auto& notes = singer.GetScore().GetNoteTrack();
-    notes.AddEvent(CreateNoteTree(480, 960, "\xe3\x81\x95", 60, 0, 0, false, false, false, false), nullptr);
-    notes.AddEvent(CreateNoteTree(1440, 960, "\xe3\x81\x8f", 64, 0, 0, false, false, false, false), nullptr);
+    for (int k = 0; k < 20; ++k)
+        notes.AddEvent(CreateNoteTree(480 + 960 * k, 960, k % 2 == 0 ? "\xe3\x81\x95" : "\xe3\x81\x8f", 60 + k % 5, 0,
+                                      0, false, false, false, false),
+                       nullptr);
     ASSERT_TRUE(singer.SetScoreToHVSinger());
     ASSERT_TRUE(controller.ConnectTrack(0, false));
 
+    // Blocks at about the device's pace: the song track plays from samples its Singer renders ahead
+    // on a thread of its own, and a block that is not ready yet is silent.
     auto& main = stage.main();
     main.prepareToPlay(kBlock, kRate);
     juce::AudioBuffer<float> buffer(2, kBlock);
     float loudest = 0.0f;
-    // The engine synthesises on its own threads and the audio thread never waits for it: each pass
-    // plays 2 s of blocks from the start, until the synthesis has caught up (a sanitised Debug engine
-    // is slow).
-    const auto end = juce::Time::getMillisecondCounter() + 120000;
-    while (loudest <= 0.001f && juce::Time::getMillisecondCounter() < end)
+    controller.TransportPlay(true, false);
+    for (int block = 0; block < static_cast<int>(10.0 * kRate / kBlock) && loudest <= 0.001f; ++block)
     {
-        controller.SetPlayPosition(Seconds{0.0});
-        controller.TransportPlay(true, false);
-        for (int block = 0; block < static_cast<int>(2.0 * kRate / kBlock); ++block)
-            loudest = juce::jmax(loudest, renderBlock(main, buffer));
-        controller.TransportPlay(false, false);
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(500));
+        loudest = juce::jmax(loudest, renderBlock(main, buffer));
+        editor_testing::pumpFor(juce::RelativeTime::milliseconds(10));
     }
+    controller.TransportPlay(false, false);
     EXPECT_GT(loudest, 0.001f);
 }
 
