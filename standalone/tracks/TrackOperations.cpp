@@ -396,9 +396,13 @@ bool AudioController::MoveEvents(int sourceIndex, const juce::Array<int>& eventI
         for (const int e : events)
         {
             if (undoManager.perform(new MoveAudioEventAction(*this, sourceIndex, e, delta)))
+            {
                 moved = true;
+            }
             else
+            {
                 DBG("Failed to move event.");
+            }
         }
         return moved;
     }
