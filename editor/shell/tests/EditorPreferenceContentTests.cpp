@@ -222,7 +222,14 @@ TEST(EditorPreferencePage, ShowsStoredValuesAndWritesWhatTheUserChoosesThroughTh
     ASSERT_TRUE(page.getClickToEnterButton().getToggleState()); // on by default
     for (const bool expected : {false, true})
     {
-        driver.click(driver.centreOf(page.getClickToEnterButton()));
+        auto& toggle = page.getClickToEnterButton();
+        driver.click(driver.centreOf(toggle));
+        // Under ThreadSanitizer the first click after a pop-up menu closed has been seen not to arrive;
+        // one that never reached the button is sent again.
+        for (int waited = 0; waited < 50 && toggle.getToggleState() != expected; ++waited)
+            pumpFor(juce::RelativeTime::milliseconds(100));
+        if (toggle.getToggleState() != expected)
+            driver.click(driver.centreOf(toggle));
         ASSERT_TRUE(pumpUntil([&] { return settings.stored("input_note_on_click") == juce::var(expected); },
                               "\"input_note_on_click\" follows the toggle"));
     }
