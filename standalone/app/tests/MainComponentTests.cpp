@@ -61,8 +61,9 @@ TEST(MainComponent, TheNewProjectSongTrackSingsItsNotes)
     ASSERT_TRUE(singer.SetScoreToHVSinger());
     ASSERT_TRUE(controller.ConnectTrack(0, false));
 
-    // Blocks at about the device's pace: the song track plays from samples its Singer renders ahead
-    // on a thread of its own, and a block that is not ready yet is silent.
+    // Blocks at a third of the device's pace: the song track plays from samples its Singer renders
+    // ahead on a thread of its own, and a block that is not ready yet is silent (a sanitised build
+    // sings slower than real time).
     auto& main = stage.main();
     main.prepareToPlay(kBlock, kRate);
     juce::AudioBuffer<float> buffer(2, kBlock);
@@ -71,7 +72,7 @@ TEST(MainComponent, TheNewProjectSongTrackSingsItsNotes)
     for (int block = 0; block < static_cast<int>(10.0 * kRate / kBlock) && loudest <= 0.001f; ++block)
     {
         loudest = juce::jmax(loudest, renderBlock(main, buffer));
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(10));
+        editor_testing::pumpFor(juce::RelativeTime::milliseconds(30));
     }
     controller.TransportPlay(false, false);
     EXPECT_GT(loudest, 0.001f);
