@@ -162,9 +162,11 @@ const SongEditorCommand* findCommand(juce::CommandID id)
     return nullptr;
 }
 
-bool getCommandInfoFromTable(juce::CommandID id, juce::ApplicationCommandInfo& info)
+namespace
 {
-    const auto* command = findCommand(id);
+// Fills `info` from a table row; false without one.
+bool fillCommandInfo(const SongEditorCommand* command, juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
     if (command == nullptr)
         return false;
     info.commandID = id;
@@ -173,6 +175,12 @@ bool getCommandInfoFromTable(juce::CommandID id, juce::ApplicationCommandInfo& i
     for (const auto& press : command->keys)
         info.defaultKeypresses.add(press);
     return true;
+}
+} // namespace
+
+bool getCommandInfoFromTable(juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    return fillCommandInfo(findCommand(id), id, info);
 }
 
 void getAllSongEditorCommands(juce::Array<juce::CommandID>& ids)
@@ -183,15 +191,7 @@ void getAllSongEditorCommands(juce::Array<juce::CommandID>& ids)
 
 bool getSongEditorCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
 {
-    const auto* command = findSongEditorCommand(id);
-    if (command == nullptr)
-        return false;
-    info.commandID = id;
-    info.setInfo(command->name, juce::translate(command->name), command->category, command->flags);
-    info.defaultKeypresses.clear();
-    for (const auto& press : command->keys)
-        info.defaultKeypresses.add(press);
-    return true;
+    return fillCommandInfo(findSongEditorCommand(id), id, info);
 }
 
 void registerSongEditorCommands(juce::ApplicationCommandManager& manager)
