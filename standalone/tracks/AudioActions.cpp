@@ -150,14 +150,8 @@ bool ChangeTrackNameAction::Apply(const juce::String& name)
 
 // ---- Adding and deleting tracks ----
 
-AddTrackAction::AddTrackAction(AudioController& c, int trackIndex, const TrackRecord& trackRecord)
-    : AbstractAudioAction(c), index(trackIndex), record(trackRecord)
-{
-}
-
-AddTrackAction::~AddTrackAction() = default;
-
-bool AddTrackAction::perform()
+bool AbstractAudioAction::PutTrackBack(int index, TrackRecord& record, std::unique_ptr<Singer>& singer,
+                                       const juce::MemoryBlock& state, bool connect)
 {
     if (index < 0 || index > TrackCount())
         return false;
@@ -165,13 +159,19 @@ bool AddTrackAction::perform()
     record.state = TrackRecord::Normal;
     const bool soloed = AnyTrackSoloed();
     const bool added = AddTrackToGraph(index, record, singer, state);
-    if (added && soloed)
-        MakeSoloed(index);
+    if (added)
+    {
+        if (connect)
+            controller.ConnectTrack(index, false);
+        if (soloed)
+            MakeSoloed(index);
+    }
     Suspend(false);
     return added;
 }
 
-bool AddTrackAction::undo()
+bool AbstractAudioAction::TakeTrackOut(int index, TrackRecord& record, std::unique_ptr<Singer>& singer,
+                                       juce::MemoryBlock& state)
 {
     if (!IsIndex(index, TrackCount()))
         return false;
@@ -184,38 +184,35 @@ bool AddTrackAction::undo()
     return removed;
 }
 
+AddTrackAction::AddTrackAction(AudioController& c, int trackIndex, const TrackRecord& trackRecord)
+    : AbstractAudioAction(c), index(trackIndex), record(trackRecord)
+{
+}
+
+AddTrackAction::~AddTrackAction() = default;
+
+bool AddTrackAction::perform()
+{
+    return PutTrackBack(index, record, singer, state, false);
+}
+
+bool AddTrackAction::undo()
+{
+    return TakeTrackOut(index, record, singer, state);
+}
+
 DeleteTrackAction::DeleteTrackAction(AudioController& c, int trackIndex) : AbstractAudioAction(c), index(trackIndex) {}
 
 DeleteTrackAction::~DeleteTrackAction() = default;
 
 bool DeleteTrackAction::perform()
 {
-    if (!IsIndex(index, TrackCount()))
-        return false;
-    Suspend(true);
-    record = Records()[static_cast<size_t>(index)];
-    record.selected = false;
-    const bool removed = RemoveTrackFromGraph(index, singer, state);
-    Suspend(false);
-    return removed;
+    return TakeTrackOut(index, record, singer, state);
 }
 
 bool DeleteTrackAction::undo()
 {
-    if (index < 0 || index > TrackCount())
-        return false;
-    Suspend(true);
-    record.state = TrackRecord::Normal;
-    const bool soloed = AnyTrackSoloed();
-    const bool added = AddTrackToGraph(index, record, singer, state);
-    if (added)
-    {
-        controller.ConnectTrack(index, false);
-        if (soloed)
-            MakeSoloed(index);
-    }
-    Suspend(false);
-    return added;
+    return PutTrackBack(index, record, singer, state, true);
 }
 
 bool PostActionOfAddTrack::perform()

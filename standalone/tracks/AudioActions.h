@@ -38,6 +38,12 @@ protected:
                          const juce::MemoryBlock& state);
     // Takes the track out, keeping its Singer in `singer` and its state in `state`.
     bool RemoveTrackFromGraph(int index, std::unique_ptr<Singer>& singer, juce::MemoryBlock& state);
+    // The whole step of putting a track in at `index` (state 0, soloed when another track is, wired to
+    // the output when `connect`), and of taking it out with its live record, Singer and state; each
+    // with the graph suspended.
+    bool PutTrackBack(int index, TrackRecord& record, std::unique_ptr<Singer>& singer, const juce::MemoryBlock& state,
+                      bool connect);
+    bool TakeTrackOut(int index, TrackRecord& record, std::unique_ptr<Singer>& singer, juce::MemoryBlock& state);
     void Suspend(bool suspend);
     bool AnyTrackSoloed() const;
     // State 1 and audible.
