@@ -156,13 +156,8 @@ void SingerProcessor::Attach(ScoreChangeCallback beforeShared, ScoreChangeCallba
         processor->singer->SetPlayCursor(0);
         if (processor->singer->IsReady())
             processor->singer->SetFrameParametersToHVSinger();
-        if (processor->singer->IsReady() && !processor->nonRealtime.load())
-        {
-            // Computed now, on the message thread, rather than by the next block.
-            processor->singer->GetLengthInSamples();
-            std::vector<double> timing;
-            processor->singer->GetElapsedTimeParameter(timing, false);
-        }
+        if (!processor->nonRealtime.load())
+            processor->primeEngine();
         processor->singer->UpdatePlaybackAnswers();
         processor->suspendProcessing(false);
     };
@@ -551,6 +546,16 @@ void SingerProcessor::getStateInformation(juce::MemoryBlock& destination)
         place(type);
     juce::MemoryOutputStream out(destination, true);
     stateTree.writeToStream(out);
+}
+
+void SingerProcessor::primeEngine()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (!singer || !singer->IsReady())
+        return;
+    singer->GetLengthInSamples();
+    std::vector<double> timing;
+    singer->GetElapsedTimeParameter(timing, false);
 }
 
 bool SingerProcessor::ExportLabFile(const juce::File& wav)

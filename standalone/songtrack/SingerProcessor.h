@@ -109,6 +109,9 @@ public:
     // Message thread: replaces the track's content by `tree`. False, content unchanged, when the
     // project load is refused.
     bool ImportState(const juce::ValueTree& tree, bool keepSharedMarks, bool asUndoStep, bool& voiceReplaced);
+    // Message thread: has the synthesized length and the timing computed now rather than by the next
+    // block (nothing without a ready Singer).
+    void primeEngine();
     // Message thread: writes the label file beside `wav`.
     bool ExportLabFile(const juce::File& wav);
     // Message thread: hands the Singer out (unhooked, engine unloaded); the processor stays silent.

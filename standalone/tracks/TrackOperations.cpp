@@ -97,15 +97,8 @@ bool AudioController::RemoveTrackFromGraph(int index, std::unique_ptr<Singer>& s
 void AudioController::PrimeSongTracks()
 {
     for (int i = 0; i < static_cast<int>(records.size()); ++i)
-    {
-        auto* processor = GetSingerProcessor(i);
-        Singer* singer = processor != nullptr ? processor->GetSinger() : nullptr;
-        if (singer == nullptr || !singer->IsReady())
-            continue;
-        singer->GetLengthInSamples();
-        std::vector<double> timing;
-        singer->GetElapsedTimeParameter(timing, false);
-    }
+        if (auto* processor = GetSingerProcessor(i))
+            processor->primeEngine();
 }
 
 void AudioController::NewProject()
