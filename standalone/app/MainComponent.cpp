@@ -1,5 +1,7 @@
 #include "standalone/app/MainComponent.h"
 
+#include "standalone/app/AtomicFileWriter.h"
+
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/settings/Translations.h"
 #include "standalone/songtrack/SingerEditor.h"
@@ -162,8 +164,7 @@ void MainComponent::storeDeviceState()
     const auto folder = config().getSettingsFolder();
     if (folder == juce::File() || !folder.createDirectory())
         return;
-    // Written through a temporary file, so an interrupted write keeps the previous one.
-    state->writeTo(folder.getChildFile("device_settings.xml"));
+    AtomicFileWriter::writeText(folder.getChildFile("device_settings.xml"), state->toString());
 }
 
 void MainComponent::ApplyDisplayLanguage(const juce::String& code)

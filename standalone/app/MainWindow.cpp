@@ -1,5 +1,7 @@
 #include "standalone/app/MainWindow.h"
 
+#include "standalone/app/AtomicFileWriter.h"
+
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/widgets/CommandTable.h"
 #include "standalone/app/MainComponent.h"
@@ -134,8 +136,7 @@ void MainWindow::changeListenerCallback(juce::ChangeBroadcaster* source)
     const auto folder = config.getSettingsFolder();
     if (folder == juce::File() || !folder.createDirectory())
         return;
-    // writeTo goes through a temporary file that then replaces the target.
-    xml->writeTo(keyMappingFile());
+    AtomicFileWriter::writeText(keyMappingFile(), xml->toString());
 }
 
 void MainWindow::closeButtonPressed()
