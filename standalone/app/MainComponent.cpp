@@ -342,6 +342,18 @@ bool MainComponent::perform(const juce::ApplicationCommandTarget::InvocationInfo
     const auto now = juce::Time::currentTimeMillis();
     if (info.commandID == lastCommandId && now - lastCommandTime < 10)
         return true;
+    switch (info.commandID)
+    {
+    case 8193:
+    case 8194:
+    case 8195:
+    case 8196:
+        performProjectCommand(info.commandID);
+        break;
+    default:
+        performOwnCommand(info);
+        break;
+    }
     lastCommandId = info.commandID;
     lastCommandTime = now;
     return true;

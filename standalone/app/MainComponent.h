@@ -102,7 +102,25 @@ public:
     // Message thread: the translation of a "display_language" code.
     static void ApplyDisplayLanguage(const juce::String& code);
 
+    // --- Project files: New Project, Open, Save, Save As (MainComponentProject.cpp) ---
+    // Message thread. Carries out 8193-8196.
+    void performProjectCommand(juce::CommandID commandId);
+    // --- end of project files ---
+
+    // --- Export (MainComponentExport.cpp) ---
+    // --- end of export ---
+
+    // --- Help, preferences and the update check (MainComponentHelp.cpp) ---
+    // Message thread: one tick of the update download's progress (timer 3).
+    void downloadTimerTick();
+    // --- end of help ---
+
 private:
+    // --- Own commands and timers (MainComponentCommands.cpp) ---
+    // Message thread. Every command but the project ones.
+    void performOwnCommand(const juce::ApplicationCommandTarget::InvocationInfo& info);
+    // --- end of own commands ---
+
     Config& config() const;
     void showSelectedTrackEditor();
     void processorRemoved(const AudioController::Node::Ptr& node);

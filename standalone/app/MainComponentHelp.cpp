@@ -1,0 +1,6 @@
+#include "standalone/app/MainComponent.h"
+
+void MainComponent::downloadTimerTick()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+}

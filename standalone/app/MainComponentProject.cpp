@@ -1,0 +1,7 @@
+#include "standalone/app/MainComponent.h"
+
+void MainComponent::performProjectCommand(juce::CommandID commandId)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    juce::ignoreUnused(commandId);
+}
