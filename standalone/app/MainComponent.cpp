@@ -105,6 +105,8 @@ MainComponent::~MainComponent()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     config().setRecentFiles(recentFiles.getAllFilenames().joinIntoString("\n"));
+    stopTimer(kFastForwardTimer);
+    stopTimer(kRewindTimer);
 
     if (editorPanel)
     {
@@ -338,9 +340,12 @@ void MainComponent::processorRemoved(const AudioController::Node::Ptr& node)
 bool MainComponent::perform(const juce::ApplicationCommandTarget::InvocationInfo& info)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    // The same command again within 10 ms (a key and its menu item, say) counts once.
+    // The same command again within 10 ms (a key and its menu item, say) counts once. A release is
+    // never dropped, nor compared with: a quick tap of Fast Forward must still stop its timer.
     const auto now = juce::Time::currentTimeMillis();
-    if (info.commandID == lastCommandId && now - lastCommandTime < 10)
+    const bool release = IsKeyRelease(info);
+    // A clock set back does not hold the command off until it has caught up.
+    if (!release && info.commandID == lastCommandId && now >= lastCommandTime && now - lastCommandTime < 10)
         return true;
     switch (info.commandID)
     {
@@ -354,8 +359,11 @@ bool MainComponent::perform(const juce::ApplicationCommandTarget::InvocationInfo
         performOwnCommand(info);
         break;
     }
-    lastCommandId = info.commandID;
-    lastCommandTime = now;
+    if (!release)
+    {
+        lastCommandId = info.commandID;
+        lastCommandTime = now;
+    }
     return true;
 }
 

@@ -44,7 +44,8 @@ class MainComponent : public juce::AudioAppComponent,
                       public PlayControlListener,
                       public StatusBarContainer,
                       public juce::ChangeListener,
-                      public ControllerOwner
+                      public ControllerOwner,
+                      public juce::MultiTimer
 {
 public:
     static constexpr int kTrackUnfrozenMessage = ControllerOwner::kTrackUnfrozen;
@@ -54,7 +55,8 @@ public:
                   const MainServices& services = {});
     ~MainComponent() override;
 
-    // Message thread. Every id counts as performed; the host's own commands come later.
+    // Message thread. Every id counts as performed. A key-down or other invocation that repeats the
+    // last one's command within 10 ms is dropped; a key release never is, so a held key always stops.
     bool perform(const juce::ApplicationCommandTarget::InvocationInfo& info);
     bool IsPlaying() const;
     // The shown song editor's edit mode or tool equals the value.
@@ -117,8 +119,25 @@ public:
 
 private:
     // --- Own commands and timers (MainComponentCommands.cpp) ---
+public:
+    // Fast Forward and Rewind move the stopped transport while their key is held; the update
+    // download's progress is polled by the third.
+    static constexpr int kFastForwardTimer = 1;
+    static constexpr int kRewindTimer = 2;
+    static constexpr int kDownloadTimer = 3;
+    static constexpr int kWindPeriodMs = 2;
+    // The release of a key whose command wants both key-down and key-up calls.
+    static bool IsKeyRelease(const juce::ApplicationCommandTarget::InvocationInfo& info);
+    // Message thread.
+    void timerCallback(int timerID) override;
+
+private:
     // Message thread. Every command but the project ones.
     void performOwnCommand(const juce::ApplicationCommandTarget::InvocationInfo& info);
+    // The graph suspended, then every song track primed for the next block.
+    void undoOrRedo(bool redo);
+    // The selected events of every lane.
+    void deleteSelectedEvents();
     // --- end of own commands ---
 
     Config& config() const;
