@@ -6,6 +6,7 @@
 #include "editor/shell/VersionInfoContent.h"
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/widgets/DialogService.h"
+#include "standalone/app/HelpActions.h"
 #include "voxtrel/BuildConstants.h"
 
 #include <thread>
@@ -24,13 +25,6 @@ private:
     MainComponent& owner;
 };
 
-// A web document opens only at an https address with a host; anything else opens and shows nothing.
-void openWebDocument(DialogService& dialogs, const juce::String& address)
-{
-    if (HttpsTransfer::isAcceptedAddress(address))
-        dialogs.openAddress(juce::URL(address));
-}
-
 } // namespace
 
 DialogService& MainComponent::helpDialogs() const
@@ -41,13 +35,13 @@ DialogService& MainComponent::helpDialogs() const
 void MainComponent::ViewManual()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    openWebDocument(helpDialogs(), config().getManualUrl());
+    HelpActions::viewManual(config(), helpDialogs());
 }
 
 void MainComponent::ViewTermsOfUse()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    openWebDocument(helpDialogs(), config().getTermsDocumentUrl());
+    HelpActions::viewTermsOfUse(config(), helpDialogs());
 }
 
 void MainComponent::ShowVersionInformation()

@@ -217,19 +217,34 @@ TEST_F(UpdateCheckTest, AHeldRequestOrASilentServerNeitherFreezesNorHoldsUpQuitt
         std::vector<juce::KeyPress> keys;
     };
     LoopbackHttpsService https;
-    for (const bool transfer : {false, true})
+    enum class Kind
     {
-        SCOPED_TRACE(transfer ? "a silent transfer" : "a held request");
+        slowAnswer,
+        heldRequest,
+        silentTransfer
+    };
+    for (const auto kind : {Kind::slowAnswer, Kind::heldRequest, Kind::silentTransfer})
+    {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const bool transfer = kind == Kind::silentTransfer;
         ScriptedUpdateService held;
         ScriptedUpdateService::Script script;
-        if (transfer)
-            script.installer = InstallerAddress{https.silentAddress("/files/" + installerName), {}};
-        else
+        script.latestVersion = "1.12.3.0";
+        if (kind == Kind::slowAnswer)
+            script.delay = std::chrono::seconds(5);
+        else if (kind == Kind::heldRequest)
             script.waitForCancel = true;
+        else
+            script.installer = InstallerAddress{https.silentAddress("/files/" + installerName), {}};
         held.setScript(script);
         stage.updates = &held;
+        // The transfer's start-up check answers "1.12.3.0" at once: its box is answered No.
+        if (transfer)
+            stage.dialogs.replyToNextMessageBox(2);
         auto& window = stage.open();
-        editor_testing::waitForSplash(window);
+        // The splash would hold the keys for longer than the slow answer takes.
+        if (kind != Kind::slowAnswer)
+            editor_testing::waitForSplash(window);
         if (transfer)
         {
             HttpsTransferOptions options;
@@ -238,6 +253,7 @@ TEST_F(UpdateCheckTest, AHeldRequestOrASilentServerNeitherFreezesNorHoldsUpQuitt
             stage.main().setDownloadOptions(options);
             stage.main().startEditorDownload();
             pumpUntil([&] { return stage.main().getEditorDownload() != nullptr; }, "the download");
+            EXPECT_NE(stage.main().getDownloadWindow(), nullptr);
         }
         else
         {
@@ -253,7 +269,8 @@ TEST_F(UpdateCheckTest, AHeldRequestOrASilentServerNeitherFreezesNorHoldsUpQuitt
         const auto started = juce::Time::getMillisecondCounterHiRes();
         stage.close();
         EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 3000.0);
-        EXPECT_TRUE(stage.dialogs.messageBoxes.empty());
+        EXPECT_EQ(stage.dialogs.messageBoxes.size(), transfer ? 1u : 0u);
+        stage.dialogs.messageBoxes.clear();
         stage.updates = nullptr;
     }
 }
