@@ -275,7 +275,8 @@ TEST_F(PreferenceDialogTest, TheColourThemeRepaintsBothWindowsAndRebuildsTheAudi
     editor_testing::waitForSplash(window);
     auto& preferences = show();
     const auto mainBefore = window.createComponentSnapshot(window.getLocalBounds());
-    auto* selectorBefore = &preferences.getDeviceSelector();
+    // The old selector is deleted (its address may well be reused by the new one).
+    juce::Component::SafePointer<juce::Component> selectorBefore(&preferences.getDeviceSelector());
     auto* dialog = stage.main().getPreferenceDialog();
     editor_testing::saveScreenshot(dialog->createComponentSnapshot(dialog->getLocalBounds()), "dark");
 
@@ -283,7 +284,8 @@ TEST_F(PreferenceDialogTest, TheColourThemeRepaintsBothWindowsAndRebuildsTheAudi
     EXPECT_EQ(stage.config->getColorMode(), 1);
     EXPECT_EQ(preferences.getCurrentTabIndex(), 0);
     EXPECT_EQ(preferences.getTabNames()[2], "Audio");
-    EXPECT_NE(&preferences.getDeviceSelector(), selectorBefore);
+    EXPECT_EQ(selectorBefore, nullptr);
+    EXPECT_NE(dynamic_cast<juce::AudioDeviceSelectorComponent*>(preferences.getTabContentComponent(2)), nullptr);
     EXPECT_EQ(preferences.getTabBackgroundColour(1), juce::Colour(0xFFFAFAFA));
     const auto mainAfter = window.createComponentSnapshot(window.getLocalBounds());
     EXPECT_GT(editor_testing::fractionDiffering(mainBefore, mainAfter, mainAfter.getBounds()), 0.1);
@@ -294,7 +296,8 @@ TEST_F(PreferenceDialogTest, TheColourThemeRepaintsBothWindowsAndRebuildsTheAudi
     selectorBefore = &preferences.getDeviceSelector();
     dialog->sendLookAndFeelChange();
     EXPECT_EQ(preferences.getCurrentTabIndex(), 2);
-    EXPECT_NE(&preferences.getDeviceSelector(), selectorBefore);
+    EXPECT_EQ(selectorBefore, nullptr);
+    EXPECT_TRUE(preferences.getDeviceSelector().isShowing());
     EXPECT_EQ(preferences.getNumTabs(), 4);
 }
 

@@ -3,6 +3,7 @@
 #include "AppStage.h"
 
 #include "editor/testing/PanelStage.h"
+#include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
 #include "services/web/Sha256.h"
 #include "services/web/testing/LoopbackHttpsService.h"
@@ -351,6 +352,8 @@ TEST_F(EditorDownloadTest, TheInstallerArrivesWholeBehindItsWindowAndIsRevealedO
         const auto buttons = buttonsIn(*window);
         ASSERT_EQ(buttons.size(), 1u);
         EXPECT_EQ(buttons[0]->getButtonText(), "Cancel");
+        if (juce::String(route) == "/slow/")
+            editor_testing::saveScreenshot(window->createComponentSnapshot(window->getLocalBounds()));
         waitUntilDone();
         EXPECT_EQ(main->getDownloadWindow(), nullptr);
         const auto file = folder.getChildFile(installerName);
