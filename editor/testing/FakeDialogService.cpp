@@ -56,4 +56,9 @@ bool FakeDialogService::openFolder(const juce::File& folder)
     return openSucceeds;
 }
 
+void FakeDialogService::revealFile(const juce::File& file)
+{
+    revealed.push_back(file);
+}
+
 } // namespace editor_testing

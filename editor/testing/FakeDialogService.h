@@ -29,12 +29,14 @@ public:
     void chooseFiles(const FileRequest& request, FileReply reply) override;
     bool openAddress(const juce::URL& address) override;
     bool openFolder(const juce::File& folder) override;
+    void revealFile(const juce::File& file) override;
 
     // The questions, in the order asked.
     std::vector<juce::MessageBoxOptions> messageBoxes;
     std::vector<FileRequest> fileChoosers;
     std::vector<juce::URL> addresses;
     std::vector<juce::File> folders;
+    std::vector<juce::File> revealed;
 
 private:
     std::deque<int> messageBoxReplies;

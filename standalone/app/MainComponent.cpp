@@ -89,6 +89,8 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
     openAudioDevice();
     if (startNewProject)
         controller->NewProject();
+    // The answer comes from a worker; the window is up long before.
+    checkForUpdate(true);
 
     setSize(960, 720);
     solutionTree = juce::ValueTree("HVSolution");
@@ -104,6 +106,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
 MainComponent::~MainComponent()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    shutDownHelp();
     config().setRecentFiles(recentFiles.getAllFilenames().joinIntoString("\n"));
     stopTimer(kFastForwardTimer);
     stopTimer(kRewindTimer);

@@ -12,6 +12,9 @@
 #include "services/catalogue/VoiceCatalog.h"
 #include "services/diagnostics/SentryWrapper.h"
 #include "standalone/app/EditorPanel.h"
+#include "standalone/app/InstallerDownload.h"
+#include "standalone/app/PreferenceComponent.h"
+#include "standalone/app/UpdateCheck.h"
 #include "standalone/app/UpdateService.h"
 #include "standalone/tracks/AudioController.h"
 #include "standalone/trackview/TrackPanel.h"
@@ -115,6 +118,32 @@ public:
     // --- Help, preferences and the update check (MainComponentHelp.cpp) ---
     // Message thread: one tick of the update download's progress (timer 3).
     void downloadTimerTick();
+    // Message thread. The four help actions: the two web documents open in the browser only when the
+    // site's address is https; the two windows are modal, launched without waiting.
+    void ViewManual();
+    void ViewTermsOfUse();
+    void ShowSystemInformation();
+    void ShowVersionInformation();
+    // Message thread: the help window launched last, null once it closed.
+    juce::DialogWindow* getHelpDialog() const { return helpDialog.getComponent(); }
+    // Message thread. A new PreferenceComponent in a dialog; while a dialog shows the previous one,
+    // that dialog is brought to the front instead.
+    void ShowPreferenceDialog();
+    PreferenceComponent* getPreferenceComponent() const { return preferenceComponent.get(); }
+    juce::DialogWindow* getPreferenceDialog() const { return preferenceDialog.getComponent(); }
+    // Message thread. Asks the update service on a worker; the answer's box appears when it arrives.
+    // A manual check while one runs shows that check's answer in the manual form.
+    void checkForUpdate(bool automatic);
+    bool isCheckingForUpdate() const { return checkRunning; }
+    // Message thread: stops a running download, then asks for the installer's address and downloads it.
+    void startEditorDownload();
+    // Message thread: the running download and its window, for the tests.
+    InstallerDownload* getEditorDownload() const { return editorDownload.get(); }
+    juce::AlertWindow* getDownloadWindow() const { return downloadWindow.getComponent(); }
+    // Message thread: where the installer goes, and the transfer's options (tests trust their own
+    // certificate and lower the cap).
+    void setDownloadFolder(const juce::File& folder) { downloadFolder = folder; }
+    void setDownloadOptions(const HttpsTransferOptions& options) { downloadOptions = options; }
     // --- end of help ---
 
 private:
@@ -168,6 +197,33 @@ private:
     juce::ValueTree lastEditorState{"LastEditorState"};
     std::shared_ptr<juce::TooltipWindow> tooltipWindow;
     juce::RecentlyOpenedFilesList recentFiles;
+
+    // --- Help, preferences and the update check (MainComponentHelp.cpp) ---
+    DialogService& helpDialogs() const;
+    void showUpdateAnswer(const std::optional<juce::String>& latest, bool automatic);
+    void installerAddressArrived(const std::optional<InstallerAddress>& installer, int generation);
+    void stopEditorDownload();
+    void finishDownloadWindow();
+    // The destructor's part: no window, timer or thread of these outlives the component.
+    void shutDownHelp();
+    juce::Component::SafePointer<juce::DialogWindow> helpDialog;
+    std::unique_ptr<PreferenceComponent> preferenceComponent;
+    juce::Component::SafePointer<juce::DialogWindow> preferenceDialog;
+    UnconfiguredUpdateService unconfiguredUpdates;
+    std::unique_ptr<UpdateWorker> updateWorker;
+    bool checkRunning = false;
+    bool checkAnswersManually = false;
+    juce::String latestVersion;
+    juce::File downloadFolder;
+    HttpsTransferOptions downloadOptions;
+    std::unique_ptr<InstallerDownload> editorDownload;
+    // Counts the downloads started, so that an address that arrives for a replaced one is dropped.
+    int downloadGeneration = 0;
+    juce::Component::SafePointer<juce::AlertWindow> downloadWindow;
+    double downloadProgress = 0.0;
+    // Calls downloadTimerTick every 150 ms while a download runs.
+    std::unique_ptr<juce::Timer> downloadTicker;
+    // --- end of help ---
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

@@ -66,3 +66,12 @@ bool ScriptedDialogService::openFolder(const juce::File&)
 {
     return false;
 }
+
+void ScriptedDialogService::revealFile(const juce::File& file)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    juce::DynamicObject::Ptr question = new juce::DynamicObject();
+    question->setProperty("kind", "reveal");
+    question->setProperty("file", file.getFullPathName());
+    record(question, true);
+}

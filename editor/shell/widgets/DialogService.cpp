@@ -60,3 +60,8 @@ bool DesktopDialogService::openFolder(const juce::File& folder)
 {
     return folder.startAsProcess();
 }
+
+void DesktopDialogService::revealFile(const juce::File& file)
+{
+    file.revealToUser();
+}

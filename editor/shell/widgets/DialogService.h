@@ -36,6 +36,8 @@ public:
     virtual bool openAddress(const juce::URL& address) = 0;
     // Message thread. False when no file manager could be started.
     virtual bool openFolder(const juce::File& folder) = 0;
+    // Message thread. Shows `file` selected in the file manager; never opens or runs it.
+    virtual void revealFile(const juce::File& file) = 0;
 
     // Message thread. The installed service; the desktop's own one unless a Scope replaced it.
     static DialogService& get();
@@ -69,6 +71,7 @@ public:
     void chooseFiles(const FileRequest& request, FileReply reply) override;
     bool openAddress(const juce::URL& address) override;
     bool openFolder(const juce::File& folder) override;
+    void revealFile(const juce::File& file) override;
 
 private:
     // Open choosers live until their reply has run.

@@ -39,6 +39,7 @@ public:
         MainServices s;
         s.config = config.get();
         s.dialogs = &dialogs;
+        s.updates = updates;
         s.voicesFolder = InstalledVoicesFolder();
         s.addDeviceTypes = [this](juce::AudioDeviceManager& manager)
         {
@@ -77,6 +78,8 @@ public:
     DialogService::Scope dialogScope{dialogs};
     juce::ApplicationCommandManager commands;
     bool withTestDevice = false;
+    // The update service the program asks (none: the unconfigured one).
+    UpdateService* updates = nullptr;
     std::unique_ptr<MainWindow> window;
 };
 

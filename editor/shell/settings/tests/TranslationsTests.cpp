@@ -30,8 +30,8 @@ TEST_F(TranslationsTest, EnglishMapsEveryKeyOfTheListToItselfInOrder)
     EXPECT_EQ(english.getLanguageName(), "English");
     EXPECT_EQ(english.getCountryCodes(), juce::StringArray("en"));
     const auto& mappings = english.getMappings();
-    ASSERT_EQ(mappings.size(), 506);
-    ASSERT_EQ(Translations::keys().size(), 506);
+    ASSERT_EQ(mappings.size(), 507);
+    ASSERT_EQ(Translations::keys().size(), 507);
     for (int i = 0; i < mappings.size(); ++i)
     {
         EXPECT_EQ(mappings.getAllKeys()[i], Translations::keys()[i]) << i;
@@ -41,6 +41,7 @@ TEST_F(TranslationsTest, EnglishMapsEveryKeyOfTheListToItselfInOrder)
     EXPECT_EQ(Translations::keys()[299], "Menu");
     EXPECT_EQ(Translations::keys()[504], "Delete Measures");
     EXPECT_EQ(Translations::keys()[505], "Voice downloaded : ");
+    EXPECT_EQ(Translations::keys()[506], "Failed to download the update.");
 
     // Escapes become the line break and the quote; the key is found only in that form, and in its case.
     EXPECT_TRUE(mappings.containsKey(lineBreakKey));
@@ -163,8 +164,8 @@ struct Language
 };
 
 const Language languages[]{
-    {"ja", Translations::japaneseText, "Japanese", 506},
-    {"en", Translations::englishText, "English", 506},
+    {"ja", Translations::japaneseText, "Japanese", 507},
+    {"en", Translations::englishText, "English", 507},
     {"zh", Translations::chineseText, "简体中文", 300},
 };
 
