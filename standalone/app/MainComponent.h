@@ -221,8 +221,6 @@ private:
     int downloadGeneration = 0;
     juce::Component::SafePointer<juce::AlertWindow> downloadWindow;
     double downloadProgress = 0.0;
-    // Calls downloadTimerTick every 150 ms while a download runs.
-    std::unique_ptr<juce::Timer> downloadTicker;
     // --- end of help ---
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)

@@ -14,17 +14,6 @@
 namespace
 {
 constexpr int kDownloadTickMilliseconds = 150;
-
-class DownloadTicker final : public juce::Timer
-{
-public:
-    explicit DownloadTicker(MainComponent& owner_) : owner(owner_) {}
-    void timerCallback() override { owner.downloadTimerTick(); }
-
-private:
-    MainComponent& owner;
-};
-
 } // namespace
 
 DialogService& MainComponent::helpDialogs() const
@@ -191,9 +180,7 @@ void MainComponent::installerAddressArrived(const std::optional<InstallerAddress
                                     self->stopEditorDownload();
                                 }),
                             true);
-    if (downloadTicker == nullptr)
-        downloadTicker = std::make_unique<DownloadTicker>(*this);
-    downloadTicker->startTimer(kDownloadTickMilliseconds);
+    startTimer(kDownloadTimer, kDownloadTickMilliseconds);
 }
 
 void MainComponent::finishDownloadWindow()
@@ -205,8 +192,7 @@ void MainComponent::finishDownloadWindow()
 
 void MainComponent::stopEditorDownload()
 {
-    if (downloadTicker != nullptr)
-        downloadTicker->stopTimer();
+    stopTimer(kDownloadTimer);
     finishDownloadWindow();
     // The download's destructor stops it and removes its temporary file.
     editorDownload.reset();
@@ -217,8 +203,7 @@ void MainComponent::downloadTimerTick()
     JUCE_ASSERT_MESSAGE_THREAD
     if (editorDownload == nullptr || editorDownload->isFinished())
     {
-        if (downloadTicker != nullptr)
-            downloadTicker->stopTimer();
+        stopTimer(kDownloadTimer);
         finishDownloadWindow();
         if (const auto finished = std::move(editorDownload))
         {
@@ -238,7 +223,7 @@ void MainComponent::shutDownHelp()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     ++downloadGeneration;
-    downloadTicker.reset();
+    stopTimer(kDownloadTimer);
     delete downloadWindow.getComponent();
     delete helpDialog.getComponent();
     delete preferenceDialog.getComponent();
