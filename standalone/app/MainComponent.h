@@ -11,6 +11,7 @@
 #include "editor/shell/widgets/StatusBarContainer.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "services/diagnostics/SentryWrapper.h"
+#include "standalone/app/ControlPanel.h"
 #include "standalone/app/EditorPanel.h"
 #include "standalone/app/UpdateService.h"
 #include "standalone/tracks/AudioController.h"
@@ -115,6 +116,11 @@ public:
     void downloadTimerTick();
     // --- end of help ---
 
+    // --- Control panel (ControlPanel.cpp) ---
+    // Message thread. Null only after destruction began.
+    ControlPanel* getControlPanel() { return controlPanel ? &*controlPanel : nullptr; }
+    // --- end of control panel ---
+
 private:
     // --- Own commands and timers (MainComponentCommands.cpp) ---
     // Message thread. Every command but the project ones.
@@ -149,6 +155,10 @@ private:
     juce::ValueTree lastEditorState{"LastEditorState"};
     std::shared_ptr<juce::TooltipWindow> tooltipWindow;
     juce::RecentlyOpenedFilesList recentFiles;
+
+    // Control panel: after the controller it drives, so it goes first; the destructor body removes it
+    // before the controller all the same.
+    std::optional<ControlPanel> controlPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };
