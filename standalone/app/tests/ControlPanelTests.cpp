@@ -4,6 +4,7 @@
 #include "AppStage.h"
 
 #include "editor/shell/NewsComponent.h"
+#include "editor/shell/widgets/Artwork.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Screenshots.h"
 #include "standalone/app/ControlPanel.h"
@@ -531,5 +532,68 @@ TEST(News, APanelDestroyedBeforeTheAnswerIsNotTouched)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         stage.reset();
         EXPECT_TRUE(editor_testing::pumpPosted());
+    }
+}
+
+TEST(Icons, TheArtworkHasItsShapesWhereTheButtonsExpectThem)
+{
+    // Points in view-box units, drawn at 2 pixels a unit (4 for the small undo and redo arrows). The
+    // drawable keeps the view box's own coordinates (the button fits its bounds), so the loop's centre
+    // is its origin.
+    struct Point
+    {
+        float x, y;
+        bool white;
+    };
+    struct Case
+    {
+        const char* file;
+        juce::Point<float> size; // the drawing's width and height
+        float scale;
+        juce::Point<float> origin; // the view box's top left
+        std::vector<Point> points;
+    };
+    const Case cases[]{
+        {"TransportPlay.svg",
+         {100, 100},
+         2.0f,
+         {0, 0},
+         {{5, 50, true}, {90, 50, true}, {90, 10, false}, {50, 10, false}}},
+        {"TransportStop.svg",
+         {100, 100},
+         2.0f,
+         {0, 0},
+         {{50, 50, true}, {12, 88, true}, {5, 5, false}, {95, 50, false}}},
+        {"TransportToStart.svg",
+         {100, 100},
+         2.0f,
+         {0, 0},
+         {{5, 2, true}, {5, 98, true}, {50, 50, true}, {95, 50, true}, {50, 10, false}}},
+        {"TransportLoop.svg",
+         {200, 200},
+         1.0f,
+         {-100, -100},
+         {{0, -75, true}, {0, 75, true}, {53, 53, true}, {0, 0, false}, {-90, -90, false}}},
+        {"EditUndo.svg", {24.7f, 23.6f}, 4.0f, {0, 0}, {{2.5f, 8, true}, {18, 8, true}, {22.5f, 8, false}}},
+        {"EditRedo.svg", {24.7f, 23.6f}, 4.0f, {0, 0}, {{22.2f, 8, true}, {6.7f, 8, true}, {2.2f, 8, false}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        auto icon = Artwork::createDrawable(c.file);
+        ASSERT_NE(icon, nullptr);
+        const auto width = juce::roundToInt(c.size.x * c.scale), height = juce::roundToInt(c.size.y * c.scale);
+        juce::Image image(juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics g(image);
+            icon->draw(g, 1.0f, juce::AffineTransform::translation(-c.origin).scaled(c.scale));
+        }
+        for (const auto& p : c.points)
+        {
+            SCOPED_TRACE(juce::String(p.x) + ", " + juce::String(p.y));
+            const auto pixel = image.getPixelAt(juce::roundToInt((p.x - c.origin.x) * c.scale),
+                                                juce::roundToInt((p.y - c.origin.y) * c.scale));
+            EXPECT_EQ(pixel.getARGB(), p.white ? 0xffffffffu : 0u);
+        }
     }
 }
