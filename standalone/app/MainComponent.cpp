@@ -66,6 +66,8 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     ApplyDisplayLanguage(config().getDisplayLanguage());
 
+    controlPanel.emplace(*controller, commandManager, config());
+    addAndMakeVisible(*controlPanel);
     trackPanel.emplace(*controller, *controller, commandManager, catalog->getSpeakers(), services.downloads);
     addAndMakeVisible(*trackPanel);
     editorPanel.emplace();
@@ -131,6 +133,7 @@ MainComponent::~MainComponent()
     shutdownAudio();
 
     // No panel may outlive the controller it draws.
+    controlPanel.reset();
     editorPanel.reset();
     trackPanel.reset();
     statusBar.reset();
@@ -196,7 +199,13 @@ void MainComponent::resized()
     const int h = getHeight();
     int y = 0;
     int available = h;
-    // The control panel (top, min(h, 40)) comes with its own issue.
+    if (controlPanel)
+    {
+        const int panelHeight = juce::jmin(h, 40);
+        controlPanel->setBounds(0, 0, w, panelHeight);
+        y = panelHeight;
+        available = h - panelHeight;
+    }
     if (statusBar)
     {
         const int barHeight = juce::jmin(available, static_cast<int>(juce::Font(15.0f).getHeight() * 1.5f));
@@ -273,20 +282,24 @@ void MainComponent::getNextAudioBlock(const juce::AudioSourceChannelInfo& buffer
 void MainComponent::PlayPositionChanged(Seconds position)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    if (controlPanel)
+        controlPanel->setTime(position.value);
     if (trackPanel)
         trackPanel->setPlayPosition(position.value);
 }
 
-void MainComponent::LoopStateChanged(bool)
+void MainComponent::LoopStateChanged(bool looping)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    // Shown by the control panel, which comes with its own issue.
+    if (controlPanel)
+        controlPanel->setLoopState(looping);
 }
 
-void MainComponent::PlayStateChanged(bool)
+void MainComponent::PlayStateChanged(bool playing)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    // Shown by the control panel, which comes with its own issue.
+    if (controlPanel)
+        controlPanel->setPlayingState(playing);
 }
 
 void MainComponent::showSelectedTrackEditor()
@@ -326,6 +339,9 @@ void MainComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
         else if (source == controller.get())
             trackPanel->refreshTracks(false);
     }
+    // Undo and redo buttons and menu items follow the history.
+    if (source == &controller->GetUndoManager() && commandManager != nullptr)
+        commandManager->commandStatusChanged();
     repaint();
 }
 

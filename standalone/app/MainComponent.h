@@ -11,6 +11,7 @@
 #include "editor/shell/widgets/StatusBarContainer.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "services/diagnostics/SentryWrapper.h"
+#include "standalone/app/ControlPanel.h"
 #include "standalone/app/EditorPanel.h"
 #include "standalone/app/InstallerDownload.h"
 #include "standalone/app/PreferenceComponent.h"
@@ -146,6 +147,11 @@ public:
     void setDownloadOptions(const HttpsTransferOptions& options) { downloadOptions = options; }
     // --- end of help ---
 
+    // --- Control panel (ControlPanel.cpp) ---
+    // Message thread. Null only after destruction began.
+    ControlPanel* getControlPanel() { return controlPanel ? &*controlPanel : nullptr; }
+    // --- end of control panel ---
+
 private:
     // --- Own commands and timers (MainComponentCommands.cpp) ---
 public:
@@ -222,6 +228,9 @@ private:
     juce::Component::SafePointer<juce::AlertWindow> downloadWindow;
     double downloadProgress = 0.0;
     // --- end of help ---
+    // Control panel: after the controller it drives, so it goes first; the destructor body removes it
+    // before the controller all the same.
+    std::optional<ControlPanel> controlPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The built-in translations of the user interface, keyed by the English text. Three texts in JUCE's
 // LocalisedStrings format are compiled into the program: Japanese, English and Simplified Chinese. The
-// English text maps every key of translations/keys.txt (507 keys, one a line, written as inside the
+// English text maps every key of translations/keys.txt (one key a line, written as inside the
 // quotes of the format) to itself and is generated from that list; the other two hold the header lines
 // and whatever entries exist for their language, so a key without one shows its English text.
 //
