@@ -22,8 +22,8 @@ constexpr uint64_t kMinimumRing = 1024;
 // A frame whose band delays change more often than this goes band by band for its remaining
 // samples: summing the combined filter again costs as much as one sample band by band.
 constexpr int kMostCombinedRebuilds = 16;
-// Steps a band's tanh may take by the addition theorem before a full tanh bounds their rounding
-// again (each step adds a few units in the last place).
+// Steps a band's weight may take by products before a fresh exp bounds their rounding again (each
+// step adds a unit or so in the last place).
 constexpr int kLongestSigmoidChain = 64;
 // From this many bands of one delay on, their sum goes through the sines of the band edges, whose
 // cost does not grow with the bands (about that of four bands tap by tap).
@@ -59,7 +59,7 @@ MixedExcitation::MixedExcitation(int randomAlgorithm, bool soft, double longestP
       noise_(MakeGenerator(randomAlgorithm)), preparedSums_(ring_.size() + kBandConvolutionSlack, 0.0)
 {
     sigmoidArguments_.fill(std::numeric_limits<double>::quiet_NaN());
-    sigmoidChain_.fill(-1);
+    ComputeClampedWeights();
     // Every shape of frame the stage can hand over fits without reallocation.
     bandValues_.reserve(64);
     bandIncrements_.reserve(64);
@@ -82,14 +82,14 @@ void MixedExcitation::SetBandThresholds(const std::vector<double>& thresholds)
 {
     std::copy_n(thresholds.begin(), std::min<size_t>(thresholds.size(), kBands), thresholds_.begin());
     amountsReady_ = false;
-    sigmoidChain_.fill(-1);
+    ComputeClampedWeights();
 }
 
 void MixedExcitation::SetBandSigmoidGains(const std::vector<double>& gains)
 {
     std::copy_n(gains.begin(), std::min<size_t>(gains.size(), kBands), sigmoidGains_.begin());
     amountsReady_ = false;
-    sigmoidChain_.fill(-1);
+    ComputeClampedWeights();
 }
 
 void MixedExcitation::StartFrame(double pitchPeriod, const double* bandValues, uint64_t bandCount, uint64_t frameLength)
@@ -127,17 +127,7 @@ void MixedExcitation::StartFrame(double pitchPeriod, const double* bandValues, u
     amountsReady_ = false;
     delaysReady_ = false;
     combinedRebuilds_ = 0;
-    // The frame's sigmoid steps: a tanh per band and frame rather than per sample.
-    for (uint64_t i = 0; i < kBands; ++i)
-    {
-        sigmoidChain_[i] = -1;
-        sigmoidSteps_[i] = 0.0;
-        if (soft_ && i < bandCount && bandIncrements_[i] != 0.0)
-        {
-            sigmoidSteps_[i] = 0.5 * sigmoidGains_[i] * bandIncrements_[i];
-            sigmoidStepTanhs_[i] = std::tanh(sigmoidSteps_[i]);
-        }
-    }
+    glideChain_ = -1;
 }
 
 double MixedExcitation::GetExcitation()
@@ -182,6 +172,7 @@ double MixedExcitation::TakeRingSample()
 
 void MixedExcitation::AdvanceBandValues()
 {
+    ++bandStep_;
     for (size_t k = 0; k < bandValues_.size(); ++k)
     {
         bandValues_[k] += bandIncrements_[k];
@@ -357,77 +348,79 @@ double MixedExcitation::BandWeight(uint64_t band, double value)
     const double argument = 0.5 * sigmoidGains_[band] * (c - thresholds_[band]);
     if (argument != sigmoidArguments_[band])
     {
-        const double step = sigmoidSteps_[band];
-        const double moved = argument - sigmoidArguments_[band];
-        int& chain = sigmoidChain_[band];
-        double t;
-        // The argument moved by the frame's step up to its rounding: tanh(a + d) from tanh(a) and
-        // tanh(d), with tanh(d) corrected to first order for the rounding of d. Anything else (the
-        // band leaving its clamp, a new frame, a long chain) takes a full tanh.
-        if (chain >= 0 && chain < kLongestSigmoidChain && step != 0.0 &&
-            !referenceArithmetic.load(std::memory_order_relaxed) && std::fabs(moved - step) <= 1e-6 * std::fabs(step))
-        {
-            const double s = sigmoidStepTanhs_[band];
-            const double tanhMoved = s + (moved - step) * (1.0 - s * s);
-            const double previous = sigmoidTanhs_[band];
-            t = (previous + tanhMoved) / (1.0 + previous * tanhMoved);
-            ++chain;
-        }
-        else
-        {
-            t = std::tanh(argument);
-            chain = 0;
-        }
         sigmoidArguments_[band] = argument;
-        sigmoidTanhs_[band] = t;
-        sigmoidWeights_[band] = 0.5 * t + 0.5;
+        sigmoidWeights_[band] = 0.5 * std::tanh(argument) + 0.5;
     }
     return sigmoidWeights_[band];
 }
 
 void MixedExcitation::BandWeights(const double* bandValues, double* weights)
 {
-    // Every band's step by the addition theorem first, in one pass without branches that the
-    // compiler can vectorise (wasted where a band takes a full tanh or holds still); then per band
-    // the same choice as BandWeight.
-    std::array<double, kBands> arguments;
-    std::array<double, kBands> chained;
-    for (uint64_t i = 0; i < kBands; ++i)
+    if (referenceArithmetic.load(std::memory_order_relaxed))
     {
-        const double c = std::clamp(bandValues[i], 0.0, 1.0);
-        const double argument = 0.5 * sigmoidGains_[i] * (c - thresholds_[i]);
-        const double s = sigmoidStepTanhs_[i];
-        const double tanhMoved = s + ((argument - sigmoidArguments_[i]) - sigmoidSteps_[i]) * (1.0 - s * s);
-        const double previous = sigmoidTanhs_[i];
-        arguments[i] = argument;
-        chained[i] = (previous + tanhMoved) / (1.0 + previous * tanhMoved);
+        ReferenceBandWeights(bandValues, weights);
+        return;
     }
-    const bool reference = referenceArithmetic.load(std::memory_order_relaxed);
+    // The chain follows the band values step by step; a sample taken out of turn (after unvoiced
+    // ones, say) or a long chain starts it afresh.
+    if (glideChain_ < 0 || glideStep_ != bandStep_ || glideChain_ >= kLongestSigmoidChain)
+    {
+        glideInRange_ = StartWeightGlide(bandValues);
+    }
+    if (!glideInRange_)
+    {
+        ReferenceBandWeights(bandValues, weights);
+        ++glideChain_;
+        ++glideStep_;
+        return;
+    }
     for (uint64_t i = 0; i < kBands; ++i)
     {
-        const double argument = arguments[i];
-        if (argument != sigmoidArguments_[i])
-        {
-            const double step = sigmoidSteps_[i];
-            const double moved = argument - sigmoidArguments_[i];
-            int& chain = sigmoidChain_[i];
-            double t;
-            if (chain >= 0 && chain < kLongestSigmoidChain && step != 0.0 && !reference &&
-                std::fabs(moved - step) <= 1e-6 * std::fabs(step))
-            {
-                t = chained[i];
-                ++chain;
-            }
-            else
-            {
-                t = std::tanh(argument);
-                chain = 0;
-            }
-            sigmoidArguments_[i] = argument;
-            sigmoidTanhs_[i] = t;
-            sigmoidWeights_[i] = 0.5 * t + 0.5;
-        }
-        weights[i] = sigmoidWeights_[i];
+        const double v = bandValues[i];
+        const double gliding = 1.0 / (1.0 + glideExponentials_[i]);
+        weights[i] = v < 0.0 ? clampedLowWeights_[i] : (v > 1.0 ? clampedHighWeights_[i] : gliding);
+        glideExponentials_[i] *= glideFactors_[i];
+    }
+    ++glideChain_;
+    ++glideStep_;
+}
+
+bool MixedExcitation::StartWeightGlide(const double* bandValues)
+{
+    glideChain_ = 0;
+    glideStep_ = bandStep_;
+    // exp(-2 argument) = exp(-gain (value - threshold)) of the value unclamped: it is only read
+    // while the value lies in [0, 1], where the argument is the clamped one's. Exponents far out
+    // (large gains, values far beyond their clamp) could overflow within the chain.
+    constexpr double kLargestExponent = 600.0;
+    bool inRange = true;
+    for (uint64_t i = 0; i < kBands; ++i)
+    {
+        const double exponent = -sigmoidGains_[i] * (bandValues[i] - thresholds_[i]);
+        const double step = i < bandIncrements_.size() ? -sigmoidGains_[i] * bandIncrements_[i] : 0.0;
+        const double last = exponent + step * static_cast<double>(kLongestSigmoidChain);
+        inRange = inRange && std::fabs(exponent) < kLargestExponent && std::fabs(last) < kLargestExponent;
+        glideExponentials_[i] = std::exp(exponent);
+        glideFactors_[i] = std::exp(step);
+    }
+    return inRange;
+}
+
+void MixedExcitation::ComputeClampedWeights()
+{
+    for (uint64_t i = 0; i < kBands; ++i)
+    {
+        clampedLowWeights_[i] = 0.5 * std::tanh(0.5 * sigmoidGains_[i] * (0.0 - thresholds_[i])) + 0.5;
+        clampedHighWeights_[i] = 0.5 * std::tanh(0.5 * sigmoidGains_[i] * (1.0 - thresholds_[i])) + 0.5;
+    }
+    glideChain_ = -1;
+}
+
+void MixedExcitation::ReferenceBandWeights(const double* bandValues, double* weights)
+{
+    for (uint64_t i = 0; i < kBands; ++i)
+    {
+        weights[i] = BandWeight(i, bandValues[i]);
     }
 }
 
@@ -712,8 +705,7 @@ void MixedExcitation::Reset()
     bandWeightsHold_ = false;
     amountsReady_ = false;
     combinedValid_ = false;
-    sigmoidChain_.fill(-1);
-    sigmoidSteps_.fill(0.0);
+    glideChain_ = -1;
     noise_->Reset();
     noiseNext_ = noiseBlock_.size();
 }

@@ -104,12 +104,19 @@ private:
     void AddPreparedSamples(uint64_t count);
     // The ring's index `offset` samples ahead.
     uint64_t RingIndex(uint64_t offset) const;
-    // The sigmoid weight of the pulse in a band (soft mixing). Inside a frame a band's argument
-    // moves by the same step each sample, so its tanh follows from the one before by the addition
-    // theorem (one division instead of a tanh); each frame starts from a tanh of its own.
+    // The sigmoid weight of the pulse in a band (soft mixing).
     double BandWeight(uint64_t band, double value);
-    // BandWeight of every band at once, the same weights.
+    // BandWeight of every band at once, to within rounding: inside a frame each band's argument
+    // glides linearly, so exp(-2 argument), and with it the weight 1 / (1 + exp(-2 argument)),
+    // follows from the sample before by one product (a fresh exp per band every 64 samples).
     void BandWeights(const double* bandValues, double* weights);
+    // The weights of the reference arithmetic: a tanh wherever a band's argument moved.
+    void ReferenceBandWeights(const double* bandValues, double* weights);
+    // Starts the products of BandWeights from the current band values; false where an exponent
+    // could leave the range of doubles within the chain (those samples take full tanhs).
+    bool StartWeightGlide(const double* bandValues);
+    // The weights of the clamped ends of each band, for its thresholds and gains.
+    void ComputeClampedWeights();
 
     bool soft_;
     std::array<double, 11> thresholds_ = {0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.9, 0.9, 0.9, 0.9, 0.9};
@@ -117,13 +124,17 @@ private:
     // The last sigmoid argument of each band and its weight (NaN: none yet).
     std::array<double, 11> sigmoidArguments_;
     std::array<double, 11> sigmoidWeights_ = {};
-    // Per band: the tanh of the last argument, the frame's step of the argument and its tanh, and
-    // how many steps in a row the addition theorem has taken since the last full tanh (-1: the next
-    // weight takes a full tanh).
-    std::array<double, 11> sigmoidTanhs_ = {};
-    std::array<double, 11> sigmoidSteps_ = {};
-    std::array<double, 11> sigmoidStepTanhs_ = {};
-    std::array<int, 11> sigmoidChain_ = {};
+    // BandWeights' chain: exp(-2 argument) of the band values at step glideStep_ (counted by
+    // AdvanceBandValues), its factor per step, how many products it has taken (-1: none started);
+    // the weights at band values 0 and 1.
+    std::array<double, 11> glideExponentials_ = {};
+    std::array<double, 11> glideFactors_ = {};
+    uint64_t glideStep_ = 0;
+    uint64_t bandStep_ = 0;
+    int glideChain_ = -1;
+    bool glideInRange_ = false;
+    std::array<double, 11> clampedLowWeights_ = {};
+    std::array<double, 11> clampedHighWeights_ = {};
     PulseTrain pulses_;
     std::vector<double> bandValues_;
     std::vector<double> bandIncrements_;

@@ -12,6 +12,7 @@
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/HVSinger.h"
 #include "engine/voice/HVSynthCondition.h"
+#include "engine/voice/SavingNotifiers.h"
 #include "engine/voice/base/HVAnalyzedScore.h"
 #include "engine/voice/base/HVAnalyzer.h"
 #include "engine/voice/base/HVScore.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -458,23 +460,102 @@ private:
     int shown_ = -1;
 };
 
-// How long the voice still sounds after `from`, up to kMaxRelease.
-double MeasureRelease(hvsinger2::HVSinger& singer, double from, double total, uint64_t rate)
+// The first sample of a run that begins at `seconds`, as the engine counts it.
+uint64_t SampleAt(uint64_t rate, double seconds)
 {
-    const double until = std::min(total, from + kMaxRelease);
-    if (until <= from)
-        return 0.0;
-    std::vector<double> tail;
-    hvsinger2::HVSynthCondition condition;
-    condition.SetBeginTime(from);
-    condition.SetEndTime(until);
-    condition.SetWaveformBuffer(&tail);
-    if (singer.Synthesize(condition, false) != 0)
-        throw Failure("rendering failed at the end of the song");
-    size_t last = tail.size();
+    return static_cast<uint64_t>(static_cast<double>(rate) * seconds + 0.5);
+}
+
+// Hands a run's samples to the engine's WAV writer as they come, but for those from sample `held`
+// on (the last note's end), which it keeps until the run has ended and the release is known; shows
+// the progress. A failure to write ends the run.
+class Recorder : public hvsinger2::IHVNotifier
+{
+public:
+    Recorder(const std::string& output, uint64_t held, Progress& progress)
+        : saving_(output), held_(held), progress_(progress)
+    {
+    }
+
+    void NotifyBegin(uint64_t samplingFrequency) override
+    {
+        progress_.NotifyBegin(samplingFrequency);
+        written_ = 0;
+        tail_.clear();
+        failed_ = !Guard([&] { saving_.NotifyBegin(samplingFrequency); });
+    }
+
+    uint64_t NotifySamples(const std::vector<double>& samples) override
+    {
+        const uint64_t next = progress_.NotifySamples(samples);
+        if (failed_)
+            return 0;
+        const size_t now =
+            written_ < held_ ? static_cast<size_t>(std::min<uint64_t>(held_ - written_, samples.size())) : 0;
+        if (now > 0)
+        {
+            block_.assign(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(now));
+            failed_ = !Guard([&] { saving_.NotifySamples(block_); });
+            written_ += now;
+        }
+        tail_.insert(tail_.end(), samples.begin() + static_cast<std::ptrdiff_t>(now), samples.end());
+        return failed_ ? 0 : next;
+    }
+
+    void NotifyEnd(int64_t result) override { progress_.NotifyEnd(result); }
+
+    // The samples kept from `held` on.
+    const std::vector<double>& Tail() const { return tail_; }
+    uint64_t Written() const { return written_; }
+
+    // Writes the first `count` kept samples and completes the file; false when it could not be.
+    bool Finish(size_t count)
+    {
+        if (failed_)
+            return false;
+        tail_.resize(std::min(count, tail_.size()));
+        return Guard(
+            [&]
+            {
+                if (!tail_.empty())
+                    saving_.NotifySamples(tail_);
+                if (!saving_.Complete(hvsinger2::StatusCode()))
+                    throw Failure("incomplete");
+            });
+    }
+
+private:
+    template <typename F>
+    static bool Guard(F&& f)
+    {
+        try
+        {
+            f();
+            return true;
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+    }
+
+    hvsinger2::SavingNotifier saving_;
+    uint64_t held_;
+    Progress& progress_;
+    uint64_t written_ = 0;
+    bool failed_ = false;
+    std::vector<double> block_;
+    std::vector<double> tail_;
+};
+
+// How long the voice still sounds in `tail` (the samples from the last note's end on), up to
+// `longest` samples, in samples.
+size_t MeasureRelease(const std::vector<double>& tail, size_t longest)
+{
+    size_t last = std::min(longest, tail.size());
     while (last > 0 && std::abs(tail[last - 1]) < kSilence)
         --last;
-    return static_cast<double>(last) / static_cast<double>(rate);
+    return last;
 }
 
 void Render(const Options& options)
@@ -600,27 +681,50 @@ void Render(const Options& options)
     if (singer.SetScore(analyzed) != 0)
         throw Failure("the voice cannot sing the song " + options.song);
 
+    // One run sings the song and the release after its last note; the file ends where the release
+    // falls silent. A run of its own for the release would sing the whole song twice, since the
+    // engine reaches a time by singing what comes before it.
     double begin = 0.0;
-    double end = timeline.total;
+    double until = timeline.total;
     if (!options.keepLeadIn)
     {
         begin = timeline.songBegin;
-        end = std::max(timeline.songEnd,
-                       timeline.lastNoteEnd +
-                           MeasureRelease(singer, timeline.lastNoteEnd, timeline.total, options.samplingFrequency));
-        end = std::min(end, timeline.total);
+        until = std::min(std::max(timeline.songEnd, timeline.lastNoteEnd + kMaxRelease), timeline.total);
     }
+    const uint64_t rate = options.samplingFrequency;
+    const uint64_t first = SampleAt(rate, begin);
+    const auto since = [&](double seconds)
+    {
+        const uint64_t at = SampleAt(rate, seconds);
+        return at - std::min(first, at);
+    };
+    const uint64_t held = options.keepLeadIn ? std::numeric_limits<uint64_t>::max() : since(timeline.lastNoteEnd);
 
-    Progress progress(end - begin);
+    Progress progress(until - begin);
+    Recorder recorder(options.output, held, progress);
     hvsinger2::HVSynthCondition condition;
     condition.SetBeginTime(begin);
-    condition.SetEndTime(end);
-    condition.SetSavingFile(options.output, 0);
-    condition.SetNotifier(&progress);
+    condition.SetEndTime(until);
+    condition.SetNotifier(&recorder);
     const int64_t result = singer.Synthesize(condition, false);
     if (result != 0)
         throw Failure("rendering failed (engine result " + std::to_string(result) + "); " + options.output +
                       " was not written");
+    double end = until;
+    size_t kept = recorder.Tail().size();
+    if (!options.keepLeadIn)
+    {
+        const double releaseEnd = std::min(timeline.total, timeline.lastNoteEnd + kMaxRelease);
+        const size_t release =
+            releaseEnd <= timeline.lastNoteEnd ? 0 : MeasureRelease(recorder.Tail(), since(releaseEnd) - held);
+        end = std::min(
+            std::max(timeline.songEnd, timeline.lastNoteEnd + static_cast<double>(release) / static_cast<double>(rate)),
+            timeline.total);
+        const uint64_t total = since(end);
+        kept = static_cast<size_t>(total - std::min(total, recorder.Written()));
+    }
+    if (!recorder.Finish(kept))
+        throw Failure("cannot write " + options.output + ": the file could not be completed");
     if (unsungNotes > 0)
         std::fprintf(stderr, "voxtrel-render: wrote %s (%s): %s sung, %llu not sung (%s)\n", options.output.c_str(),
                      Seconds(end - begin).c_str(), Notes(sungNotes).c_str(),

@@ -468,6 +468,35 @@ TEST(MixedExcitation, HeldBandsGiveTheReferenceSamplesWhileThePitchGlidesAcrossD
     }
 }
 
+TEST(MixedExcitation, SteepSigmoidsGiveTheReferenceSamples)
+{
+    // Gains so steep that exp(-2 argument) of a gliding band leaves the range of doubles within a
+    // frame, and band values that glide out of [0, 1] and back in over the frames.
+    MixedExcitation ours(0, true);
+    test::ReferenceMixedExcitation reference(0, true);
+    const std::vector<double> gains = {4000, 14, 900, 14, 14, 14, 14, 14, 14, 14, 2000};
+    ours.SetBandSigmoidGains(gains);
+    reference.SetBandSigmoidGains(gains);
+    std::vector<double> bands(22, 0.0);
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        for (size_t i = 0; i < 11; ++i)
+            bands[i] = 0.5 + 0.7 * std::sin(0.3 * frame + static_cast<double>(i));
+        ours.StartFrame(200.0, bands.data(), bands.size(), kFrame);
+        reference.StartFrame(200.0, bands.data(), bands.size(), kFrame);
+        std::vector<double> samples(kFrame);
+        ours.GetExcitations(samples.data(), kFrame);
+        for (uint64_t n = 0; n < kFrame; ++n)
+        {
+            const double expected = reference.GetExcitation();
+            ASSERT_LE(std::fabs(samples[n] - expected), 1e-9 * std::max(1.0, std::fabs(expected)))
+                << "frame " << frame << " sample " << n;
+        }
+        ours.FinishFrame(200.0);
+        reference.FinishFrame(200.0);
+    }
+}
+
 TEST(FastMixedExcitation, SplitsAtAnEighthOfTheRateByTwoBandValues)
 {
     const std::vector<double> periods = {80.0, 80.0};
