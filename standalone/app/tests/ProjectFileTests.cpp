@@ -606,6 +606,10 @@ TEST(ProjectFiles, NamesTitlesAndTheRecentList)
     settle(stage);
     auto& main = stage.main();
     EXPECT_EQ(title(stage), "(New Project) - Voxtrel");
+    // The view voxtrel-solution writes is the one a new project has, value for value.
+    const auto view = main.CreateSolutionTree().getChildWithName("GUIStatus");
+    EXPECT_TRUE(SolutionFile::Encode(view) == SolutionFile::Encode(SolutionFile::DefaultGUIStatus()))
+        << view.toXmlString();
 
     const auto x = stage.root.getChildFile("x");
     ASSERT_TRUE(saveAs(stage, x));
