@@ -177,6 +177,7 @@ TEST(ProjectFiles, ASolutionWrittenReadAndWrittenAgainIsTheSameFile)
     stage.open(first.getFullPathName());
     settle(stage);
     auto& reopened = stage.controller();
+    EXPECT_EQ(stage.main().getMergeDialog(), nullptr) << "song tracks that agree asked whose marks to take";
     EXPECT_EQ(title(stage), "first - Voxtrel");
     EXPECT_FALSE(reopened.GetUndoManager().canUndo());
     EXPECT_FALSE(stage.main().HasUnsavedChanges());
@@ -548,6 +549,7 @@ TEST(ProjectFiles, OneQuestionAtATime)
     EXPECT_EQ(asked.size(), 1) << asked.joinIntoString("\n");
     EXPECT_EQ(wentOn, 0);
     EXPECT_FALSE(stage.main().isProjectQuestionOpen());
+    stage.close();
 }
 
 // Files from this version, an older one or none open without a word; a newer one (or an empty
