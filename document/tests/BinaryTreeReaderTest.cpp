@@ -96,8 +96,11 @@ TEST(BinaryTreeReader, ReadsWhatWriteToStreamWritesAsJuceDoes)
         // Byte equality, not isEquivalentTo: NaN never equals itself.
         EXPECT_EQ(TreeBytes(read), bytes) << tree.getType().toString();
         EXPECT_EQ(TreeBytes(juce::ValueTree::readFromData(bytes.data(), bytes.size())), bytes);
-        // Bytes after the tree are not part of it.
-        EXPECT_EQ(TreeBytes(Read(bytes + "trailing")), bytes);
+        // Bytes after the tree are not part of it, and the reader says where the tree ended.
+        const std::string longer = bytes + "trailing";
+        size_t used = 0;
+        EXPECT_EQ(TreeBytes(readBinaryTree(longer.data(), longer.size(), &used)), bytes);
+        EXPECT_EQ(used, bytes.size());
     }
     const juce::ValueTree state = Read(TreeBytes(TrackState()));
     EXPECT_EQ(state.getChildWithName("VoiceInformation")["CharacterName"].toString(), juce::String::fromUTF8("さくら"));
@@ -118,7 +121,11 @@ TEST(BinaryTreeReader, EveryCutOfATreeIsRefused)
 {
     const std::string bytes = TreeBytes(TrackState(false));
     for (size_t size = 0; size < bytes.size(); ++size)
-        ASSERT_FALSE(readBinaryTree(bytes.data(), size).isValid()) << size << " of " << bytes.size();
+    {
+        size_t used = 1;
+        ASSERT_FALSE(readBinaryTree(bytes.data(), size, &used).isValid()) << size << " of " << bytes.size();
+        ASSERT_EQ(used, 0u) << size;
+    }
     EXPECT_FALSE(readBinaryTree(nullptr, 0).isValid());
 }
 

@@ -4,6 +4,7 @@
 
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/settings/Translations.h"
+#include "editor/shell/widgets/DialogService.h"
 #include "standalone/songtrack/SingerEditor.h"
 
 namespace
@@ -95,9 +96,9 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
     checkForUpdate(true);
 
     setSize(960, 720);
-    solutionTree = juce::ValueTree("HVSolution");
-    savedMarker = 0;
     currentPath = {};
+    solutionTree = CreateSolutionTree();
+    markSaved();
 
     const auto lines = juce::StringArray::fromLines(config().getRecentFiles());
     for (int i = juce::jmin(lines.size(), kRecentFileCount) - 1; i >= 0; --i)
@@ -117,6 +118,11 @@ MainComponent::~MainComponent()
     {
         bool changed = false;
         editorPanel->showProcessorEditor(nullptr, changed);
+    }
+    if (auto* merge = mergeDialog.getComponent())
+    {
+        merge->exitModalState(0);
+        delete merge;
     }
 
     if (controller != nullptr)
@@ -220,6 +226,11 @@ void MainComponent::resized()
         if (editorPanel->getBottom() < bottom)
             editorPanel->setSize(w, bottom - editorPanel->getY());
     }
+}
+
+DialogService& MainComponent::dialogs() const
+{
+    return services.dialogs != nullptr ? *services.dialogs : DialogService::get();
 }
 
 void MainComponent::showStatusMessage(int level, const juce::String& text)

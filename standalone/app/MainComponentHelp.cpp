@@ -16,21 +16,16 @@ namespace
 constexpr int kDownloadTickMilliseconds = 150;
 } // namespace
 
-DialogService& MainComponent::helpDialogs() const
-{
-    return services.dialogs != nullptr ? *services.dialogs : DialogService::get();
-}
-
 void MainComponent::ViewManual()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    HelpActions::viewManual(config(), helpDialogs());
+    HelpActions::viewManual(config(), dialogs());
 }
 
 void MainComponent::ViewTermsOfUse()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    HelpActions::viewTermsOfUse(config(), helpDialogs());
+    HelpActions::viewTermsOfUse(config(), dialogs());
 }
 
 void MainComponent::ShowVersionInformation()
@@ -106,8 +101,8 @@ void MainComponent::showUpdateAnswer(const std::optional<juce::String>& latest, 
                        .withAssociatedComponent(this);
     if (answer == UpdateAnswer::upToDate)
     {
-        helpDialogs().showMessageBox(
-            options.withMessage(TRANS("This application is up to date.")).withButton(TRANS("OK")), {});
+        dialogs().showMessageBox(options.withMessage(TRANS("This application is up to date.")).withButton(TRANS("OK")),
+                                 {});
         return;
     }
     options = options
@@ -118,7 +113,7 @@ void MainComponent::showUpdateAnswer(const std::optional<juce::String>& latest, 
     if (automaticForm)
         options = options.withButton(TRANS("Ignore"));
     // The box reports Yes as 1; with three buttons No as 2 and Ignore as 0, with two No as 0.
-    helpDialogs().showMessageBox(
+    dialogs().showMessageBox(
         options,
         [safe = juce::Component::SafePointer<MainComponent>(this), automaticForm, version = latestVersion](int button)
         {
@@ -208,7 +203,7 @@ void MainComponent::downloadTimerTick()
         if (const auto finished = std::move(editorDownload))
         {
             if (finished->getState() == InstallerDownload::State::complete)
-                helpDialogs().revealFile(finished->getTargetFile());
+                dialogs().revealFile(finished->getTargetFile());
             else if (finished->getState() == InstallerDownload::State::failed)
                 showStatusMessage(1, TRANS("Failed to download the update."));
         }
