@@ -159,7 +159,7 @@ void MainWindow::getAllCommands(juce::Array<juce::CommandID>& commands)
 
 void MainWindow::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& result)
 {
-    getCommandInfoFromTable(id, result);
+    getProgramCommandInfo(id, result);
     auto* main = getMainComponent();
     const auto setFlag = [&result](int flag, bool on)
     {

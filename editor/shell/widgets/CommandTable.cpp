@@ -183,6 +183,101 @@ bool getCommandInfoFromTable(juce::CommandID id, juce::ApplicationCommandInfo& i
     return fillCommandInfo(findCommand(id), id, info);
 }
 
+bool getProgramCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    if (!getCommandInfoFromTable(id, info))
+        return false;
+    using juce::KeyPress;
+    const auto keys = [&info](std::initializer_list<KeyPress> presses)
+    {
+        info.defaultKeypresses.clear();
+        for (const auto& press : presses)
+            info.defaultKeypresses.add(press);
+    };
+    if (findSongEditorCommand(id) != nullptr && info.categoryName.isEmpty())
+        info.categoryName = "Note";
+    switch (id)
+    {
+    case 4098:
+        keys({key(KeyPress::deleteKey), key(KeyPress::backspaceKey)});
+        break;
+    case 4099:
+        keys({key('x', ctrl)});
+        break;
+    case 4100:
+        keys({key('c', ctrl)});
+        break;
+    case 4101:
+        keys({key('v', ctrl)});
+        break;
+    case 4102:
+        keys({key('a', ctrl)});
+        break;
+    case 4103:
+        keys({key(KeyPress::escapeKey)});
+        break;
+    case 17:
+        keys({key(KeyPress::upKey)});
+        break;
+    case 18:
+        keys({key(KeyPress::downKey)});
+        break;
+    case 19:
+        keys({key(KeyPress::leftKey)});
+        break;
+    case 20:
+        keys({key(KeyPress::rightKey)});
+        break;
+    case 21:
+        keys({key(KeyPress::upKey, shift)});
+        break;
+    case 22:
+        keys({key(KeyPress::downKey, shift)});
+        break;
+    case 23:
+        keys({key(KeyPress::rightKey, shift)});
+        break;
+    case 24:
+        keys({key(KeyPress::leftKey, shift)});
+        break;
+    case 57:
+        keys({key(KeyPress::homeKey)});
+        break;
+    case 58:
+        keys({key(KeyPress::endKey)});
+        break;
+    case 59:
+        keys({key(KeyPress::homeKey, shift)});
+        break;
+    case 60:
+        keys({key(KeyPress::endKey, shift)});
+        break;
+    case 25:
+        keys({key(KeyPress::insertKey)});
+        break;
+    case 42:
+        keys({key('h')});
+        break;
+    case 43:
+        keys({key('g')});
+        break;
+    case 44:
+        keys({key('h', shift)});
+        break;
+    case 45:
+        keys({key('g', shift)});
+        break;
+    default:
+        break;
+    }
+    if (id >= 4098 && id <= 4103)
+    {
+        info.categoryName = "Track";
+        info.flags |= juce::ApplicationCommandInfo::hiddenFromKeyEditor;
+    }
+    return true;
+}
+
 void getAllSongEditorCommands(juce::Array<juce::CommandID>& ids)
 {
     for (const auto& command : SongEditorCommands())

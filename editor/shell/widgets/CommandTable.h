@@ -43,6 +43,10 @@ const std::vector<SongEditorCommand>& ProgramCommands();
 const SongEditorCommand* findCommand(juce::CommandID id);
 // As getSongEditorCommandInfo, over both tables.
 bool getCommandInfoFromTable(juce::CommandID id, juce::ApplicationCommandInfo& info);
+// As getCommandInfoFromTable, as the standalone program's window shows the rows: its track-list edits
+// (4098-4103) in the "Track" category with their keys and hidden from the key editor, the note moves,
+// selections, Insert Measure and the editor zooms with their keys, and the note commands in "Note".
+bool getProgramCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info);
 
 // For a command target's getAllCommands and getCommandInfo; the latter returns false for another id.
 void getAllSongEditorCommands(juce::Array<juce::CommandID>& ids);

@@ -129,13 +129,6 @@ std::vector<Row> expectedRows()
     return rows;
 }
 
-// Rows whose entry the song editors' table already had before the program's window: where their
-// category, keys or flags differ from the window's table, that table decides (reported, not forked).
-bool predatesTheWindow(juce::CommandID id)
-{
-    return findSongEditorCommand(id) != nullptr;
-}
-
 juce::String describe(const juce::Array<KeyPress>& keys)
 {
     juce::StringArray texts;
@@ -171,20 +164,15 @@ TEST(CommandTable, TheWindowRegistersTheWholeVocabularyInOrder)
     for (const auto id : ids)
         EXPECT_NE(stage.commands.getCommandForID(id), nullptr) << id;
 
-    juce::StringArray reported;
     for (const auto& row : rows)
     {
         const auto info = stage.info(row.id);
         EXPECT_EQ(info.shortName, juce::String(row.name)) << row.id;
         const bool same = info.categoryName == row.category && describe(info.defaultKeypresses) == describe(row.keys) &&
                           (info.flags & ~3) == row.flags;
-        if (!predatesTheWindow(row.id))
-            EXPECT_TRUE(same) << row.id << " " << row.name << ": category \"" << info.categoryName << "\", keys "
-                              << describe(info.defaultKeypresses) << ", flags " << info.flags;
-        else if (!same)
-            reported.add(juce::String(row.id));
+        EXPECT_TRUE(same) << row.id << " " << row.name << ": category \"" << info.categoryName << "\", keys "
+                          << describe(info.defaultKeypresses) << ", flags " << info.flags;
     }
-    RecordProperty("differing_shared_rows", reported.joinIntoString(" ").toStdString());
 }
 
 TEST(CommandTable, StateRulesFollowTheProjectAndTheShownEditor)
