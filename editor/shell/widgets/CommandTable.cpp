@@ -195,7 +195,7 @@ bool getProgramCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& inf
             info.defaultKeypresses.add(press);
     };
     if (findSongEditorCommand(id) != nullptr && info.categoryName.isEmpty())
-        info.categoryName = "Note";
+        info.categoryName = id >= 42 && id <= 45 ? "Panel" : "Note";
     switch (id)
     {
     case 4098:
