@@ -293,6 +293,9 @@ void registerSongEditorCommands(juce::ApplicationCommandManager& manager)
 {
     for (const auto& command : SongEditorCommands())
     {
+        // A host that registered its own row for an id (the program's window) keeps it.
+        if (manager.getCommandForID(command.id) != nullptr)
+            continue;
         juce::ApplicationCommandInfo info(command.id);
         getSongEditorCommandInfo(command.id, info);
         manager.registerCommand(info);

@@ -52,6 +52,6 @@ bool getProgramCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& inf
 void getAllSongEditorCommands(juce::Array<juce::CommandID>& ids);
 bool getSongEditorCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info);
 
-// Registers every entry with the manager (its default keys go into the manager's key mappings).
-// Registering again replaces the entries and adds none.
+// Registers every entry the manager does not know yet (its default keys go into the manager's key
+// mappings); an id the manager already has keeps its entry, so registering again adds nothing.
 void registerSongEditorCommands(juce::ApplicationCommandManager& manager);
