@@ -111,6 +111,7 @@ MainComponent::~MainComponent()
         bool changed = false;
         editorPanel->showProcessorEditor(nullptr, changed);
     }
+    endImportDialog();
 
     if (controller != nullptr)
     {
