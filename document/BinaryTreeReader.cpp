@@ -84,7 +84,7 @@ juce::String TextOf(const std::string& bytes)
 class Reader
 {
 public:
-    Reader(const uint8_t* bytes, size_t size) : next(bytes), end(bytes + size) {}
+    Reader(const uint8_t* bytes, size_t size) : start(bytes), next(bytes), end(bytes + size) {}
 
     juce::ValueTree readTree(int depth)
     {
@@ -127,6 +127,8 @@ public:
         }
         return tree;
     }
+
+    size_t consumed() const { return static_cast<size_t>(next - start); }
 
 private:
     size_t remaining() const { return static_cast<size_t>(end - next); }
@@ -310,6 +312,7 @@ private:
         }
     }
 
+    const uint8_t* const start;
     const uint8_t* next;
     const uint8_t* const end;
 
@@ -319,11 +322,17 @@ public:
 
 } // namespace
 
-juce::ValueTree readBinaryTree(const void* data, size_t size)
+juce::ValueTree readBinaryTree(const void* data, size_t size, size_t* used)
 {
+    if (used != nullptr)
+        *used = 0;
     if (data == nullptr || size == 0)
         return {};
     Reader reader(static_cast<const uint8_t*>(data), size);
     juce::ValueTree tree = reader.readTree(1);
-    return reader.failed ? juce::ValueTree() : tree;
+    if (reader.failed)
+        return {};
+    if (used != nullptr)
+        *used = reader.consumed();
+    return tree;
 }

@@ -88,6 +88,12 @@ void HostAppApplication::shutdown()
 
 void HostAppApplication::systemRequestedQuit()
 {
-    // Until the project commands exist there is nothing to save, so a quit request quits at once.
-    quit();
+    auto* main = mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;
+    if (main == nullptr)
+    {
+        quit();
+        return;
+    }
+    // Quits only once the project may go: no changes, No, or Yes and written.
+    main->ConfirmSave([] { juce::JUCEApplicationBase::quit(); });
 }

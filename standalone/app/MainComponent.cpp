@@ -91,9 +91,9 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
         controller->NewProject();
 
     setSize(960, 720);
-    solutionTree = juce::ValueTree("HVSolution");
-    savedMarker = 0;
     currentPath = {};
+    solutionTree = CreateSolutionTree();
+    markSaved();
 
     const auto lines = juce::StringArray::fromLines(config().getRecentFiles());
     for (int i = juce::jmin(lines.size(), kRecentFileCount) - 1; i >= 0; --i)
@@ -110,6 +110,11 @@ MainComponent::~MainComponent()
     {
         bool changed = false;
         editorPanel->showProcessorEditor(nullptr, changed);
+    }
+    if (auto* merge = mergeDialog.getComponent())
+    {
+        merge->exitModalState(0);
+        delete merge;
     }
     endImportDialog();
 

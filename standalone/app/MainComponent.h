@@ -108,8 +108,33 @@ public:
     static void ApplyDisplayLanguage(const juce::String& code);
 
     // --- Project files: New Project, Open, Save, Save As (MainComponentProject.cpp) ---
-    // Message thread. Carries out 8193-8196.
+    // Message thread, all of them. Carries out 8193-8196: Save, Save As, and New Project and Open
+    // once ConfirmSave lets them.
     void performProjectCommand(juce::CommandID commandId);
+    // A new "HVSolution" tree of the project as it stands, paths relative to the current file's folder.
+    juce::ValueTree CreateSolutionTree();
+    // Opens a ".hvsln" file. A damaged file is refused on the status bar and changes nothing; the
+    // project state changes only when the controller loads the file (at once, or after the merge
+    // dialog's OK).
+    void OpenSolution(const juce::String& path);
+    // The Open chooser, then OpenSolution.
+    void ShowOpenDialog();
+    // Saves to the current file, or (Save As, or no file yet) to a chosen one. `done` gets whether the
+    // project is now in its file: false for a cancelled chooser or a failed write, which change
+    // nothing.
+    void SaveSolution(bool saveAs, std::function<void(bool written)> done = {});
+    void StartNewProject();
+    // Runs `goOn` only when the project may be replaced: no unsaved changes, No, or Yes and written.
+    // While a question of these operations is open, a further request asks nothing and does nothing.
+    void ConfirmSave(std::function<void()> goOn);
+    // The undo position differs from the one of the last save, open or new project.
+    bool HasUnsavedChanges() const;
+    void UpdateTitle();
+    const juce::String& getCurrentPath() const { return currentPath; }
+    const juce::ValueTree& getSolutionTree() const { return solutionTree; }
+    // The open merge dialog's window, or null.
+    juce::DialogWindow* getMergeDialog() const { return mergeDialog.getComponent(); }
+    bool isProjectQuestionOpen() const { return projectQuestionOpen || mergeDialog != nullptr; }
     // --- end of project files ---
 
     // --- Import (MainComponentImport.cpp) ---
@@ -178,8 +203,23 @@ private:
     std::shared_ptr<juce::TooltipWindow> tooltipWindow;
     juce::RecentlyOpenedFilesList recentFiles;
 
+    // Project files (MainComponentProject.cpp).
+    struct PendingOpen;
+    DialogService& dialogs() const;
+    void refuseOpen(const juce::File& file);
+    void checkSolutionVersion(std::shared_ptr<PendingOpen> pending);
+    void loadOpenedSolution(std::shared_ptr<PendingOpen> pending);
+    void loadSolutionWithMarksTrack(std::shared_ptr<PendingOpen> pending, int result);
+    void finishOpeningSolution(const PendingOpen& pending, int marksTrack);
+    void writeSolution(const juce::File& target, bool chosen, const std::function<void(bool)>& done);
+    void markSaved();
+    // The undo position at the last save, open or new project: how many transactions could be
+    // undone, with the last one's time stamp (`savedMarker`, 0 for none).
+    int savedUndoCount = 0;
+    bool projectQuestionOpen = false;
+    juce::Component::SafePointer<juce::DialogWindow> mergeDialog;
+
     // --- Import (MainComponentImport.cpp) ---
-    DialogService& importDialogs() const;
     // Yes or no question: `proceed` with skip false; No: with skip true; Cancel: not at all.
     void askToLoadImportMarks(const juce::String& title, std::function<void(bool skip)> proceed);
     // Save As; `import` runs once the project has a file.

@@ -9,6 +9,7 @@
 #include "document/ScoreTransfer.h"
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/widgets/DialogService.h"
+#include "standalone/app/MusicalSymbolMergeComponent.h"
 
 #include <array>
 #include <filesystem>
@@ -75,11 +76,6 @@ juce::File folderOf(const juce::String& path)
 
 } // namespace
 
-DialogService& MainComponent::importDialogs() const
-{
-    return services.dialogs != nullptr ? *services.dialogs : DialogService::get();
-}
-
 juce::String MainComponent::ImportExtensionOf(const juce::String& path)
 {
     const int dot = path.lastIndexOfChar('.');
@@ -97,23 +93,23 @@ void MainComponent::ImportFile()
     request.patterns = importFilter();
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     // The import chooser only reads the folder setting; it never stores the chosen one.
-    importDialogs().chooseFiles(request,
-                                [safe = juce::Component::SafePointer<MainComponent>(this)](const auto& files)
-                                {
-                                    if (safe == nullptr || files.isEmpty())
-                                        return;
-                                    const auto path = files.getFirst().getFullPathName();
-                                    if (path.isEmpty())
-                                        return;
-                                    const auto extension = ImportExtensionOf(path);
-                                    for (const auto& kind : importKinds())
-                                        for (const char* candidate : kind.extensions)
-                                            if (candidate != nullptr && extension == candidate)
-                                            {
-                                                (safe.getComponent()->*kind.entry)(path);
-                                                return;
-                                            }
-                                });
+    dialogs().chooseFiles(request,
+                          [safe = juce::Component::SafePointer<MainComponent>(this)](const auto& files)
+                          {
+                              if (safe == nullptr || files.isEmpty())
+                                  return;
+                              const auto path = files.getFirst().getFullPathName();
+                              if (path.isEmpty())
+                                  return;
+                              const auto extension = ImportExtensionOf(path);
+                              for (const auto& kind : importKinds())
+                                  for (const char* candidate : kind.extensions)
+                                      if (candidate != nullptr && extension == candidate)
+                                      {
+                                          (safe.getComponent()->*kind.entry)(path);
+                                          return;
+                                      }
+                          });
 }
 
 bool MainComponent::ImportDroppedFile(const juce::File& file)
@@ -149,7 +145,7 @@ void MainComponent::askToLoadImportMarks(const juce::String& title, std::functio
                              .withButton(TRANS("No"))
                              .withButton(TRANS("Cancel"))
                              .withAssociatedComponent(this);
-    importDialogs().showMessageBox(
+    dialogs().showMessageBox(
         options,
         [safe = juce::Component::SafePointer<MainComponent>(this), proceed = std::move(proceed)](int answer)
         {
@@ -290,19 +286,24 @@ void MainComponent::ImportMobileProjectFile(const juce::String& path)
                              .withButton(TRANS("OK"))
                              .withButton(TRANS("Cancel"))
                              .withAssociatedComponent(this);
-    importDialogs().showMessageBox(options,
-                                   [safe = juce::Component::SafePointer<MainComponent>(this), import](int answer)
-                                   {
-                                       if (safe == nullptr || answer != 1)
-                                           return;
-                                       safe->saveBeforeImport(import);
-                                   });
+    dialogs().showMessageBox(options,
+                             [safe = juce::Component::SafePointer<MainComponent>(this), import](int answer)
+                             {
+                                 if (safe == nullptr || answer != 1)
+                                     return;
+                                 safe->saveBeforeImport(import);
+                             });
 }
 
 void MainComponent::saveBeforeImport(std::function<void()> import)
 {
-    // TEMPORARY until the project files arrive
-    juce::ignoreUnused(import);
+    SaveSolution(true,
+                 [safe = juce::Component::SafePointer<MainComponent>(this), import = std::move(import)](bool)
+                 {
+                     // A cancelled chooser leaves the project without a file: nothing is imported.
+                     if (safe != nullptr && safe->currentPath.isNotEmpty())
+                         import();
+                 });
 }
 
 void MainComponent::launchImportDialog(juce::DialogWindow::LaunchOptions& options, std::function<void(int)> closed)
@@ -347,9 +348,7 @@ void MainComponent::ChooseMarksTrack(std::shared_ptr<hvsynthesisdata::HVSynthesi
     JUCE_ASSERT_MESSAGE_THREAD
     if (controller == nullptr || manager == nullptr)
         return;
-    juce::StringArray names;
-    std::vector<std::unique_ptr<Score>> scores;
-    std::vector<int> units;
+    MarkCandidates candidates;
     for (std::uint64_t a = 0; a < manager->GetUnitCount(); ++a)
     {
         hvsynthesisdata::HVSingerData data;
@@ -362,21 +361,30 @@ void MainComponent::ChooseMarksTrack(std::shared_ptr<hvsynthesisdata::HVSynthesi
             Score::ScoreForHVScore writer(*score, nullptr, false, false);
             data.GetScore().CopyTo(writer);
         }
-        units.push_back(static_cast<int>(a));
-        names.add(juce::String::fromUTF8(group.name.c_str()));
-        scores.push_back(std::move(score));
+        candidates.positions.add(static_cast<int>(a));
+        candidates.names.add(juce::String::fromUTF8(group.name.c_str()));
+        candidates.scores.push_back(std::move(score));
     }
-
-    bool disagree = false;
-    for (size_t i = 1; i < scores.size() && !disagree; ++i)
-        disagree = !scores[i]->GetTempoTrack().GetTree().isEquivalentTo(scores[0]->GetTempoTrack().GetTree()) ||
-                   !scores[i]->GetTimeSignatureTrack().GetTree().isEquivalentTo(
-                       scores[0]->GetTimeSignatureTrack().GetTree()) ||
-                   !scores[i]->GetKeyTrack().GetTree().isEquivalentTo(scores[0]->GetKeyTrack().GetTree());
-    if (!disagree)
+    if (!MarksDisagree(candidates.scores))
     {
         controller->ImportSynthesisData(*manager, false, -1, folder);
         return;
     }
-    juce::ignoreUnused(names, units);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = TRANS("Musical Symbol Merge Setting");
+    options.content.setOwned(new MusicalSymbolMergeComponent(candidates.names, std::move(candidates.scores)));
+    options.dialogBackgroundColour = juce::LookAndFeel::getDefaultLookAndFeel().findColour(15);
+    options.componentToCentreAround = getTopLevelComponent();
+    options.escapeKeyTriggersCloseButton = false;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+    launchImportDialog(options,
+                       [this, manager, folder, units = candidates.positions](int result)
+                       {
+                           if (result <= 0 || controller == nullptr)
+                               return;
+                           const int unit = result - 1 < units.size() ? units[result - 1] : 0;
+                           controller->ImportSynthesisData(*manager, false, unit, folder);
+                       });
 }

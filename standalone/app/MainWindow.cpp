@@ -72,6 +72,8 @@ MainWindow::MainWindow(const juce::String& name, const juce::String& commandLine
     if (commandLinePath.isNotEmpty() && !path.exists())
         content->showStatusMessage(1, TRANS("File does not exist."));
     setName(content->MakeTitle(name));
+    if (path.existsAsFile())
+        content->OpenSolution(path.getFullPathName());
 
     setResizable(true, true);
     centreWithSize(getWidth(), getHeight());

@@ -9,6 +9,10 @@
 #include "document/EventTrees.h"
 #include "document/testing/MonoWav.h"
 #include "document/testing/TreeBytes.h"
+#include "editor/testing/PanelStage.h"
+#include "editor/testing/Screenshots.h"
+#include "editor/testing/WindowDriver.h"
+#include "standalone/app/MusicalSymbolMergeComponent.h"
 #include "standalone/testing/ScoreFiles.h"
 
 #include <fstream>
@@ -658,4 +662,217 @@ TEST(Import, TheLanesDropsTakeTheScoreAndProjectKindsByExactExtension)
     EXPECT_TRUE(
         stage.main().ImportDroppedFile(score_files::writeMidi(stage.file("a.mid"), score_files::twoTrackSong())));
     EXPECT_NE(stage.main().getImportDialog(), nullptr);
+}
+
+TEST(ImportMobile, AudioIntoANeverSavedProjectIsSavedFirstAndGoesBesideTheSolution)
+{
+    ImportStage stage;
+    const auto path = stage.mobileFile("phone.hvmsln", true).getFullPathName();
+    stage.c().GetUndoManager().clearUndoHistory();
+    const auto before = stage.snapshot();
+    const int tracks = stage.tracks();
+    ASSERT_TRUE(stage.main().getCurrentPath().isEmpty());
+
+    // Cancel, and OK with a cancelled chooser, import nothing.
+    for (const bool chooserCancelled : {false, true})
+    {
+        SCOPED_TRACE(chooserCancelled ? "chooser cancelled" : "box cancelled");
+        stage.dialogs.messageBoxes.clear();
+        stage.dialogs.replyToNextMessageBox(chooserCancelled ? 1 : 0);
+        if (chooserCancelled)
+            stage.dialogs.replyToNextFileChooser({});
+        stage.main().ImportMobileProjectFile(path);
+        ASSERT_EQ(stage.dialogs.messageBoxes.size(), 1u);
+        EXPECT_EQ(stage.dialogs.messageBoxes[0].getTitle(), "Voxtrel");
+        EXPECT_EQ(stage.dialogs.messageBoxes[0].getMessage(), "Save the current project?");
+        EXPECT_EQ(stage.dialogs.messageBoxes[0].getNumButtons(), 2);
+        EXPECT_TRUE(stage.main().getCurrentPath().isEmpty());
+        EXPECT_EQ(stage.snapshot(), before);
+    }
+
+    // OK and a path: the solution is written there, then the marks question, then the tracks.
+    const auto solution = stage.root.getChildFile("saved/song.hvsln");
+    solution.getParentDirectory().createDirectory();
+    stage.dialogs.replyToNextMessageBox(1);
+    stage.dialogs.replyToNextFileChooser({solution});
+    stage.dialogs.replyToNextMessageBox(2);
+    stage.main().ImportMobileProjectFile(path);
+    editor_testing::pumpUntil([&] { return stage.tracks() == tracks + 2; }, "the imported tracks");
+    EXPECT_TRUE(solution.existsAsFile());
+    EXPECT_EQ(stage.main().getCurrentPath(), solution.getFullPathName());
+    auto* audio = stage.c().GetAudioTrackProcessor(tracks + 1);
+    ASSERT_NE(audio, nullptr);
+    ASSERT_EQ(audio->GetNumEvents(), 1);
+    const juce::File written(audio->GetEventInfo(0)->path);
+    EXPECT_TRUE(written.existsAsFile());
+    EXPECT_EQ(written.getParentDirectory(), solution.getSiblingFile("phone_Audio"));
+
+    // Into the saved project nothing is asked about saving.
+    stage.dialogs.messageBoxes.clear();
+    stage.dialogs.replyToNextMessageBox(2);
+    stage.main().ImportMobileProjectFile(path);
+    ASSERT_EQ(stage.dialogs.messageBoxes.size(), 1u);
+    EXPECT_EQ(stage.dialogs.messageBoxes[0].getTitle(), "Load hvmsln");
+    EXPECT_EQ(stage.tracks(), tracks + 4);
+    auto* second = stage.c().GetAudioTrackProcessor(tracks + 3);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetNumEvents(), 1);
+    EXPECT_EQ(juce::File(second->GetEventInfo(0)->path).getParentDirectory(), solution.getSiblingFile("phone_Audio"));
+}
+
+namespace
+{
+
+// Audio unit 0, then song units whose marks differ: unit 2 only in its key from unit 1.
+juce::File disagreeingProject(ImportStage& stage)
+{
+    HVSynthesisDataManager project;
+    project.SetAudioData(0, {});
+    project.SetGroupInformation(0, {"audio", 0, 0, false, false});
+    const std::tuple<double, int, const char*> units[] = {
+        {150.0, 0, "first"}, {150.0, 1, "second"}, {100.0, 3, "third"}};
+    std::uint64_t i = 1;
+    for (const auto& [tempo, fifths, name] : units)
+    {
+        hvsynthesisdata::HVSingerData unit;
+        hvsinger2::HVScore score;
+        score.AddTempoMark(tempo);
+        score.AddBeatMark(4, 4);
+        score.AddKeyMark(0, fifths);
+        score.AddRest(3840);
+        score.AddNote(960, "ら", 60, false, false, 0, 0, 0, false, 0);
+        unit.SetScore(score);
+        project.SetSingerData(i, unit);
+        project.SetGroupInformation(i, {name, 0, 0, false, false});
+        ++i;
+    }
+    const auto file = stage.file("band.zqx");
+    std::ofstream out(file.getFullPathName().toStdString());
+    project.Save(out);
+    return file;
+}
+
+// A driver for the shown import dialog once it is on screen with the keyboard focus and JUCE's splash
+// is gone, so that the first click reaches it.
+std::unique_ptr<editor_testing::WindowDriver> driveImportDialog(ImportStage& stage)
+{
+    auto& window = *stage.main().getImportDialog();
+    editor_testing::pumpUntil(
+        [&window]
+        {
+            auto* peer = window.getPeer();
+            if (peer == nullptr || !window.isShowing())
+                return false;
+            if (!peer->isFocused())
+                peer->grabFocus();
+            return peer->isFocused();
+        },
+        "the dialog on screen");
+    auto driver = editor_testing::WindowDriver::forDesktopWindow(window);
+    editor_testing::waitForSplash(*driver);
+    editor_testing::waitForSplash(*stage.window);
+    return driver;
+}
+
+// The pointer comes to rest on the button before it is pressed, as a person's does.
+void clickOn(editor_testing::WindowDriver& driver, juce::Component& button)
+{
+    const auto at = driver.centreOf(button);
+    driver.moveTo(at);
+    editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+    driver.click(at);
+}
+
+MusicalSymbolMergeComponent* shownMerge(ImportStage& stage)
+{
+    auto* window = stage.main().getImportDialog();
+    return window != nullptr ? dynamic_cast<MusicalSymbolMergeComponent*>(window->getContentComponent()) : nullptr;
+}
+
+} // namespace
+
+TEST(ImportZqx, DisagreeingMarksAreChosenInTheMergeDialogByClicksInBothThemes)
+{
+    for (const int colorMode : {0, 1})
+    {
+        SCOPED_TRACE(colorMode == 0 ? "dark" : "light");
+        ImportStage stage;
+        stage.close();
+        stage.config->setColorMode(colorMode);
+        stage.open();
+        stage.waitForSongTracks();
+        const auto path = disagreeingProject(stage).getFullPathName();
+        const auto before = stage.snapshot();
+        const int tracks = stage.tracks();
+
+        // Cancel: nothing imported.
+        stage.dialogs.replyToNextMessageBox(1);
+        stage.main().ImportSynthesisDataFile(path);
+        auto* merge = shownMerge(stage);
+        ASSERT_NE(merge, nullptr);
+        EXPECT_EQ(stage.main().getImportDialog()->getName(), "Musical Symbol Merge Setting");
+        ASSERT_EQ(merge->getNumToggles(), 3);
+        EXPECT_EQ(merge->getToggle(2).getButtonText(), "third");
+        auto driver = driveImportDialog(stage);
+        clickOn(*driver, merge->getCancelButton());
+        ASSERT_TRUE(editor_testing::pumpUntil([&] { return stage.main().getImportDialog() == nullptr; },
+                                              "the dialog to close"));
+        driver.reset();
+        editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+        EXPECT_EQ(stage.snapshot(), before);
+
+        // OK with the third ticked: every unit comes in, with the third song unit's marks.
+        stage.dialogs.replyToNextMessageBox(1);
+        stage.main().ImportSynthesisDataFile(path);
+        merge = shownMerge(stage);
+        ASSERT_NE(merge, nullptr);
+        driver = driveImportDialog(stage);
+        clickOn(*driver, merge->getToggle(2));
+        EXPECT_TRUE(merge->getToggle(2).getToggleState());
+        EXPECT_TRUE(
+            editor_testing::saveScreenshot(driver->snapshot(), colorMode == 0 ? "dark" : "light").existsAsFile());
+        clickOn(*driver, merge->getOkButton());
+        ASSERT_TRUE(editor_testing::pumpUntil([&] { return stage.main().getImportDialog() == nullptr; },
+                                              "the dialog to close"));
+        driver.reset();
+        ASSERT_EQ(stage.tracks(), tracks + 4);
+        stage.waitForSongTracks();
+        EXPECT_EQ(stage.tempo(), 100.0);
+        EXPECT_EQ(static_cast<int>(stage.c().GetKeyTrack().GetEvent(0)["Fifths"]), 3);
+        EXPECT_EQ(stage.c().GetUndoManager().getUndoDescription(), "Import");
+    }
+}
+
+TEST(ImportMIDI, TheSettingsDialogIsAnsweredByClicksInBothThemes)
+{
+    for (const int colorMode : {0, 1})
+    {
+        SCOPED_TRACE(colorMode == 0 ? "dark" : "light");
+        ImportStage stage;
+        stage.close();
+        stage.config->setColorMode(colorMode);
+        stage.open();
+        stage.waitForSongTracks();
+        const int tracks = stage.tracks();
+        const auto path = score_files::writeMidi(stage.file("two.mid"), score_files::twoTrackSong(), 1);
+        stage.main().ImportMIDIFile(path.getFullPathName());
+        auto* settings = stage.main().getMidiImportSetting();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_EQ(settings->getNumTrackButtons(), 2);
+        auto driver = driveImportDialog(stage);
+        for (int k = 0; k < 2; ++k)
+            if (!settings->getTrackButton(k).getToggleState())
+                clickOn(*driver, settings->getTrackButton(k));
+        ASSERT_TRUE(settings->getImportButton().isEnabled());
+        EXPECT_TRUE(
+            editor_testing::saveScreenshot(driver->snapshot(), colorMode == 0 ? "dark" : "light").existsAsFile());
+        clickOn(*driver, settings->getImportButton());
+        ASSERT_TRUE(editor_testing::pumpUntil([&] { return stage.main().getImportDialog() == nullptr; },
+                                              "the dialog to close"));
+        driver.reset();
+        EXPECT_EQ(stage.tracks(), tracks + 2);
+        stage.waitForNotes(tracks, 2);
+        stage.waitForNotes(tracks + 1, 2);
+        EXPECT_EQ(stage.c().GetUndoManager().getUndoDescription(), "Load MIDI");
+    }
 }

@@ -1,0 +1,136 @@
+// The program as a process with a solution that voxtrel-solution wrote: the title names it, Save As
+// from the keys writes the same bytes, and quitting after an edit asks before anything goes.
+#include "document/testing/WrapperTestSupport.h"
+#include "standalone/testing/ProgramProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+// The debug-asan program takes a while to build its first window and to load the song's voice.
+constexpr int kStartMilliseconds = 30000;
+
+juce::MemoryBlock bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes;
+}
+
+juce::StringArray askedLines(const juce::File& answers)
+{
+    return juce::StringArray::fromLines(juce::File(answers.getFullPathName() + ".asked").loadFileAsString().trim());
+}
+
+bool waitFor(const std::function<bool()>& done, int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; waited += 50)
+    {
+        if (done())
+            return true;
+        juce::Thread::sleep(50);
+    }
+    return done();
+}
+
+} // namespace
+
+TEST(ProjectProcess, OpensSavesAndAsksBeforeQuittingWithChanges)
+{
+    const auto home = TemporaryFolder().getChildFile("voxtrel-project-" + juce::Uuid().toString());
+    ASSERT_TRUE(home.createDirectory());
+    struct Cleanup
+    {
+        juce::File folder;
+        ~Cleanup() { folder.deleteRecursively(); }
+    } cleanup{home};
+    ::setenv("LSAN_OPTIONS", "suppressions=" VOXTREL_LSAN_SUPPRESSIONS, 1);
+
+    const auto solution = home.getChildFile("sakura.hvsln");
+    juce::ChildProcess tool;
+    ASSERT_TRUE(tool.start(juce::StringArray{VOXTREL_SOLUTION_TOOL, VOXTREL_EXAMPLE_SONG, solution.getFullPathName()},
+                           juce::ChildProcess::wantStdErr));
+    const auto toolErrors = tool.readAllProcessOutput();
+    ASSERT_TRUE(tool.waitForProcessToFinish(300000));
+    ASSERT_EQ(tool.getExitCode(), 0u) << toolErrors;
+    ASSERT_TRUE(solution.existsAsFile());
+    const auto written = bytesOf(solution);
+
+    const auto copy = home.getChildFile("copy.hvsln");
+    const auto answers = home.getChildFile("answers.txt");
+    answers.replaceWithText("file " + copy.getFullPathName() + "\n2\n");
+    ProgramProcess program({juce::File(VOXTREL_PROGRAM), home, {solution.getFullPathName()}, answers});
+    ASSERT_TRUE(program.started());
+    auto window = program.waitForWindow("sakura - Voxtrel", kStartMilliseconds);
+    ASSERT_NE(window, 0u) << "no window titled after the solution";
+    // The splash goes once the message loop runs, and JUCE's own overlay eats input for a while.
+    for (int i = 0; i < 100 && program.countWindows("Welcome to Voxtrel!") > 0; ++i)
+        juce::Thread::sleep(100);
+    juce::Thread::sleep(4500);
+    window = program.waitForWindow("sakura - Voxtrel", kStartMilliseconds);
+    ASSERT_NE(window, 0u);
+
+    program.focus(window);
+    program.pressKey(window, XK_s, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
+    ASSERT_TRUE(waitFor([&copy] { return copy.existsAsFile(); }, 20000)) << "Save As wrote nothing";
+    ASSERT_NE(program.waitForWindow("copy - Voxtrel", 10000), 0u);
+    EXPECT_TRUE(bytesOf(copy) == written) << "the opened solution saved again differs from the tool's";
+    const auto saved = bytesOf(copy);
+
+    // An edit from the keys in the song editor, then the close request: the question comes, No
+    // quits and writes nothing.
+    window = program.waitForWindow("copy - Voxtrel", 1000);
+    program.focus(window);
+    program.pressKey(window, XK_a, juce::ModifierKeys::ctrlModifier);
+    program.pressKey(window, XK_Up);
+    juce::Thread::sleep(1000);
+    program.requestClose(window);
+    const auto status = program.waitForExit(20000);
+    ASSERT_TRUE(status.has_value()) << "still running after the close request";
+    EXPECT_EQ(*status, 0);
+    const auto asked = askedLines(answers);
+    ASSERT_EQ(asked.size(), 2) << asked.joinIntoString("\n");
+    EXPECT_TRUE(asked[1].contains("Save the current project?")) << asked[1];
+    EXPECT_TRUE(bytesOf(copy) == saved);
+    EXPECT_TRUE(bytesOf(solution) == written);
+}
+
+// The tool's failures: one line, status 2 for the usage and 1 otherwise, and no file.
+TEST(ProjectProcess, TheSolutionToolFailsInOneLineAndWritesNothing)
+{
+    ::setenv("LSAN_OPTIONS", "suppressions=" VOXTREL_LSAN_SUPPRESSIONS, 1);
+    const auto folder = TemporaryFolder().getChildFile("voxtrel-solution-" + juce::Uuid().toString());
+    ASSERT_TRUE(folder.createDirectory());
+    const auto notSong = folder.getChildFile("noise.musicxml");
+    notSong.replaceWithText("not a score");
+    const auto out = folder.getChildFile("out.hvsln");
+    struct Case
+    {
+        juce::StringArray arguments;
+        unsigned status;
+    };
+    const Case cases[]{
+        {{VOXTREL_SOLUTION_TOOL}, 2},
+        {{VOXTREL_SOLUTION_TOOL, VOXTREL_EXAMPLE_SONG}, 2},
+        {{VOXTREL_SOLUTION_TOOL, folder.getChildFile("missing.musicxml").getFullPathName(), out.getFullPathName()}, 1},
+        {{VOXTREL_SOLUTION_TOOL, notSong.getFullPathName(), out.getFullPathName()}, 1},
+        {{VOXTREL_SOLUTION_TOOL, VOXTREL_EXAMPLE_SONG, folder.getChildFile("no/such/folder.hvsln").getFullPathName()},
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        juce::ChildProcess tool;
+        ASSERT_TRUE(tool.start(c.arguments, juce::ChildProcess::wantStdErr));
+        const auto errors = tool.readAllProcessOutput().trim();
+        ASSERT_TRUE(tool.waitForProcessToFinish(300000));
+        EXPECT_EQ(tool.getExitCode(), c.status) << c.arguments.joinIntoString(" ");
+        EXPECT_EQ(juce::StringArray::fromLines(errors).size(), 1) << errors;
+        EXPECT_FALSE(out.exists());
+    }
+    folder.deleteRecursively();
+}
