@@ -188,7 +188,9 @@ void TrackPanel::storeGUIStatus(juce::ValueTree& tree) const
     if (!tree.hasType(guiStatusType))
         return;
     tree.setProperty(scaleXKey, juce::var(static_cast<double>(eventArea.getScale())), nullptr);
-    tree.setProperty(scaleYKey, juce::var(static_cast<double>(verticalZoom.getValue())), nullptr);
+    // The slider moves in tenths, and its snapping leaves them a bit off (0.5 as 0.5000000000000001):
+    // the nearest tenth is what a file read back and written again keeps.
+    tree.setProperty(scaleYKey, juce::var(std::round(verticalZoom.getValue() * 10.0) / 10.0), nullptr);
     tree.setProperty(gridModeKey, juce::var(static_cast<int>(eventArea.getTimeDisplayMode())), nullptr);
 }
 

@@ -82,12 +82,12 @@ TEST(ProjectProcess, OpensSavesAndAsksBeforeQuittingWithChanges)
     EXPECT_TRUE(bytesOf(copy) == written) << "the opened solution saved again differs from the tool's";
     const auto saved = bytesOf(copy);
 
-    // An edit from the keys in the song editor, then the close request: the question comes, No
-    // quits and writes nothing.
+    // An edit, then the close request: the question comes, No quits and writes nothing. The song
+    // editor edits only once its track has run in an audio device, and this machine has none, so the
+    // edit is a click on the track header's volume slider (one undo step).
     window = program.waitForWindow("copy - Voxtrel", 1000);
     program.focus(window);
-    program.pressKey(window, XK_a, juce::ModifierKeys::ctrlModifier);
-    program.pressKey(window, XK_Up);
+    program.click(window, {190, 60});
     juce::Thread::sleep(1000);
     program.requestClose(window);
     const auto status = program.waitForExit(20000);
@@ -126,10 +126,15 @@ TEST(ProjectProcess, TheSolutionToolFailsInOneLineAndWritesNothing)
     {
         juce::ChildProcess tool;
         ASSERT_TRUE(tool.start(c.arguments, juce::ChildProcess::wantStdErr));
-        const auto errors = tool.readAllProcessOutput().trim();
+        juce::StringArray lines;
+        // A debug build of the library prints its version before the program starts.
+        for (const auto& line : juce::StringArray::fromLines(tool.readAllProcessOutput().trim()))
+            if (!line.startsWith("JUCE v"))
+                lines.add(line);
+        const auto errors = lines.joinIntoString("\n");
         ASSERT_TRUE(tool.waitForProcessToFinish(300000));
         EXPECT_EQ(tool.getExitCode(), c.status) << c.arguments.joinIntoString(" ");
-        EXPECT_EQ(juce::StringArray::fromLines(errors).size(), 1) << errors;
+        EXPECT_EQ(lines.size(), 1) << errors;
         EXPECT_FALSE(out.exists());
     }
     folder.deleteRecursively();
