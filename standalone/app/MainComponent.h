@@ -15,6 +15,7 @@
 #include "standalone/app/EditorPanel.h"
 #include "standalone/app/UpdateService.h"
 #include "standalone/tracks/AudioController.h"
+#include "standalone/trackview/ProjectFileDropTarget.h"
 #include "standalone/trackview/TrackPanel.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -49,7 +50,8 @@ class MainComponent : public juce::AudioAppComponent,
                       public PlayControlListener,
                       public StatusBarContainer,
                       public juce::ChangeListener,
-                      public ControllerOwner
+                      public ControllerOwner,
+                      public ProjectFileDropTarget
 {
 public:
     static constexpr int kTrackUnfrozenMessage = ControllerOwner::kTrackUnfrozen;
@@ -148,8 +150,8 @@ public:
     void ImportTrackDataFile(const juce::String& path);
     void ImportMobileProjectFile(const juce::String& path);
     // Message thread. A file dropped on the lanes: the entry point of a score or project extension
-    // (compared exactly); false, with nothing done, for any other file.
-    bool ImportDroppedFile(const juce::File& file);
+    // (compared exactly); false, with nothing done, for any other file, a folder or a missing file.
+    bool ImportDroppedFile(const juce::File& file) override;
     // Message thread. Which song unit's marks a related-product import takes: asks when the units'
     // marks differ, then imports.
     void ChooseMarksTrack(std::shared_ptr<hvsynthesisdata::HVSynthesisDataManager> manager, const juce::File& folder);

@@ -116,6 +116,8 @@ bool MainComponent::ImportDroppedFile(const juce::File& file)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const auto path = file.getFullPathName();
+    if (!isRegularFile(path))
+        return false;
     const auto extension = ImportExtensionOf(path);
     // The mobile kind is only ever imported through the chooser.
     for (const auto& kind : importKinds())
@@ -191,7 +193,8 @@ void MainComponent::ImportSynthesisDataFile(const juce::String& path)
 void MainComponent::ImportMusicXMLFile(const juce::String& path)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (controller == nullptr || path.isEmpty())
+    // The importer adds its track before it reads the score: a file that is not there adds nothing.
+    if (controller == nullptr || path.isEmpty() || !isRegularFile(path))
         return;
     const bool adjust = config().getAdjustBackgroundAndLyrics();
     const auto initialLyric = config().getInitialLyric();

@@ -651,6 +651,8 @@ TEST(Import, TheLanesDropsTakeTheScoreAndProjectKindsByExactExtension)
         {score_files::writeMidi(stage.file("a.MID"), score_files::twoTrackSong()), 0},
         {stage.mobileFile("a.hvmsln", false), 0},
         {score_files::writeMusicXml(stage.file("a.txt")), 0},
+        {stage.file("missing.musicxml"), 0},
+        {stage.root, 0},
     };
     for (const auto& [file, added] : cases)
     {
@@ -664,6 +666,9 @@ TEST(Import, TheLanesDropsTakeTheScoreAndProjectKindsByExactExtension)
         EXPECT_EQ(stage.tracks(), tracks + added);
         stage.waitForSongTracks();
     }
+    // The lanes reach these imports through the main component among their parents.
+    EXPECT_EQ(stage.main().getTrackPanel()->findParentComponentOfClass<ProjectFileDropTarget>(),
+              static_cast<ProjectFileDropTarget*>(&stage.main()));
     // A MIDI file opens its settings dialog.
     EXPECT_TRUE(
         stage.main().ImportDroppedFile(score_files::writeMidi(stage.file("a.mid"), score_files::twoTrackSong())));
