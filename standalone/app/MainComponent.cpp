@@ -124,6 +124,7 @@ MainComponent::~MainComponent()
         merge->exitModalState(0);
         delete merge;
     }
+    endImportDialog();
 
     if (controller != nullptr)
     {

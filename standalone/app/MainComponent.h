@@ -7,6 +7,7 @@
 // Message thread, apart from the audio source's three overrides (audio thread).
 
 #include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/shell/widgets/MidiImportSettingComponent.h"
 #include "editor/shell/widgets/StatusBar.h"
 #include "editor/shell/widgets/StatusBarContainer.h"
 #include "services/catalogue/VoiceCatalog.h"
@@ -18,6 +19,7 @@
 #include "standalone/app/UpdateCheck.h"
 #include "standalone/app/UpdateService.h"
 #include "standalone/tracks/AudioController.h"
+#include "standalone/trackview/ProjectFileDropTarget.h"
 #include "standalone/trackview/TrackPanel.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -28,6 +30,10 @@
 
 class Config;
 class DialogService;
+namespace hvsynthesisdata
+{
+class HVSynthesisDataManager;
+}
 
 // What the main component is given instead of reaching for the process's own services, so that tests
 // pass fakes. Null members are taken as the program's own: Config::getInstance(), DialogService::get(),
@@ -49,7 +55,8 @@ class MainComponent : public juce::AudioAppComponent,
                       public StatusBarContainer,
                       public juce::ChangeListener,
                       public ControllerOwner,
-                      public juce::MultiTimer
+                      public juce::MultiTimer,
+                      public ProjectFileDropTarget
 {
 public:
     static constexpr int kTrackUnfrozenMessage = ControllerOwner::kTrackUnfrozen;
@@ -137,6 +144,29 @@ public:
     juce::DialogWindow* getMergeDialog() const { return mergeDialog.getComponent(); }
     bool isProjectQuestionOpen() const { return projectQuestionOpen || mergeDialog != nullptr; }
     // --- end of project files ---
+
+    // --- Import (MainComponentImport.cpp) ---
+    // Message thread. The File menu's Import: a chooser over the five kinds, then the kind's entry point.
+    void ImportFile();
+    // Message thread. One entry point per kind, given the file's full path; each asks what its kind needs
+    // and ends silently on a file that does not read. The first four also take the lanes' drops.
+    void ImportSynthesisDataFile(const juce::String& path);
+    void ImportMusicXMLFile(const juce::String& path);
+    void ImportMIDIFile(const juce::String& path);
+    void ImportTrackDataFile(const juce::String& path);
+    void ImportMobileProjectFile(const juce::String& path);
+    // Message thread. A file dropped on the lanes: the entry point of a score or project extension
+    // (compared exactly); false, with nothing done, for any other file, a folder or a missing file.
+    bool ImportDroppedFile(const juce::File& file) override;
+    // Message thread. Which song unit's marks a related-product import takes: asks when the units'
+    // marks differ, then imports.
+    void ChooseMarksTrack(std::shared_ptr<hvsynthesisdata::HVSynthesisDataManager> manager, const juce::File& folder);
+    // The text after the file name's last ".", or empty.
+    static juce::String ImportExtensionOf(const juce::String& path);
+    // Message thread. The import dialog now shown (MIDI settings or marks), and the last MIDI settings.
+    juce::DialogWindow* getImportDialog() const { return importDialog.getComponent(); }
+    MidiImportSettingComponent* getMidiImportSetting() const { return midiImportSetting.get(); }
+    // --- end of import ---
 
     // --- Export (MainComponentExport.cpp) ---
     // --- end of export ---
@@ -271,6 +301,19 @@ private:
     int savedUndoCount = 0;
     bool projectQuestionOpen = false;
     juce::Component::SafePointer<juce::DialogWindow> mergeDialog;
+
+    // --- Import (MainComponentImport.cpp) ---
+    // Yes or no question: `proceed` with skip false; No: with skip true; Cancel: not at all.
+    void askToLoadImportMarks(const juce::String& title, std::function<void(bool skip)> proceed);
+    // Save As; `import` runs once the project has a file.
+    void saveBeforeImport(std::function<void()> import);
+    void launchImportDialog(juce::DialogWindow::LaunchOptions& options, std::function<void(int)> closed);
+    // Ends a shown import dialog with 0; a settings component it shows goes with its window.
+    void endImportDialog();
+    void midiImportDialogClosed(int result, const juce::MidiFile& file);
+    juce::Component::SafePointer<juce::DialogWindow> importDialog;
+    std::unique_ptr<MidiImportSettingComponent> midiImportSetting;
+    // --- end of import ---
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };
