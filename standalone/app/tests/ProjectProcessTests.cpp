@@ -82,12 +82,17 @@ TEST(ProjectProcess, OpensSavesAndAsksBeforeQuittingWithChanges)
     EXPECT_TRUE(bytesOf(copy) == written) << "the opened solution saved again differs from the tool's";
     const auto saved = bytesOf(copy);
 
-    // An edit, then the close request: the question comes, No quits and writes nothing. The song
-    // editor edits only once its track has run in an audio device, and this machine has none, so the
-    // edit is a click on the track header's volume slider (one undo step).
+    // An edit from the keys, then the close request: the question comes, No quits and writes nothing.
+    // The song track is selected by a click on its header, then the editor takes the keys.
     window = program.waitForWindow("copy - Voxtrel", 1000);
     program.focus(window);
-    program.click(window, {190, 60});
+    program.click(window, {60, 70});
+    juce::Thread::sleep(1500);
+    program.click(window, {480, 500});
+    juce::Thread::sleep(500);
+    program.pressKey(window, XK_a, juce::ModifierKeys::ctrlModifier);
+    juce::Thread::sleep(300);
+    program.pressKey(window, XK_Up);
     juce::Thread::sleep(1000);
     program.requestClose(window);
     const auto status = program.waitForExit(20000);
