@@ -4,13 +4,17 @@
 
 #include "document/EventTrees.h"
 #include "document/testing/TestMessageThread.h"
+#include "document/testing/WrapperTestSupport.h"
+#include "services/catalogue/VoiceCatalog.h"
 #include "standalone/testing/TestAudioDevice.h"
 #include "standalone/tracks/AudioController.h"
+#include "standalone/tracks/ControllerAudioSource.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Adds `count` song tracks at indices 0..count-1, waits until each has its voice, gives each `beats`
 // quarter notes of さ, く, ら (track t a little higher than track t-1) and wires it to the output.
@@ -64,3 +68,45 @@ inline TestAudioDevice* OpenPacedDevice(juce::AudioDeviceManager& devices, juce:
         error = "the test device did not open";
     return device;
 }
+
+// A controller over the default voice as the build installs it, its song tracks, and the paced
+// device that drives it between Open and Close.
+struct PacedSongTracks
+{
+    // Adds `songTracks` sung tracks of `beats` notes each (AddSungTracks). "" or what went wrong.
+    std::string AddTracks(int songTracks, int beats) { return AddSungTracks(*controller, messages, songTracks, beats); }
+    // Opens the paced device with the controller's output attached. "" or what went wrong.
+    std::string Open(double sampleRate, int blockSize)
+    {
+        source = std::make_unique<ControllerAudioSource>(controller.get());
+        player.setSource(source.get());
+        std::string error;
+        device = OpenPacedDevice(devices, player, sampleRate, blockSize, error);
+        return error;
+    }
+    // Stops the transport and the device, closes it and ends the controller; the callback durations
+    // (seconds) the device measured.
+    std::vector<double> Close()
+    {
+        controller->TransportPlay(false, false);
+        devices.removeAudioCallback(&player);
+        device->stop();
+        std::vector<double> durations = device->GetCallbackDurations();
+        devices.closeAudioDevice();
+        device = nullptr;
+        player.setSource(nullptr);
+        source.reset();
+        controller.reset();
+        return durations;
+    }
+
+    TestMessageThread messages;
+    DefaultVoiceFolders folders;
+    VoiceCatalog catalog{InstalledVoicesFolder()};
+    juce::AudioDeviceManager devices;
+    std::unique_ptr<AudioController> controller =
+        std::make_unique<AudioController>(devices, nullptr, nullptr, &catalog, nullptr, nullptr);
+    std::unique_ptr<ControllerAudioSource> source;
+    juce::AudioSourcePlayer player;
+    TestAudioDevice* device = nullptr;
+};

@@ -7,14 +7,7 @@
 // cores): no callback over 10.7 ms and no not-ready block after the first second.
 #include "CallbackStatistics.h"
 #include "PacedSongTracks.h"
-#include "document/EventTrees.h"
-#include "document/testing/TestMessageThread.h"
-#include "document/testing/WrapperTestSupport.h"
-#include "services/catalogue/VoiceCatalog.h"
-#include "standalone/testing/TestAudioDevice.h"
-#include "standalone/testing/TestWav.h"
-#include "standalone/tracks/AudioController.h"
-#include "standalone/tracks/ControllerAudioSource.h"
+#include "standalone/testing/SineAudioTrack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,35 +39,27 @@ void EightSongTracksPaced(benchmark::State& state)
     constexpr int kBlock = 512;
     for (auto _ : state)
     {
-        TestMessageThread messages;
-        DefaultVoiceFolders folders;
-        VoiceCatalog catalog(InstalledVoicesFolder());
-        juce::AudioDeviceManager devices;
-        auto controller = std::make_unique<AudioController>(devices, nullptr, nullptr, &catalog, nullptr, nullptr);
-
-        if (const auto error = AddSungTracks(*controller, messages, kSongTracks, 30 * 4); !error.empty())
+        PacedSongTracks paced;
+        if (auto error = paced.AddTracks(kSongTracks, 30 * 4); !error.empty())
         {
             state.SkipWithError(error.c_str());
             return;
         }
         const auto wav = TemporaryFolder().getChildFile("voxtrel-bench-song-tracks.wav");
-        WriteTestWav(wav, kRate, 1, static_cast<int>((runSeconds + 1.0) * kRate), SineSample(0.1f, 220.0, kRate));
-        TrackRecord audio;
-        audio.type = TrackRecord::AudioTrack;
-        controller->AddTrackToGraph(kSongTracks, audio);
-        controller->GetAudioTrackProcessor(kSongTracks)->AddEvent(wav.getFullPathName(), {});
-        controller->ConnectTrack(kSongTracks, false);
-
-        ControllerAudioSource source(controller.get());
-        juce::AudioSourcePlayer player;
-        player.setSource(&source);
-        std::string error;
-        auto* device = OpenPacedDevice(devices, player, kRate, kBlock, error);
-        if (device == nullptr)
+        if (!AddSineAudioTrack(*paced.controller, kSongTracks, wav, kRate, static_cast<int>((runSeconds + 1.0) * kRate),
+                               0.1f, 220.0))
+        {
+            state.SkipWithError("the audio track was not added");
+            return;
+        }
+        if (auto error = paced.Open(kRate, kBlock); !error.empty())
         {
             state.SkipWithError(error.c_str());
             return;
         }
+        auto& controller = paced.controller;
+        auto& messages = paced.messages;
+        auto* device = paced.device;
         messages.PumpFor(static_cast<int>(settleSeconds * 1000.0));
         const std::uint64_t unreadyBeforePlay = UnreadyBlocks(*controller, kSongTracks);
         const int callbacksAtPlay = device->GetCallbackCount();
@@ -87,13 +72,7 @@ void EightSongTracksPaced(benchmark::State& state)
         messages.PumpUntil([&] { return device->GetCallbackCount() >= callbacksAtPlay + total; },
                            static_cast<int>(runSeconds * 4000.0));
         const std::uint64_t unreadyAtEnd = UnreadyBlocks(*controller, kSongTracks);
-        controller->TransportPlay(false, false);
-        devices.removeAudioCallback(&player);
-        device->stop();
-        const std::vector<double> durations = device->GetCallbackDurations();
-        devices.closeAudioDevice();
-        player.setSource(nullptr);
-        controller.reset();
+        const std::vector<double> durations = paced.Close();
         wav.deleteFile();
 
         const auto steadyFrom = static_cast<size_t>(callbacksAtPlay + firstSecond);
