@@ -7,7 +7,7 @@
 // cores): no callback over 10.7 ms and no not-ready block after the first second.
 #include "CallbackStatistics.h"
 #include "PacedSongTracks.h"
-#include "standalone/testing/SineAudioTrack.h"
+#include "standalone/testing/ControllerTracks.h"
 
 #include <benchmark/benchmark.h>
 

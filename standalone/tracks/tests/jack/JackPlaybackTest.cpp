@@ -1,7 +1,7 @@
 #include "standalone/testing/JackPlayback.h"
 #include "document/testing/TestMessageThread.h"
+#include "standalone/testing/ControllerTracks.h"
 #include "standalone/testing/JackServer.h"
-#include "standalone/testing/SineAudioTrack.h"
 #include "standalone/tracks/AudioController.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
 #include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/ControllerTracks.h"
 #include "standalone/testing/JackPlayback.h"
 #include "standalone/testing/JackServer.h"
-#include "standalone/testing/SineAudioTrack.h"
 #include "standalone/tracks/AudioController.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #pragma once
-// An audio track that plays a sine, for the playback tests and benchmarks. Message thread.
+// Tracks a test or benchmark gives the audio controller: song tracks of the default voice and an audio
+// track that plays a sine. Message thread.
 
 #include "standalone/tracks/AudioController.h"
 
@@ -10,3 +11,10 @@
 // False when any of that failed.
 bool AddSineAudioTrack(AudioController& controller, int index, const juce::File& wav, double sampleRate, int frames,
                        float amplitude, double frequency);
+
+// Adds `count` song tracks at 0..count-1; they load their voices side by side. False when one was not
+// added.
+bool AddSongTracks(AudioController& controller, int count);
+
+// Every song track of `controller` has applied its state and holds a voice whose check has ended.
+bool SongTracksSettled(const AudioController& controller);
