@@ -10,8 +10,13 @@
 #include "standalone/tracks/AudioController.h"
 #include "standalone/tracks/ControllerAudioSource.h"
 
+#include <benchmark/benchmark.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,3 +115,36 @@ struct PacedSongTracks
     juce::AudioSourcePlayer player;
     TestAudioDevice* device = nullptr;
 };
+
+// A benchmark's own "--name=N" option (`prefix` is "--name="): the value it sets and the least it takes.
+struct PacedOption
+{
+    const char* prefix;
+    double* value;
+    double least;
+};
+
+// Takes `options` out of the command line, hands every other argument to Google Benchmark and runs
+// the benchmarks. The exit status.
+inline int RunPacedBenchmarks(int argc, char** argv, std::initializer_list<PacedOption> options)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        const auto own = std::find_if(options.begin(), options.end(),
+                                      [&](const PacedOption& option) {
+                                          return std::strncmp(argv[i], option.prefix, std::strlen(option.prefix)) == 0;
+                                      });
+        if (own != options.end())
+            *own->value = std::max(own->least, std::atof(argv[i] + std::strlen(own->prefix)));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

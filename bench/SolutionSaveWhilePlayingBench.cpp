@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -94,19 +92,5 @@ BENCHMARK(SaveWhilePlaying)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTim
 // --seconds=N sets the length of each phase; every other argument is Google Benchmark's.
 int main(int argc, char** argv)
 {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strncmp(argv[i], "--seconds=", 10) == 0)
-            phaseSeconds = std::max(2.0, std::atof(argv[i] + 10));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunPacedBenchmarks(argc, argv, {{"--seconds=", &phaseSeconds, 2.0}});
 }

@@ -11,11 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 namespace
@@ -91,21 +88,5 @@ BENCHMARK(EightSongTracksPaced)->Iterations(1)->Unit(benchmark::kSecond)->UseRea
 // --seconds=N shortens the run for a quick check; every other argument is Google Benchmark's.
 int main(int argc, char** argv)
 {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strncmp(argv[i], "--seconds=", 10) == 0)
-            runSeconds = std::max(2.0, std::atof(argv[i] + 10));
-        else if (std::strncmp(argv[i], "--settle=", 9) == 0)
-            settleSeconds = std::max(0.0, std::atof(argv[i] + 9));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunPacedBenchmarks(argc, argv, {{"--seconds=", &runSeconds, 2.0}, {"--settle=", &settleSeconds, 0.0}});
 }
