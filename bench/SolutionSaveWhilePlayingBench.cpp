@@ -5,20 +5,11 @@
 // callbacks that found the controller lock taken. Goal: saving lengthens no callback by more than
 // 1 ms.
 #include "PacedSongTracks.h"
-#include "document/EventTrees.h"
-#include "document/testing/TestMessageThread.h"
-#include "document/testing/WrapperTestSupport.h"
-#include "services/catalogue/VoiceCatalog.h"
-#include "standalone/testing/TestAudioDevice.h"
-#include "standalone/tracks/AudioController.h"
-#include "standalone/tracks/ControllerAudioSource.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -48,29 +39,20 @@ void SaveWhilePlaying(benchmark::State& state)
     constexpr int kBlock = 512;
     for (auto _ : state)
     {
-        TestMessageThread messages;
-        DefaultVoiceFolders folders;
-        VoiceCatalog catalog(InstalledVoicesFolder());
-        juce::AudioDeviceManager devices;
-        auto controller = std::make_unique<AudioController>(devices, nullptr, nullptr, &catalog, nullptr, nullptr);
-        if (const auto error =
-                AddSungTracks(*controller, messages, kSongTracks, static_cast<int>(2.0 * phaseSeconds + 4.0) * 2);
-            !error.empty())
+        PacedSongTracks paced;
+        if (auto error = paced.AddTracks(kSongTracks, static_cast<int>(2.0 * phaseSeconds + 4.0) * 2); !error.empty())
         {
             state.SkipWithError(error.c_str());
             return;
         }
-
-        ControllerAudioSource source(controller.get());
-        juce::AudioSourcePlayer player;
-        player.setSource(&source);
-        std::string error;
-        auto* device = OpenPacedDevice(devices, player, kRate, kBlock, error);
-        if (device == nullptr)
+        if (auto error = paced.Open(kRate, kBlock); !error.empty())
         {
             state.SkipWithError(error.c_str());
             return;
         }
+        auto& controller = paced.controller;
+        auto& messages = paced.messages;
+        auto* device = paced.device;
         const double period = kBlock / kRate;
         const int perSecond = static_cast<int>(std::ceil(1.0 / period));
         const int perPhase = static_cast<int>(std::ceil(phaseSeconds / period));
@@ -89,13 +71,7 @@ void SaveWhilePlaying(benchmark::State& state)
             messages.PumpFor(100);
         }
         const auto waits = controller->GetAudioLockWaits() - waitsBefore;
-        controller->TransportPlay(false, false);
-        devices.removeAudioCallback(&player);
-        device->stop();
-        const std::vector<double> durations = device->GetCallbackDurations();
-        devices.closeAudioDevice();
-        player.setSource(nullptr);
-        controller.reset();
+        const std::vector<double> durations = paced.Close();
 
         const Phase plain = Measure(durations, static_cast<size_t>(atPlay + perSecond), static_cast<size_t>(atSaving));
         const Phase saving = Measure(durations, static_cast<size_t>(atSaving), durations.size());
@@ -116,19 +92,5 @@ BENCHMARK(SaveWhilePlaying)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTim
 // --seconds=N sets the length of each phase; every other argument is Google Benchmark's.
 int main(int argc, char** argv)
 {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strncmp(argv[i], "--seconds=", 10) == 0)
-            phaseSeconds = std::max(2.0, std::atof(argv[i] + 10));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunPacedBenchmarks(argc, argv, {{"--seconds=", &phaseSeconds, 2.0}});
 }

@@ -7,22 +7,12 @@
 // cores): no callback over 10.7 ms and no not-ready block after the first second.
 #include "CallbackStatistics.h"
 #include "PacedSongTracks.h"
-#include "document/EventTrees.h"
-#include "document/testing/TestMessageThread.h"
-#include "document/testing/WrapperTestSupport.h"
-#include "services/catalogue/VoiceCatalog.h"
-#include "standalone/testing/TestAudioDevice.h"
-#include "standalone/testing/TestWav.h"
-#include "standalone/tracks/AudioController.h"
-#include "standalone/tracks/ControllerAudioSource.h"
+#include "standalone/testing/ControllerTracks.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 namespace
@@ -46,35 +36,27 @@ void EightSongTracksPaced(benchmark::State& state)
     constexpr int kBlock = 512;
     for (auto _ : state)
     {
-        TestMessageThread messages;
-        DefaultVoiceFolders folders;
-        VoiceCatalog catalog(InstalledVoicesFolder());
-        juce::AudioDeviceManager devices;
-        auto controller = std::make_unique<AudioController>(devices, nullptr, nullptr, &catalog, nullptr, nullptr);
-
-        if (const auto error = AddSungTracks(*controller, messages, kSongTracks, 30 * 4); !error.empty())
+        PacedSongTracks paced;
+        if (auto error = paced.AddTracks(kSongTracks, 30 * 4); !error.empty())
         {
             state.SkipWithError(error.c_str());
             return;
         }
         const auto wav = TemporaryFolder().getChildFile("voxtrel-bench-song-tracks.wav");
-        WriteTestWav(wav, kRate, 1, static_cast<int>((runSeconds + 1.0) * kRate), SineSample(0.1f, 220.0, kRate));
-        TrackRecord audio;
-        audio.type = TrackRecord::AudioTrack;
-        controller->AddTrackToGraph(kSongTracks, audio);
-        controller->GetAudioTrackProcessor(kSongTracks)->AddEvent(wav.getFullPathName(), {});
-        controller->ConnectTrack(kSongTracks, false);
-
-        ControllerAudioSource source(controller.get());
-        juce::AudioSourcePlayer player;
-        player.setSource(&source);
-        std::string error;
-        auto* device = OpenPacedDevice(devices, player, kRate, kBlock, error);
-        if (device == nullptr)
+        if (!AddSineAudioTrack(*paced.controller, kSongTracks, wav, kRate, static_cast<int>((runSeconds + 1.0) * kRate),
+                               0.1f, 220.0))
+        {
+            state.SkipWithError("the audio track was not added");
+            return;
+        }
+        if (auto error = paced.Open(kRate, kBlock); !error.empty())
         {
             state.SkipWithError(error.c_str());
             return;
         }
+        auto& controller = paced.controller;
+        auto& messages = paced.messages;
+        auto* device = paced.device;
         messages.PumpFor(static_cast<int>(settleSeconds * 1000.0));
         const std::uint64_t unreadyBeforePlay = UnreadyBlocks(*controller, kSongTracks);
         const int callbacksAtPlay = device->GetCallbackCount();
@@ -87,13 +69,7 @@ void EightSongTracksPaced(benchmark::State& state)
         messages.PumpUntil([&] { return device->GetCallbackCount() >= callbacksAtPlay + total; },
                            static_cast<int>(runSeconds * 4000.0));
         const std::uint64_t unreadyAtEnd = UnreadyBlocks(*controller, kSongTracks);
-        controller->TransportPlay(false, false);
-        devices.removeAudioCallback(&player);
-        device->stop();
-        const std::vector<double> durations = device->GetCallbackDurations();
-        devices.closeAudioDevice();
-        player.setSource(nullptr);
-        controller.reset();
+        const std::vector<double> durations = paced.Close();
         wav.deleteFile();
 
         const auto steadyFrom = static_cast<size_t>(callbacksAtPlay + firstSecond);
@@ -112,21 +88,5 @@ BENCHMARK(EightSongTracksPaced)->Iterations(1)->Unit(benchmark::kSecond)->UseRea
 // --seconds=N shortens the run for a quick check; every other argument is Google Benchmark's.
 int main(int argc, char** argv)
 {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strncmp(argv[i], "--seconds=", 10) == 0)
-            runSeconds = std::max(2.0, std::atof(argv[i] + 10));
-        else if (std::strncmp(argv[i], "--settle=", 9) == 0)
-            settleSeconds = std::max(0.0, std::atof(argv[i] + 9));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunPacedBenchmarks(argc, argv, {{"--seconds=", &runSeconds, 2.0}, {"--settle=", &settleSeconds, 0.0}});
 }

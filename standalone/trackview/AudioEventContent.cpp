@@ -24,9 +24,15 @@ void AudioEventContent::paint(juce::Graphics& g)
     const juce::Colour colour = findColour(selected ? 25 : 0);
     g.fillAll(colour.withAlpha(static_cast<juce::uint8>(0x33)));
     g.setColour(colour);
-    const double left = getX();
-    tracks.DrawTrackContent(trackIndex, g, getLocalBounds(), left / scale + offset,
-                            (left + getWidth()) / scale + offset, eventIndex);
+    // Only the columns being repainted: a play-head passing over a long waveform repaints a strip.
+    const auto columns = g.getClipBounds().getIntersection(getLocalBounds());
+    if (!columns.isEmpty())
+    {
+        const double left = getX();
+        tracks.DrawTrackContent(trackIndex, g, {columns.getX(), 0, columns.getWidth(), getHeight()},
+                                (left + columns.getX()) / scale + offset, (left + columns.getRight()) / scale + offset,
+                                eventIndex);
+    }
     AudioEventInfo info;
     if (tracks.GetEventInfo(trackIndex, eventIndex, info))
     {

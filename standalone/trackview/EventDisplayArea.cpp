@@ -16,10 +16,11 @@ bool negligible(float delta)
 
 EventDisplayArea::EventDisplayArea(ITrackControl& trackControl, IPlayControl& playControl,
                                    juce::ApplicationCommandManager* commands)
-    : tracks(trackControl), transport(playControl), timeAxis(playControl, trackControl, &timeDisplayMode),
-      content(trackControl, commands, &timeDisplayMode)
+    : tracks(trackControl), transport(playControl), timeAxis(playControl, trackControl, &displayMode),
+      content(trackControl, commands, &displayMode)
 {
     scrollBar.setAutoHide(false);
+    scrollBar.setSingleStepSize(0.01);
     scrollBar.setRangeLimits(0.0, 180.0, juce::dontSendNotification);
     scrollBar.setCurrentRange(0.0, 1.0, juce::dontSendNotification);
     scrollBar.addListener(this);
@@ -45,7 +46,7 @@ EventDisplayArea::EventDisplayArea(ITrackControl& trackControl, IPlayControl& pl
     addChildComponent(zoomInButton);
     addChildComponent(zoomOutButton);
     readAutoScrollSettings();
-    content.refreshLanes(true);
+    content.layoutLanes();
 }
 
 EventDisplayArea::~EventDisplayArea()
@@ -71,21 +72,31 @@ void EventDisplayArea::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
-    const int rowHeight = juce::jmin(h, 14);
-    juce::Rectangle<int> row(0, h - rowHeight, w, rowHeight);
-    zoomInButton.setBounds(row.removeFromRight(14));
-    const int sliderWidth = juce::jmin(juce::jlimit(30, 140, w / 6), row.getWidth());
-    scaleSlider.setBounds(row.removeFromRight(sliderWidth));
-    zoomOutButton.setBounds(row.removeFromRight(14));
-    scrollBar.setBounds(row);
-    const bool buttons = w / 6 >= 31;
-    zoomInButton.setVisible(buttons);
-    zoomOutButton.setVisible(buttons);
-
-    const int axisHeight = juce::jmax(juce::jmin(h - 14, 30), 0);
-    timeAxis.setBounds(0, 0, w, axisHeight);
-    content.setBounds(0, axisHeight, w, juce::jmax(h - rowHeight - axisHeight, 0));
-    updateHorizontalRange();
+    const int r = juce::jmin(h, 14);
+    const int b = h - r;
+    const bool narrow = w / 6 < 31;
+    int z = narrow ? 30 : juce::jmin(w / 6, 140);
+    int f = w;
+    zoomInButton.setVisible(!narrow);
+    zoomOutButton.setVisible(!narrow);
+    if (!narrow)
+    {
+        zoomInButton.setBounds(w - juce::jmin(w, 14), b, juce::jmin(w, 14), r);
+        f = w - juce::jmin(w, 14);
+    }
+    z = juce::jmin(f, z);
+    f -= z;
+    scaleSlider.setBounds(f, b, z, r);
+    if (!narrow)
+    {
+        zoomOutButton.setBounds(f - juce::jmin(f, 14), b, juce::jmin(f, 14), r);
+        f -= juce::jmin(f, 14);
+    }
+    scrollBar.setBounds(0, b, f, r);
+    const int a = juce::jmin(b, 30);
+    timeAxis.setBounds(0, 0, w, a);
+    content.setBounds(0, a, w, b - a);
+    updateScrollRange();
 }
 
 void EventDisplayArea::paint(juce::Graphics& g)
@@ -93,67 +104,110 @@ void EventDisplayArea::paint(juce::Graphics& g)
     g.fillAll(findColour(16));
 }
 
-void EventDisplayArea::setRowHeight(double pixels)
+juce::Rectangle<int> EventDisplayArea::playHeadColumn() const
 {
-    content.setRowHeight(pixels);
-    content.refreshLanes(false);
-    if (timeDisplayMode == 1)
-        timeAxis.repaint();
-    updateHorizontalRange();
+    const double x = (playPosition - scrollBar.getCurrentRangeStart()) * getScale();
+    // Far off the view (or not a number) it is not drawn at all.
+    if (!(x > -10.0 && x < getWidth() + 10.0))
+        return {};
+    const int left = static_cast<int>(std::floor(x)) - 6;
+    return {left, 0, 13, getHeight()};
 }
 
-void EventDisplayArea::setVerticalOffset(double pixels)
+void EventDisplayArea::paintOverChildren(juce::Graphics& g)
 {
-    content.setVerticalOffset(pixels);
-    content.refreshLanes(false);
-    if (timeDisplayMode == 1)
-        timeAxis.repaint();
-    updateHorizontalRange();
+    // A paint that leaves part of the old play-head on screen keeps that part due for the next repaint.
+    const auto column = playHeadColumn();
+    if (g.getClipBounds().contains(paintedColumns.getBounds()))
+        paintedColumns.clear();
+    paintedColumns.add(column);
+    if (column.isEmpty())
+        return;
+    const float x = static_cast<float>((playPosition - scrollBar.getCurrentRangeStart()) * getScale());
+    g.setColour(juce::Colours::white);
+    g.fillRect(x - 0.5f, 2.0f, 1.0f, static_cast<float>(getHeight() - 16));
+    juce::Path head;
+    head.addTriangle(x - 4.5f, 1.0f, x + 4.5f, 1.0f, x, 7.0f);
+    g.fillPath(head);
 }
 
-void EventDisplayArea::refresh(bool rebuild)
+void EventDisplayArea::setLaneHeight(double pixels)
 {
-    content.refreshLanes(rebuild);
-    if (timeDisplayMode == 1 && !rebuild)
+    content.setLaneHeight(pixels);
+    content.rebuildLanes(true);
+    content.layoutLanes();
+    content.repaint();
+    if (displayMode != 0)
         timeAxis.repaint();
-    updateHorizontalRange();
+    updateScrollRange();
+}
+
+void EventDisplayArea::setVerticalScroll(double pixels)
+{
+    content.setVerticalScroll(pixels);
+    content.rebuildLanes(true);
+    content.layoutLanes();
+    content.repaint();
+    if (displayMode != 0)
+        timeAxis.repaint();
+    updateScrollRange();
+}
+
+void EventDisplayArea::refreshLanes(bool refreshOnly)
+{
+    content.rebuildLanes(refreshOnly);
+    content.layoutLanes();
+    content.repaint();
+    if (displayMode != 0 && !refreshOnly)
+        timeAxis.repaint();
+    updateScrollRange();
 }
 
 void EventDisplayArea::setTimeDisplayMode(int mode)
 {
-    timeDisplayMode = mode;
+    displayMode = mode;
     repaint();
 }
 
-void EventDisplayArea::updateHorizontalRange()
+void EventDisplayArea::updateScrollRange()
 {
-    double upper = juce::jmax(scrollBar.getMaximumRangeLimit(), 180.0);
+    double end = juce::jmax(scrollBar.getMaximumRangeLimit(), 180.0);
     for (int i = 0; i < tracks.GetNumTracks(); ++i)
     {
-        const double end = tracks.GetTrackEndTime(i);
-        if (std::isfinite(end))
-            upper = juce::jmax(upper, end);
+        const double length = tracks.GetTrackEndTime(i);
+        if (std::isfinite(length))
+            end = juce::jmax(end, length);
     }
-    scrollBar.setRangeLimits(0.0, upper, juce::dontSendNotification);
-    const double length = juce::jmin(juce::jmax(getWidth(), 1) / getScale(), upper);
-    const auto previous = scrollBar.getCurrentRange();
-    double start = previous.getStart() + previous.getLength() / 2.0 - length / 2.0;
-    start = juce::jlimit(0.0, upper - length, start);
-    scrollBar.setCurrentRange(start, length, juce::sendNotificationAsync);
+    if (!(end > 0.0))
+        end = 0.0;
+    if (scrollBar.getRangeLimit() != juce::Range<double>(0.0, end))
+        scrollBar.setRangeLimits(0.0, end, juce::sendNotificationAsync);
+
+    const double length = getWidth() / getScale();
+    const auto current = scrollBar.getCurrentRange();
+    setVisibleRange(current.getStart() + current.getLength() / 2.0 - length / 2.0, length);
 }
 
-void EventDisplayArea::growUpperLimit()
+void EventDisplayArea::setVisibleRange(double start, double length)
 {
-    const auto range = scrollBar.getCurrentRange();
-    scrollBar.setRangeLimits(0.0, scrollBar.getMaximumRangeLimit() + range.getLength(), juce::dontSendNotification);
+    const double end = scrollBar.getMaximumRangeLimit();
+    if (length >= end)
+        start = 0.0, length = end;
+    else if (start < 0.0)
+        start = 0.0;
+    else
+        start = juce::jmin(end - length, start);
+    scrollBar.setCurrentRange(start, length, juce::sendNotificationAsync);
 }
 
 void EventDisplayArea::scrollBarMoved(juce::ScrollBar*, double newRangeStart)
 {
-    timeAxis.setOffset(newRangeStart);
     content.setOffset(newRangeStart);
-    if (scrollBar.getCurrentRange().getEnd() >= scrollBar.getMaximumRangeLimit())
-        growUpperLimit();
+    timeAxis.setOffset(newRangeStart);
+    const auto visible = scrollBar.getCurrentRange();
+    if (scrollBar.getMaximumRangeLimit() <= visible.getEnd())
+        scrollBar.setRangeLimits(0.0, scrollBar.getMaximumRangeLimit() + visible.getLength(),
+                                 juce::dontSendNotification);
     repaint();
 }
 
@@ -162,7 +216,7 @@ void EventDisplayArea::sliderValueChanged(juce::Slider*)
     const double scale = getScale();
     content.setScale(scale);
     timeAxis.setScale(scale);
-    updateHorizontalRange();
+    updateScrollRange();
     repaint();
 }
 
@@ -177,7 +231,8 @@ void EventDisplayArea::handleWheel(const juce::MouseEvent& event, const juce::Mo
     const auto e = event.getEventRelativeTo(this);
     if (scaleSlider.getBounds().contains(e.getPosition()))
         return;
-    const bool strips = isOverTimeStrips(e.getPosition());
+    const auto at = e.getPosition();
+    const bool strips = at.y < juce::jmin(getHeight(), 30) || scrollBar.getBounds().contains(at);
     if (!e.mods.isCtrlDown())
     {
         double delta = 0.0;
@@ -187,10 +242,11 @@ void EventDisplayArea::handleWheel(const juce::MouseEvent& event, const juce::Mo
             delta = wheel.deltaY;
         else
             return;
+        // One unit of wheel delta is one second.
         scrollBar.setCurrentRangeStart(scrollBar.getCurrentRangeStart() - delta, juce::sendNotificationSync);
         return;
     }
-    if (!negligible(wheel.deltaX) || e.mods.isShiftDown() || strips)
+    if (wheel.deltaX != 0.0f || e.mods.isShiftDown() || strips)
         scaleSlider.mouseWheelMove(e.getEventRelativeTo(&scaleSlider), wheel);
 }
 
@@ -199,24 +255,38 @@ void EventDisplayArea::setPlayPosition(double seconds)
     playPosition = seconds;
     const auto visible = scrollBar.getCurrentRange();
     const double length = visible.getLength();
-    if (seconds >= scrollBar.getMaximumRangeLimit() - length)
-        growUpperLimit();
+    const double end = scrollBar.getMaximumRangeLimit();
+    // A position far past the end (a jump, a step) must still fit in the range, or the view that
+    // follows it could not show it.
+    if (seconds >= end - length)
+        scrollBar.setRangeLimits(0.0, juce::jmax(end + length, seconds + length), juce::dontSendNotification);
     if (autoScroll && transport.IsPlaying())
     {
         if (autoScrollMode != 0)
-            scrollBar.setCurrentRangeStart(juce::jmax(seconds - length / 2.0, 0.0), juce::sendNotificationSync);
+        {
+            const double start = juce::jmax(0.0, seconds - length / 2.0);
+            scrollBar.setCurrentRange(start, length, juce::sendNotificationAsync);
+        }
         else if (!visible.contains(seconds))
-            scrollBar.setCurrentRangeStart(seconds, juce::sendNotificationSync);
+        {
+            scrollBar.setCurrentRange(seconds, length, juce::sendNotificationAsync);
+        }
     }
     else if (!visible.contains(seconds))
     {
-        scrollBar.setCurrentRangeStart(seconds, juce::sendNotificationSync);
+        scrollBar.setCurrentRange(seconds, length, juce::sendNotificationAsync);
     }
-    startTimer(40);
+    if (!isTimerRunning())
+        startTimer(40);
 }
 
 void EventDisplayArea::timerCallback()
 {
     stopTimer();
-    repaint();
+    ++playHeadRepaints;
+    // A view that moved repaints itself whole from its scroll listener.
+    for (const auto& column : paintedColumns)
+        repaint(column);
+    if (const auto column = playHeadColumn(); !column.isEmpty())
+        repaint(column);
 }

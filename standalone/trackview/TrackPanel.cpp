@@ -35,7 +35,7 @@ TrackPanel::TrackPanel(ITrackControl& trackControl, IPlayControl& playControl,
     layout.setItemLayout(2, 150.0, -0.99, -0.75);
 
     trackList.getContent().setRowHeight(60.0);
-    eventArea.setRowHeight(60.0);
+    eventArea.setLaneHeight(60.0);
     addAndMakeVisible(trackList);
     addAndMakeVisible(resizer);
     addAndMakeVisible(eventArea);
@@ -147,7 +147,7 @@ void TrackPanel::refreshTracks(bool rebuild)
     auto& content = trackList.getContent();
     content.rebuildHeaders(!rebuild);
     content.layoutHeaders();
-    eventArea.refresh(rebuild);
+    eventArea.refreshLanes(!rebuild);
     updateVerticalScrollRange();
 }
 
@@ -224,14 +224,14 @@ void TrackPanel::restoreGUIStatus(const juce::ValueTree& tree)
 void TrackPanel::scrollBarMoved(juce::ScrollBar*, double newRangeStart)
 {
     trackList.getContent().setVerticalOffset(newRangeStart);
-    eventArea.setVerticalOffset(newRangeStart);
+    eventArea.setVerticalScroll(newRangeStart);
 }
 
 void TrackPanel::sliderValueChanged(juce::Slider*)
 {
     const double row = getRowHeight();
     trackList.getContent().setRowHeight(row);
-    eventArea.setRowHeight(row);
+    eventArea.setLaneHeight(row);
     updateVerticalScrollRange();
 }
 

@@ -15,9 +15,7 @@
 #include "editor/testing/WindowDriver.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/songtrack/SingerProcessor.h"
-#include "standalone/testing/RecordingPlayControl.h"
-
-#include "standalone/songtrack/tests/ProcessorReady.h"
+#include "standalone/testing/gui/SingerTrackStage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,26 +32,9 @@ using editor_testing::WindowDriver;
 using Ctl = SingerPanelController;
 
 // One song track with the default voice and a four-bar song (notes in bars 2-4).
-struct EditorTrack
+struct EditorTrack : SingerTrackStage
 {
-    explicit EditorTrack(bool dark = true) : theme(dark)
-    {
-        registerSongEditorCommands(commands);
-        processor =
-            std::make_unique<SingerProcessor>(&catalog, nullptr, &log.pointer, &commands, &playControl, &undo, &tempo,
-                                              &timeSignature, &key, juce::ValueTree(), nullptr, nullptr);
-        auto& p = *processor;
-        EXPECT_TRUE(
-            pumpUntil([&p] { return processorReady(p); }, "the default voice", juce::RelativeTime::seconds(60)));
-        EXPECT_TRUE(singQuarterNotes(singer(), 12));
-        undo.clearUndoHistory();
-    }
-    ~EditorTrack()
-    {
-        processor.reset();
-        undo.clearUndoHistory();
-    }
-    Singer& singer() { return *processor->GetSinger(); }
+    explicit EditorTrack(bool dark = true) : SingerTrackStage(dark, 12) {}
     // Closes as the shell does: the processor forgets it first.
     struct Closer
     {
@@ -72,18 +53,6 @@ struct EditorTrack
         return Editor(singerEditor);
     }
     juce::ValueTree state() { return processor->GetStateTree(); }
-
-    editor_testing::ScopedTheme theme;
-    DefaultVoiceFolders folders;
-    BreadcrumbLog log;
-    VoiceCatalog catalog{InstalledVoicesFolder()};
-    juce::UndoManager undo;
-    TempoTrack tempo;
-    TimeSignatureTrack timeSignature;
-    KeyTrack key;
-    juce::ApplicationCommandManager commands;
-    RecordingPlayControl playControl;
-    std::unique_ptr<SingerProcessor> processor;
 };
 
 } // namespace

@@ -17,10 +17,9 @@
 #include "editor/testing/WindowDriver.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/songtrack/SingerProcessor.h"
-#include "standalone/testing/RecordingPlayControl.h"
 #include "standalone/testing/ScoreFiles.h"
-
-#include "standalone/songtrack/tests/ProcessorReady.h"
+#include "standalone/testing/gui/SingerTrackStage.h"
+#include "standalone/testing/gui/SongDrops.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +37,10 @@ using editor_testing::WindowDriver;
 using Msg = std::pair<int, juce::String>;
 
 // One song track with the default voice, its editor open in a window inside a status-bar stand-in.
-struct DropTrack
+struct DropTrack : SingerTrackStage
 {
-    explicit DropTrack(bool dark = true) : theme(dark)
+    explicit DropTrack(bool dark = true) : SingerTrackStage(dark, 4)
     {
-        registerSongEditorCommands(commands);
-        processor =
-            std::make_unique<SingerProcessor>(&catalog, nullptr, &log.pointer, &commands, &playControl, &undo, &tempo,
-                                              &timeSignature, &key, juce::ValueTree(), nullptr, nullptr);
-        auto& p = *processor;
-        EXPECT_TRUE(
-            pumpUntil([&p] { return processorReady(p); }, "the default voice", juce::RelativeTime::seconds(60)));
-        EXPECT_TRUE(singQuarterNotes(singer(), 4));
-        undo.clearUndoHistory();
         files = folders.root.getChildFile("drops");
         files.createDirectory();
         openEditor();
@@ -59,7 +49,6 @@ struct DropTrack
     {
         closeEditor();
         processor.reset();
-        undo.clearUndoHistory();
     }
     void openEditor()
     {
@@ -79,30 +68,12 @@ struct DropTrack
             editor.reset();
         }
     }
-    Singer& singer() { return *processor->GetSinger(); }
     SingerPanelController& controller() { return editor->getPanelController(); }
     juce::File file(const juce::String& name) const { return files.getChildFile(name); }
     // Drags `paths` over the main panel and drops them there; whether the editor took the drag.
-    bool drop(const juce::StringArray& paths)
-    {
-        juce::ComponentPeer::DragInfo info;
-        info.files = paths;
-        info.position = driver->centreOf(controller().getMainPanel()).roundToInt();
-        const bool taken = driver->peer().handleDragMove(info);
-        driver->peer().handleDragDrop(info);
-        if (!taken)
-            driver->peer().handleDragExit(info);
-        // The peer delivers a drop asynchronously.
-        editor_testing::pumpPosted();
-        return taken;
-    }
+    bool drop(const juce::StringArray& paths) { return song_drops::drop(*driver, controller().getMainPanel(), paths); }
     // The song's tempo, time-signature and key marks.
-    juce::String marks()
-    {
-        auto& score = singer().GetScore();
-        return score.GetTempoTrack().GetTree().toXmlString() + score.GetTimeSignatureTrack().GetTree().toXmlString() +
-               score.GetKeyTrack().GetTree().toXmlString();
-    }
+    juce::String marks() { return song_drops::marks(singer().GetScore()); }
     // The failures reported (a load into the first bar also gives its notice).
     std::vector<Msg> failures() const
     {
@@ -121,22 +92,9 @@ struct DropTrack
     }
     void closeDialogWith(int result)
     {
-        ASSERT_NE(controller().getOpenDialog(), nullptr);
-        controller().getOpenDialog()->exitModalState(result);
-        pumpUntil([this] { return controller().getOpenDialog() == nullptr; }, "the dialog to close");
+        song_drops::closeDialogWith([this] { return controller().getOpenDialog(); }, result);
     }
 
-    editor_testing::ScopedTheme theme;
-    DefaultVoiceFolders folders;
-    BreadcrumbLog log;
-    VoiceCatalog catalog{InstalledVoicesFolder()};
-    juce::UndoManager undo;
-    TempoTrack tempo;
-    TimeSignatureTrack timeSignature;
-    KeyTrack key;
-    juce::ApplicationCommandManager commands;
-    RecordingPlayControl playControl;
-    std::unique_ptr<SingerProcessor> processor;
     editor_testing::StatusHost host;
     std::unique_ptr<SingerEditor> editor;
     std::unique_ptr<WindowDriver> driver;

@@ -10,7 +10,7 @@
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/songtrack/SingerProcessor.h"
 
-#include "standalone/songtrack/tests/ProcessorReady.h"
+#include "standalone/testing/gui/SingerTrackStage.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
 #include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/ControllerTracks.h"
 #include "standalone/testing/RecordingSentry.h"
 #include "standalone/testing/TestAudioDevice.h"
 #include "standalone/testing/TestWav.h"
@@ -153,27 +154,8 @@ class OfflineMix : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The tracks load their voices side by side.
-        for (int t = 0; t < kSongTracks; ++t)
-        {
-            TrackRecord record;
-            record.type = TrackRecord::SongTrack;
-            std::unique_ptr<Singer> none;
-            ASSERT_TRUE(controller.AddTrackToGraph(t, record, none, {}));
-        }
-        ASSERT_TRUE(messages.PumpUntil(
-            [this]
-            {
-                for (int t = 0; t < kSongTracks; ++t)
-                {
-                    const SingerProcessor& track = *controller.GetSingerProcessor(t);
-                    const Singer* s = track.GetSinger();
-                    if (track.IsStateDirty() || !s->IsReady() || s->IsVoiceHashCheckRunning())
-                        return false;
-                }
-                return true;
-            },
-            60000));
+        ASSERT_TRUE(AddSongTracks(controller, kSongTracks));
+        ASSERT_TRUE(messages.PumpUntil([this] { return SongTracksSettled(controller); }, 60000));
         const char* const lyrics[] = {"さ", "く", "ら"};
         for (int t = 0; t < kSongTracks; ++t)
         {
@@ -186,12 +168,7 @@ protected:
             ASSERT_TRUE(singer.SetScoreToHVSinger());
             ASSERT_TRUE(controller.ConnectTrack(t, false));
         }
-        ASSERT_TRUE(WriteTestWav(wav, 48000.0, 1, kOfflineFrames + 48000, SineSample(0.1f, 220.0, 48000.0)));
-        TrackRecord audio;
-        audio.type = TrackRecord::AudioTrack;
-        ASSERT_TRUE(controller.AddTrackToGraph(kSongTracks, audio));
-        ASSERT_TRUE(controller.GetAudioTrackProcessor(kSongTracks)->AddEvent(wav.getFullPathName(), {}));
-        ASSERT_TRUE(controller.ConnectTrack(kSongTracks, false));
+        ASSERT_TRUE(AddSineAudioTrack(controller, kSongTracks, wav, 48000.0, kOfflineFrames + 48000, 0.1f, 220.0));
 
         devices.getAvailableDeviceTypes();
         AddTestDeviceType(devices, TestAudioDevice::Pacing::FreeRunning);

@@ -7,6 +7,7 @@
 #include "document/testing/WrapperTestSupport.h"
 #include "editor/testing/FakeDialogService.h"
 #include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/ControllerTracks.h"
 #include "standalone/testing/TestWav.h"
 #include "standalone/tracks/AudioController.h"
 
@@ -55,19 +56,7 @@ struct Controller
     // Until every song track has its voice and no check runs.
     bool Settle()
     {
-        return world.messages.PumpUntil(
-            [this]
-            {
-                for (int i = 0; i < controller.GetNumTracks(); ++i)
-                    if (auto* track = controller.GetSingerProcessor(i))
-                    {
-                        const Singer* s = track->GetSinger();
-                        if (track->IsStateDirty() || s == nullptr || !s->IsReady() || s->IsVoiceHashCheckRunning())
-                            return false;
-                    }
-                return true;
-            },
-            60000);
+        return world.messages.PumpUntil([this] { return SongTracksSettled(controller); }, 60000);
     }
     juce::ValueTree Write()
     {

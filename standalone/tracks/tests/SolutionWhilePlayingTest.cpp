@@ -5,6 +5,7 @@
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
 #include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/ControllerTracks.h"
 #include "standalone/testing/RecordingSentry.h"
 #include "standalone/testing/TestAudioDevice.h"
 #include "standalone/tracks/AudioController.h"
@@ -69,26 +70,8 @@ TEST(SolutionWhilePlaying, WritingTheTracksNeverHoldsTheAudioCallback)
     SentryWrapper* sentryPointer = &sentry;
     juce::AudioDeviceManager devices;
     AudioController controller(devices, nullptr, &sentryPointer, &catalog, nullptr, nullptr);
-    for (int t = 0; t < kSongTracks; ++t)
-    {
-        TrackRecord record;
-        record.type = TrackRecord::SongTrack;
-        std::unique_ptr<Singer> none;
-        ASSERT_TRUE(controller.AddTrackToGraph(t, record, none, {}));
-    }
-    ASSERT_TRUE(messages.PumpUntil(
-        [&]
-        {
-            for (int t = 0; t < kSongTracks; ++t)
-            {
-                const SingerProcessor& track = *controller.GetSingerProcessor(t);
-                const Singer* s = track.GetSinger();
-                if (track.IsStateDirty() || !s->IsReady() || s->IsVoiceHashCheckRunning())
-                    return false;
-            }
-            return true;
-        },
-        60000));
+    ASSERT_TRUE(AddSongTracks(controller, kSongTracks));
+    ASSERT_TRUE(messages.PumpUntil([&] { return SongTracksSettled(controller); }, 60000));
     // Songs long enough that writing their states takes several device blocks.
     for (int t = 0; t < kSongTracks; ++t)
     {

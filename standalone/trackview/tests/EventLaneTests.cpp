@@ -207,7 +207,7 @@ TEST(AudioLane, TheMenuImportsAtTheClickedTimeAndDeletesTheSelection)
     EXPECT_EQ(stage.controller.GetNumEvents(track), 4);
 }
 
-TEST(AudioLane, EventsDraggedOntoAnotherAudioLaneMoveBySnappedSteps)
+TEST(AudioLane, EventsDraggedOntoAnotherAudioLaneLandOnTheZoomsGrid)
 {
     // Per zoom: the step the shift snaps to (0: none), and a drag of `pixels` to the right.
     const struct
@@ -237,8 +237,9 @@ TEST(AudioLane, EventsDraggedOntoAnotherAudioLaneMoveBySnappedSteps)
 
         ASSERT_EQ(stage.controller.GetNumEvents(from), 0);
         ASSERT_EQ(stage.controller.GetNumEvents(to), 2);
-        const double raw = c.pixels / c.scale;
-        const double shift = c.step > 0.0 ? std::round(raw / c.step) * c.step : raw;
+        // The first event's landing time goes to the grid; the others keep their distance to it.
+        const double landing = first + c.pixels / c.scale;
+        const double shift = (c.step > 0.0 ? std::round(landing / c.step) * c.step : landing) - first;
         const double a = stage.event(to, 0).offset, b = stage.event(to, 1).offset;
         EXPECT_NEAR(juce::jmin(a, b), first + shift, 0.0011);
         EXPECT_NEAR(juce::jmax(a, b), second + shift, 0.0011);
@@ -261,11 +262,17 @@ TEST(AudioLane, InBarsModeTheFirstEventLandsOnTheGridAndSongRowsTakeNothing)
     stage.setView(100.0);
     auto press = [&] { return window.centreOf(*stage.audioLane(from).getBlock(0)); };
 
-    // Onto the song track's row: nothing moves.
-    window.drag(press(), stage.at(*stage.content().getLane(song), 230.0f, 30.0f), 12);
-    stage.settle(250);
-    EXPECT_EQ(stage.controller.GetNumEvents(from), 1);
-    EXPECT_NEAR(stage.event(from, 0).offset, 1.0, 0.0005);
+    // Onto the song track's row, or below the last row: nothing moves.
+    const auto& songLane = *stage.content().getLane(song);
+    const auto& lastLane = *stage.content().getLane(to);
+    for (const auto target : {stage.at(songLane, 230.0f, 30.0f), stage.at(lastLane, 230.0f, 90.0f)})
+    {
+        window.drag(press(), target, 12);
+        stage.settle(250);
+        EXPECT_EQ(stage.controller.GetNumEvents(from), 1);
+        EXPECT_NEAR(stage.event(from, 0).offset, 1.0, 0.0005);
+        EXPECT_FALSE(stage.content().isEventDragOver());
+    }
 
     // Onto the audio row 137 px to the right: the new start lies on the zoom's grid.
     const auto start = press();

@@ -18,6 +18,7 @@
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/songtrack/SingerProcessor.h"
 #include "standalone/testing/ScoreFiles.h"
+#include "standalone/testing/gui/SongDrops.h"
 #include "standalone/tracks/AudioController.h"
 #include "standalone/trackview/PluginEventPanel.h"
 #include "standalone/trackview/TrackPanel.h"
@@ -83,32 +84,13 @@ struct LaneStage
     }
     juce::File file(const juce::String& name) const { return files.getChildFile(name); }
     juce::Point<float> laneCentre() { return driver->centreOf(lane()); }
-    bool drop(const juce::StringArray& paths)
-    {
-        juce::ComponentPeer::DragInfo info;
-        info.files = paths;
-        info.position = laneCentre().roundToInt();
-        const bool taken = driver->peer().handleDragMove(info);
-        driver->peer().handleDragDrop(info);
-        if (!taken)
-            driver->peer().handleDragExit(info);
-        // The peer delivers a drop asynchronously.
-        editor_testing::pumpPosted();
-        return taken;
-    }
-    juce::String marks() const
-    {
-        auto& score = singer()->GetScore();
-        return score.GetTempoTrack().GetTree().toXmlString() + score.GetTimeSignatureTrack().GetTree().toXmlString() +
-               score.GetKeyTrack().GetTree().toXmlString();
-    }
+    bool drop(const juce::StringArray& paths) { return song_drops::drop(*driver, lane(), paths); }
+    juce::String marks() const { return song_drops::marks(singer()->GetScore()); }
     int steps() { return controller.GetUndoManager().getUndoDescriptions().size(); }
     juce::DialogWindow* dialog() { return lane().getImportDialogs().getOpenDialog(); }
     void closeDialogWith(int result)
     {
-        ASSERT_NE(dialog(), nullptr);
-        dialog()->exitModalState(result);
-        pumpUntil([this] { return dialog() == nullptr; }, "the dialog to close");
+        song_drops::closeDialogWith([this] { return dialog(); }, result);
     }
 
     editor_testing::ScopedTheme theme;

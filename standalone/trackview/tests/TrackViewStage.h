@@ -22,20 +22,32 @@
 namespace trackview_testing
 {
 
-// What the shell does with command 4098: every lane with selected events removes them.
+// What the shell does with command 4098 (every lane with selected events removes them) and with the
+// horizontal zoom commands 8206 and 8207.
 class DeleteCommandTarget : public juce::ApplicationCommandTarget
 {
 public:
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands(juce::Array<juce::CommandID>& ids) override { ids.add(4098); }
+    void getAllCommands(juce::Array<juce::CommandID>& ids) override { ids.addArray({4098, 8206, 8207}); }
     void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override
     {
         if (id == 4098)
             info.setInfo("Delete", "Deletes the selection", "Track", 0);
+        else if (id == 8206)
+            info.setInfo("Zoom In Horizontal on Timeline", {}, "Timeline", 0);
+        else if (id == 8207)
+            info.setInfo("Zoom Out Horizontal on Timeline", {}, "Timeline", 0);
     }
     bool perform(const InvocationInfo& info) override
     {
-        if (info.commandID != 4098 || panel == nullptr)
+        if (panel == nullptr)
+            return false;
+        if (info.commandID == 8206 || info.commandID == 8207)
+        {
+            panel->zoomHorizontal(info.commandID == 8206);
+            return true;
+        }
+        if (info.commandID != 4098)
             return false;
         auto& content = panel->getEventArea().getContent();
         for (int i = 0; i < content.getNumLanes(); ++i)

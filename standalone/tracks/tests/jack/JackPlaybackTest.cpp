@@ -1,9 +1,8 @@
 #include "standalone/testing/JackPlayback.h"
 #include "document/testing/TestMessageThread.h"
+#include "standalone/testing/ControllerTracks.h"
 #include "standalone/testing/JackServer.h"
-#include "standalone/testing/TestWav.h"
 #include "standalone/tracks/AudioController.h"
-#include "standalone/tracks/ControllerAudioSource.h"
 
 #include <gtest/gtest.h>
 
@@ -21,28 +20,15 @@ TEST(JackPlayback, ASineOnAnAudioTrackPlaysThroughTheDummyServer)
     AudioController controller(devices, nullptr, nullptr, nullptr, nullptr, nullptr);
 
     const auto wav = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("voxtrel-jack-sine.wav");
-    ASSERT_TRUE(WriteTestWav(wav, 48000.0, 1, 6 * 48000, SineSample(0.5f, 440.0, 48000.0)));
-    TrackRecord record;
-    record.type = TrackRecord::AudioTrack;
-    ASSERT_TRUE(controller.AddTrackToGraph(0, record));
-    ASSERT_TRUE(controller.GetAudioTrackProcessor(0)->AddEvent(wav.getFullPathName(), {}));
-    ASSERT_TRUE(controller.ConnectTrack(0, false));
+    ASSERT_TRUE(AddSineAudioTrack(controller, 0, wav, 48000.0, 6 * 48000, 0.5f, 440.0));
 
-    ControllerAudioSource source(&controller);
-    PeakWatchingCallback watching(24000);
-    watching.player.setSource(&source);
-    ASSERT_EQ(OpenJackOutput(devices, watching, 48000.0, 512), "") << "server " << server.GetName();
-
-    controller.TransportPlay(true, false);
-    messages.PumpFor(5000);
-    controller.TransportPlay(false, false);
-    const int xruns = CloseJackOutput(devices, watching);
+    const auto run = PlayThroughJack(controller, devices, 48000.0, 512, 24000, [&] { messages.PumpFor(5000); });
+    ASSERT_EQ(run.error, "") << "server " << server.GetName();
 
     // 5 s at 48000 / 512 is about 469 periods.
-    EXPECT_GE(watching.callbacks.load(), 450);
-    EXPECT_GT(watching.peak.load(), 0.4f);
-    std::printf("JACK dummy server %s: %d callbacks, %d xruns\n", server.GetName().c_str(), watching.callbacks.load(),
-                xruns);
+    EXPECT_GE(run.callbacks, 450);
+    EXPECT_GT(run.peak, 0.4f);
+    std::printf("JACK dummy server %s: %d callbacks, %d xruns\n", server.GetName().c_str(), run.callbacks, run.xruns);
 }
 
 TEST(JackPlayback, TheServerEndsWhenATestThrowsAfterItStarted)

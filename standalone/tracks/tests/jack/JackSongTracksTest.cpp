@@ -4,11 +4,10 @@
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
 #include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/ControllerTracks.h"
 #include "standalone/testing/JackPlayback.h"
 #include "standalone/testing/JackServer.h"
-#include "standalone/testing/TestWav.h"
 #include "standalone/tracks/AudioController.h"
-#include "standalone/tracks/ControllerAudioSource.h"
 
 #include <gtest/gtest.h>
 
@@ -56,29 +55,16 @@ TEST(JackSongTracks, TwoSongTracksAndAnAudioTrackPlayThroughTheDummyServer)
         }
         const auto wav =
             juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("voxtrel-jack-song-sine.wav");
-        ASSERT_TRUE(WriteTestWav(wav, 48000.0, 1, 6 * 48000, SineSample(0.1f, 220.0, 48000.0)));
-        TrackRecord audio;
-        audio.type = TrackRecord::AudioTrack;
-        ASSERT_TRUE(controller.AddTrackToGraph(2, audio));
-        ASSERT_TRUE(controller.GetAudioTrackProcessor(2)->AddEvent(wav.getFullPathName(), {}));
-        ASSERT_TRUE(controller.ConnectTrack(2, false));
+        ASSERT_TRUE(AddSineAudioTrack(controller, 2, wav, 48000.0, 6 * 48000, 0.1f, 220.0));
 
-        ControllerAudioSource source(&controller);
-        PeakWatchingCallback watching(48000);
-        watching.player.setSource(&source);
-        ASSERT_EQ(OpenJackOutput(devices, watching, 48000.0, 512), "") << "server " << server.GetName();
-
-        controller.TransportPlay(true, false);
-        messages.PumpFor(5000);
-        controller.TransportPlay(false, false);
-        const int xruns = CloseJackOutput(devices, watching);
+        const auto run = PlayThroughJack(controller, devices, 48000.0, 512, 48000, [&] { messages.PumpFor(5000); });
+        ASSERT_EQ(run.error, "") << "server " << server.GetName();
 
         // The server drove the graph; how many periods a debug build keeps up with is the benchmark's.
-        EXPECT_GT(watching.callbacks.load(), 100);
-        EXPECT_GT(watching.peak.load(), 0.05f);
+        EXPECT_GT(run.callbacks, 100);
+        EXPECT_GT(run.peak, 0.05f);
         std::printf(
-            "JACK song tracks: %d callbacks, %d xruns, not-ready blocks %llu and %llu\n", watching.callbacks.load(),
-            xruns,
+            "JACK song tracks: %d callbacks, %d xruns, not-ready blocks %llu and %llu\n", run.callbacks, run.xruns,
             static_cast<unsigned long long>(controller.GetSingerProcessor(0)->GetSinger()->GetUnreadyBlockCount()),
             static_cast<unsigned long long>(controller.GetSingerProcessor(1)->GetSinger()->GetUnreadyBlockCount()));
     }
