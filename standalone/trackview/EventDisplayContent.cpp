@@ -1,5 +1,7 @@
 #include "standalone/trackview/EventDisplayContent.h"
 
+#include "standalone/trackview/ProjectFileDropTarget.h"
+
 #include "standalone/trackview/AudioEventContent.h"
 #include "standalone/trackview/AudioEventPanel.h"
 #include "standalone/trackview/PluginEventPanel.h"
@@ -307,8 +309,12 @@ void EventDisplayContent::filesDropped(const juce::StringArray& files, int, int)
     const auto& path = files[0];
     if (path.isEmpty() || !juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
         return;
-    // Score and track files load into a song track from its own lane; here only audio files act.
+    // Score and project files become new tracks through the main component above the lanes.
     if (isScoreExtension(extensionOf(path)))
+    {
+        if (auto* target = findParentComponentOfClass<ProjectFileDropTarget>())
+            target->ImportDroppedFile(juce::File(path));
         return;
+    }
     tracks.AddTrack(TrackRecord::AudioTrack, tracks.GetNumTracks(), path);
 }
