@@ -104,6 +104,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
 MainComponent::~MainComponent()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    stopExportForDestruction();
     config().setRecentFiles(recentFiles.getAllFilenames().joinIntoString("\n"));
 
     if (editorPanel)

@@ -30,8 +30,8 @@ TEST_F(TranslationsTest, EnglishMapsEveryKeyOfTheListToItselfInOrder)
     EXPECT_EQ(english.getLanguageName(), "English");
     EXPECT_EQ(english.getCountryCodes(), juce::StringArray("en"));
     const auto& mappings = english.getMappings();
-    ASSERT_EQ(mappings.size(), 506);
-    ASSERT_EQ(Translations::keys().size(), 506);
+    ASSERT_EQ(mappings.size(), 510);
+    ASSERT_EQ(Translations::keys().size(), 510);
     for (int i = 0; i < mappings.size(); ++i)
     {
         EXPECT_EQ(mappings.getAllKeys()[i], Translations::keys()[i]) << i;
@@ -163,8 +163,8 @@ struct Language
 };
 
 const Language languages[]{
-    {"ja", Translations::japaneseText, "Japanese", 506},
-    {"en", Translations::englishText, "English", 506},
+    {"ja", Translations::japaneseText, "Japanese", 510},
+    {"en", Translations::englishText, "English", 510},
     {"zh", Translations::chineseText, "简体中文", 300},
 };
 
