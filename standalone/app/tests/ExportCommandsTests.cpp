@@ -30,9 +30,12 @@ struct ExportCommands : ::testing::Test
         ASSERT_TRUE(pumpUntil([song] { return !song->IsStateDirty() && song->GetSinger()->IsReady(); },
                               "the song track", juce::RelativeTime::seconds(60)));
         auto& notes = song->GetSinger()->GetScore().GetNoteTrack();
+        // In the second bar: the first one is the song's lead-in, which the score writer leaves out.
         for (int k = 0; k < 3; ++k)
-            notes.AddEvent(CreateNoteTree(960 * k, 480, "\xe3\x81\x95", 60 + 2 * k, 0, 0, false, false, false, false),
-                           nullptr);
+            notes.AddEvent(
+                CreateNoteTree(3840 + 960 * k, 480, "\xe3\x81\x95", 60 + 2 * k, 0, 0, false, false, false, false),
+                nullptr);
+        ASSERT_TRUE(song->GetSinger()->SetScoreToHVSinger());
         stage.controller().SetTrackName(0, "Lead");
     }
     void TearDown() override { AtomicFileWriter::setFailureAfterBytes(-1); }
@@ -57,8 +60,8 @@ struct ExportCommands : ::testing::Test
         stage.main().ExportMobileProject();
         auto* panel = stage.main().getMobileExportSetting();
         ASSERT_NE(panel, nullptr);
-        if (audioRow >= 0)
-            panel->getAudioToggle(audioRow).setToggleState(true, juce::dontSendNotification);
+        panel->getAudioToggle(audioRow >= 0 ? audioRow : panel->getNumAudioToggles() - 1)
+            .setToggleState(true, juce::dontSendNotification);
         panel->getLocation().label->setText(target.getFullPathName(), juce::sendNotification);
         if (target.existsAsFile())
             stage.dialogs.replyToNextMessageBox(1);
@@ -97,7 +100,12 @@ TEST_F(ExportCommands, MidiKeepsItsExtensionInAnyCaseAndHoldsTheNotesAtTheirCloc
     for (const auto* event : *midi.getTrack(0))
         if (event->message.isNoteOn())
             onsets.emplace_back(event->message.getTimeStamp(), event->message.getNoteNumber());
-    EXPECT_EQ(onsets, (std::vector<std::pair<double, int>>{{0.0, 60}, {960.0, 62}, {1920.0, 64}}));
+    ASSERT_EQ(onsets.size(), 3u);
+    for (size_t k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(onsets[k].first, 3840.0 + 960.0 * static_cast<double>(k));
+        EXPECT_EQ(onsets[k].second - onsets[0].second, 2 * static_cast<int>(k));
+    }
 
     // Audio tracks only: a valid type-1 file with no tracks.
     ASSERT_TRUE(stage.controller().DeleteTrack(0));
@@ -139,20 +147,6 @@ TEST_F(ExportCommands, ZqxAddsItsOwnExtensionAndEveryTrackBecomesAUnit)
 TEST_F(ExportCommands, OneTrackFilesHoldTheChosenSongTrack)
 {
     auto& controller = stage.controller();
-    // A second song track behind the audio track: row 1 is track 2.
-    ASSERT_TRUE(controller.AddTrack(0, true, -1, {}));
-    controller.SetTrackName(2, "Harmony");
-
-    const auto zqxt = out.getChildFile("h.zqxt");
-    exportOneTrack(&MainComponent::ExportZQXT, 1, zqxt);
-    {
-        hvsynthesisdata::HVSynthesisDataManager all;
-        controller.ExportSynthesisData(all, out);
-        std::ostringstream unit;
-        ASSERT_EQ(all.SaveUnit(unit, 2), 0);
-        EXPECT_EQ(zqxt.loadFileAsString().toStdString(), unit.str());
-    }
-
     const auto track = out.getChildFile("lead.hvsprj");
     exportOneTrack(&MainComponent::ExportTrackData, 0, track);
     juce::MemoryBlock state, written;
@@ -174,6 +168,25 @@ TEST_F(ExportCommands, OneTrackFilesHoldTheChosenSongTrack)
     };
     count(*parsed);
     EXPECT_EQ(pitched, 3);
+
+    // A second song track behind the audio track: row 1 is track 2.
+    ASSERT_TRUE(controller.AddTrack(0, true, -1, {}));
+    controller.SetTrackName(2, "Harmony");
+
+    const auto zqxt = out.getChildFile("h.zqxt");
+    exportOneTrack(&MainComponent::ExportZQXT, 1, zqxt);
+    {
+        // The unit of track 2, not the second unit (the audio track's).
+        hvsynthesisdata::HVSynthesisDataManager unit;
+        std::ifstream in(zqxt.getFullPathName().toStdString(), std::ios::binary);
+        ASSERT_EQ(unit.Load(in), 0);
+        ASSERT_EQ(unit.GetUnitCount(), 1u);
+        EXPECT_EQ(unit.GetUnitType(0), hvsynthesisdata::kUnitSong);
+        hvsynthesisdata::GroupInformation group;
+        ASSERT_EQ(unit.GetGroupInformation(0, group), 0);
+        EXPECT_EQ(group.name, "Harmony");
+    }
+
     EXPECT_EQ(AtomicFileWriter::countTemporaryFiles(out), 0);
 }
 

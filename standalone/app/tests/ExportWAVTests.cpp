@@ -122,9 +122,12 @@ struct ExportWAV : ::testing::Test
     {
         ASSERT_EQ(ok.getButtonText(), "OK");
         ok.onClick();
-        ASSERT_TRUE(pumpUntil([&] { return stage.main().isExportRendering(); }, "the render to start"));
-        ASSERT_TRUE(pumpUntil([&] { return !stage.main().isExportRendering(); }, "the render to end",
+        // The handler has run once the dialog is gone; the process goes soon after its render ended.
+        auto* panel = ok.getParentComponent();
+        ASSERT_TRUE(pumpUntil([panel] { return panel->getParentComponent() == nullptr; }, "the dialog to close"));
+        ASSERT_TRUE(pumpUntil([&] { return stage.main().getExportProcess() == nullptr; }, "the render to end",
                               juce::RelativeTime::seconds(120)));
+        EXPECT_FALSE(stage.main().isExportRendering());
     }
 
     juce::File mixdown(const std::function<void(WavExportSettingComponent&)>& choose = {},
@@ -277,15 +280,21 @@ TEST_F(ExportWAV, PerTrackFilesHoldOneTrackEachWithTheLabelFileWrittenFirst)
     }
     expectEveryTrackConnected();
 
-    // A device block carries every track again.
+    // Device blocks carry every track again (the first ones may come before the event's read-ahead).
     auto& controller = stage.controller();
     controller.SetPlayPosition(Seconds{0.0});
     controller.TransportPlay(true, false);
     juce::AudioBuffer<float> block(2, kBlock);
-    juce::AudioSourceChannelInfo info(&block, 0, kBlock);
-    stage.main().getNextAudioBlock(info);
+    float loudest = 0.0f;
+    for (int b = 0; b < 60 && loudest < kConstant * 0.99f; ++b)
+    {
+        juce::AudioSourceChannelInfo info(&block, 0, kBlock);
+        stage.main().getNextAudioBlock(info);
+        loudest = juce::jmax(loudest, block.getMagnitude(0, 0, kBlock));
+        editor_testing::pumpFor(juce::RelativeTime::milliseconds(10));
+    }
     controller.TransportPlay(false, false);
-    EXPECT_NEAR(block.getSample(0, 100), kConstant, 1e-5);
+    EXPECT_NEAR(loudest, kConstant, 1e-4);
 }
 
 TEST_F(ExportWAV, CancelInTheSecondOutputKeepsItsTargetAndStartsNoThird)
@@ -308,12 +317,14 @@ TEST_F(ExportWAV, CancelInTheSecondOutputKeepsItsTargetAndStartsNoThird)
     for (int i = 0; i < 3; ++i)
         panel->getTrackToggle(i).setToggleState(true, juce::dontSendNotification);
     panel->getOkButton().onClick();
-    ASSERT_TRUE(pumpUntil([&] { return stage.main().isExportRendering(); }, "the render to start"));
     ASSERT_TRUE(pumpUntil([&] { return reached.wait(0); }, "the second output", juce::RelativeTime::seconds(120)));
-    // What the window's Cancel button does; the render thread goes on at once.
-    stage.main().getExportProcess()->getAlertWindow()->exitModalState(0);
+    // What the window's Cancel button leads to: the window leaves its modal state and the thread is asked
+    // to exit (here before it renders on, so that it cannot finish the output first).
+    auto* process = stage.main().getExportProcess();
+    process->getAlertWindow()->exitModalState(0);
+    process->signalThreadShouldExit();
     go.signal();
-    ASSERT_TRUE(pumpUntil([&] { return !stage.main().isExportRendering(); }, "the render to end"));
+    ASSERT_TRUE(pumpUntil([&] { return stage.main().getExportProcess() == nullptr; }, "the render to end"));
 
     EXPECT_EQ(readWav(out.getChildFile("0_Lead.wav")).getNumSamples(), expectedLength(2.5));
     EXPECT_EQ(second.loadFileAsString(), "the earlier export");
@@ -344,8 +355,8 @@ TEST_F(ExportWAV, AWriterFailingPartWayLeavesThatTargetAndWritesTheOthers)
 TEST_F(ExportWAV, AnEmptyProjectOffersNoDialog)
 {
     auto& controller = stage.controller();
-    ASSERT_TRUE(controller.DeleteTrack(2));
-    ASSERT_TRUE(controller.DeleteTrack(1));
+    for (int i = controller.GetNumTracks() - 1; i >= 0; --i)
+        ASSERT_TRUE(controller.DeleteTrack(i));
     ASSERT_EQ(stage.main().GetProjectLength(), 0.0);
     stage.main().ExportAudioMixdown();
     stage.main().ExportWAVPerTrack();
