@@ -4,6 +4,7 @@
 // afterwards.
 #include "AppStage.h"
 
+#include "document/EventTrees.h"
 #include "engine/voice/Resampler.h"
 #include "standalone/app/AtomicFileWriter.h"
 #include "standalone/testing/TestWav.h"
@@ -350,6 +351,62 @@ TEST_F(ExportWAV, AWriterFailingPartWayLeavesThatTargetAndWritesTheOthers)
     EXPECT_LE(largestError(readWav(out.getChildFile("2_ab.wav")), 0, 2), 1.0f / 32768.0f + 1e-6f);
     EXPECT_EQ(AtomicFileWriter::countTemporaryFiles(out), 0);
     expectEveryTrackConnected();
+}
+
+TEST_F(ExportWAV, TheSongTrackEqualsItsStateSungOutsideTheGraph)
+{
+    auto& controller = stage.controller();
+    auto* song = controller.GetSingerProcessor(0);
+    auto& singer = *song->GetSinger();
+    const char* lyrics[]{"\xe3\x81\x95", "\xe3\x81\x8f", "\xe3\x82\x89"};
+    // Bars 2 and 3 (the first bar is the song's lead-in).
+    for (int k = 0; k < 4; ++k)
+        singer.GetScore().GetNoteTrack().AddEvent(
+            CreateNoteTree(3840 + 1920 * k, 1920, lyrics[k % 3], 62 + k, 0, 0, false, false, false, false), nullptr);
+    ASSERT_TRUE(singer.SetScoreToHVSinger());
+    ASSERT_TRUE(pumpUntil([&] { return controller.GetTrackEndTime(0) > 4.0; }, "the song's length"));
+    const double length = stage.main().GetProjectLength();
+
+    stage.main().ExportWAVPerTrack();
+    auto* panel = stage.main().getPerTrackExportSetting();
+    ASSERT_NE(panel, nullptr);
+    panel->getFormat().bitDepth.setSelectedId(32);
+    pressOkAndWait(panel->getOkButton());
+    const auto got = readWav(out.getChildFile("0_Lead.wav"));
+    ASSERT_EQ(got.getNumSamples(), expectedLength(length));
+
+    // The track's stored state, sung by a Singer of its own that waits for every sample.
+    juce::MemoryBlock state;
+    song->getStateInformation(state);
+    auto tree = AudioController::DecodeTrackState(state);
+    ASSERT_TRUE(tree.isValid());
+    SentryWrapper* noReport = nullptr;
+    juce::UndoManager undo;
+    TempoTrack tempo;
+    TimeSignatureTrack signature;
+    KeyTrack key;
+    Singer reference(noReport, &undo, &tempo, &signature, &key);
+    reference.SetRealtime(false);
+    ASSERT_TRUE(reference.LoadProject(tree, DefaultVoiceRecord(), false, false, false));
+    ASSERT_TRUE(pumpUntil([&] { return reference.IsReady() && !reference.IsVoiceHashCheckRunning(); },
+                          "the reference voice", juce::RelativeTime::seconds(60)));
+    float worst = 0.0f;
+    float loudest = 0.0f;
+    std::vector<double> samples;
+    for (int start = 0; start < got.getNumSamples(); start += kBlock)
+    {
+        ASSERT_TRUE(reference.GetSamples(start, kBlock, kRate, false, samples));
+        for (int i = 0; i < kBlock; ++i)
+        {
+            const double raw = i < static_cast<int>(samples.size()) ? samples[static_cast<size_t>(i)] : 0.0;
+            const auto expected = static_cast<float>(std::clamp(raw / 32768.0, -1.0, 1.0));
+            loudest = juce::jmax(loudest, std::abs(expected));
+            for (int c = 0; c < 2; ++c)
+                worst = juce::jmax(worst, std::abs(got.getSample(c, start + i) - expected));
+        }
+    }
+    EXPECT_GT(loudest, 0.01f);
+    EXPECT_LE(worst, kMinus90dB);
 }
 
 TEST_F(ExportWAV, AnEmptyProjectOffersNoDialog)
