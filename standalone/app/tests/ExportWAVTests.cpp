@@ -4,6 +4,9 @@
 // afterwards.
 #include "AppStage.h"
 
+#include "editor/testing/ScopedTheme.h"
+#include "editor/testing/Screenshots.h"
+
 #include "document/EventTrees.h"
 #include "engine/voice/Resampler.h"
 #include "standalone/app/AtomicFileWriter.h"
@@ -407,6 +410,56 @@ TEST_F(ExportWAV, TheSongTrackEqualsItsStateSungOutsideTheGraph)
     }
     EXPECT_GT(loudest, 0.01f);
     EXPECT_LE(worst, kMinus90dB);
+}
+
+TEST_F(ExportWAV, AZeroLengthRangeRendersOneBlockWithAFiniteProgress)
+{
+    auto& controller = stage.controller();
+    auto& graph = controller.GetGraph();
+    for (const bool dark : {true, false})
+    {
+        editor_testing::ScopedTheme theme(dark);
+        graph.setNonRealtime(true);
+        HostAudioPlayHead head;
+        head.transportPlay(true);
+        controller.PrepareGraph(head);
+        ExportWAVSettings settings;
+        settings.bitDepth = 32;
+        settings.startTime = settings.endTime = 0.5;
+        settings.outputs = {{out.getChildFile("zero.wav"), -1}, {out.getChildFile("zero2.wav"), 2}};
+        std::atomic<bool> started{false};
+        juce::WaitableEvent go;
+        ExportWAVProcess::setTestBlockHook(
+            [&](int, int)
+            {
+                if (!started.exchange(true))
+                    go.wait(20000);
+            });
+        bool done = false;
+        ExportWAVProcess process(&controller, head, settings, &stage.main());
+        process.onComplete = [&done](bool) { done = true; };
+        process.launchThread();
+        // The window as it shows while the first block renders.
+        ASSERT_TRUE(pumpUntil([&] { return started.load(); }, "the first block"));
+        auto* window = process.getAlertWindow();
+        EXPECT_EQ(window->getName(), "Exporting...");
+        editor_testing::saveScreenshot(window->createComponentSnapshot(window->getLocalBounds()),
+                                       dark ? "dark" : "light");
+        go.signal();
+        ASSERT_TRUE(pumpUntil([&done] { return done; }, "the render to end"));
+        controller.PrepareGraph(controller.GetPlayHead());
+        graph.setNonRealtime(false);
+        ExportWAVProcess::setTestBlockHook({});
+
+        EXPECT_EQ(process.getRenderedBlocks(), 2);
+        EXPECT_EQ(process.getRenderedProgress(), 1.0);
+        for (const char* name : {"zero.wav", "zero2.wav"})
+        {
+            const auto got = readWav(out.getChildFile(name));
+            ASSERT_EQ(got.getNumSamples(), kBlock) << name;
+            EXPECT_NEAR(got.getSample(0, 0), kConstant, 1e-6) << name;
+        }
+    }
 }
 
 TEST_F(ExportWAV, AnEmptyProjectOffersNoDialog)
