@@ -241,6 +241,34 @@ TEST_F(ExportCommands, AFailedWriteKeepsTheEarlierFileForEveryFormat)
     }
 }
 
+TEST_F(ExportCommands, AnOpenDialogKeepsItsContentUntilItCloses)
+{
+    stage.main().ExportMusicXML();
+    auto* first = stage.main().getTrackDataExportSetting();
+    ASSERT_NE(first, nullptr);
+    auto* window = first->findParentComponentOfClass<juce::DialogWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getName(), "Export Settings");
+    EXPECT_FALSE(window->isResizable());
+    EXPECT_FALSE(window->isUsingNativeTitleBar());
+    EXPECT_FALSE(window->escapeKeyPressed());
+
+    // Another one-track export while it shows: nothing is replaced under the open window.
+    stage.main().ExportTrackData();
+    EXPECT_EQ(stage.main().getTrackDataExportSetting(), first);
+    first->getCancelButton().onClick();
+    ASSERT_TRUE(pumpUntil([first] { return first->getParentComponent() == nullptr; }, "the dialog to close"));
+    pumpPosted();
+    EXPECT_FALSE(out.getChildFile("Lead.xml").exists());
+
+    stage.main().ExportTrackData();
+    auto* second = stage.main().getTrackDataExportSetting();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getFilePath(), out.getChildFile("Lead.hvsprj").getFullPathName());
+    second->getCancelButton().onClick();
+    ASSERT_TRUE(pumpUntil([second] { return second->getParentComponent() == nullptr; }, "the dialog to close"));
+}
+
 TEST_F(ExportCommands, NoSongTrackShowsNoOneTrackDialog)
 {
     ASSERT_TRUE(stage.controller().DeleteTrack(0));

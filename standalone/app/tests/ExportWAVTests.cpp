@@ -255,6 +255,24 @@ TEST_F(ExportWAV, BetweenLoopRendersTheLoopAsItWasWhenTheDialogOpened)
     EXPECT_LE(largestError(got, 96000, -1), kMinus90dB);
 }
 
+TEST_F(ExportWAV, EntireProjectRendersTheLengthAtOk)
+{
+    auto& controller = stage.controller();
+    const auto constant = stage.root.getChildFile("constant.wav");
+    const auto file = mixdown(
+        [&](WavExportSettingComponent& panel)
+        {
+            EXPECT_FALSE(panel.isBetweenLoop());
+            panel.getFormat().bitDepth.setSelectedId(32);
+            // The project grows to 3.5 s while the dialog is open.
+            ASSERT_TRUE(controller.AddEvent(2, constant.getFullPathName(), 2.5));
+            ASSERT_TRUE(pumpUntil([&] { return controller.IsEventThumbnailReady(2, 1); }, "the new event"));
+        });
+    const auto got = readWav(file);
+    EXPECT_EQ(got.getNumSamples(), expectedLength(3.5));
+    EXPECT_NEAR(got.getSample(0, 3 * 48000), kConstant, 1e-6);
+}
+
 TEST_F(ExportWAV, PerTrackFilesHoldOneTrackEachWithTheLabelFileWrittenFirst)
 {
     stage.config->setNeedToCreateLabFile(false);
