@@ -507,6 +507,14 @@ public:
         mostInside.store(juce::jmax(mostInside.load(), inside));
         if (isNonRealtime())
         {
+            // The device callbacks that ran between the first and the last rendered block.
+            if (device != nullptr)
+            {
+                const int count = device->GetCallbackCount();
+                if (exportBlocks == 0)
+                    firstDeviceCallback = count;
+                lastDeviceCallback = count;
+            }
             ++exportBlocks;
             juce::Thread::sleep(20);
         }
@@ -529,6 +537,9 @@ public:
     std::atomic<int> threadsInside{0};
     std::atomic<int> mostInside{0};
     std::atomic<int> exportBlocks{0};
+    TestAudioDevice* device = nullptr;
+    std::atomic<int> firstDeviceCallback{0};
+    std::atomic<int> lastDeviceCallback{0};
 };
 
 struct ExportWithDevice : ExportWAV
@@ -556,17 +567,19 @@ TEST_F(ExportWithDevice, OnlyTheRenderThreadIsInTheGraphAndTheDeviceNeverWaitsFo
     auto& graph = controller.GetGraph();
     auto probeOwner = std::make_unique<Probe>();
     auto* probe = probeOwner.get();
+    // Changed as the track actions change the graph: while no block renders.
+    controller.SuspendProcessing(true);
     auto node = graph.addNode(std::move(probeOwner));
     ASSERT_NE(node, nullptr);
     for (int channel = 0; channel < 2; ++channel)
         ASSERT_TRUE(graph.addConnection({{node->nodeID, channel}, {controller.GetOutputNode()->nodeID, channel}}));
+    controller.SuspendProcessing(false);
     controller.TransportPlay(true, true);
     auto* testDevice = device();
-    const int callbacksBefore = testDevice->GetCallbackCount();
+    probe->device = testDevice;
 
     const auto got =
         readWav(mixdown([](WavExportSettingComponent& panel) { panel.getFormat().bitDepth.setSelectedId(32); }));
-    const int callbacksAfter = testDevice->GetCallbackCount();
     EXPECT_EQ(probe->mostInside.load(), 1);
     EXPECT_EQ(probe->exportBlocks.load(), expectedLength(2.5) / kBlock);
     // The slow node changes no sample.
@@ -576,16 +589,22 @@ TEST_F(ExportWithDevice, OnlyTheRenderThreadIsInTheGraphAndTheDeviceNeverWaitsFo
 
     // Stopped but kept: its record of callback durations is read below.
     testDevice->stop();
+    controller.SuspendProcessing(true);
     graph.removeNode(node->nodeID);
+    controller.SuspendProcessing(false);
     // While the render ran, each device block came back at once (silent), never after a rendered
     // block of 20 ms.
-    ASSERT_GT(callbacksAfter, callbacksBefore + 10);
-    // Room for a busy machine's scheduling, well under one rendered block.
+    const int first = probe->firstDeviceCallback.load();
+    const int last = probe->lastDeviceCallback.load();
+    ASSERT_GT(last, first + 10);
+    // About 0.1 ms measured (0.16 ms under ThreadSanitizer); 20 times that is still far below a
+    // rendered block.
     double longest = 0.0;
     const auto& durations = testDevice->GetCallbackDurations();
-    for (int i = callbacksBefore + 2; i < callbacksAfter - 2 && i < static_cast<int>(durations.size()); ++i)
+    for (int i = first; i < last && i < static_cast<int>(durations.size()); ++i)
         longest = juce::jmax(longest, durations[static_cast<size_t>(i)]);
-    EXPECT_LT(longest, 0.010);
+    RecordProperty("longest_device_callback_ms", juce::String(longest * 1000.0, 3).toStdString());
+    EXPECT_LT(longest, 0.003);
 }
 
 } // namespace
