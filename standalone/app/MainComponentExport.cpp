@@ -359,8 +359,10 @@ void MainComponent::startWavExport(bool perTrack, double loopStart, double loopE
     {
         auto& panel = *perTrackExportSetting;
         config().setNeedToCreateLabFile(panel.isExportTimingData());
-        const juce::File folder(juce::File::isAbsolutePath(panel.getFilePath()) ? juce::File(panel.getFilePath())
-                                                                                : juce::File());
+        // No folder, no render: a relative or empty path would land beside the working directory.
+        if (!juce::File::isAbsolutePath(panel.getFilePath()) || !juce::File(panel.getFilePath()).isDirectory())
+            return;
+        const juce::File folder(panel.getFilePath());
         for (const int i : panel.getSelectedTrackIndices())
         {
             TrackRecord record;
@@ -384,9 +386,11 @@ void MainComponent::startWavExport(bool perTrack, double loopStart, double loopE
     {
         auto& panel = *mixdownExportSetting;
         juce::String path = panel.getFilePath();
-        if (juce::File::isAbsolutePath(path) && juce::File(path).getFileExtension() != ".wav")
+        if (!juce::File::isAbsolutePath(path))
+            return;
+        if (juce::File(path).getFileExtension() != ".wav")
             path += ".wav";
-        settings.outputs.push_back({juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File(), -1});
+        settings.outputs.push_back({juce::File(path), -1});
         settings.bitDepth = panel.getBitDepth();
         settings.sampleRate = panel.getSampleRate();
         settings.mono = panel.isMono();

@@ -480,6 +480,36 @@ TEST_F(ExportWAV, AZeroLengthRangeRendersOneBlockWithAFiniteProgress)
     }
 }
 
+TEST_F(ExportWAV, APathThatNamesNoPlaceRendersNothing)
+{
+    auto& main = stage.main();
+    const auto missing = out.getChildFile("missing");
+    main.ExportWAVPerTrack();
+    auto* perTrack = main.getPerTrackExportSetting();
+    ASSERT_NE(perTrack, nullptr);
+    perTrack->getLocation().label->setText("relative-folder", juce::sendNotification);
+    perTrack->getOkButton().onClick();
+    ASSERT_TRUE(pumpUntil([perTrack] { return perTrack->getParentComponent() == nullptr; }, "the dialog to close"));
+    main.ExportWAVPerTrack();
+    perTrack = main.getPerTrackExportSetting();
+    perTrack->getLocation().label->setText(missing.getFullPathName(), juce::sendNotification);
+    perTrack->getOkButton().onClick();
+    ASSERT_TRUE(pumpUntil([perTrack] { return perTrack->getParentComponent() == nullptr; }, "the dialog to close"));
+
+    main.ExportAudioMixdown();
+    auto* mixdown = main.getMixdownExportSetting();
+    ASSERT_NE(mixdown, nullptr);
+    mixdown->getLocation().label->setText("relative.wav", juce::sendNotification);
+    mixdown->getOkButton().onClick();
+    ASSERT_TRUE(pumpUntil([mixdown] { return mixdown->getParentComponent() == nullptr; }, "the dialog to close"));
+
+    EXPECT_EQ(main.getExportProcess(), nullptr);
+    EXPECT_FALSE(stage.controller().GetGraph().isNonRealtime());
+    EXPECT_FALSE(missing.exists());
+    EXPECT_FALSE(juce::File::getCurrentWorkingDirectory().getChildFile("relative.wav").exists());
+    EXPECT_FALSE(juce::File("/0_Lead.wav").exists());
+}
+
 TEST_F(ExportWAV, AnEmptyProjectOffersNoDialog)
 {
     auto& controller = stage.controller();
