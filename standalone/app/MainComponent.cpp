@@ -109,6 +109,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
 MainComponent::~MainComponent()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    stopExportForDestruction();
     shutDownHelp();
     config().setRecentFiles(recentFiles.getAllFilenames().joinIntoString("\n"));
     stopTimer(kFastForwardTimer);

@@ -14,6 +14,8 @@
 #include "services/diagnostics/SentryWrapper.h"
 #include "standalone/app/ControlPanel.h"
 #include "standalone/app/EditorPanel.h"
+#include "standalone/app/ExportSettingComponents.h"
+#include "standalone/app/ExportWAVProcess.h"
 #include "standalone/app/InstallerDownload.h"
 #include "standalone/app/PreferenceComponent.h"
 #include "standalone/app/UpdateCheck.h"
@@ -169,6 +171,28 @@ public:
     // --- end of import ---
 
     // --- Export (MainComponentExport.cpp) ---
+    // Message thread. The six dialog commands show their setting dialog and write in its result
+    // handler; ZQX and MIDI ask for the file through the chooser and write in its answer. Every file
+    // goes whole or not at all. A command whose dialog is still open, or a WAV export while one
+    // renders, does nothing.
+    void ExportAudioMixdown();
+    void ExportZQX();
+    void ExportMIDI();
+    void ExportMobileProject();
+    void ExportTrackData();
+    void ExportZQXT();
+    void ExportMusicXML();
+    void ExportWAVPerTrack();
+    // Message thread: the setting contents of the last dialogs and the running render (tests answer
+    // them); null when there is none.
+    WavExportSettingComponent* getMixdownExportSetting() const { return mixdownExportSetting.get(); }
+    WavPerTrackExportSettingComponent* getPerTrackExportSetting() const { return perTrackExportSetting.get(); }
+    MobileFileExportSettingComponent* getMobileExportSetting() const { return mobileExportSetting.get(); }
+    TrackDataExportSettingComponent* getTrackDataExportSetting() const { return trackDataExportSetting.get(); }
+    ExportWAVProcess* getExportProcess() const { return exportProcess.get(); }
+    bool isExportRendering() const { return exportRendering; }
+    // Message thread: the project's end in seconds, the latest end of any track.
+    double GetProjectLength() const;
     // --- end of export ---
 
     // --- Help, preferences and the update check (MainComponentHelp.cpp) ---
@@ -314,6 +338,29 @@ private:
     juce::Component::SafePointer<juce::DialogWindow> importDialog;
     std::unique_ptr<MidiImportSettingComponent> midiImportSetting;
     // --- end of import ---
+    // --- Export ---
+    struct ProjectRows;
+    ProjectRows collectSongRows() const;
+    void stopPlaybackForExport();
+    void launchExportDialog(juce::Component& content,
+                            const std::function<void(juce::Component&, juce::DialogWindow::LaunchOptions&)>& fill,
+                            std::function<void(int)> handler);
+    void exportOneTrack(const juce::StringArray& extensions, int kind);
+    void writeOneTrack(int kind, int track, const juce::String& path);
+    void startWavExport(bool perTrack, double loopStart, double loopEnd);
+    void beginRender(const ExportWAVSettings& settings);
+    void finishRender();
+    void stopExportForDestruction();
+    std::unique_ptr<WavExportSettingComponent> mixdownExportSetting;
+    std::unique_ptr<WavPerTrackExportSettingComponent> perTrackExportSetting;
+    std::unique_ptr<MobileFileExportSettingComponent> mobileExportSetting;
+    std::unique_ptr<TrackDataExportSettingComponent> trackDataExportSetting;
+    std::vector<int> songRowTracks;
+    std::vector<std::pair<int, int>> mobileAudioRows;
+    std::unique_ptr<HostAudioPlayHead> exportPlayHead;
+    std::unique_ptr<ExportWAVProcess> exportProcess;
+    bool exportRendering = false;
+    // --- end of export ---
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

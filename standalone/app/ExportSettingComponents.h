@@ -1,0 +1,218 @@
+#pragma once
+// The contents of the export setting dialogs: a location row (the path label, editable by
+// double-click, and a "..." browse button), one or more sections of choices, and OK and Cancel.
+//   WavExportSettingComponent          the mixdown: one WAV file, its range and format
+//   WavPerTrackExportSettingComponent  one WAV file per ticked track into a folder, optional label files
+//   MobileFileExportSettingComponent   a mobile-app project: one song track and at most one audio entry
+//   TrackDataExportSettingComponent    one song track into a file (MusicXML, ZQXT or track file)
+// The caller owns the content and reads the choices after the window has closed with 1 (OK); 0 is
+// Cancel. OK asks before replacing an existing file unless that path came from the chooser, which
+// asked already. The choosers and the question go through DialogService. Message thread.
+
+#include "editor/shell/settings/Config.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ExportSettings
+{
+constexpr int kRangeRadioGroup = 12345;
+constexpr int kSongRadioGroup = 54321;
+
+// The location row shared by every panel: the path label and its browse button.
+struct LocationRow
+{
+    // Message thread.
+    void attachTo(juce::Component& owner, const juce::String& path);
+    juce::String getText() const { return label != nullptr ? label->getText() : juce::String(); }
+
+    std::unique_ptr<juce::Button> browse;
+    std::unique_ptr<juce::Label> label;
+};
+
+// The range toggles and the bit-depth, sample-rate and channel boxes of both WAV panels.
+struct WavFormat
+{
+    // Message thread.
+    void attachTo(juce::Component& owner, double loopStart, double loopEnd);
+    int getBitDepth() const;
+    double getSampleRate() const;
+    bool isMono() const { return channels.getSelectedId() == 1; }
+    bool isBetweenLoop() const { return betweenLoop.getToggleState(); }
+    // Lays out the "Export Range" and "Format" sections in the column starting at `columnX`, `columnWidth`
+    // wide, from `y` (the range heading's top), with the boxes ending at `boxRight`; returns the y
+    // under the last box.
+    int layOut(int columnX, int columnWidth, int y, int boxRight,
+               std::vector<std::pair<juce::String, juce::Rectangle<int>>>& headings);
+
+    juce::ComboBox bitDepth, sampleRate, channels;
+    juce::Label bitDepthLabel, sampleRateLabel, channelLabel;
+    juce::ToggleButton betweenLoop, entireProject;
+};
+} // namespace ExportSettings
+
+class WavExportSettingComponent : public juce::Component
+{
+public:
+    WavExportSettingComponent(double loopStart, double loopEnd, Config& config = Config::getInstance());
+
+    juce::String getFilePath() const { return location.getText(); }
+    int getBitDepth() const { return format.getBitDepth(); }
+    double getSampleRate() const { return format.getSampleRate(); }
+    bool isMono() const { return format.isMono(); }
+    bool isBetweenLoop() const { return format.isBetweenLoop(); }
+
+    static void fillLaunchOptions(WavExportSettingComponent& panel, juce::DialogWindow::LaunchOptions& options,
+                                  const juce::String& title, juce::Component* centreAround);
+
+    // Test access to the children.
+    ExportSettings::WavFormat& getFormat() { return format; }
+    ExportSettings::LocationRow& getLocation() { return location; }
+    juce::TextButton& getOkButton() { return ok; }
+    juce::TextButton& getCancelButton() { return cancel; }
+    // Runs after the final result is known, before the window's modal state ends.
+    std::function<void(int)> onResult;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void chooseFile();
+    void fileChosen(const juce::File& file);
+    void closeDialog(int result);
+
+    Config& config;
+    ExportSettings::WavFormat format;
+    ExportSettings::LocationRow location;
+    juce::String confirmedPath;
+    juce::TextButton ok, cancel;
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> headings;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WavExportSettingComponent)
+};
+
+class WavPerTrackExportSettingComponent : public juce::Component
+{
+public:
+    WavPerTrackExportSettingComponent(double loopStart, double loopEnd, const juce::StringArray& trackNames,
+                                      Config& config = Config::getInstance());
+
+    juce::String getFilePath() const { return location.getText(); }
+    int getBitDepth() const { return format.getBitDepth(); }
+    double getSampleRate() const { return format.getSampleRate(); }
+    bool isMono() const { return format.isMono(); }
+    bool isBetweenLoop() const { return format.isBetweenLoop(); }
+    std::vector<int> getSelectedTrackIndices() const;
+    bool isExportTimingData() const { return timingData.getToggleState(); }
+
+    static void fillLaunchOptions(WavPerTrackExportSettingComponent& panel, juce::DialogWindow::LaunchOptions& options,
+                                  const juce::String& title, juce::Component* centreAround);
+
+    ExportSettings::WavFormat& getFormat() { return format; }
+    ExportSettings::LocationRow& getLocation() { return location; }
+    juce::ToggleButton& getTrackToggle(int i) { return *trackToggles[i]; }
+    juce::ToggleButton& getTimingDataToggle() { return timingData; }
+    juce::TextButton& getOkButton() { return ok; }
+    juce::TextButton& getCancelButton() { return cancel; }
+    std::function<void(int)> onResult;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void chooseDirectory();
+    void directoryChosen(const juce::File& folder);
+    void closeDialog(int result);
+    void updateOkButton();
+
+    Config& config;
+    juce::OwnedArray<juce::ToggleButton> trackToggles;
+    ExportSettings::WavFormat format;
+    ExportSettings::LocationRow location;
+    juce::ToggleButton timingData;
+    juce::TextButton ok, cancel;
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> headings;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WavPerTrackExportSettingComponent)
+};
+
+class MobileFileExportSettingComponent : public juce::Component
+{
+public:
+    MobileFileExportSettingComponent(const juce::StringArray& extensions, const juce::StringArray& songTrackNames,
+                                     const juce::StringArray& audioNames, Config& config = Config::getInstance());
+
+    juce::String getFilePath() const { return location.getText(); }
+    int getSelectedSongTrackIndex() const;
+    int getSelectedAudioIndex() const;
+
+    static void fillLaunchOptions(MobileFileExportSettingComponent& panel, juce::DialogWindow::LaunchOptions& options,
+                                  const juce::String& title, juce::Component* centreAround);
+
+    ExportSettings::LocationRow& getLocation() { return location; }
+    juce::ToggleButton& getSongToggle(int i) { return *songToggles[i]; }
+    juce::ToggleButton& getAudioToggle(int i) { return *audioToggles[i]; }
+    int getNumAudioToggles() const { return audioToggles.size(); }
+    juce::TextButton& getOkButton() { return ok; }
+    juce::TextButton& getCancelButton() { return cancel; }
+    std::function<void(int)> onResult;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void chooseFile();
+    void fileChosen(const juce::File& file);
+    void closeDialog(int result);
+
+    Config& config;
+    juce::StringArray extensions;
+    juce::OwnedArray<juce::ToggleButton> songToggles;
+    juce::OwnedArray<juce::ToggleButton> audioToggles;
+    ExportSettings::LocationRow location;
+    juce::String confirmedPath;
+    juce::TextButton ok, cancel;
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> headings;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileFileExportSettingComponent)
+};
+
+class TrackDataExportSettingComponent : public juce::Component
+{
+public:
+    TrackDataExportSettingComponent(const juce::StringArray& extensions, const juce::StringArray& trackNames,
+                                    Config& config = Config::getInstance());
+
+    juce::String getFilePath() const { return location.getText(); }
+    int getSelectedTrackIndex() const;
+
+    static void fillLaunchOptions(TrackDataExportSettingComponent& panel, juce::DialogWindow::LaunchOptions& options,
+                                  const juce::String& title, juce::Component* centreAround);
+
+    ExportSettings::LocationRow& getLocation() { return location; }
+    juce::ToggleButton& getTrackToggle(int i) { return *trackToggles[i]; }
+    juce::TextButton& getOkButton() { return ok; }
+    juce::TextButton& getCancelButton() { return cancel; }
+    std::function<void(int)> onResult;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void chooseFile();
+    void fileChosen(const juce::File& file);
+    void closeDialog(int result);
+
+    Config& config;
+    juce::StringArray extensions;
+    juce::OwnedArray<juce::ToggleButton> trackToggles;
+    ExportSettings::LocationRow location;
+    juce::String confirmedPath;
+    juce::TextButton ok, cancel;
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> headings;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TrackDataExportSettingComponent)
+};
