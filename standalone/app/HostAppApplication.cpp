@@ -70,6 +70,7 @@ void HostAppApplication::initialise(const juce::String& commandLine)
 #endif
     services.updates = updateService.get();
     mainWindow = std::make_unique<MainWindow>(getApplicationName(), path, &commandManager, services);
+    mainWindow->menuItemsChanged();
     // Checked every 50 ms, so it goes once the message loop runs.
     if (splash != nullptr)
         splash->deleteAfterDelay(juce::RelativeTime::seconds(0), false);

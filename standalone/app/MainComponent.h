@@ -226,6 +226,15 @@ public:
     void setDownloadOptions(const HttpsTransferOptions& options) { downloadOptions = options; }
     // --- end of help ---
 
+    // --- Menus (ApplicationMenus.cpp) ---
+    // Message thread. The File, Edit, Transport or Help menu as the project now stands; any other
+    // index gives an empty menu.
+    juce::PopupMenu buildMenu(int menuIndex);
+    // Message thread. Open Recent's entry `index`: a missing file leaves the list with a failure
+    // message; otherwise the solution opens once ConfirmSave lets it.
+    void OpenRecentFile(int index);
+    // --- end of menus ---
+
     // --- Control panel (ControlPanel.cpp) ---
     // Message thread. Null only after destruction began.
     ControlPanel* getControlPanel() { return controlPanel ? &*controlPanel : nullptr; }

@@ -1,5 +1,6 @@
 #include "standalone/app/MainWindow.h"
 
+#include "standalone/app/ApplicationMenus.h"
 #include "standalone/app/AtomicFileWriter.h"
 
 #include "editor/shell/settings/Config.h"
@@ -60,6 +61,7 @@ MainWindow::MainWindow(const juce::String& name, const juce::String& commandLine
         addKeyListener(commandManager->getKeyMappings());
         commandManager->setFirstCommandTarget(this);
         commandManager->registerAllCommandsForTarget(this);
+        setApplicationCommandManagerToWatch(commandManager);
     }
     setUsingNativeTitleBar(true);
 
@@ -79,6 +81,7 @@ MainWindow::MainWindow(const juce::String& name, const juce::String& commandLine
     centreWithSize(getWidth(), getHeight());
     setResizeLimits(minimumSize, minimumSize, maximumSize, maximumSize);
     setVisible(true);
+    setMenuBar(this, getLookAndFeel().getDefaultMenuBarHeight());
 
     const auto state = config.getWindowState();
     if (state.isNotEmpty())
@@ -89,6 +92,8 @@ MainWindow::~MainWindow()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     config.setWindowState(getWindowStateAsString());
+    setMenuBar(nullptr);
+    setApplicationCommandManagerToWatch(nullptr);
     if (commandManager != nullptr)
     {
         if (listeningToKeys)
@@ -145,6 +150,27 @@ void MainWindow::closeButtonPressed()
 {
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
+}
+
+juce::StringArray MainWindow::getMenuBarNames()
+{
+    return {TRANS("File"), TRANS("Edit"), TRANS("Transport"), TRANS("Help")};
+}
+
+juce::PopupMenu MainWindow::getMenuForIndex(int menuIndex, const juce::String&)
+{
+    if (auto* main = getMainComponent())
+        return main->buildMenu(menuIndex);
+    return {};
+}
+
+void MainWindow::menuItemSelected(int itemId, int)
+{
+    // Command items reach the command manager and action items run themselves.
+    if (!ApplicationMenus::isRecentFileId(itemId))
+        return;
+    if (auto* main = getMainComponent())
+        main->OpenRecentFile(itemId - ApplicationMenus::firstRecentFileId);
 }
 
 juce::ApplicationCommandTarget* MainWindow::getNextCommandTarget()

@@ -1,7 +1,7 @@
 #pragma once
 // The program's one top-level window: it owns the main component, is the command manager's first
 // command target with the program's whole command vocabulary, keeps the user's key mappings in
-// "standalone_keymap.xml" and its own placement in "window_state".
+// "standalone_keymap.xml" and its own placement in "window_state". It is its own menu-bar model.
 //
 // Message thread.
 
@@ -11,7 +11,10 @@ class Config;
 class MainComponent;
 struct MainServices;
 
-class MainWindow : public juce::DocumentWindow, public juce::ApplicationCommandTarget, public juce::ChangeListener
+class MainWindow : public juce::DocumentWindow,
+                   public juce::MenuBarModel,
+                   public juce::ApplicationCommandTarget,
+                   public juce::ChangeListener
 {
 public:
     static constexpr int minimumSize = 720;
@@ -30,6 +33,9 @@ public:
     MainComponent* getMainComponent() const;
 
     void closeButtonPressed() override;
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex(int menuIndex, const juce::String& menuName) override;
+    void menuItemSelected(int itemId, int menuIndex) override;
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands(juce::Array<juce::CommandID>& commands) override;
     void getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
