@@ -348,8 +348,15 @@ TEST(Menus, Screenshots)
         menus.stage.controller().SetTrackName(0, "Lead");
         for (int index = 0; index < 4; ++index)
         {
-            auto& popup = menus.open(index);
-            editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+            // A menu that the pointer's state closed at once is opened again.
+            juce::Component::SafePointer<juce::Component> shown;
+            for (int attempt = 0; attempt < 3 && shown == nullptr; ++attempt)
+            {
+                shown = &menus.open(index);
+                editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+            }
+            ASSERT_NE(shown, nullptr);
+            auto& popup = *shown;
             const auto bar =
                 menus.stage.window->createComponentSnapshot(menus.stage.window->getMenuBarComponent()->getBounds());
             const auto picture = popup.createComponentSnapshot(popup.getLocalBounds());
@@ -364,7 +371,8 @@ TEST(Menus, Screenshots)
             editor_testing::saveScreenshot(both, juce::String(look.language) + (look.dark ? "-dark-" : "-light-") +
                                                      names[index]);
             menus.driver->pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
-            pumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, "the menu to close");
+            pumpUntil([&shown] { return shown == nullptr; }, "the menu to close");
+            editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
         }
     }
 }
