@@ -86,9 +86,10 @@ TEST(ProjectProcess, OpensSavesAndAsksBeforeQuittingWithChanges)
     // The song track is selected by a click on its header, then the editor takes the keys.
     window = program.waitForWindow("copy - Voxtrel", 1000);
     program.focus(window);
-    program.click(window, {60, 70});
+    // The window's menu bar (24 pixels) lies above the main component.
+    program.click(window, {60, 70 + 24});
     juce::Thread::sleep(1500);
-    program.click(window, {480, 500});
+    program.click(window, {480, 500 + 24});
     juce::Thread::sleep(500);
     program.pressKey(window, XK_a, juce::ModifierKeys::ctrlModifier);
     juce::Thread::sleep(300);
