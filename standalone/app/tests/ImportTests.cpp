@@ -654,6 +654,13 @@ TEST(Import, TheLanesDropsTakeTheScoreAndProjectKindsByExactExtension)
         {stage.file("missing.musicxml"), 0},
         {stage.root, 0},
     };
+    TrackRecord second;
+    ASSERT_TRUE(stage.c().GetTrackRecord(1, second));
+    ASSERT_EQ(second.type, TrackRecord::AudioTrack);
+    // Dropped through the window on the audio track's lane: the lanes hand the file to the main component.
+    auto driver = editor_testing::WindowDriver::forDesktopWindow(*stage.window);
+    editor_testing::waitForSplash(*stage.window);
+    auto& content = stage.main().getTrackPanel()->getEventArea().getContent();
     for (const auto& [file, added] : cases)
     {
         SCOPED_TRACE(file.getFileName().toStdString());
@@ -661,7 +668,17 @@ TEST(Import, TheLanesDropsTakeTheScoreAndProjectKindsByExactExtension)
         stage.dialogs.messageBoxes.clear();
         if (added > 0)
             stage.dialogs.replyToNextMessageBox(2);
-        EXPECT_EQ(stage.main().ImportDroppedFile(file), added > 0);
+        // The new project's audio track stays second; imports go after it.
+        auto* lane = content.getLane(1);
+        ASSERT_NE(lane, nullptr);
+        juce::ComponentPeer::DragInfo info;
+        info.files = {file.getFullPathName()};
+        info.position = driver->toWindow(*lane, {lane->getWidth() / 2.0f, lane->getHeight() / 2.0f}).roundToInt();
+        if (driver->peer().handleDragMove(info))
+            driver->peer().handleDragDrop(info);
+        else
+            driver->peer().handleDragExit(info);
+        editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
         EXPECT_EQ(stage.dialogs.messageBoxes.size(), added > 0 ? 1u : 0u);
         EXPECT_EQ(stage.tracks(), tracks + added);
         stage.waitForSongTracks();
