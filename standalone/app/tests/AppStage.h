@@ -9,6 +9,7 @@
 #include "editor/testing/Pump.h"
 #include "standalone/app/MainComponent.h"
 #include "standalone/app/MainWindow.h"
+#include "standalone/testing/ControllerTracks.h"
 #include "standalone/testing/TestAudioDevice.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,12 @@ public:
         juce::ApplicationCommandInfo result(id);
         window->getCommandInfo(id, result);
         return result;
+    }
+    // Every song track has applied its state and holds its voice.
+    void waitForSongTracks(juce::RelativeTime limit = juce::RelativeTime::seconds(120))
+    {
+        ASSERT_TRUE(editor_testing::pumpUntil([this] { return SongTracksSettled(controller()); },
+                                              "every song track's voice", limit));
     }
     juce::File settingsFile(const char* name) const { return config->getSettingsFolder().getChildFile(name); }
 

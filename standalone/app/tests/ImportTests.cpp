@@ -38,24 +38,6 @@ struct ImportStage : app_testing::Stage
     int tracks() { return c().GetNumTracks(); }
     juce::File file(const juce::String& name) const { return root.getChildFile(name); }
 
-    // Every song track has its voice and no score load is pending.
-    void waitForSongTracks()
-    {
-        editor_testing::pumpUntil(
-            [this]
-            {
-                for (int i = 0; i < tracks(); ++i)
-                    if (auto* p = c().GetSingerProcessor(i))
-                    {
-                        const Singer* s = p->GetSinger();
-                        if (s == nullptr || p->IsStateDirty() || !s->IsReady() || s->IsVoiceHashCheckRunning())
-                            return false;
-                    }
-                return true;
-            },
-            "the song tracks' voices", juce::RelativeTime::seconds(120));
-    }
-
     void removeAllTracks()
     {
         while (tracks() > 0)

@@ -59,24 +59,6 @@ void expectRows(const std::vector<Row>& actual, const std::vector<Row>& expected
     }
 }
 
-void settle(Stage& stage)
-{
-    auto& controller = stage.controller();
-    ASSERT_TRUE(pumpUntil(
-        [&controller]
-        {
-            for (int i = 0; i < controller.GetNumTracks(); ++i)
-                if (auto* track = controller.GetSingerProcessor(i))
-                {
-                    const Singer* s = track->GetSinger();
-                    if (track->IsStateDirty() || s == nullptr || !s->IsReady() || s->IsVoiceHashCheckRunning())
-                        return false;
-                }
-            return true;
-        },
-        "every song track's voice", juce::RelativeTime::seconds(60)));
-}
-
 juce::String trackName(Stage& stage)
 {
     return stage.controller().GetTrackRecords().at(0).name;
@@ -106,7 +88,7 @@ public:
         stage.open();
         editor_testing::waitForSplash(*stage.window);
         driver = editor_testing::WindowDriver::forDesktopWindow(*stage.window);
-        settle(stage);
+        stage.waitForSongTracks();
     }
     ~MenuStage()
     {
@@ -146,6 +128,8 @@ public:
         {
             driver->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
             pumpUntil([&menu] { return menu == nullptr; }, "the menu to close");
+            // A command item is invoked by a message posted as the menu closes.
+            editor_testing::pumpPosted();
         }
         else
         {
@@ -273,14 +257,14 @@ TEST(Menus, TheFourMenusHoldTheirItemsAndFollowTheProject)
     EXPECT_TRUE(edit[0].enabled);
     EXPECT_EQ(edit[1].text, "Redo ");
     menus.choose(ApplicationMenus::edit, 0);
-    EXPECT_NE(trackName(menus.stage), "Lead");
+    EXPECT_TRUE(pumpUntil([&menus] { return trackName(menus.stage) != "Lead"; }, "the rename undone"));
     edit = menus.rows(ApplicationMenus::edit);
     EXPECT_EQ(edit[0].text, "Undo ");
     EXPECT_FALSE(edit[0].enabled);
     EXPECT_EQ(edit[1].text, "Redo Change Track Name");
     EXPECT_TRUE(edit[1].enabled);
     menus.choose(ApplicationMenus::edit, 0); // Redo, the only enabled command of the two
-    EXPECT_EQ(trackName(menus.stage), "Lead");
+    EXPECT_TRUE(pumpUntil([&menus] { return trackName(menus.stage) == "Lead"; }, "the rename redone"));
 }
 
 TEST(Menus, TransportTicksFollowTheSettingAndTheLoop)
@@ -391,7 +375,7 @@ TEST(RecentFiles, TenSolutionsFillOpenRecentNewestFirstAndAMissingOneGoes)
         main.OpenSolution(file.getFullPathName());
         opened.insert(0, file.getFullPathName());
     }
-    settle(menus.stage);
+    menus.stage.waitForSongTracks();
     const auto recent = menus.rows(ApplicationMenus::file)[9].sub;
     ASSERT_EQ(recent.size(), 10u);
     for (int i = 0; i < 10; ++i)
@@ -406,7 +390,7 @@ TEST(RecentFiles, TenSolutionsFillOpenRecentNewestFirstAndAMissingOneGoes)
     menus.choose(ApplicationMenus::file, kRecentItem, 3);
     EXPECT_EQ(main.getCurrentPath(), opened[3]);
     EXPECT_EQ(main.getRecentFiles().getFile(0).getFullPathName(), opened[3]);
-    settle(menus.stage);
+    menus.stage.waitForSongTracks();
 
     // A deleted one is dropped with a failure message and nothing else.
     const auto gone = juce::File(opened[5]);
@@ -451,10 +435,10 @@ TEST(RecentFiles, UnsavedChangesAreAskedAboutFirst)
             EXPECT_TRUE(main.HasUnsavedChanges());
             EXPECT_EQ(trackName(menus.stage), "Edited");
         }
-        settle(menus.stage);
+        menus.stage.waitForSongTracks();
         // Only Yes put the edit into the file it left.
         main.OpenSolution(current.getFullPathName());
-        settle(menus.stage);
+        menus.stage.waitForSongTracks();
         EXPECT_EQ(trackName(menus.stage) == "Edited", c.savesFirst);
     }
 }

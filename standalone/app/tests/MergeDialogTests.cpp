@@ -16,24 +16,6 @@ namespace
 
 using app_testing::Stage;
 
-void settle(Stage& stage)
-{
-    auto& controller = stage.controller();
-    ASSERT_TRUE(editor_testing::pumpUntil(
-        [&controller]
-        {
-            for (int i = 0; i < controller.GetNumTracks(); ++i)
-                if (auto* track = controller.GetSingerProcessor(i))
-                {
-                    const Singer* s = track->GetSinger();
-                    if (track->IsStateDirty() || s == nullptr || !s->IsReady() || s->IsVoiceHashCheckRunning())
-                        return false;
-                }
-            return true;
-        },
-        "every song track's voice", juce::RelativeTime::seconds(60)));
-}
-
 // A copy of `root` in which the song of the track at `position` gets `edit`.
 juce::ValueTree withSong(const juce::ValueTree& root, int position, const std::function<void(juce::ValueTree&)>& edit)
 {
@@ -92,7 +74,7 @@ TEST(MergeDialog, DisagreeingMarksAskWhoseTheProjectTakes)
     stage.open();
     auto& controller = stage.controller();
     ASSERT_TRUE(controller.AddTrack(TrackRecord::SongTrack, -1, {}));
-    settle(stage);
+    stage.waitForSongTracks();
     const auto base = stage.root.getChildFile("base.hvsln");
     stage.dialogs.replyToNextFileChooser({base});
     stage.main().SaveSolution(true);
@@ -149,7 +131,7 @@ TEST(MergeDialog, DisagreeingMarksAskWhoseTheProjectTakes)
     ASSERT_TRUE(editor_testing::pumpUntil([&stage] { return stage.main().getMergeDialog() == nullptr; },
                                           "the dialog to close"));
     driver.reset();
-    settle(stage);
+    stage.waitForSongTracks();
     EXPECT_EQ(stage.window->getName(), "tempo - Voxtrel");
     EXPECT_FALSE(controller.GetUndoManager().canUndo());
     EXPECT_FALSE(stage.main().HasUnsavedChanges());

@@ -19,24 +19,6 @@ namespace
 
 using app_testing::Stage;
 
-void settle(Stage& stage)
-{
-    auto& controller = stage.controller();
-    ASSERT_TRUE(editor_testing::pumpUntil(
-        [&controller]
-        {
-            for (int i = 0; i < controller.GetNumTracks(); ++i)
-                if (auto* track = controller.GetSingerProcessor(i))
-                {
-                    const Singer* s = track->GetSinger();
-                    if (track->IsStateDirty() || s == nullptr || !s->IsReady() || s->IsVoiceHashCheckRunning())
-                        return false;
-                }
-            return true;
-        },
-        "every song track's voice", juce::RelativeTime::seconds(60)));
-}
-
 juce::MemoryBlock fileBytes(const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -133,7 +115,7 @@ TEST(ProjectFiles, ASolutionWrittenReadAndWrittenAgainIsTheSameFile)
     stage.open();
     auto& controller = stage.controller();
     ASSERT_TRUE(controller.AddTrack(TrackRecord::SongTrack, -1, {}));
-    settle(stage);
+    stage.waitForSongTracks();
     for (const int t : {0, 2})
     {
         Singer& singer = *controller.GetSingerProcessor(t)->GetSinger();
@@ -142,7 +124,7 @@ TEST(ProjectFiles, ASolutionWrittenReadAndWrittenAgainIsTheSameFile)
                                                       60 + t + n, 0, 0, false, false, false, false)));
         ASSERT_TRUE(singer.ChangeFrameParameter(8, std::vector<double>(40, 5.6 + 0.1 * t), 100 + 20 * t));
     }
-    settle(stage);
+    stage.waitForSongTracks();
     // Moved timing on the first track: its first phoneme ends 10 ms later.
     {
         Singer& singer = *controller.GetSingerProcessor(0)->GetSinger();
@@ -165,7 +147,7 @@ TEST(ProjectFiles, ASolutionWrittenReadAndWrittenAgainIsTheSameFile)
     view.setProperty("GridMode", 0, nullptr);
     stage.main().getTrackPanel()->restoreGUIStatus(view);
     editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
-    settle(stage);
+    stage.waitForSongTracks();
 
     const auto first = folder.getChildFile("first.hvsln");
     ASSERT_TRUE(saveAs(stage, first));
@@ -175,7 +157,7 @@ TEST(ProjectFiles, ASolutionWrittenReadAndWrittenAgainIsTheSameFile)
 
     stage.close();
     stage.open(first.getFullPathName());
-    settle(stage);
+    stage.waitForSongTracks();
     auto& reopened = stage.controller();
     EXPECT_EQ(stage.main().getMergeDialog(), nullptr) << "song tracks that agree asked whose marks to take";
     EXPECT_EQ(title(stage), "first - Voxtrel");
@@ -205,7 +187,7 @@ TEST(ProjectFiles, ADamagedFileIsRefusedAndChangesNothing)
 {
     Stage stage;
     stage.open();
-    settle(stage);
+    stage.waitForSongTracks();
     const auto good = stage.root.getChildFile("good.hvsln");
     ASSERT_TRUE(saveAs(stage, good));
     const auto goodBytes = fileBytes(good);
@@ -320,7 +302,7 @@ struct SavedThenEdited
     SavedThenEdited()
     {
         stage.open();
-        settle(stage);
+        stage.waitForSongTracks();
         folder.createDirectory();
         EXPECT_TRUE(saveAs(stage, file));
         saved = fileBytes(file);
@@ -391,7 +373,7 @@ TEST(ProjectFiles, UnsavedChangesFollowTheUndoPosition)
 {
     Stage stage;
     stage.open();
-    settle(stage);
+    stage.waitForSongTracks();
     auto& main = stage.main();
     auto& undo = stage.controller().GetUndoManager();
     EXPECT_FALSE(main.HasUnsavedChanges()) << "fresh";
@@ -402,7 +384,7 @@ TEST(ProjectFiles, UnsavedChangesFollowTheUndoPosition)
     main.StartNewProject();
     EXPECT_FALSE(main.HasUnsavedChanges()) << "new project";
     main.OpenSolution(file.getFullPathName());
-    settle(stage);
+    stage.waitForSongTracks();
     EXPECT_FALSE(main.HasUnsavedChanges()) << "open";
 
     // A plain Save right after opening has nothing to write; Save As always writes.
@@ -447,7 +429,7 @@ TEST(ProjectFiles, TheQuestionNeverLetsUnsavedWorkGo)
 {
     Stage stage;
     stage.open();
-    settle(stage);
+    stage.waitForSongTracks();
     auto& main = stage.main();
     int wentOn = 0;
     const auto goOn = [&wentOn] { ++wentOn; };
@@ -527,7 +509,7 @@ TEST(ProjectFiles, OneQuestionAtATime)
 {
     Stage stage;
     stage.open();
-    settle(stage);
+    stage.waitForSongTracks();
     const auto answers = stage.root.getChildFile("answers.txt");
     answers.replaceWithText("0\n0\n");
     ScriptedDialogService scripted(answers);
@@ -536,7 +518,7 @@ TEST(ProjectFiles, OneQuestionAtATime)
     auto services = stage.services();
     services.dialogs = &scripted;
     stage.window = std::make_unique<MainWindow>("Voxtrel", juce::String(), &stage.commands, services);
-    settle(stage);
+    stage.waitForSongTracks();
     edit(stage);
     int wentOn = 0;
     stage.main().ConfirmSave([&wentOn] { ++wentOn; });
@@ -558,7 +540,7 @@ TEST(ProjectFiles, ANewerVersionWarnsThenOpens)
 {
     Stage stage;
     stage.open();
-    settle(stage);
+    stage.waitForSongTracks();
     const auto base = stage.root.getChildFile("base.hvsln");
     ASSERT_TRUE(saveAs(stage, base));
     const auto tree = SolutionFile::Read(base);
@@ -596,7 +578,7 @@ TEST(ProjectFiles, ANewerVersionWarnsThenOpens)
             EXPECT_EQ(box.getButtonText(0), "OK");
         }
         EXPECT_EQ(stage.main().getCurrentPath(), file.getFullPathName()) << what << " did not open";
-        settle(stage);
+        stage.waitForSongTracks();
     }
 }
 
@@ -605,7 +587,7 @@ TEST(ProjectFiles, NamesTitlesAndTheRecentList)
 {
     Stage stage;
     stage.open();
-    settle(stage);
+    stage.waitForSongTracks();
     auto& main = stage.main();
     EXPECT_EQ(title(stage), "(New Project) - Voxtrel");
     // The view voxtrel-solution writes is the one a new project has, value for value.
@@ -644,7 +626,7 @@ TEST(ProjectFiles, NamesTitlesAndTheRecentList)
         ASSERT_EQ(main.getCurrentPath(), file.getFullPathName());
         opened.insert(0, file.getFullPathName());
     }
-    settle(stage);
+    stage.waitForSongTracks();
     EXPECT_EQ(main.getRecentFiles().getAllFilenames(), opened);
     stage.close();
     EXPECT_EQ(juce::StringArray::fromLines(stage.config->getRecentFiles()), opened);
