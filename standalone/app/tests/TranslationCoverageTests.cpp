@@ -1,5 +1,6 @@
-// Every text the program's own folder passes to TRANS has an entry in the Japanese text; the Chinese
-// text holds only the first keys of the list, so its gaps are counted, not failed.
+// Every text the program's own folder passes to TRANS has an entry in the Japanese text, and every one
+// of them up to "Menu" in the key list one in the Chinese text; the Chinese text has no entries for the
+// keys after "Menu", so those show in English and are only counted.
 #include "editor/shell/settings/Translations.h"
 
 #include <juce_core/juce_core.h>
@@ -35,14 +36,24 @@ juce::StringArray missing(const juce::String& translation, const juce::StringArr
     return gaps;
 }
 
-TEST(Translations, EveryTextOfTheProgramHasItsJapaneseEntry)
+TEST(Translations, EveryTextOfTheProgramHasItsJapaneseEntryAndItsChineseOneUpToMenu)
 {
     const auto texts = translatedTexts();
     ASSERT_GT(texts.size(), 50) << "the program's texts were not found";
     const auto japanese = missing(Translations::japaneseText(), texts);
     EXPECT_TRUE(japanese.isEmpty()) << japanese.joinIntoString("\n");
-    const auto chinese = missing(Translations::chineseText(), texts);
-    std::cout << texts.size() << " texts, " << chinese.size() << " without a Chinese entry\n";
+    const auto& keys = Translations::keys();
+    const int lastChinese = keys.indexOf("Menu");
+    ASSERT_GE(lastChinese, 0);
+    juce::StringArray early, late;
+    for (const auto& text : texts)
+    {
+        const int index = keys.indexOf(text);
+        (index >= 0 && index <= lastChinese ? early : late).add(text);
+    }
+    const auto chinese = missing(Translations::chineseText(), early);
+    EXPECT_TRUE(chinese.isEmpty()) << chinese.joinIntoString("\n");
+    std::cout << texts.size() << " texts, " << late.size() << " after \"Menu\" without a Chinese entry\n";
 }
 
 } // namespace
