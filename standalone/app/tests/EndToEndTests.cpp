@@ -262,6 +262,7 @@ protected:
     // The window with the menus over it.
     void menuScreenshot(ProgramProcess::WindowId window, const juce::String& step)
     {
+        juce::Thread::sleep(500);
         const auto image = program->captureScreen(program->getBounds(window));
         EXPECT_TRUE(image.isValid()) << step;
         if (image.isValid())
@@ -286,8 +287,19 @@ protected:
     void showTheVersion(ProgramProcess::WindowId window);
     // Step 6: one more semitone, then the close request answered Cancel.
     void editAndCancelTheQuit(ProgramProcess::WindowId window);
+    // Steps 1 to 6, up to the close request answered Cancel.
+    void runToTheLastQuestion(ProgramProcess::WindowId window)
+    {
+        editTheSong(window);
+        saveFromTheMenu(window);
+        if (HasFatalFailure())
+            return;
+        exportTheMixdown(window);
+        showTheVersion(window);
+        editAndCancelTheQuit(window);
+    }
     // Step 8: the questions asked are those of the script, and no sanitizer spoke.
-    void expectTheScriptAndNoReports(int lastAnswer);
+    void expectTheScriptAndNoReports();
 
     static constexpr const char* kTitle = "song - Voxtrel";
     juce::File home = TemporaryFolder().getChildFile("voxtrel-e2e-" + juce::Uuid().toString());
@@ -367,7 +379,11 @@ void EndToEnd::exportTheMixdown(ProgramProcess::WindowId window)
     program->click(dialog, {bounds.getWidth() - 1 - 150, bounds.getHeight() - 1 - 30});
     const auto progress = program->waitForWindow("Exporting...", 20000);
     ASSERT_NE(progress, 0u) << "no progress window";
-    screenshot(progress, "4-exporting");
+    // The screen over it, once it has painted, while it still shows.
+    const auto progressBounds = program->getBounds(progress);
+    juce::Thread::sleep(300);
+    if (program->countWindows("Exporting...") > 0)
+        editor_testing::saveScreenshot(program->captureScreen(progressBounds), "4-exporting");
     ASSERT_TRUE(program->waitForWindowToGo("Exporting...", 600000)) << "the render did not end";
     EXPECT_TRUE(program->waitForWindowToGo("Export Settings", 5000));
     screenshot(window, "4-exported");
@@ -434,7 +450,7 @@ void EndToEnd::editAndCancelTheQuit(ProgramProcess::WindowId window)
     screenshot(window, "6-cancelled");
 }
 
-void EndToEnd::expectTheScriptAndNoReports(int lastAnswer)
+void EndToEnd::expectTheScriptAndNoReports()
 {
     const auto questions = askedQuestions(answers);
     ASSERT_EQ(questions.size(), 2u) << juce::File(answers.getFullPathName() + ".asked").loadFileAsString();
@@ -444,7 +460,6 @@ void EndToEnd::expectTheScriptAndNoReports(int lastAnswer)
         EXPECT_EQ(q["message"].toString(), "Save the current project?");
         EXPECT_FALSE(q.hasProperty("unanswered"));
     }
-    juce::ignoreUnused(lastAnswer);
     for (const auto& report : home.findChildFiles(juce::File::findFiles, false, "sanitizer*"))
         ADD_FAILURE() << report.loadFileAsString();
 }
@@ -460,13 +475,7 @@ TEST_F(EndToEnd, OpensEditsSavesExportsAndQuitsWithoutLosingTheSavedSong)
 #endif
     const auto window = start(juce::String(kCancel) + "\n" + juce::String(kNo) + "\n");
     ASSERT_NE(window, 0u) << "no window titled after the song";
-    editTheSong(window);
-    saveFromTheMenu(window);
-    if (HasFatalFailure())
-        return;
-    exportTheMixdown(window);
-    showTheVersion(window);
-    editAndCancelTheQuit(window);
+    runToTheLastQuestion(window);
     if (HasFatalFailure())
         return;
 
@@ -475,7 +484,7 @@ TEST_F(EndToEnd, OpensEditsSavesExportsAndQuitsWithoutLosingTheSavedSong)
     ASSERT_TRUE(status.has_value()) << "still running 10 s after the close request answered No";
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(bytesOf(solution) == saved) << "No changed the saved file";
-    expectTheScriptAndNoReports(kNo);
+    expectTheScriptAndNoReports();
 }
 
 TEST_F(EndToEnd, YesAtTheLastQuestionSavesTheLastEdit)
@@ -485,9 +494,7 @@ TEST_F(EndToEnd, YesAtTheLastQuestionSavesTheLastEdit)
 #endif
     const auto window = start(juce::String(kCancel) + "\n" + juce::String(kYes) + "\n");
     ASSERT_NE(window, 0u) << "no window titled after the song";
-    editTheSong(window);
-    saveFromTheMenu(window);
-    editAndCancelTheQuit(window);
+    runToTheLastQuestion(window);
     if (HasFatalFailure())
         return;
 
@@ -496,5 +503,5 @@ TEST_F(EndToEnd, YesAtTheLastQuestionSavesTheLastEdit)
     ASSERT_TRUE(status.has_value()) << "still running 10 s after the close request answered Yes";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(pitchesOf(solution), raised(original, 2));
-    expectTheScriptAndNoReports(kYes);
+    expectTheScriptAndNoReports();
 }
