@@ -344,15 +344,13 @@ void EndToEnd::editTheSong(ProgramProcess::WindowId window)
 
 void EndToEnd::saveFromTheMenu(ProgramProcess::WindowId window)
 {
-    const auto before = solution.getLastModificationTime();
     const auto bytesBefore = bytesOf(solution);
     openMenu(window, kFileX);
     // New Project, "Open...", Save.
     pressInMenu(XK_Down, 3);
     menuScreenshot(window, "3-file-menu");
     pressInMenu(XK_Return);
-    ASSERT_TRUE(waitFor([&] { return bytesOf(solution) != bytesBefore; }, 20000))
-        << "File > Save wrote nothing (modified " << before.toString(true, true).toStdString() << ")";
+    ASSERT_TRUE(waitFor([&] { return bytesOf(solution) != bytesBefore; }, 20000)) << "File > Save wrote nothing";
     saved = bytesOf(solution);
     EXPECT_EQ(pitchesOf(solution), raised(original, 1));
     screenshot(window, "3-saved");
@@ -447,6 +445,7 @@ void EndToEnd::editAndCancelTheQuit(ProgramProcess::WindowId window)
     juce::Thread::sleep(1000);
     EXPECT_FALSE(program->waitForExit(0).has_value()) << "Cancel quit";
     EXPECT_NE(program->waitForWindow(kTitle, 1000), 0u) << "Cancel closed the window";
+    EXPECT_TRUE(bytesOf(solution) == saved) << "Cancel wrote the file";
     screenshot(window, "6-cancelled");
 }
 
@@ -490,6 +489,7 @@ TEST_F(EndToEnd, OpensEditsSavesExportsAndQuitsWithoutLosingTheSavedSong)
 TEST_F(EndToEnd, YesAtTheLastQuestionSavesTheLastEdit)
 {
 #if defined(__SANITIZE_THREAD__)
+    // As above: the ThreadSanitizer build of the program does not quit after its close request.
     GTEST_SKIP() << "not under ThreadSanitizer";
 #endif
     const auto window = start(juce::String(kCancel) + "\n" + juce::String(kYes) + "\n");
