@@ -243,25 +243,8 @@ void ProgramProcess::focus(WindowId window)
 
 void ProgramProcess::pressKey(WindowId window, unsigned long keySymbol, int modifiers)
 {
-    if (display == nullptr)
-        return;
-    auto* d = xDisplay(display);
     focus(window);
-    std::vector<KeyCode> held;
-    if ((modifiers & juce::ModifierKeys::shiftModifier) != 0)
-        held.push_back(XKeysymToKeycode(d, XK_Shift_L));
-    if ((modifiers & juce::ModifierKeys::ctrlModifier) != 0)
-        held.push_back(XKeysymToKeycode(d, XK_Control_L));
-    if ((modifiers & juce::ModifierKeys::altModifier) != 0)
-        held.push_back(XKeysymToKeycode(d, XK_Alt_L));
-    for (const auto code : held)
-        XTestFakeKeyEvent(d, code, True, CurrentTime);
-    const KeyCode code = XKeysymToKeycode(d, keySymbol);
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-        XTestFakeKeyEvent(d, *it, False, CurrentTime);
-    XSync(d, False);
+    pressFocusedKey(keySymbol, modifiers);
 }
 
 void ProgramProcess::click(WindowId window, juce::Point<int> position)
@@ -294,11 +277,15 @@ void ProgramProcess::requestClose(WindowId window)
 
 juce::Image ProgramProcess::capture(WindowId window)
 {
-    const auto bounds = getBounds(window);
+    return grab(window, getBounds(window).withZeroOrigin());
+}
+
+juce::Image ProgramProcess::grab(WindowId window, juce::Rectangle<int> bounds)
+{
     if (display == nullptr || bounds.isEmpty())
         return {};
     auto* d = xDisplay(display);
-    XImage* pixels = XGetImage(d, window, 0, 0, static_cast<unsigned>(bounds.getWidth()),
+    XImage* pixels = XGetImage(d, window, bounds.getX(), bounds.getY(), static_cast<unsigned>(bounds.getWidth()),
                                static_cast<unsigned>(bounds.getHeight()), AllPlanes, ZPixmap);
     if (pixels == nullptr)
         return {};
@@ -314,4 +301,57 @@ juce::Image ProgramProcess::capture(WindowId window)
         }
     XDestroyImage(pixels);
     return image;
+}
+
+bool ProgramProcess::waitForWindowToGo(const juce::String& title, int milliseconds)
+{
+    if (display == nullptr)
+        return false;
+    auto* d = xDisplay(display);
+    const auto shown = [&]
+    {
+        for (const auto window : topLevelWindows(d))
+        {
+            XWindowAttributes attributes{};
+            if (windowPid(d, window) == pid && windowTitle(d, window) == title &&
+                XGetWindowAttributes(d, window, &attributes) != 0 && attributes.map_state == IsViewable)
+                return true;
+        }
+        return false;
+    };
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    while (shown())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        juce::Thread::sleep(20);
+    }
+    return true;
+}
+
+void ProgramProcess::pressFocusedKey(unsigned long keySymbol, int modifiers)
+{
+    if (display == nullptr)
+        return;
+    auto* d = xDisplay(display);
+    std::vector<KeyCode> held;
+    if ((modifiers & juce::ModifierKeys::shiftModifier) != 0)
+        held.push_back(XKeysymToKeycode(d, XK_Shift_L));
+    if ((modifiers & juce::ModifierKeys::ctrlModifier) != 0)
+        held.push_back(XKeysymToKeycode(d, XK_Control_L));
+    if ((modifiers & juce::ModifierKeys::altModifier) != 0)
+        held.push_back(XKeysymToKeycode(d, XK_Alt_L));
+    for (const auto code : held)
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(d, keySymbol);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(d, *it, False, CurrentTime);
+    XSync(d, False);
+}
+
+juce::Image ProgramProcess::captureScreen(juce::Rectangle<int> area)
+{
+    return display != nullptr ? grab(DefaultRootWindow(xDisplay(display)), area) : juce::Image();
 }

@@ -54,8 +54,17 @@ public:
     void requestClose(WindowId window);
     juce::Image capture(WindowId window);
 
+    // Menus and scripted runs.
+    // True once no mapped top-level window of this process has that title, waiting at most `milliseconds`.
+    bool waitForWindowToGo(const juce::String& title, int milliseconds);
+    // A key to whichever window holds the input focus now: an open menu keeps it.
+    void pressFocusedKey(unsigned long keySymbol, int modifiers = 0);
+    // The screen's pixels over `area` (root coordinates), menus and dialogs above the window included.
+    juce::Image captureScreen(juce::Rectangle<int> area);
+
 private:
     void stop();
+    juce::Image grab(WindowId window, juce::Rectangle<int> area);
 
     pid_t pid = -1;
     std::optional<int> status;
