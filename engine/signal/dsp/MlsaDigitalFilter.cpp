@@ -286,6 +286,39 @@ template <size_t P>
             z[v] = _mm256_setzero_pd();
         }
         size_t i = 2;
+        if constexpr (kVectors == 1)
+        {
+            // One vector leaves the pipes idle between the pairs' steps along the chain, so three
+            // stages at a time: v3 = (c3 - alpha d2) - alpha^3 pN with c3 = old2 + alpha old3 and
+            // d2 the second stage's part without pN; one multiply-add on the chain per three stages.
+            const __m256d alpha3 = _mm256_set1_pd(alphaValue * alphaValue * alphaValue);
+            __m256d w = _mm256_setzero_pd();
+            for (; i + 2 <= order; i += 3)
+            {
+                double* stage = d + (i - 1) * kWidth;
+                const __m256d bi = _mm256_broadcast_sd(b + i);
+                const __m256d bj = _mm256_broadcast_sd(b + i + 1);
+                const __m256d bk = _mm256_broadcast_sd(b + i + 2);
+                const __m256d old1 = _mm256_loadu_pd(stage);
+                const __m256d old2 = _mm256_loadu_pd(stage + kWidth);
+                const __m256d old3 = _mm256_loadu_pd(stage + 2 * kWidth);
+                const __m256d value1 = _mm256_fmadd_pd(alpha, _mm256_sub_pd(old1, previousNew[0]), previousOld[0]);
+                const __m256d d2 =
+                    _mm256_fmadd_pd(alpha, _mm256_sub_pd(old2, previousOld[0]), _mm256_mul_pd(beta, old1));
+                const __m256d d3 = _mm256_fnmadd_pd(alpha, d2, _mm256_fmadd_pd(alpha, old3, old2));
+                const __m256d value2 = _mm256_fmadd_pd(alpha2, previousNew[0], d2);
+                const __m256d value3 = _mm256_fnmadd_pd(alpha3, previousNew[0], d3);
+                _mm256_storeu_pd(stage, value1);
+                _mm256_storeu_pd(stage + kWidth, value2);
+                _mm256_storeu_pd(stage + 2 * kWidth, value3);
+                y[0] = _mm256_fmadd_pd(value1, bi, y[0]);
+                z[0] = _mm256_fmadd_pd(value2, bj, z[0]);
+                w = _mm256_fmadd_pd(value3, bk, w);
+                previousOld[0] = old3;
+                previousNew[0] = value3;
+            }
+            y[0] = _mm256_add_pd(y[0], w);
+        }
         for (; i + 1 <= order; i += 2)
         {
             double* stage = d + (i - 1) * kWidth;
