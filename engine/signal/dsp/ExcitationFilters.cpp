@@ -435,6 +435,8 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
     }
     destination[kCentre] += centre;
     const __m256d v0 = _mm256_set1_pd(values[0]);
+    // Unrolled whole: the periodic sums stay in registers and no index wraps at run time.
+#pragma GCC unroll 20
     for (size_t q = 0; q < kCentre / 4; ++q)
     {
         const size_t k = 4 * q + 1;
