@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -374,7 +375,28 @@ void MixedExcitation::BandWeights(const double* bandValues, double* weights)
         ++glideStep_;
         return;
     }
-    for (uint64_t i = 0; i < kBands; ++i)
+    // Two bands at a time, without branches (the same values as one band after another).
+    typedef double Pair __attribute__((vector_size(16)));
+    uint64_t i = 0;
+    for (; i + 2 <= kBands; i += 2)
+    {
+        Pair v;
+        Pair exponential;
+        Pair factor;
+        Pair low;
+        Pair high;
+        std::memcpy(&v, bandValues + i, sizeof(Pair));
+        std::memcpy(&exponential, glideExponentials_.data() + i, sizeof(Pair));
+        std::memcpy(&factor, glideFactors_.data() + i, sizeof(Pair));
+        std::memcpy(&low, clampedLowWeights_.data() + i, sizeof(Pair));
+        std::memcpy(&high, clampedHighWeights_.data() + i, sizeof(Pair));
+        const Pair gliding = 1.0 / (1.0 + exponential);
+        const Pair weight = v < 0.0 ? low : (v > 1.0 ? high : gliding);
+        std::memcpy(weights + i, &weight, sizeof(Pair));
+        exponential *= factor;
+        std::memcpy(glideExponentials_.data() + i, &exponential, sizeof(Pair));
+    }
+    for (; i < kBands; ++i)
     {
         const double v = bandValues[i];
         const double gliding = 1.0 / (1.0 + glideExponentials_[i]);

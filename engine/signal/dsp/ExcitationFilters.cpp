@@ -391,7 +391,10 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
 }
 
 // AddAllBands into one straight run, with fused multiply-adds: the periodic sums stay in registers
-// as twelve vectors and each vector of the half goes straight into both sides.
+// and each vector of the half goes straight into both sides. Only the sums at k = 1 .. 24 are
+// formed (six vectors); those at 25 .. 48 are their mirror image, -sum(48 - k), each vector the
+// reverse of a vector of sums at 20 - 4 r .. 23 - 4 r, which is one lane lower and so takes its
+// first lane from the vector before.
 [[gnu::target("avx2,fma")]] void AddAllBandsStraightFma(double* destination, const double* values)
 {
     const BandBasis& basis = GetBandBasis();
@@ -402,18 +405,28 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
         edge[e] = (e > 0 ? values[e] * basis.scales[e] : 0.0) - values[above] * basis.scales[above];
     }
     constexpr size_t kPeriodicVectors = kSinePeriod / 4;
+    constexpr size_t kHalfVectors = kPeriodicVectors / 2;
     __m256d periodic[kPeriodicVectors];
-    for (size_t q = 0; q < kPeriodicVectors; ++q)
+    for (size_t q = 0; q < kHalfVectors; ++q)
     {
         periodic[q] = _mm256_setzero_pd();
     }
     for (size_t e = 0; e < kEdgeSines; ++e)
     {
         const __m256d w = _mm256_set1_pd(edge[e]);
-        for (size_t q = 0; q < kPeriodicVectors; ++q)
+        for (size_t q = 0; q < kHalfVectors; ++q)
         {
             periodic[q] = _mm256_fmadd_pd(w, _mm256_load_pd(basis.shiftedSines[e] + 4 * q), periodic[q]);
         }
+    }
+    // periodic[6 + r] holds -sum at k = 23 - 4 r .. 20 - 4 r: lanes 2, 1, 0 of periodic[5 - r] and
+    // lane 3 of periodic[4 - r] (the sum at 0 is 0).
+    for (size_t r = 0; r < kHalfVectors; ++r)
+    {
+        const size_t m = kHalfVectors - 1 - r;
+        const __m256d below = m > 0 ? periodic[m - 1] : _mm256_setzero_pd();
+        const __m256d reversed = _mm256_blend_pd(_mm256_permute4x64_pd(periodic[m], 0xC6), below, 0x8);
+        periodic[kHalfVectors + r] = _mm256_sub_pd(_mm256_setzero_pd(), reversed);
     }
     double centre = 0.0;
     for (size_t b = 0; b < kMixedExcitationBands; ++b)
@@ -422,6 +435,8 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
     }
     destination[kCentre] += centre;
     const __m256d v0 = _mm256_set1_pd(values[0]);
+    // Unrolled whole: the periodic sums stay in registers and no index wraps at run time.
+#pragma GCC unroll 20
     for (size_t q = 0; q < kCentre / 4; ++q)
     {
         const size_t k = 4 * q + 1;

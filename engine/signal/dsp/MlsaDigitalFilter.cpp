@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <immintrin.h>
 
 namespace hvsinger2
 {
@@ -224,12 +225,195 @@ template <typename Lanes, bool kShort>
     Interpolated<Quad, true>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
 }
 
-// The short form with fused multiply-adds (the compiler contracts them).
+// The short form with fused multiply-adds for Padé order P, the second section two stages at a
+// time. The processor has two multiply-add pipes and two add pipes, so what can be a plain
+// subtraction is one: the first stage of a pair is pO + alpha (old1 - pN) and the second (beta old1 +
+// alpha (old2 - pO)) + alpha^2 pN, which leaves six multiply-adds per pair and vector instead of
+// seven, one of them on the chain from pair to pair. Each sample's terms go to the next sample in
+// registers (the chains' sums moved up a lane, the section's input in lane 0) and their Padé sums
+// are two dot products, so between samples nothing waits for a store of scalars read back as a
+// vector; the terms are stored once per call.
+template <size_t P>
+[[gnu::target("avx2,fma")]] void InterpolatedShortFmaOf(size_t count, double* samples, double* b,
+                                                        const double* increments, size_t order, double alphaValue,
+                                                        double betaValue, double* delay)
+{
+    constexpr size_t kVectors = (P + 3) / 4;
+    constexpr size_t kWidth = StageWidth(P);
+    static_assert(kVectors == 1 || kVectors == 2);
+    const double* pade = PadeCoefficients(P);
+    double* d = delay + 2 * (P + 1);
+    double* terms = d + kWidth * order;
+    const __m256d alpha = _mm256_set1_pd(alphaValue);
+    const __m256d beta = _mm256_set1_pd(betaValue);
+    const __m256d alpha2 = _mm256_set1_pd(alphaValue * alphaValue);
+    // Chains past P take no input.
+    const __m256i keepLast = _mm256_set_epi64x(4 * (kVectors - 1) + 3 < P ? -1 : 0, 4 * (kVectors - 1) + 2 < P ? -1 : 0,
+                                               4 * (kVectors - 1) + 1 < P ? -1 : 0, -1);
+    // Chain k's sum takes the Padé coefficient k + 1, added to the input where k + 1 is odd.
+    alignas(32) double weights[4 * kVectors] = {};
+    alignas(32) double signedWeights[4 * kVectors] = {};
+    for (size_t k = 0; k < P; ++k)
+    {
+        weights[k] = pade[k + 1];
+        signedWeights[k] = (k & 1) ? -pade[k + 1] : pade[k + 1];
+    }
+    __m256d input[kVectors];
+    for (size_t v = 0; v < kVectors; ++v)
+    {
+        input[v] = _mm256_maskload_pd(terms + 4 * v, v + 1 < kVectors ? _mm256_set1_epi64x(-1) : keepLast);
+    }
+    __m256d sums[kVectors];
+    double x = terms[0];
+    for (size_t n = 0; n < count; ++n)
+    {
+        x = samples[n];
+        if (x != 0.0)
+        {
+            x *= std::exp(b[0]);
+        }
+        const double first = FirstSection(x, b[1], alphaValue, betaValue, P, pade, delay);
+        __m256d previousOld[kVectors];
+        __m256d previousNew[kVectors];
+        __m256d y[kVectors];
+        __m256d z[kVectors];
+        for (size_t v = 0; v < kVectors; ++v)
+        {
+            previousOld[v] = _mm256_loadu_pd(d + 4 * v);
+            previousNew[v] = _mm256_fmadd_pd(beta, input[v], _mm256_mul_pd(alpha, previousOld[v]));
+            _mm256_storeu_pd(d + 4 * v, previousNew[v]);
+            y[v] = _mm256_setzero_pd();
+            z[v] = _mm256_setzero_pd();
+        }
+        size_t i = 2;
+        if constexpr (kVectors == 1)
+        {
+            // One vector leaves the pipes idle between the pairs' steps along the chain, so three
+            // stages at a time: v3 = (c3 - alpha d2) - alpha^3 pN with c3 = old2 + alpha old3 and
+            // d2 the second stage's part without pN; one multiply-add on the chain per three stages.
+            const __m256d alpha3 = _mm256_set1_pd(alphaValue * alphaValue * alphaValue);
+            __m256d w = _mm256_setzero_pd();
+            for (; i + 2 <= order; i += 3)
+            {
+                double* stage = d + (i - 1) * kWidth;
+                const __m256d bi = _mm256_broadcast_sd(b + i);
+                const __m256d bj = _mm256_broadcast_sd(b + i + 1);
+                const __m256d bk = _mm256_broadcast_sd(b + i + 2);
+                const __m256d old1 = _mm256_loadu_pd(stage);
+                const __m256d old2 = _mm256_loadu_pd(stage + kWidth);
+                const __m256d old3 = _mm256_loadu_pd(stage + 2 * kWidth);
+                const __m256d value1 = _mm256_fmadd_pd(alpha, _mm256_sub_pd(old1, previousNew[0]), previousOld[0]);
+                const __m256d d2 =
+                    _mm256_fmadd_pd(alpha, _mm256_sub_pd(old2, previousOld[0]), _mm256_mul_pd(beta, old1));
+                const __m256d d3 = _mm256_fnmadd_pd(alpha, d2, _mm256_fmadd_pd(alpha, old3, old2));
+                const __m256d value2 = _mm256_fmadd_pd(alpha2, previousNew[0], d2);
+                const __m256d value3 = _mm256_fnmadd_pd(alpha3, previousNew[0], d3);
+                _mm256_storeu_pd(stage, value1);
+                _mm256_storeu_pd(stage + kWidth, value2);
+                _mm256_storeu_pd(stage + 2 * kWidth, value3);
+                y[0] = _mm256_fmadd_pd(value1, bi, y[0]);
+                z[0] = _mm256_fmadd_pd(value2, bj, z[0]);
+                w = _mm256_fmadd_pd(value3, bk, w);
+                previousOld[0] = old3;
+                previousNew[0] = value3;
+            }
+            y[0] = _mm256_add_pd(y[0], w);
+        }
+        for (; i + 1 <= order; i += 2)
+        {
+            double* stage = d + (i - 1) * kWidth;
+            const __m256d bi = _mm256_broadcast_sd(b + i);
+            const __m256d bj = _mm256_broadcast_sd(b + i + 1);
+            for (size_t v = 0; v < kVectors; ++v)
+            {
+                const __m256d old1 = _mm256_loadu_pd(stage + 4 * v);
+                const __m256d old2 = _mm256_loadu_pd(stage + kWidth + 4 * v);
+                const __m256d value1 = _mm256_fmadd_pd(alpha, _mm256_sub_pd(old1, previousNew[v]), previousOld[v]);
+                const __m256d c2 =
+                    _mm256_fmadd_pd(alpha, _mm256_sub_pd(old2, previousOld[v]), _mm256_mul_pd(beta, old1));
+                const __m256d value2 = _mm256_fmadd_pd(alpha2, previousNew[v], c2);
+                _mm256_storeu_pd(stage + 4 * v, value1);
+                _mm256_storeu_pd(stage + kWidth + 4 * v, value2);
+                y[v] = _mm256_fmadd_pd(value1, bi, y[v]);
+                z[v] = _mm256_fmadd_pd(value2, bj, z[v]);
+                previousOld[v] = old2;
+                previousNew[v] = value2;
+            }
+        }
+        if (i <= order)
+        {
+            double* stage = d + (i - 1) * kWidth;
+            const __m256d bi = _mm256_broadcast_sd(b + i);
+            for (size_t v = 0; v < kVectors; ++v)
+            {
+                const __m256d old = _mm256_loadu_pd(stage + 4 * v);
+                const __m256d value =
+                    _mm256_fnmadd_pd(alpha, previousNew[v], _mm256_fmadd_pd(alpha, old, previousOld[v]));
+                _mm256_storeu_pd(stage + 4 * v, value);
+                y[v] = _mm256_fmadd_pd(value, bi, y[v]);
+            }
+        }
+        __m256d feedback = _mm256_setzero_pd();
+        __m256d output = _mm256_setzero_pd();
+        for (size_t v = 0; v < kVectors; ++v)
+        {
+            sums[v] = _mm256_add_pd(y[v], z[v]);
+            feedback = _mm256_fmadd_pd(sums[v], _mm256_load_pd(signedWeights + 4 * v), feedback);
+            output = _mm256_fmadd_pd(sums[v], _mm256_load_pd(weights + 4 * v), output);
+        }
+        // [feedback sum, output sum] from the lanes of both.
+        const __m256d pairs = _mm256_hadd_pd(feedback, output);
+        const __m128d both = _mm_add_pd(_mm256_castpd256_pd128(pairs), _mm256_extractf128_pd(pairs, 1));
+        x = first + _mm_cvtsd_f64(both);
+        samples[n] = _mm_cvtsd_f64(_mm_unpackhi_pd(both, both)) + x;
+        const __m256d up0 = _mm256_permute4x64_pd(sums[0], 0x93);
+        if constexpr (kVectors == 2)
+        {
+            const __m256d up1 = _mm256_permute4x64_pd(sums[1], 0x93);
+            input[1] = _mm256_and_pd(_mm256_blend_pd(up1, up0, 1), _mm256_castsi256_pd(keepLast));
+        }
+        input[0] = _mm256_blend_pd(up0, _mm256_set1_pd(x), 1);
+        for (size_t i = 0; i <= order; ++i)
+        {
+            b[i] += increments[i];
+        }
+    }
+    if (count != 0)
+    {
+        terms[0] = x;
+        alignas(32) double last[4 * kVectors];
+        for (size_t v = 0; v < kVectors; ++v)
+        {
+            _mm256_store_pd(last + 4 * v, sums[v]);
+        }
+        for (size_t k = 1; k <= P; ++k)
+        {
+            terms[k] = last[k - 1];
+        }
+    }
+}
+
+// The short form with fused multiply-adds.
 [[gnu::target("avx2,fma")]] void InterpolatedShortFma(size_t count, double* samples, double* b,
                                                       const double* increments, size_t order, double alpha, double beta,
                                                       size_t padeOrder, double* delay)
 {
-    Interpolated<Quad, true>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+    if (order < 2)
+    {
+        Interpolated<Quad, true>(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+        return;
+    }
+    switch (padeOrder)
+    {
+    case 4:
+        return InterpolatedShortFmaOf<4>(count, samples, b, increments, order, alpha, beta, delay);
+    case 5:
+        return InterpolatedShortFmaOf<5>(count, samples, b, increments, order, alpha, beta, delay);
+    case 6:
+        return InterpolatedShortFmaOf<6>(count, samples, b, increments, order, alpha, beta, delay);
+    default:
+        return InterpolatedShortFmaOf<7>(count, samples, b, increments, order, alpha, beta, delay);
+    }
 }
 
 bool HasAvx2()
