@@ -283,18 +283,18 @@ uint64_t SynthesizerResampler::GetSeekLead() const
 {
     if (!outputResampler_.IsInitialized() || !IsConverting())
         return 0;
-    // The filter spans twice its delay; twice that again leaves a margin. One period more for
-    // the alignment.
-    return 4 * outputResampler_.GetLatency() + InputPeriod();
+    // The filter spans twice its delay; twice that again leaves a margin. Up to two periods more
+    // for the alignment.
+    return 4 * outputResampler_.GetLatency() + 2 * InputPeriod();
 }
 
 void SynthesizerResampler::RestartBefore(uint64_t target)
 {
     const uint64_t inPeriod = InputPeriod();
     const uint64_t outPeriod = OutputPeriod();
-    // The first output sample whose filter input lies wholly at or after `periods` x inPeriod is
-    // well inside the lead: output samples before the target are read and thrown away.
-    const uint64_t lead = GetSeekLead() - inPeriod;
+    // The conversion starts at least four filter delays before the target, on a whole period:
+    // output samples before the target are read and thrown away.
+    const uint64_t lead = 4 * outputResampler_.GetLatency();
     const uint64_t targetPeriods = target / outPeriod;
     const uint64_t leadPeriods = lead / inPeriod + 1;
     const uint64_t periods = targetPeriods > leadPeriods ? targetPeriods - leadPeriods : 0;
