@@ -13,6 +13,7 @@
 // AfterAnOpeningRest: the first 0.5 s after a 2 s or a 120 s opening rest of a one-note song, one run
 // right after the score is set ("ms"). EditOneNote: one note of the five-minute song raised after a
 // whole render, and the 2 s around it sung again, against the 2 s share of the whole render.
+// JumpIntoAPhrase: the first block after a jump into the middle of a 30 s phrase, and the 2 s after it.
 // "paced" pulls no block before its time in a real-time play, as a callback does. CallbackOverRings
 // plays the tracks through the song track's ring of samples rendered ahead (SampleRingRenderer).
 // Give the workers free cores: `taskset -c 2-11 build/release/bench/bench_RealtimeBlocksBench`.
@@ -192,6 +193,13 @@ public:
         return ms;
     }
 
+    // On the first track as it stands: `count` blocks pulled from `seconds` on, unpaced; the
+    // milliseconds of each.
+    std::vector<double> PullFrom(double seconds, uint64_t count)
+    {
+        return PullBlocks(*singers_.front(), false, static_cast<uint64_t>(seconds * kRate) / kBlock, count);
+    }
+
     // How many samples the last `Sing` gave.
     size_t GetLastSampleCount() const { return lastSamples_; }
 
@@ -243,12 +251,13 @@ public:
     }
 
 private:
-    static std::vector<double> PullBlocks(HVSinger& singer, bool paced)
+    // Blocks from block `first` on, `count` of them at most (0: to the end of the song).
+    static std::vector<double> PullBlocks(HVSinger& singer, bool paced, uint64_t first = 0, uint64_t count = 0)
     {
         std::vector<double> times;
         std::vector<double> block;
         auto due = std::chrono::steady_clock::now();
-        for (uint64_t b = 0;; ++b)
+        for (uint64_t b = first; count == 0 || b < first + count; ++b)
         {
             if (paced)
             {
@@ -267,6 +276,7 @@ private:
             if (block.size() < kBlock)
                 return times;
         }
+        return times;
     }
 
     test::TempFolder folder_{"realtime"};
@@ -460,6 +470,57 @@ BENCHMARK(AfterAnOpeningRest)
     ->Args({0, 120})
     ->Args({1, 2})
     ->Args({1, 120})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A jump into the middle of a 30 s phrase of the five-minute song (at 17 s, 15 s into the first
+// phrase, or at 177 s, 15 s into the sixth): the vocoder's filters and excitation sing again from the
+// start of the run of sung frames that holds the jump up to it, so the first block after it does that
+// work. The rests between the phrases are sung (only the song's lead-in and end are skipped), so that
+// run starts at the song's first note. "warm": after a whole render, every cache full;
+// otherwise right after the score is set on a new synthesizer. "first_ms" is the first block after
+// the jump, "worst_after_first_ms" the worst of the next 2 s, "late" the blocks over 10.7 ms there.
+void JumpIntoAPhrase(benchmark::State& state)
+{
+    const bool largeVoice = state.range(0) != 0;
+    const bool warm = state.range(1) != 0;
+    const auto jump = static_cast<double>(state.range(2));
+    const auto twoSeconds = static_cast<uint64_t>(2 * kRate / kBlock);
+    Tracks tracks(largeVoice, FiveMinuteSong(), 1);
+    double first = 0;
+    double worst = 0;
+    uint64_t late = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        tracks.Restart();
+        tracks.SetScore(tracks.GetScore());
+        if (warm)
+            tracks.Sing(0.0, -1.0);
+        state.ResumeTiming();
+        const std::vector<double> times = tracks.PullFrom(jump, twoSeconds + 1);
+        first += times.front();
+        for (size_t b = 1; b < times.size(); ++b)
+        {
+            worst = std::max(worst, times[b]);
+            late += times[b] > kBlockMs ? 1 : 0;
+        }
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["first_ms"] = first / runs;
+    state.counters["worst_after_first_ms"] = worst;
+    state.counters["late"] = static_cast<double>(late) / runs;
+}
+
+BENCHMARK(JumpIntoAPhrase)
+    ->ArgNames({"large", "warm", "at_s"})
+    ->Args({0, 0, 177})
+    ->Args({0, 1, 17})
+    ->Args({0, 1, 177})
+    ->Args({1, 0, 177})
+    ->Args({1, 1, 17})
+    ->Args({1, 1, 177})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

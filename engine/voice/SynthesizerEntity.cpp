@@ -158,8 +158,11 @@ bool SynthesizerEntity::IsRangeReady(const Condition& condition)
     const uint64_t end = SampleAt(synthesisRate, condition.GetEndTime());
     if (end == kNoEnd || end <= first)
         return true;
-    // The resampler reads ahead of its output by its delay, well under two frames.
+    // The resampler reads ahead of its output by its delay, well under two frames; after a jump it
+    // reads from its seek lead before the window.
+    const uint64_t lead = resampler_->GetSeekLead();
     const uint64_t firstFrame = first / framePeriod;
+    const uint64_t probeFrame = (first > lead ? first - lead : 0) / framePeriod;
     const uint64_t endFrame = end / framePeriod + 3;
     if (endFrame > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
         return true;
@@ -171,11 +174,11 @@ bool SynthesizerEntity::IsRangeReady(const Condition& condition)
         return converter_->HoldReadyFrames(endFrame);
     const int64_t resume = synthesizer.GetPosition();
     bool ready = true;
-    if (synthesizer.SeekToLook(firstFrame, true))
+    if (synthesizer.SeekToLook(probeFrame, true))
     {
         probe_.resize(framePeriod);
         VectorParameterWrapper<double> row(probe_.data(), framePeriod);
-        for (uint64_t frame = firstFrame; frame < endFrame; ++frame)
+        for (uint64_t frame = probeFrame; frame < endFrame; ++frame)
         {
             Availability availability = Availability::kDelivered;
             if (synthesizer.ReadAvailable(1, row, availability) == 1)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace hvsinger2
 {
@@ -266,6 +267,54 @@ bool SynthesizerResampler::MoveConverterBack()
     return converter_.Seek(-static_cast<int64_t>(back), FROM_CURRENT) == position - back;
 }
 
+uint64_t SynthesizerResampler::InputPeriod() const
+{
+    const uint64_t in = outputResampler_.GetInputRate();
+    return in / std::gcd(in, outputResampler_.GetOutputRate());
+}
+
+uint64_t SynthesizerResampler::OutputPeriod() const
+{
+    const uint64_t out = outputResampler_.GetOutputRate();
+    return out / std::gcd(outputResampler_.GetInputRate(), out);
+}
+
+uint64_t SynthesizerResampler::GetSeekLead() const
+{
+    if (!outputResampler_.IsInitialized() || !IsConverting())
+        return 0;
+    // The filter spans twice its delay; twice that again leaves a margin. Up to two periods more
+    // for the alignment.
+    return 4 * outputResampler_.GetLatency() + 2 * InputPeriod();
+}
+
+void SynthesizerResampler::RestartBefore(uint64_t target)
+{
+    const uint64_t inPeriod = InputPeriod();
+    const uint64_t outPeriod = OutputPeriod();
+    // The conversion starts at least four filter delays before the target, on a whole period:
+    // output samples before the target are read and thrown away.
+    const uint64_t lead = 4 * outputResampler_.GetLatency();
+    const uint64_t targetPeriods = target / outPeriod;
+    const uint64_t leadPeriods = lead / inPeriod + 1;
+    const uint64_t periods = targetPeriods > leadPeriods ? targetPeriods - leadPeriods : 0;
+    const uint64_t inputStart = periods * inPeriod;
+    if (converter_.Seek(static_cast<int64_t>(inputStart), FROM_BEGIN) != inputStart)
+        throw SynthesizerException(kSeekFailure);
+    primed_ = false;
+    flushed_ = false;
+    pendingOutput_.clear();
+    outputPosition_ = periods * outPeriod;
+    constexpr uint64_t kPassBlock = 1024;
+    passedOutput_.resize(std::max<size_t>(passedOutput_.size(), kPassBlock));
+    while (outputPosition_ < target)
+    {
+        // A read may come a sample short of its count by rounding; only nothing at all is the end.
+        if (Read(std::min(target - outputPosition_, kPassBlock), passedOutput_.data(), 0) == 0)
+            break;
+    }
+}
+
 uint64_t SynthesizerResampler::Seek(int64_t offset, int32_t origin)
 {
     if (!IsConverting())
@@ -276,6 +325,23 @@ uint64_t SynthesizerResampler::Seek(int64_t offset, int32_t origin)
     const uint64_t target = ComputeSeekPosition(outputPosition_, offset, origin);
     if (target == outputPosition_)
         return target;
+    if (!converter_.UsesGivenExcitation())
+    {
+        // A short way forward reads on; anything else starts the conversion again before the target.
+        if (primed_ && target > outputPosition_ && target - outputPosition_ <= GetSeekLead())
+        {
+            passedOutput_.resize(std::max<size_t>(passedOutput_.size(), target - outputPosition_));
+            while (outputPosition_ < target && Read(target - outputPosition_, passedOutput_.data(), 0) > 0)
+            {
+            }
+        }
+        else
+        {
+            RestartBefore(target);
+        }
+        outputPosition_ = target;
+        return target;
+    }
     if (primed_ && !MoveConverterBack())
         throw SynthesizerException(kSeekFailure);
 

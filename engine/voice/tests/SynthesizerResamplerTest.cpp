@@ -240,7 +240,6 @@ TEST(SynthesizerResampler, SeeksInOutputSamples)
 
     // Anywhere else, the output picks up at the new position without delay.
     EXPECT_EQ(resampler.Seek(44100, FROM_BEGIN), 44100u);
-    EXPECT_EQ(converting.source.GetPosition(), 48000u);
     const std::vector<double> later = ReadAll(resampler, 221, 8840);
     double error = 0.0;
     EXPECT_EQ(BestLag(later, 44100, 44100, error), 0);
@@ -249,6 +248,38 @@ TEST(SynthesizerResampler, SeeksInOutputSamples)
 
     EXPECT_EQ(test::MessageOf<std::exception>([&] { resampler.Seek(0, FROM_END); }),
               "Cannot seek from end. (Only FROM_BEGIN and FROM_CURRENT are allowed)");
+}
+
+// Wherever a seek lands, forward or back, near or far, the block after it is the one a read in
+// sequence from the start gives, bit for bit.
+TEST(SynthesizerResampler, ASeekGivesTheSamplesOfAReadInSequence)
+{
+    const struct
+    {
+        uint64_t from, framePeriod, to;
+    } pairs[] = {{48000, 240, 44100}, {48000, 240, 22050}, {24000, 120, 96000}, {48000, 240, 44101}};
+    for (const auto& pair : pairs)
+    {
+        SCOPED_TRACE(testing::Message() << pair.from << " -> " << pair.to);
+        Converting sequential(pair.from, pair.framePeriod, 2 * pair.from, pair.to, 2.0);
+        const std::vector<double> whole = ReadAll(sequential.resampler, 221);
+        ASSERT_GT(whole.size(), pair.to);
+        Converting converting(pair.from, pair.framePeriod, 2 * pair.from, pair.to, 2.0);
+        const uint64_t last = whole.size() - 300;
+        // Ahead, back, a few samples on, back to the start, to the last samples, a little way back.
+        for (const uint64_t target :
+             {pair.to / 2, uint64_t{7}, uint64_t{7 + 301}, uint64_t{1}, uint64_t{0}, last, pair.to + 13, last - 1000})
+        {
+            ASSERT_EQ(converting.resampler.Seek(static_cast<int64_t>(target), FROM_BEGIN), target);
+            const std::vector<double> block = ReadAll(converting.resampler, 97, 300);
+            ASSERT_EQ(block, std::vector<double>(whole.begin() + static_cast<std::ptrdiff_t>(target),
+                                                 whole.begin() + static_cast<std::ptrdiff_t>(target + 300)))
+                << "at " << target;
+        }
+        // The end comes where it comes in sequence.
+        ASSERT_EQ(converting.resampler.Seek(static_cast<int64_t>(last), FROM_BEGIN), last);
+        EXPECT_EQ(ReadAll(converting.resampler, 221).size(), 300u);
+    }
 }
 
 TEST(SynthesizerResampler, ASynthesizerWithoutSamplesGivesNothing)

@@ -139,13 +139,14 @@ TEST_P(ExampleSongRun, DefaultVoiceSingsTheRecordedSamples)
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutPrefetching, ExampleSongRun, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "NoPrefetch" : "Prefetch"; });
 
-// [begin, begin + count) in samples at 48 kHz, through one condition that is reset for every read.
-std::vector<double> ReadWindow(HVSinger& singer, HVSynthCondition& condition, uint64_t begin, uint64_t count)
+// [begin, begin + count) in samples at `rate`, through one condition that is reset for every read.
+std::vector<double> ReadWindow(HVSinger& singer, HVSynthCondition& condition, uint64_t begin, uint64_t count,
+                               uint64_t rate = 48000)
 {
     std::vector<double> samples;
     condition.Reset();
-    condition.SetBeginTime(static_cast<double>(begin) / 48000.0);
-    condition.SetEndTime(static_cast<double>(begin + count) / 48000.0);
+    condition.SetBeginTime(static_cast<double>(begin) / static_cast<double>(rate));
+    condition.SetEndTime(static_cast<double>(begin + count) / static_cast<double>(rate));
     condition.SetWaveformBuffer(&samples);
     EXPECT_EQ(singer.Synthesize(condition, false), 0);
     EXPECT_EQ(samples.size(), count) << "at " << begin;
@@ -153,42 +154,56 @@ std::vector<double> ReadWindow(HVSinger& singer, HVSynthCondition& condition, ui
 }
 
 // A window sings the same samples whatever was read before it: in sequence from the start, after a
-// jump forward into a note, after a jump back, and after the non-waiting read checked it first.
-TEST_F(ExampleSong, AWindowGivesTheSameSamplesWhateverWasReadBefore)
+// jump forward into a note, after a jump back, and after the non-waiting read checked it first; at
+// the voice's own rate and through the resampler.
+class WindowAtRate : public ExampleSong, public ::testing::WithParamInterface<uint64_t>
 {
+};
+
+TEST_P(WindowAtRate, AWindowGivesTheSameSamplesWhateverWasReadBefore)
+{
+    const uint64_t rate = GetParam();
+    // Positions at 48 kHz, scaled to the rate.
+    const auto at = [rate](uint64_t sample48) { return sample48 * rate / 48000; };
     constexpr uint64_t kBlock = 512;
-    constexpr uint64_t kEnd = 6 * 48000;
+    const uint64_t end = 6 * rate;
+    ASSERT_EQ(singer_.SetSamplingFrequency(rate), 0);
     HVSinger sequential;
     ASSERT_EQ(sequential.Initialize(voice_, false), 0);
-    ASSERT_EQ(sequential.SetSamplingFrequency(48000), 0);
+    ASSERT_EQ(sequential.SetSamplingFrequency(rate), 0);
     ASSERT_EQ(sequential.SetScore(analyzed_), 0);
     HVSynthCondition condition;
     std::vector<double> inSequence;
-    for (uint64_t at = 0; at < kEnd; at += kBlock)
+    for (uint64_t begin = 0; begin < end; begin += kBlock)
     {
-        const std::vector<double> block = ReadWindow(sequential, condition, at, kBlock);
+        const std::vector<double> block = ReadWindow(sequential, condition, begin, kBlock, rate);
         inSequence.insert(inSequence.end(), block.begin(), block.end());
     }
     const auto expected = [&](uint64_t begin)
-    { return std::vector<double>(inSequence.begin() + begin, inSequence.begin() + begin + kBlock); };
-
-    // Jumps on a fresh singer: forward, forward into a later note, back, and two blocks in a row.
-    for (const uint64_t begin : {uint64_t{2048}, uint64_t{150000}, uint64_t{24000}, uint64_t{200000},
-                                 uint64_t{200000 + kBlock}, uint64_t{90000}})
     {
-        const std::vector<double> block = ReadWindow(singer_, condition, begin, kBlock);
+        return std::vector<double>(inSequence.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   inSequence.begin() + static_cast<std::ptrdiff_t>(begin + kBlock));
+    };
+
+    // Jumps on a fresh singer: forward, forward into a later note, back, two blocks in a row, a few
+    // samples on, and back again.
+    for (const uint64_t begin :
+         {at(2048), at(150000), at(24000), at(200000), at(200000) + kBlock, at(200000) + 2 * kBlock + 7, at(90000)})
+    {
+        const std::vector<double> block = ReadWindow(singer_, condition, begin, kBlock, rate);
         ASSERT_EQ(block, expected(begin)) << "window at " << begin;
     }
     // The non-waiting read polled until ready, then the next block in sequence.
-    for (const uint64_t begin : {uint64_t{120000}, uint64_t{120000 + kBlock}, uint64_t{120000 + 2 * kBlock}})
+    const uint64_t ready0 = at(120000);
+    for (const uint64_t begin : {ready0, ready0 + kBlock, ready0 + 2 * kBlock})
     {
         std::vector<double> block;
         bool ready = false;
         for (int attempt = 0; attempt < 20000 && !ready; ++attempt)
         {
             condition.Reset();
-            condition.SetBeginTime(static_cast<double>(begin) / 48000.0);
-            condition.SetEndTime(static_cast<double>(begin + kBlock) / 48000.0);
+            condition.SetBeginTime(static_cast<double>(begin) / static_cast<double>(rate));
+            condition.SetEndTime(static_cast<double>(begin + kBlock) / static_cast<double>(rate));
             condition.SetWaveformBuffer(&block);
             ASSERT_EQ(singer_.SynthesizeIfReady(condition, ready), 0);
             if (!ready)
@@ -198,6 +213,9 @@ TEST_F(ExampleSong, AWindowGivesTheSameSamplesWhateverWasReadBefore)
         ASSERT_EQ(block, expected(begin)) << "ready window at " << begin;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, WindowAtRate, ::testing::Values(uint64_t{48000}, uint64_t{44100}),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 // The non-waiting read from the start, block after block, each polled until ready: the samples of
 // waiting reads in sequence (its readiness check must not leave the next block sung as after a jump).
