@@ -85,6 +85,8 @@ private:
     HVSingerWrapper& wrapper_;
     int mode_;
     std::vector<double> oldSent_, oldSentClocks_, oldOffsets_, newSent_;
+    // The generated timing beside oldSent_ and newSent_ (empty when not known): what was left unedited.
+    std::vector<double> oldGenerated_, newGenerated_;
     std::vector<TimingSpan> oldSpans_;
     std::unique_ptr<NoteChangeTracker> tracker_;
 };

@@ -286,7 +286,8 @@ struct KindCase
 };
 
 // The song-track state and mobile files carry the project's marks when written: they are written at
-// 150 and the project goes back to 120.
+// 150 and the project goes back to 120, outside the history, so that a song track sent its score at
+// 150 keeps that timing in its engine until its next edit (an undo must still leave it unedited).
 juce::File atTempo150(ImportStage& stage, const std::function<juce::File()>& write)
 {
     auto& tempo = stage.c().GetTempoTrack();
@@ -366,12 +367,7 @@ TEST(Import, YesTakesTheFilesMarksNoKeepsTheProjectsCancelChangesNothingAndOneUn
             EXPECT_FALSE(undo.canUndo());
             EXPECT_EQ(stage.tracks(), tracks);
             EXPECT_EQ(stage.marks(), marks);
-            // Known fault, reported: undoing a song-track file's marks leaves the other song track's
-            // timing stored as edited ("Timing" data it did not hold before).
-            if (juce::String(kind.name) != "a.hvsprj" || answer != 1)
-            {
-                EXPECT_EQ(firstDifference(stage.solution(), solution), "");
-            }
+            EXPECT_EQ(firstDifference(stage.solution(), solution), "");
             undo.clearUndoHistory();
         }
 
