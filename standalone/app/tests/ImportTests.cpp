@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -789,6 +790,32 @@ void clickOn(editor_testing::WindowDriver& driver, juce::Component& button)
     driver.click(at);
 }
 
+// Clicks `button` of the shown import dialog; whether the dialog then closed. The driver goes with it.
+bool clickToClose(ImportStage& stage, std::unique_ptr<editor_testing::WindowDriver>& driver, juce::Component& button)
+{
+    clickOn(*driver, button);
+    const bool closed =
+        editor_testing::pumpUntil([&] { return stage.main().getImportDialog() == nullptr; }, "the dialog to close");
+    driver.reset();
+    return closed;
+}
+
+// `body` once per theme ("dark", then "light"), each on a new stage opened in it.
+void inEachTheme(const std::function<void(ImportStage&, const char* theme)>& body)
+{
+    for (const int colorMode : {0, 1})
+    {
+        const char* theme = colorMode == 0 ? "dark" : "light";
+        SCOPED_TRACE(theme);
+        ImportStage stage;
+        stage.close();
+        stage.config->setColorMode(colorMode);
+        stage.open();
+        stage.waitForSongTracks();
+        body(stage, theme);
+    }
+}
+
 MusicalSymbolMergeComponent* shownMerge(ImportStage& stage)
 {
     auto* window = stage.main().getImportDialog();
@@ -799,88 +826,67 @@ MusicalSymbolMergeComponent* shownMerge(ImportStage& stage)
 
 TEST(ImportZqx, DisagreeingMarksAreChosenInTheMergeDialogByClicksInBothThemes)
 {
-    for (const int colorMode : {0, 1})
-    {
-        SCOPED_TRACE(colorMode == 0 ? "dark" : "light");
-        ImportStage stage;
-        stage.close();
-        stage.config->setColorMode(colorMode);
-        stage.open();
-        stage.waitForSongTracks();
-        const auto path = disagreeingProject(stage).getFullPathName();
-        const auto before = stage.snapshot();
-        const int tracks = stage.tracks();
+    inEachTheme(
+        [](ImportStage& stage, const char* theme)
+        {
+            const auto path = disagreeingProject(stage).getFullPathName();
+            const auto before = stage.snapshot();
+            const int tracks = stage.tracks();
 
-        // Cancel: nothing imported.
-        stage.dialogs.replyToNextMessageBox(1);
-        stage.main().ImportSynthesisDataFile(path);
-        auto* merge = shownMerge(stage);
-        ASSERT_NE(merge, nullptr);
-        EXPECT_EQ(stage.main().getImportDialog()->getName(), "Musical Symbol Merge Setting");
-        ASSERT_EQ(merge->getNumToggles(), 3);
-        EXPECT_EQ(merge->getToggle(2).getButtonText(), "third");
-        auto driver = driveImportDialog(stage);
-        clickOn(*driver, merge->getCancelButton());
-        ASSERT_TRUE(editor_testing::pumpUntil([&] { return stage.main().getImportDialog() == nullptr; },
-                                              "the dialog to close"));
-        driver.reset();
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
-        EXPECT_EQ(stage.snapshot(), before);
+            // Cancel: nothing imported.
+            stage.dialogs.replyToNextMessageBox(1);
+            stage.main().ImportSynthesisDataFile(path);
+            auto* merge = shownMerge(stage);
+            ASSERT_NE(merge, nullptr);
+            EXPECT_EQ(stage.main().getImportDialog()->getName(), "Musical Symbol Merge Setting");
+            ASSERT_EQ(merge->getNumToggles(), 3);
+            EXPECT_EQ(merge->getToggle(2).getButtonText(), "third");
+            auto driver = driveImportDialog(stage);
+            ASSERT_TRUE(clickToClose(stage, driver, merge->getCancelButton()));
+            editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+            EXPECT_EQ(stage.snapshot(), before);
 
-        // OK with the third ticked: every unit comes in, with the third song unit's marks.
-        stage.dialogs.replyToNextMessageBox(1);
-        stage.main().ImportSynthesisDataFile(path);
-        merge = shownMerge(stage);
-        ASSERT_NE(merge, nullptr);
-        driver = driveImportDialog(stage);
-        clickOn(*driver, merge->getToggle(2));
-        EXPECT_TRUE(merge->getToggle(2).getToggleState());
-        EXPECT_TRUE(
-            editor_testing::saveScreenshot(driver->snapshot(), colorMode == 0 ? "dark" : "light").existsAsFile());
-        clickOn(*driver, merge->getOkButton());
-        ASSERT_TRUE(editor_testing::pumpUntil([&] { return stage.main().getImportDialog() == nullptr; },
-                                              "the dialog to close"));
-        driver.reset();
-        ASSERT_EQ(stage.tracks(), tracks + 4);
-        stage.waitForSongTracks();
-        EXPECT_EQ(stage.tempo(), 100.0);
-        EXPECT_EQ(static_cast<int>(stage.c().GetKeyTrack().GetEvent(0)["Fifths"]), 3);
-        EXPECT_EQ(stage.c().GetUndoManager().getUndoDescription(), "Import");
-    }
+            // OK with the third ticked: every unit comes in, with the third song unit's marks.
+            stage.dialogs.replyToNextMessageBox(1);
+            stage.main().ImportSynthesisDataFile(path);
+            merge = shownMerge(stage);
+            ASSERT_NE(merge, nullptr);
+            driver = driveImportDialog(stage);
+            clickOn(*driver, merge->getToggle(2));
+            EXPECT_TRUE(merge->getToggle(2).getToggleState());
+            EXPECT_TRUE(editor_testing::saveScreenshot(driver->snapshot(), theme).existsAsFile());
+            ASSERT_TRUE(clickToClose(stage, driver, merge->getOkButton()));
+            ASSERT_EQ(stage.tracks(), tracks + 4);
+            stage.waitForSongTracks();
+            EXPECT_EQ(stage.tempo(), 100.0);
+            EXPECT_EQ(static_cast<int>(stage.c().GetKeyTrack().GetEvent(0)["Fifths"]), 3);
+            EXPECT_EQ(stage.c().GetUndoManager().getUndoDescription(), "Import");
+        });
 }
 
 TEST(ImportMIDI, TheSettingsDialogIsAnsweredByClicksInBothThemes)
 {
-    for (const int colorMode : {0, 1})
-    {
-        SCOPED_TRACE(colorMode == 0 ? "dark" : "light");
-        ImportStage stage;
-        stage.close();
-        stage.config->setColorMode(colorMode);
-        stage.open();
-        stage.waitForSongTracks();
-        const int tracks = stage.tracks();
-        const auto path = score_files::writeMidi(stage.file("two.mid"), score_files::twoTrackSong(), 1);
-        stage.main().ImportMIDIFile(path.getFullPathName());
-        auto* settings = stage.main().getMidiImportSetting();
-        ASSERT_NE(settings, nullptr);
-        ASSERT_EQ(settings->getNumTrackButtons(), 2);
-        auto driver = driveImportDialog(stage);
-        for (int k = 0; k < 2; ++k)
-            if (!settings->getTrackButton(k).getToggleState())
-                clickOn(*driver, settings->getTrackButton(k));
-        ASSERT_TRUE(settings->getImportButton().isEnabled());
-        EXPECT_TRUE(
-            editor_testing::saveScreenshot(driver->snapshot(), colorMode == 0 ? "dark" : "light").existsAsFile());
-        clickOn(*driver, settings->getImportButton());
-        ASSERT_TRUE(editor_testing::pumpUntil([&] { return stage.main().getImportDialog() == nullptr; },
-                                              "the dialog to close"));
-        driver.reset();
-        EXPECT_EQ(stage.tracks(), tracks + 2);
-        stage.waitForNotes(tracks, 2);
-        stage.waitForNotes(tracks + 1, 2);
-        EXPECT_EQ(stage.c().GetUndoManager().getUndoDescription(), "Load MIDI");
-    }
+    inEachTheme(
+        [](ImportStage& stage, const char* theme)
+        {
+            const int tracks = stage.tracks();
+            const auto path = score_files::writeMidi(stage.file("two.mid"), score_files::twoTrackSong(), 1);
+            stage.main().ImportMIDIFile(path.getFullPathName());
+            auto* settings = stage.main().getMidiImportSetting();
+            ASSERT_NE(settings, nullptr);
+            ASSERT_EQ(settings->getNumTrackButtons(), 2);
+            auto driver = driveImportDialog(stage);
+            for (int k = 0; k < 2; ++k)
+                if (!settings->getTrackButton(k).getToggleState())
+                    clickOn(*driver, settings->getTrackButton(k));
+            ASSERT_TRUE(settings->getImportButton().isEnabled());
+            EXPECT_TRUE(editor_testing::saveScreenshot(driver->snapshot(), theme).existsAsFile());
+            ASSERT_TRUE(clickToClose(stage, driver, settings->getImportButton()));
+            EXPECT_EQ(stage.tracks(), tracks + 2);
+            stage.waitForNotes(tracks, 2);
+            stage.waitForNotes(tracks + 1, 2);
+            EXPECT_EQ(stage.c().GetUndoManager().getUndoDescription(), "Load MIDI");
+        });
 }
 
 TEST(ImportMusicXML, TheSongsScoreIsSungNoteByNoteWithTheDefaultVoice)
