@@ -118,8 +118,23 @@ struct ImportStage : app_testing::Stage
     }
 };
 
-// A project of song units with the given tempo and key (fifths), and an audio unit at the end when
-// `audioPath` is given.
+// Song unit `index` at `tempo` in `beats`/4 and the key of `fifths`: a measure's rest, then one
+// quarter note.
+void setSongUnit(HVSynthesisDataManager& project, std::uint64_t index, double tempo, int beats, int fifths)
+{
+    hvsynthesisdata::HVSingerData unit;
+    hvsinger2::HVScore score;
+    score.AddTempoMark(tempo);
+    score.AddBeatMark(beats, 4);
+    score.AddKeyMark(0, fifths);
+    score.AddRest(960 * beats);
+    score.AddNote(960, "ら", 60, false, false, 0, 0, 0, false, 0);
+    unit.SetScore(score);
+    project.SetSingerData(index, unit);
+}
+
+// A project of song units in 3/4 with the given tempo and key (fifths), and an audio unit at the end
+// when `audioPath` is given.
 juce::File writeProject(const juce::File& file, const std::vector<std::pair<double, int>>& units,
                         const std::string& audioPath = {})
 {
@@ -128,15 +143,7 @@ juce::File writeProject(const juce::File& file, const std::vector<std::pair<doub
     std::uint64_t i = 0;
     for (const auto& [tempo, fifths] : units)
     {
-        hvsynthesisdata::HVSingerData unit;
-        hvsinger2::HVScore score;
-        score.AddTempoMark(tempo);
-        score.AddBeatMark(3, 4);
-        score.AddKeyMark(0, fifths);
-        score.AddRest(2880);
-        score.AddNote(960, "ら", 60, false, false, 0, 0, 0, false, 0);
-        unit.SetScore(score);
-        project.SetSingerData(i, unit);
+        setSongUnit(project, i, tempo, 3, fifths);
         project.SetGroupInformation(i, {"unit " + std::to_string(i), 0, 0, false, false});
         ++i;
     }
@@ -741,15 +748,7 @@ juce::File disagreeingProject(ImportStage& stage)
     std::uint64_t i = 1;
     for (const auto& [tempo, fifths, name] : units)
     {
-        hvsynthesisdata::HVSingerData unit;
-        hvsinger2::HVScore score;
-        score.AddTempoMark(tempo);
-        score.AddBeatMark(4, 4);
-        score.AddKeyMark(0, fifths);
-        score.AddRest(3840);
-        score.AddNote(960, "ら", 60, false, false, 0, 0, 0, false, 0);
-        unit.SetScore(score);
-        project.SetSingerData(i, unit);
+        setSongUnit(project, i, tempo, 4, fifths);
         project.SetGroupInformation(i, {name, 0, 0, false, false});
         ++i;
     }
