@@ -68,7 +68,8 @@ bool RestoreFrames(HVSingerWrapper& wrapper, std::array<std::unique_ptr<FramePar
 class DurationParameterSave
 {
 public:
-    // mode 0 carries the timing edits over, mode 1 leaves the generated timing.
+    // mode 0 carries the timing edits over, mode 1 leaves the generated timing. Undo and redo put the
+    // edited entries back as saved; the entries left unedited take the timing the song generates then.
     DurationParameterSave(HVSingerWrapper& wrapper, int mode);
     ~DurationParameterSave();
     bool perform();
