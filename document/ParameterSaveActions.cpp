@@ -31,6 +31,26 @@ double SecondsToClocks(const HVSingerWrapper& wrapper, double seconds)
     return static_cast<double>(wrapper.GetScore().GetTempoTrack().SecondsToClock(Seconds{seconds}).value);
 }
 
+// `saved` with every entry that stood at its generated value (`savedGenerated`) when it was saved
+// replaced by what the score generates now: a song re-timed in between (another tempo in force than
+// the one its engine last timed) keeps its untouched entries untouched instead of pinning them as
+// edits. Edited entries come back as saved.
+std::vector<double> FollowGenerated(HVSingerWrapper& wrapper, const std::vector<double>& saved,
+                                    const std::vector<double>& savedGenerated)
+{
+    if (savedGenerated.size() != saved.size())
+        return saved;
+    std::vector<double> now;
+    wrapper.GetElapsedTimeParameter(now, true);
+    if (now.size() != saved.size())
+        return saved;
+    std::vector<double> out = saved;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (saved[i] == savedGenerated[i])
+            out[i] = now[i];
+    return out;
+}
+
 std::vector<std::string> SplitPhonemes(const juce::String& text)
 {
     std::vector<std::string> out;
@@ -226,6 +246,7 @@ DurationParameterSave::DurationParameterSave(HVSingerWrapper& wrapper, int mode)
     {
         wrapper_.GetElapsedTimeParameter(generated, true);
         wrapper_.GetElapsedTimeParameter(oldSent_, false);
+        oldGenerated_ = generated;
     }
     else
     {
@@ -318,6 +339,7 @@ bool DurationParameterSave::FirstPerform(std::vector<int> origins)
         const double t = tempo.ClockToSeconds(Clock{ClampClock(std::round(newClocks[i] + newOffsets[i]))}).value;
         newSent_[i] = std::abs(t - generated[i]) >= kEditedThreshold ? t : generated[i];
     }
+    newGenerated_ = generated;
     return newSent_.empty() || wrapper_.SetElapsedTimeParameterToHVSinger(newSent_);
 }
 
@@ -343,7 +365,7 @@ bool DurationParameterSave::perform()
         wrapper_.StoreSentTiming(newSent_);
         return true;
     }
-    return wrapper_.SetElapsedTimeParameterToHVSinger(newSent_);
+    return wrapper_.SetElapsedTimeParameterToHVSinger(FollowGenerated(wrapper_, newSent_, newGenerated_));
 }
 
 bool DurationParameterSave::undo()
@@ -354,7 +376,7 @@ bool DurationParameterSave::undo()
         wrapper_.StoreSentTiming(oldSent_);
         return true;
     }
-    return wrapper_.SetElapsedTimeParameterToHVSinger(oldSent_);
+    return wrapper_.SetElapsedTimeParameterToHVSinger(FollowGenerated(wrapper_, oldSent_, oldGenerated_));
 }
 
 BufferForParameterSaveAction::BufferForParameterSaveAction(HVSingerWrapper& wrapper, int timingMode, int frameMode)

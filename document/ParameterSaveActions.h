@@ -68,7 +68,8 @@ bool RestoreFrames(HVSingerWrapper& wrapper, std::array<std::unique_ptr<FramePar
 class DurationParameterSave
 {
 public:
-    // mode 0 carries the timing edits over, mode 1 leaves the generated timing.
+    // mode 0 carries the timing edits over, mode 1 leaves the generated timing. Undo and redo put the
+    // edited entries back as saved; the entries left unedited take the timing the song generates then.
     DurationParameterSave(HVSingerWrapper& wrapper, int mode);
     ~DurationParameterSave();
     bool perform();
@@ -85,6 +86,8 @@ private:
     HVSingerWrapper& wrapper_;
     int mode_;
     std::vector<double> oldSent_, oldSentClocks_, oldOffsets_, newSent_;
+    // The generated timing beside oldSent_ and newSent_ (empty when not known): what was left unedited.
+    std::vector<double> oldGenerated_, newGenerated_;
     std::vector<TimingSpan> oldSpans_;
     std::unique_ptr<NoteChangeTracker> tracker_;
 };

@@ -176,6 +176,37 @@ TEST(HVSingerWrapperEdits, UndoBringsBackDocumentTimingAndCurvesTogether)
     EXPECT_TRUE(f.failures.texts.empty());
 }
 
+// The engine re-times the song between the snapshot and the undo (it last timed the song under
+// other marks than the document's): the untouched entries follow the restored song, only the edit
+// comes back as it was, on undo and on redo.
+TEST(HVSingerWrapperEdits, AReTimedSongKeepsItsUntouchedTimingUntouchedThroughUndoAndRedo)
+{
+    EditFixture f;
+    ASSERT_TRUE(f.ok) << f.wrapper->GetLastError();
+    f.AddNotes({"ら", "ら"});
+    const size_t edited = 7;
+    ASSERT_TRUE(f.wrapper->ChangeElapsedTimeParameter({f.Sent()[edited] + 0.05}, static_cast<int>(edited)));
+    const double editedValue = f.Sent()[edited];
+    f.engine->secondsPerPhoneme = 1.1;
+
+    ASSERT_TRUE(f.wrapper->AddMark(CreateTempoTree(7680, 140.0), false));
+    const auto untouchedFollowGenerated = [&f, edited]
+    {
+        const std::vector<double> sent = f.Sent(), generated = f.Generated();
+        ASSERT_EQ(sent.size(), generated.size());
+        ASSERT_GT(sent.size(), edited);
+        for (size_t i = 0; i < sent.size(); ++i)
+            EXPECT_TRUE(i == edited || sent[i] == generated[i]) << i << ": " << sent[i] << " " << generated[i];
+    };
+    untouchedFollowGenerated();
+    ASSERT_TRUE(f.undo.undo());
+    untouchedFollowGenerated();
+    EXPECT_EQ(f.Sent()[edited], editedValue);
+    ASSERT_TRUE(f.undo.redo());
+    untouchedFollowGenerated();
+    EXPECT_TRUE(f.failures.texts.empty());
+}
+
 TEST(HVSingerWrapperEdits, HistoryNamesAndHooksOfEveryOperation)
 {
     EditFixture f;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -117,8 +118,23 @@ struct ImportStage : app_testing::Stage
     }
 };
 
-// A project of song units with the given tempo and key (fifths), and an audio unit at the end when
-// `audioPath` is given.
+// Song unit `index` at `tempo` in `beats`/4 and the key of `fifths`: a measure's rest, then one
+// quarter note.
+void setSongUnit(HVSynthesisDataManager& project, std::uint64_t index, double tempo, int beats, int fifths)
+{
+    hvsynthesisdata::HVSingerData unit;
+    hvsinger2::HVScore score;
+    score.AddTempoMark(tempo);
+    score.AddBeatMark(beats, 4);
+    score.AddKeyMark(0, fifths);
+    score.AddRest(960 * beats);
+    score.AddNote(960, "ら", 60, false, false, 0, 0, 0, false, 0);
+    unit.SetScore(score);
+    project.SetSingerData(index, unit);
+}
+
+// A project of song units in 3/4 with the given tempo and key (fifths), and an audio unit at the end
+// when `audioPath` is given.
 juce::File writeProject(const juce::File& file, const std::vector<std::pair<double, int>>& units,
                         const std::string& audioPath = {})
 {
@@ -127,15 +143,7 @@ juce::File writeProject(const juce::File& file, const std::vector<std::pair<doub
     std::uint64_t i = 0;
     for (const auto& [tempo, fifths] : units)
     {
-        hvsynthesisdata::HVSingerData unit;
-        hvsinger2::HVScore score;
-        score.AddTempoMark(tempo);
-        score.AddBeatMark(3, 4);
-        score.AddKeyMark(0, fifths);
-        score.AddRest(2880);
-        score.AddNote(960, "ら", 60, false, false, 0, 0, 0, false, 0);
-        unit.SetScore(score);
-        project.SetSingerData(i, unit);
+        setSongUnit(project, i, tempo, 3, fifths);
         project.SetGroupInformation(i, {"unit " + std::to_string(i), 0, 0, false, false});
         ++i;
     }
@@ -286,7 +294,8 @@ struct KindCase
 };
 
 // The song-track state and mobile files carry the project's marks when written: they are written at
-// 150 and the project goes back to 120.
+// 150 and the project goes back to 120, outside the history, so that a song track sent its score at
+// 150 keeps that timing in its engine until its next edit (an undo must still leave it unedited).
 juce::File atTempo150(ImportStage& stage, const std::function<juce::File()>& write)
 {
     auto& tempo = stage.c().GetTempoTrack();
@@ -366,12 +375,7 @@ TEST(Import, YesTakesTheFilesMarksNoKeepsTheProjectsCancelChangesNothingAndOneUn
             EXPECT_FALSE(undo.canUndo());
             EXPECT_EQ(stage.tracks(), tracks);
             EXPECT_EQ(stage.marks(), marks);
-            // Known fault, reported: undoing a song-track file's marks leaves the other song track's
-            // timing stored as edited ("Timing" data it did not hold before).
-            if (juce::String(kind.name) != "a.hvsprj" || answer != 1)
-            {
-                EXPECT_EQ(firstDifference(stage.solution(), solution), "");
-            }
+            EXPECT_EQ(firstDifference(stage.solution(), solution), "");
             undo.clearUndoHistory();
         }
 
@@ -744,15 +748,7 @@ juce::File disagreeingProject(ImportStage& stage)
     std::uint64_t i = 1;
     for (const auto& [tempo, fifths, name] : units)
     {
-        hvsynthesisdata::HVSingerData unit;
-        hvsinger2::HVScore score;
-        score.AddTempoMark(tempo);
-        score.AddBeatMark(4, 4);
-        score.AddKeyMark(0, fifths);
-        score.AddRest(3840);
-        score.AddNote(960, "ら", 60, false, false, 0, 0, 0, false, 0);
-        unit.SetScore(score);
-        project.SetSingerData(i, unit);
+        setSongUnit(project, i, tempo, 4, fifths);
         project.SetGroupInformation(i, {name, 0, 0, false, false});
         ++i;
     }
@@ -793,6 +789,32 @@ void clickOn(editor_testing::WindowDriver& driver, juce::Component& button)
     driver.click(at);
 }
 
+// Clicks `button` of the shown import dialog; whether the dialog then closed. The driver goes with it.
+bool clickToClose(ImportStage& stage, std::unique_ptr<editor_testing::WindowDriver>& driver, juce::Component& button)
+{
+    clickOn(*driver, button);
+    const bool closed =
+        editor_testing::pumpUntil([&] { return stage.main().getImportDialog() == nullptr; }, "the dialog to close");
+    driver.reset();
+    return closed;
+}
+
+// `body` once per theme ("dark", then "light"), each on a new stage opened in it.
+void inEachTheme(const std::function<void(ImportStage&, const char* theme)>& body)
+{
+    for (const int colorMode : {0, 1})
+    {
+        const char* theme = colorMode == 0 ? "dark" : "light";
+        SCOPED_TRACE(theme);
+        ImportStage stage;
+        stage.close();
+        stage.config->setColorMode(colorMode);
+        stage.open();
+        stage.waitForSongTracks();
+        body(stage, theme);
+    }
+}
+
 MusicalSymbolMergeComponent* shownMerge(ImportStage& stage)
 {
     auto* window = stage.main().getImportDialog();
@@ -803,88 +825,67 @@ MusicalSymbolMergeComponent* shownMerge(ImportStage& stage)
 
 TEST(ImportZqx, DisagreeingMarksAreChosenInTheMergeDialogByClicksInBothThemes)
 {
-    for (const int colorMode : {0, 1})
-    {
-        SCOPED_TRACE(colorMode == 0 ? "dark" : "light");
-        ImportStage stage;
-        stage.close();
-        stage.config->setColorMode(colorMode);
-        stage.open();
-        stage.waitForSongTracks();
-        const auto path = disagreeingProject(stage).getFullPathName();
-        const auto before = stage.snapshot();
-        const int tracks = stage.tracks();
+    inEachTheme(
+        [](ImportStage& stage, const char* theme)
+        {
+            const auto path = disagreeingProject(stage).getFullPathName();
+            const auto before = stage.snapshot();
+            const int tracks = stage.tracks();
 
-        // Cancel: nothing imported.
-        stage.dialogs.replyToNextMessageBox(1);
-        stage.main().ImportSynthesisDataFile(path);
-        auto* merge = shownMerge(stage);
-        ASSERT_NE(merge, nullptr);
-        EXPECT_EQ(stage.main().getImportDialog()->getName(), "Musical Symbol Merge Setting");
-        ASSERT_EQ(merge->getNumToggles(), 3);
-        EXPECT_EQ(merge->getToggle(2).getButtonText(), "third");
-        auto driver = driveImportDialog(stage);
-        clickOn(*driver, merge->getCancelButton());
-        ASSERT_TRUE(editor_testing::pumpUntil([&] { return stage.main().getImportDialog() == nullptr; },
-                                              "the dialog to close"));
-        driver.reset();
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
-        EXPECT_EQ(stage.snapshot(), before);
+            // Cancel: nothing imported.
+            stage.dialogs.replyToNextMessageBox(1);
+            stage.main().ImportSynthesisDataFile(path);
+            auto* merge = shownMerge(stage);
+            ASSERT_NE(merge, nullptr);
+            EXPECT_EQ(stage.main().getImportDialog()->getName(), "Musical Symbol Merge Setting");
+            ASSERT_EQ(merge->getNumToggles(), 3);
+            EXPECT_EQ(merge->getToggle(2).getButtonText(), "third");
+            auto driver = driveImportDialog(stage);
+            ASSERT_TRUE(clickToClose(stage, driver, merge->getCancelButton()));
+            editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+            EXPECT_EQ(stage.snapshot(), before);
 
-        // OK with the third ticked: every unit comes in, with the third song unit's marks.
-        stage.dialogs.replyToNextMessageBox(1);
-        stage.main().ImportSynthesisDataFile(path);
-        merge = shownMerge(stage);
-        ASSERT_NE(merge, nullptr);
-        driver = driveImportDialog(stage);
-        clickOn(*driver, merge->getToggle(2));
-        EXPECT_TRUE(merge->getToggle(2).getToggleState());
-        EXPECT_TRUE(
-            editor_testing::saveScreenshot(driver->snapshot(), colorMode == 0 ? "dark" : "light").existsAsFile());
-        clickOn(*driver, merge->getOkButton());
-        ASSERT_TRUE(editor_testing::pumpUntil([&] { return stage.main().getImportDialog() == nullptr; },
-                                              "the dialog to close"));
-        driver.reset();
-        ASSERT_EQ(stage.tracks(), tracks + 4);
-        stage.waitForSongTracks();
-        EXPECT_EQ(stage.tempo(), 100.0);
-        EXPECT_EQ(static_cast<int>(stage.c().GetKeyTrack().GetEvent(0)["Fifths"]), 3);
-        EXPECT_EQ(stage.c().GetUndoManager().getUndoDescription(), "Import");
-    }
+            // OK with the third ticked: every unit comes in, with the third song unit's marks.
+            stage.dialogs.replyToNextMessageBox(1);
+            stage.main().ImportSynthesisDataFile(path);
+            merge = shownMerge(stage);
+            ASSERT_NE(merge, nullptr);
+            driver = driveImportDialog(stage);
+            clickOn(*driver, merge->getToggle(2));
+            EXPECT_TRUE(merge->getToggle(2).getToggleState());
+            EXPECT_TRUE(editor_testing::saveScreenshot(driver->snapshot(), theme).existsAsFile());
+            ASSERT_TRUE(clickToClose(stage, driver, merge->getOkButton()));
+            ASSERT_EQ(stage.tracks(), tracks + 4);
+            stage.waitForSongTracks();
+            EXPECT_EQ(stage.tempo(), 100.0);
+            EXPECT_EQ(static_cast<int>(stage.c().GetKeyTrack().GetEvent(0)["Fifths"]), 3);
+            EXPECT_EQ(stage.c().GetUndoManager().getUndoDescription(), "Import");
+        });
 }
 
 TEST(ImportMIDI, TheSettingsDialogIsAnsweredByClicksInBothThemes)
 {
-    for (const int colorMode : {0, 1})
-    {
-        SCOPED_TRACE(colorMode == 0 ? "dark" : "light");
-        ImportStage stage;
-        stage.close();
-        stage.config->setColorMode(colorMode);
-        stage.open();
-        stage.waitForSongTracks();
-        const int tracks = stage.tracks();
-        const auto path = score_files::writeMidi(stage.file("two.mid"), score_files::twoTrackSong(), 1);
-        stage.main().ImportMIDIFile(path.getFullPathName());
-        auto* settings = stage.main().getMidiImportSetting();
-        ASSERT_NE(settings, nullptr);
-        ASSERT_EQ(settings->getNumTrackButtons(), 2);
-        auto driver = driveImportDialog(stage);
-        for (int k = 0; k < 2; ++k)
-            if (!settings->getTrackButton(k).getToggleState())
-                clickOn(*driver, settings->getTrackButton(k));
-        ASSERT_TRUE(settings->getImportButton().isEnabled());
-        EXPECT_TRUE(
-            editor_testing::saveScreenshot(driver->snapshot(), colorMode == 0 ? "dark" : "light").existsAsFile());
-        clickOn(*driver, settings->getImportButton());
-        ASSERT_TRUE(editor_testing::pumpUntil([&] { return stage.main().getImportDialog() == nullptr; },
-                                              "the dialog to close"));
-        driver.reset();
-        EXPECT_EQ(stage.tracks(), tracks + 2);
-        stage.waitForNotes(tracks, 2);
-        stage.waitForNotes(tracks + 1, 2);
-        EXPECT_EQ(stage.c().GetUndoManager().getUndoDescription(), "Load MIDI");
-    }
+    inEachTheme(
+        [](ImportStage& stage, const char* theme)
+        {
+            const int tracks = stage.tracks();
+            const auto path = score_files::writeMidi(stage.file("two.mid"), score_files::twoTrackSong(), 1);
+            stage.main().ImportMIDIFile(path.getFullPathName());
+            auto* settings = stage.main().getMidiImportSetting();
+            ASSERT_NE(settings, nullptr);
+            ASSERT_EQ(settings->getNumTrackButtons(), 2);
+            auto driver = driveImportDialog(stage);
+            for (int k = 0; k < 2; ++k)
+                if (!settings->getTrackButton(k).getToggleState())
+                    clickOn(*driver, settings->getTrackButton(k));
+            ASSERT_TRUE(settings->getImportButton().isEnabled());
+            EXPECT_TRUE(editor_testing::saveScreenshot(driver->snapshot(), theme).existsAsFile());
+            ASSERT_TRUE(clickToClose(stage, driver, settings->getImportButton()));
+            EXPECT_EQ(stage.tracks(), tracks + 2);
+            stage.waitForNotes(tracks, 2);
+            stage.waitForNotes(tracks + 1, 2);
+            EXPECT_EQ(stage.c().GetUndoManager().getUndoDescription(), "Load MIDI");
+        });
 }
 
 TEST(ImportMusicXML, TheSongsScoreIsSungNoteByNoteWithTheDefaultVoice)

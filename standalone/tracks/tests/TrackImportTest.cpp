@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 namespace
@@ -381,6 +382,73 @@ TEST(ImportSynthesisData, TheMarksComeFromTheChosenOrTheFirstSongUnitUnlessSkipp
             EXPECT_EQ(SharedTempo(*f.controller), c.tempo);
             EXPECT_EQ(static_cast<int>(f.controller->GetTimeSignatureTrack().GetEvent(0)["Beats"]), 3);
         }
+    }
+}
+
+// With several song tracks, a file's marks taken by an import, or a tempo edited in one track, and
+// one undo: every track, and so the solution the project saves, is as before.
+TEST(SharedMarks, OneUndoOfAnImportOrAnEditOfTheMarksGivesBackTheSolutionWithSeveralSongTracks)
+{
+    ImportFixture f;
+    SingerProcessor& first = f.AddSong({60, 62});
+    f.AddSong({64, 65, 67});
+    juce::UndoManager& undo = f.controller->GetUndoManager();
+    Singer& singer = *first.GetSinger();
+    const auto edit = [&singer] { return singer.ChangeMark(0, CreateTempoTree(0, 150.0), false); };
+
+    // The files carry a tempo of 150, written through an edit and its undo.
+    ASSERT_TRUE(edit());
+    const juce::MemoryBlock state = ImportFixture::Save(first);
+    juce::ValueTree mobile("MobileSongEditor");
+    f.controller->ExportMobileProjectData(0, -1, -1, mobile);
+    ASSERT_TRUE(undo.undo());
+    HVSynthesisDataManager project;
+    SetSongUnit(project, 0, 150);
+    project.SetGroupInformation(0, {"unit", 0, 0, false, false});
+
+    const std::pair<const char*, std::function<bool()>> cases[] = {
+        {"song-track file",
+         [&]
+         {
+             f.controller->ImportTrackData("/x/a.hvsprj", state, false);
+             return true;
+         }},
+        {"mobile project",
+         [&]
+         {
+             f.controller->ImportMobileProjectData(mobile, "m", {}, false);
+             return true;
+         }},
+        {"project",
+         [&]
+         {
+             f.controller->ImportSynthesisData(project, false, -1, juce::File("/p"));
+             return true;
+         }},
+        {"tempo edit", edit},
+    };
+    const auto solution = [&f]
+    {
+        juce::ValueTree tree("HVSolution");
+        f.controller->WriteSolutionTree(tree, "/p");
+        return TreeBytes(tree);
+    };
+    for (const auto& [name, change] : cases)
+    {
+        SCOPED_TRACE(name);
+        undo.clearUndoHistory();
+        const std::string before = solution();
+        ASSERT_TRUE(change());
+        for (int i = 2; i < f.Tracks(); ++i)
+        {
+            ASSERT_TRUE(f.WaitReady(i));
+            ASSERT_TRUE(f.WaitNotes(i, 2));
+        }
+        ASSERT_EQ(SharedTempo(*f.controller), 150.0);
+        ASSERT_TRUE(undo.undo());
+        EXPECT_EQ(f.Tracks(), 2);
+        EXPECT_EQ(SharedTempo(*f.controller), 120.0);
+        EXPECT_TRUE(solution() == before);
     }
 }
 

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <cstdio>
 
+using trackview_testing::dropFiles;
+using trackview_testing::Hover;
+using trackview_testing::hoverFiles;
 using trackview_testing::Stage;
 
 namespace
@@ -54,21 +57,6 @@ juce::Point<int> inShot(Stage& stage, const juce::Component& component, juce::Po
 juce::String describe(juce::Colour c)
 {
     return c.toDisplayString(true);
-}
-
-// A file drag over `position` (window coordinates), dropped there with `drop`; whether it was taken.
-bool dragFiles(editor_testing::WindowDriver& window, const juce::StringArray& files, juce::Point<float> position,
-               bool drop)
-{
-    juce::ComponentPeer::DragInfo info;
-    info.files = files;
-    info.position = position.roundToInt();
-    const bool taken = window.peer().handleDragMove(info);
-    if (drop)
-        window.peer().handleDragDrop(info);
-    if (!drop || !taken)
-        window.peer().handleDragExit(info);
-    return taken;
 }
 
 } // namespace
@@ -491,10 +479,10 @@ TEST(EventDisplayArea, AnAudioFileDroppedFromTheDesktopAppendsAnAudioTrack)
     const auto gone = stage.writeWav("gone.wav", 1.0);
     const auto midi = stage.files.getChildFile("song.MID");
     ASSERT_TRUE(midi.replaceWithText("MThd"));
-    EXPECT_FALSE(dragFiles(window, {midi.getFullPathName()}, below, false));
+    EXPECT_FALSE(hoverFiles(window, {midi.getFullPathName()}, below, Hover::Leaves));
     EXPECT_FALSE(content.isFileHovering());
-    EXPECT_FALSE(dragFiles(window, {midi.getFullPathName()}, below, true));
-    EXPECT_TRUE(dragFiles(window, {folder.getFullPathName()}, below, true));
+    EXPECT_FALSE(dropFiles(window, {midi.getFullPathName()}, below));
+    EXPECT_TRUE(dropFiles(window, {folder.getFullPathName()}, below));
     info.files = {gone.getFullPathName()};
     info.position = probe;
     ASSERT_TRUE(window.peer().handleDragMove(info));
@@ -504,7 +492,7 @@ TEST(EventDisplayArea, AnAudioFileDroppedFromTheDesktopAppendsAnAudioTrack)
     EXPECT_FALSE(content.isFileHovering());
     EXPECT_EQ(stage.controller.GetNumTracks(), 2);
     // Only the first file counts.
-    EXPECT_FALSE(dragFiles(window, {midi.getFullPathName(), take.getFullPathName()}, below, true));
+    EXPECT_FALSE(dropFiles(window, {midi.getFullPathName(), take.getFullPathName()}, below));
     stage.settle();
     EXPECT_EQ(stage.controller.GetNumTracks(), 2);
 }

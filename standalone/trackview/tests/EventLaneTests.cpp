@@ -7,28 +7,10 @@
 
 #include <cmath>
 
+using trackview_testing::dropFiles;
+using trackview_testing::Hover;
+using trackview_testing::hoverFiles;
 using trackview_testing::Stage;
-
-namespace
-{
-
-// Sends a file drag over `position` (window coordinates) and, with `drop`, drops it there.
-bool dragFiles(editor_testing::WindowDriver& window, const juce::StringArray& files, juce::Point<float> position,
-               bool drop)
-{
-    juce::ComponentPeer::DragInfo info;
-    info.files = files;
-    info.position = position.roundToInt();
-    const bool taken = window.peer().handleDragMove(info);
-    if (drop)
-        window.peer().handleDragDrop(info);
-    // A refused drag ends as the system ends it, with the pointer leaving.
-    if (drop && !taken)
-        window.peer().handleDragExit(info);
-    return taken;
-}
-
-} // namespace
 
 TEST(AudioLane, BlocksAreCutAtTheLaneEdges)
 {
@@ -137,9 +119,9 @@ TEST(AudioLane, ADroppedAudioFileBecomesAnEventAtTheDropTime)
     for (const auto& c : cases)
     {
         const int before = stage.controller.GetNumEvents(track);
-        EXPECT_EQ(dragFiles(window, c.files, where, false), c.accepted) << c.files.joinIntoString(",");
+        EXPECT_EQ(hoverFiles(window, c.files, where, Hover::GoesOn), c.accepted) << c.files.joinIntoString(",");
         EXPECT_EQ(stage.audioLane(track).isFileHovering(), c.accepted);
-        dragFiles(window, c.files, where, true);
+        dropFiles(window, c.files, where);
         stage.settle();
         EXPECT_FALSE(stage.audioLane(track).isFileHovering());
         ASSERT_EQ(stage.controller.GetNumEvents(track), before + c.added) << c.files.joinIntoString(",");

@@ -172,4 +172,37 @@ void chooseMenuItem(const juce::String& text)
     ADD_FAILURE() << "no menu item " << text;
 }
 
+namespace
+{
+
+juce::ComponentPeer::DragInfo dragOf(const juce::StringArray& files, juce::Point<float> position)
+{
+    juce::ComponentPeer::DragInfo info;
+    info.files = files;
+    info.position = position.roundToInt();
+    return info;
+}
+
+} // namespace
+
+bool hoverFiles(editor_testing::WindowDriver& window, const juce::StringArray& files, juce::Point<float> position,
+                Hover hover)
+{
+    auto info = dragOf(files, position);
+    const bool taken = window.peer().handleDragMove(info);
+    if (hover == Hover::Leaves)
+        window.peer().handleDragExit(info);
+    return taken;
+}
+
+bool dropFiles(editor_testing::WindowDriver& window, const juce::StringArray& files, juce::Point<float> position)
+{
+    auto info = dragOf(files, position);
+    const bool taken = window.peer().handleDragMove(info);
+    window.peer().handleDragDrop(info);
+    if (!taken)
+        window.peer().handleDragExit(info);
+    return taken;
+}
+
 } // namespace trackview_testing

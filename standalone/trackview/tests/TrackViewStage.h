@@ -122,4 +122,18 @@ std::vector<ShownItem> shownMenuItems();
 // Clicks the shown menu item with this text; fails the test when there is none.
 void chooseMenuItem(const juce::String& text);
 
+// How a file drag hovering over the window ends: the pointer leaves, or the drag goes on (the same
+// files are dropped there next).
+enum class Hover
+{
+    Leaves,
+    GoesOn
+};
+// A file drag moved over `position` (window coordinates); whether it was taken.
+bool hoverFiles(editor_testing::WindowDriver& window, const juce::StringArray& files, juce::Point<float> position,
+                Hover hover);
+// A file drag dropped at `position`; whether it was taken. A refused drop ends as the system ends it,
+// with the pointer leaving.
+bool dropFiles(editor_testing::WindowDriver& window, const juce::StringArray& files, juce::Point<float> position);
+
 } // namespace trackview_testing
