@@ -3,6 +3,8 @@
 // rtf_wall, the elapsed time over the song's length, and rtf_cpu, the processor time of every
 // thread of the process over the song's length: the share of one core the song needs (the goal is
 // below 0.1). `taskset -c 0 build/release/bench/bench_RenderSongBench` makes both figures one core's.
+// LoadDefaultVoice times what a render spends before it sings: reading the default voice, its
+// networks' sessions included, and a singer initialised from it.
 
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/HVSinger.h"
@@ -69,5 +71,22 @@ void RenderExampleSong(benchmark::State& state)
 }
 
 BENCHMARK(RenderExampleSong)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LoadDefaultVoice(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        HVNeuralVoice voice;
+        HVSinger singer;
+        if (voice.Load(VOXTREL_DEFAULT_VOICE, {}) != 0 || singer.Initialize(voice, false) != 0)
+        {
+            state.SkipWithError("the default voice does not load");
+            return;
+        }
+        benchmark::DoNotOptimize(&singer);
+    }
+}
+
+BENCHMARK(LoadDefaultVoice)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -21,7 +21,11 @@ int16_t ConvertTo16Bit(double sample)
         return 32767;
     if (sample < -32768.0)
         return -32768;
-    return static_cast<int16_t>(std::round(sample));
+    // std::round without its call per sample: within this range the cut-off part is exact, and
+    // the result stays in range.
+    const auto whole = static_cast<int32_t>(sample);
+    const double rest = sample - static_cast<double>(whole);
+    return static_cast<int16_t>(whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0));
 }
 
 std::array<uint8_t, 3> ConvertTo24Bit(double sample)

@@ -1,6 +1,10 @@
 #include "engine/voice/model/DnnOnnxRuntimeManager.h"
 
+#include "engine/foundation/MemoryStream.h"
 #include "engine/voice/model/ModelName.h"
+
+#include <algorithm>
+#include <string>
 
 namespace hvsinger2
 {
@@ -68,11 +72,37 @@ StatusCode DnnOnnxRuntimeManager::Load(const Configuration& settings, IInputStre
     return StatusCode(StatusCode::kSuccess);
 }
 
-DnnLabelCompiler* DnnOnnxRuntimeManager::ReadLabelCompiler(IInputStream& input)
+const DnnLabelCompiler* DnnOnnxRuntimeManager::ReadLabelCompiler(IInputStream& input)
 {
+    // The question text is taken whole before it is compiled: compiling from memory spares a chain
+    // of stream calls per character, and the networks of a voice mostly share one text, which is
+    // then compiled once and its compiler shared.
+    uint64_t length = 0;
+    input >> length;
+    std::string text;
+    constexpr uint64_t kPiece = 64 * 1024;
+    while (text.size() < length)
+    {
+        const uint64_t want = std::min(kPiece, length - text.size());
+        const size_t had = text.size();
+        text.resize(had + want);
+        const uint64_t got = input.Read(text.data() + had, want);
+        text.resize(had + got);
+        if (got == 0)
+            break;
+    }
+    for (const auto& [compiledText, compiler] : compiledTexts_)
+        if (compiledText == text)
+            return compiler;
     labelCompilers_.push_back(std::make_unique<DnnLabelCompiler>(analyzer_, patternPool_));
     DnnLabelCompiler* labelCompiler = labelCompilers_.back().get();
-    return labelCompiler->FromStream(input).IsSuccess() ? labelCompiler : nullptr;
+    MemoryStream image;
+    WriteExactly(image, text.data(), text.size());
+    image.Rewind();
+    if (!labelCompiler->CompileText(image).IsSuccess())
+        return nullptr;
+    compiledTexts_.emplace_back(std::move(text), labelCompiler);
+    return labelCompiler;
 }
 
 StatusCode DnnOnnxRuntimeManager::ReadModel(IInputStream& input, const Configuration& settings, uint32_t kind,
@@ -149,6 +179,7 @@ void DnnOnnxRuntimeManager::Clear()
     table_.clear();
     models_.clear();
     processors_.clear();
+    compiledTexts_.clear();
     labelCompilers_.clear();
     modelSets_.clear();
 }

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,7 @@ public:
 private:
     using Key = std::pair<int32_t, int32_t>;
 
-    DnnLabelCompiler* ReadLabelCompiler(IInputStream& input);
+    const DnnLabelCompiler* ReadLabelCompiler(IInputStream& input);
     // 0 with `model` null when the voice has no usable model of the kind; 2 for a refused one.
     StatusCode ReadModel(IInputStream& input, const Configuration& settings, uint32_t kind, uint32_t language,
                          DnnModel*& model);
@@ -75,6 +76,8 @@ private:
     LabelPatternPool* patternPool_;
     std::vector<std::unique_ptr<OnnxRuntimeModelSet>> modelSets_;
     std::vector<std::unique_ptr<DnnLabelCompiler>> labelCompilers_;
+    // Each question text compiled so far, with its compiler.
+    std::vector<std::pair<std::string, const DnnLabelCompiler*>> compiledTexts_;
     std::vector<std::unique_ptr<Processor>> processors_;
     std::vector<std::unique_ptr<DnnModel>> models_;
     std::map<Key, Module> table_;

@@ -139,6 +139,10 @@ std::unique_ptr<OnnxRuntimeWrapper::RunSet> OnnxRuntimeWrapper::MakeRunSet() con
         };
         add(inputShapes_, inputElements_, set->inputBuffers, set->inputTensors);
         add(outputShapes_, outputElements_, set->outputBuffers, set->outputTensors);
+        set->inputAliases.resize(inputShapes_.size());
+        set->outputAliases.resize(outputShapes_.size());
+        set->runInputs.resize(inputShapes_.size());
+        set->runOutputs.resize(outputShapes_.size());
     }
     catch (...)
     {
@@ -155,8 +159,38 @@ void OnnxRuntimeWrapper::ReleaseRunSet(RunSet& set) const
         api.ReleaseValue(tensor);
     for (OrtValue* tensor : set.outputTensors)
         api.ReleaseValue(tensor);
+    for (std::vector<Alias>* aliases : {&set.inputAliases, &set.outputAliases})
+        for (Alias& alias : *aliases)
+            if (alias.tensor != nullptr)
+                api.ReleaseValue(alias.tensor);
     set.inputTensors.clear();
     set.outputTensors.clear();
+    set.inputAliases.clear();
+    set.outputAliases.clear();
+}
+
+OrtValue* OnnxRuntimeWrapper::AliasFor(Alias& alias, const float* data, bool overlaps,
+                                       const std::vector<int64_t>& shape, uint64_t elements) const
+{
+    const bool again = data == alias.seen;
+    alias.seen = data;
+    if (overlaps || elements == 0)
+        return nullptr;
+    if (data == alias.data)
+        return alias.tensor;
+    if (!again)
+        return nullptr;
+    const OrtApi& api = GetApi();
+    if (alias.tensor != nullptr)
+        api.ReleaseValue(alias.tensor);
+    alias.tensor = nullptr;
+    alias.data = nullptr;
+    // The runtime reads an input tensor and writes an output one; the array stays the caller's.
+    ThrowOnError(api.CreateTensorWithDataAsOrtValue(memoryInfo_, const_cast<float*>(data), elements * sizeof(float),
+                                                    shape.data(), shape.size(), ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT,
+                                                    &alias.tensor));
+    alias.data = data;
+    return alias.tensor;
 }
 
 OnnxRuntimeWrapper::RunSet* OnnxRuntimeWrapper::TakeRunSet()
@@ -257,15 +291,39 @@ bool OnnxRuntimeWrapper::Run(std::span<const float* const> inputs, std::span<flo
         RunSet* set;
         ~GiveBack() { wrapper->GiveBackRunSet(set); }
     } giveBack{this, set};
+    // An array is used in place only where no other array of the run shares its memory: the
+    // runtime may write an output before it has read every input.
+    const auto overlaps = [&](const float* data, uint64_t elements, bool isOutput, size_t index)
+    {
+        const auto meets = [&](const float* other, uint64_t otherElements)
+        { return data < other + otherElements && other < data + elements; };
+        for (size_t i = 0; i < inputs.size(); ++i)
+            if ((isOutput || i != index) && meets(inputs[i], inputElements_[i]))
+                return true;
+        for (size_t o = 0; o < outputs.size(); ++o)
+            if ((!isOutput || o != index) && meets(outputs[o], outputElements_[o]))
+                return true;
+        return false;
+    };
     for (size_t i = 0; i < inputs.size(); ++i)
-        if (!set->inputBuffers[i].empty())
+    {
+        OrtValue* alias = AliasFor(set->inputAliases[i], inputs[i], overlaps(inputs[i], inputElements_[i], false, i),
+                                   inputShapes_[i], inputElements_[i]);
+        set->runInputs[i] = alias != nullptr ? alias : set->inputTensors[i];
+        if (alias == nullptr && !set->inputBuffers[i].empty())
             std::memcpy(set->inputBuffers[i].data(), inputs[i], set->inputBuffers[i].size() * sizeof(float));
-    const OrtApi& api = GetApi();
-    ThrowOnError(api.Run(session_, nullptr, inputNamePointers_.data(), set->inputTensors.data(),
-                         set->inputTensors.size(), outputNamePointers_.data(), set->outputTensors.size(),
-                         set->outputTensors.data()));
+    }
     for (size_t o = 0; o < outputs.size(); ++o)
-        if (!set->outputBuffers[o].empty())
+    {
+        OrtValue* alias = AliasFor(set->outputAliases[o], outputs[o], overlaps(outputs[o], outputElements_[o], true, o),
+                                   outputShapes_[o], outputElements_[o]);
+        set->runOutputs[o] = alias != nullptr ? alias : set->outputTensors[o];
+    }
+    const OrtApi& api = GetApi();
+    ThrowOnError(api.Run(session_, nullptr, inputNamePointers_.data(), set->runInputs.data(), set->runInputs.size(),
+                         outputNamePointers_.data(), set->runOutputs.size(), set->runOutputs.data()));
+    for (size_t o = 0; o < outputs.size(); ++o)
+        if (set->runOutputs[o] == set->outputTensors[o] && !set->outputBuffers[o].empty())
             std::memcpy(outputs[o], set->outputBuffers[o].data(), set->outputBuffers[o].size() * sizeof(float));
     return true;
 }

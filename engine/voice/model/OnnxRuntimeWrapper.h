@@ -3,6 +3,10 @@
 // tensors over buffers of its own. A run copies the caller's values into the input buffers, runs
 // the session and copies the output buffers out: every copy is exactly one tensor's element count,
 // so callers must hand buffers of at least that many floats (the counts can be read after a load).
+// A caller that hands the same array for a tensor run after run (a stage's buffer of whole model
+// windows) has it read or written in place from its second run on, through a tensor made over it
+// once, which spares the copies of the largest inputs; arrays that overlap another of the run's
+// arrays are always copied. A failed run may leave a written-in-place output half written.
 //
 // Threads: Run from any number of threads at once. The runtime allows concurrent runs of one
 // session; each run takes a set of buffers and tensors of its own from a free list (one set is
@@ -52,6 +56,13 @@ public:
 private:
     using TypeInfoGetter = ort::OrtStatus* (*)(const ort::OrtSession*, size_t, ort::OrtTypeInfo**);
     using NameGetter = ort::OrtStatus* (*)(const ort::OrtSession*, size_t, ort::OrtAllocator*, char**);
+    // A tensor over a caller's array, made once the same array came for the tensor twice running.
+    struct Alias
+    {
+        const float* seen = nullptr;
+        const float* data = nullptr;
+        ort::OrtValue* tensor = nullptr;
+    };
     // The buffers and tensors of one run.
     struct RunSet
     {
@@ -59,6 +70,11 @@ private:
         std::vector<std::vector<float>> outputBuffers;
         std::vector<ort::OrtValue*> inputTensors;
         std::vector<ort::OrtValue*> outputTensors;
+        std::vector<Alias> inputAliases;
+        std::vector<Alias> outputAliases;
+        // What the run passes: the set's own tensor or the alias, per tensor.
+        std::vector<ort::OrtValue*> runInputs;
+        std::vector<ort::OrtValue*> runOutputs;
     };
     struct TensorList
     {
@@ -74,6 +90,10 @@ private:
     // A set of buffers and tensors for the session's shapes; Ort::Exception when the runtime fails.
     std::unique_ptr<RunSet> MakeRunSet() const;
     void ReleaseRunSet(RunSet& set) const;
+    // The alias tensor over `data` when it may be used in place this run (else null): made on the
+    // second run in a row that hands the same array.
+    ort::OrtValue* AliasFor(Alias& alias, const float* data, bool overlaps, const std::vector<int64_t>& shape,
+                            uint64_t elements) const;
     RunSet* TakeRunSet();
     void GiveBackRunSet(RunSet* set);
 

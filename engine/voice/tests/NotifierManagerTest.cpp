@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,18 @@ TEST(SampleConversion, RoundsHalvesAwayFromZeroAndClampsInsteadOfWrapping)
                    {0.49, 0},        {-32767.5, -32768}, {std::nan(""), 0},  {1e300, 32767}};
     for (const auto& c : sixteen)
         EXPECT_EQ(ConvertTo16Bit(c.sample), c.expected) << c.sample;
+    // Everywhere in range as std::round: random samples, and each side of every 64th half.
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> anywhere(-32768.0, 32767.0);
+    const auto rounded = [](double sample) { return static_cast<int16_t>(std::round(sample)); };
+    for (int i = 0; i < 200000; ++i)
+    {
+        const double sample = anywhere(random);
+        ASSERT_EQ(ConvertTo16Bit(sample), rounded(sample)) << sample;
+    }
+    for (double half = -32767.5; half < 32767.0; half += 64.0)
+        for (const double sample : {half, std::nextafter(half, 0.0), std::nextafter(half, half * 2.0)})
+            ASSERT_EQ(ConvertTo16Bit(sample), rounded(sample)) << sample;
 
     using Bytes = std::array<uint8_t, 3>;
     const struct

@@ -79,11 +79,11 @@ protected:
 TEST_F(DnnOnnxRuntimeManagerTest, ReadsTheModelsOfEveryKindAndLanguage)
 {
     Compiler();
-    Compiler();
+    Compiler("C-a {*-a+*}\n");
     Models({"affine_2_7_4"});
-    Compiler();
+    Compiler("C-i {*-i+*}\n");
     Models({"affine_2_8_1"});
-    Compiler();
+    Compiler("C-u {*-u+*}\n");
     Models({"affine_3_9_2"});
     CommonModels("affine_4_5_3", "conv_256_4_3", "conv_256_7_2", "affine_4_6_2");
     ASSERT_EQ(Load({1, 2}).GetCode(), StatusCode::kSuccess);
@@ -106,7 +106,7 @@ TEST_F(DnnOnnxRuntimeManagerTest, ReadsTheModelsOfEveryKindAndLanguage)
         EXPECT_EQ(model->IsSegmented(), e.segmented);
         EXPECT_EQ(std::as_const(manager_).GetModel(e.kind, e.language), model);
     }
-    // Kinds 1 to 4 share the first label compiler; each context network has its own.
+    // Kinds 1 to 4 share the first label compiler; each context network has its own text here.
     const DnnLabelCompiler* common = manager_.GetLabelCompiler(1, 0);
     ASSERT_NE(common, nullptr);
     EXPECT_EQ(manager_.GetLabelCompiler(4, 0), common);
@@ -119,6 +119,46 @@ TEST_F(DnnOnnxRuntimeManagerTest, ReadsTheModelsOfEveryKindAndLanguage)
     EXPECT_EQ(manager_.GetLabelCompiler(5, 3), nullptr);
 
     manager_.Clear();
+    ExpectEmpty();
+}
+
+TEST_F(DnnOnnxRuntimeManagerTest, NetworksWithTheSameQuestionTextShareOneCompiler)
+{
+    const std::string questions = "C-a {*-a+*}\nC-i {*-i+*}\n";
+    Compiler(questions);
+    Compiler(questions);
+    Models({"affine_2_7_4"});
+    Compiler("C-a {*-a+*}\n");
+    Models({"affine_2_8_1"});
+    Compiler(questions);
+    Models({"affine_3_9_2"});
+    CommonModels("affine_4_5_3", nullptr, nullptr, nullptr);
+    ASSERT_EQ(Load({1, 2}).GetCode(), StatusCode::kSuccess);
+    EXPECT_EQ(section_.GetRemainingBytes(), 0u);
+    const DnnLabelCompiler* common = manager_.GetLabelCompiler(1, 0);
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(common->GetElementCount(), 2u);
+    EXPECT_EQ(manager_.GetLabelCompiler(5, 1), common);
+    EXPECT_EQ(manager_.GetLabelCompiler(6, 0), common);
+    const DnnLabelCompiler* own = manager_.GetLabelCompiler(5, 2);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, common);
+    EXPECT_EQ(own->GetElementCount(), 1u);
+
+    // A reload compiles afresh.
+    ASSERT_EQ(Load({1, 2}).GetCode(), StatusCode::kSuccess);
+    EXPECT_EQ(manager_.GetLabelCompiler(5, 1), manager_.GetLabelCompiler(1, 0));
+    EXPECT_EQ(manager_.GetLabelCompiler(1, 0)->GetElementCount(), 2u);
+}
+
+TEST_F(DnnOnnxRuntimeManagerTest, AQuestionTextLongerThanItsSectionIsReadAsFarAsItGoes)
+{
+    // A length no memory holds: the text is read piece by piece up to the section's end, which
+    // then leaves no model set to read.
+    section_ << (uint64_t{1} << 60);
+    const std::string text = "C-a {*-a+*}\nC-i {*-i+*}\n";
+    WriteExactly(section_, text.data(), text.size());
+    EXPECT_THROW(Load({}), StreamException);
     ExpectEmpty();
 }
 

@@ -60,6 +60,58 @@ TEST(OnnxRuntimeWrapper, RunsAFixedShapeModelThroughItsOwnBuffers)
     EXPECT_EQ(wrapper.GetOutputElementCount(0), 4u);
 }
 
+// A stage hands the same window arrays run after run, which are then read and written in place:
+// each run must still see the values of its own call, write exactly the tensor, and an array that
+// another of the run's arrays overlaps (here a model doubling its input in place) still comes out
+// right, as do arrays that change from run to run.
+TEST(OnnxRuntimeWrapper, RepeatedArraysGiveEachRunItsOwnValues)
+{
+    OnnxRuntimeWrapper wrapper;
+    ASSERT_TRUE(LoadTestModel(wrapper, "double_4_3"));
+    std::vector<float> x(12);
+    std::vector<float> other(12);
+    std::vector<float> y(14);
+    std::vector<float> inPlace(12);
+    const auto run = [&](std::vector<float>& input, float first, float* output)
+    {
+        for (size_t i = 0; i < input.size(); ++i)
+            input[i] = first + static_cast<float>(i);
+        const float* inputs[] = {input.data()};
+        float* outputs[] = {output};
+        return wrapper.Run(inputs, outputs);
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<float>* input;
+        bool inPlace;
+    } steps[] = {{"first", &x, false},
+                 {"second", &x, false},
+                 {"third", &x, false},
+                 {"another input", &other, false},
+                 {"back", &x, false},
+                 {"again", &x, false},
+                 {"in place", &inPlace, true},
+                 {"in place again", &inPlace, true},
+                 {"in place, third", &inPlace, true}};
+    float first = 0.5f;
+    for (const auto& step : steps)
+    {
+        std::fill(y.begin(), y.end(), -1.0f);
+        first += 10.0f;
+        float* output = step.inPlace ? step.input->data() : y.data() + 1;
+        ASSERT_TRUE(run(*step.input, first, output)) << step.what;
+        for (size_t i = 0; i < 12; ++i)
+            ASSERT_EQ(output[i], 2.0f * (first + static_cast<float>(i))) << step.what << " " << i;
+        if (!step.inPlace)
+        {
+            EXPECT_EQ(y.front(), -1.0f) << step.what;
+            EXPECT_EQ(y.back(), -1.0f) << step.what;
+            EXPECT_EQ((*step.input)[0], first) << step.what;
+        }
+    }
+}
+
 // Tracks sharing a voice run its models at once: every run gets its own buffers, so each thread
 // gets its own input doubled, and no more buffer sets exist than runs ever overlapped.
 TEST(OnnxRuntimeWrapper, ConcurrentRunsOfOneSessionKeepTheirOwnValues)
