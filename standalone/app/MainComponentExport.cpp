@@ -430,7 +430,13 @@ void MainComponent::finishRender()
     exportRendering = false;
     if (controller != nullptr)
     {
-        controller->PrepareGraph(controller->GetPlayHead());
+        auto& head = controller->GetPlayHead();
+        controller->PrepareGraph(head);
+        // The song tracks last saw the render's head: their editors would keep its end (and a playing
+        // state) until a block came, and without a device none comes.
+        for (int i = 0; i < controller->GetNumTracks(); ++i)
+            if (auto* song = controller->GetSingerProcessor(i))
+                song->SyncTransport(head);
         controller->GetGraph().setNonRealtime(false);
     }
     // The process is still in its own completion call: it goes once that has returned.

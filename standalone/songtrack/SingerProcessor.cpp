@@ -347,10 +347,12 @@ void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juc
 
 void SingerProcessor::CheckTransport()
 {
-    if (!singer)
-        return;
-    auto* head = getPlayHead();
-    if (head == nullptr)
+    CheckTransport(getPlayHead());
+}
+
+void SingerProcessor::CheckTransport(juce::AudioPlayHead* head)
+{
+    if (!singer || head == nullptr)
         return;
     const auto position = head->getPosition();
     if (!position)
@@ -380,6 +382,14 @@ void SingerProcessor::CheckTransport()
 }
 
 // ---- Message thread ----
+
+void SingerProcessor::SyncTransport(juce::AudioPlayHead& head)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    // The graph renders each node under this lock, so no block checks the transport meanwhile.
+    const juce::ScopedLock callback(getCallbackLock());
+    CheckTransport(&head);
+}
 
 void SingerProcessor::timerCallback()
 {

@@ -126,6 +126,10 @@ public:
     const juce::ValueTree& GetStateTree() const { return stateTree; }
     bool IsStateDirty() const { return stateDirty.load(); }
     TransportPositionStatus& GetPlayStatus() { return playStatus; }
+    // Message thread: takes `head`'s position into the transport record as the next block would, for
+    // when the graph is given a play head back and no block may come to read it (no sound device).
+    // Waits for a block in flight, then holds the block lock only for the copy.
+    void SyncTransport(juce::AudioPlayHead& head);
     juce::MidiKeyboardState& GetKeyboardState() { return keyboardState; }
     std::shared_ptr<Clipboard> GetClipboard() const { return clipboard; }
     VoiceCatalog* GetVoiceCatalog() const { return catalog; }
@@ -170,8 +174,9 @@ private:
     // Construction steps shared by both constructors.
     void Attach(ScoreChangeCallback beforeShared, ScoreChangeCallback afterShared);
     void Unhook(bool workerHooks);
-    // Audio thread.
+    // Audio thread (or the message thread under the block lock, through SyncTransport).
     void CheckTransport();
+    void CheckTransport(juce::AudioPlayHead* head);
     void RenderSong(juce::AudioBuffer<float>& buffer, std::int64_t position);
     // Message thread.
     void timerCallback() override;
@@ -191,7 +196,7 @@ private:
     std::atomic<bool> stateDirty{false};
     juce::ValueTree stateTree;
     TransportPositionStatus playStatus;
-    // Audio thread only (the transport check's own record of the last time it saw).
+    // The transport check's own record of the last time it saw: audio thread, or under the block lock.
     double lastSeenTime = 0.0;
     juce::MidiKeyboardState keyboardState;
     PianoKeysAudioSource audition;

@@ -10,6 +10,7 @@
 #include "document/EventTrees.h"
 #include "engine/voice/Resampler.h"
 #include "standalone/app/AtomicFileWriter.h"
+#include "standalone/songtrack/SingerEditor.h"
 #include "standalone/testing/TestWav.h"
 
 #include <cmath>
@@ -66,6 +67,21 @@ juce::AudioBuffer<float> readWav(const juce::File& file)
 int expectedLength(double seconds)
 {
     return (static_cast<int>(std::floor(seconds * kRate / kBlock)) + 1) * kBlock;
+}
+
+// The column of the play line painted by `line`: the most opaque pixel of its middle row (-1: none).
+int paintedPlayLine(PlayPositionPanel& line)
+{
+    const auto image = line.createComponentSnapshot(line.getLocalBounds(), true, 1.0f);
+    int column = -1;
+    float mostOpaque = 0.0f;
+    for (int x = 0; x < image.getWidth(); ++x)
+        if (const float alpha = image.getPixelAt(x, image.getHeight() / 2).getFloatAlpha(); alpha > mostOpaque)
+        {
+            mostOpaque = alpha;
+            column = x;
+        }
+    return column;
 }
 
 // The largest difference between `file` and the reference of `track` from `startFrame` on.
@@ -355,6 +371,77 @@ TEST_F(ExportWAV, CancelInTheSecondOutputKeepsItsTargetAndStartsNoThird)
     expectEveryTrackConnected();
 }
 
+// The render moves the song track's transport record through the song; afterwards, finished or
+// cancelled, the record and the editor's play line are back at the program's play head although no
+// device block comes to tell them.
+TEST_F(ExportWAV, TheSongTrackAndItsPlayLineShowTheProgramsPlayHeadAfterwards)
+{
+    auto& controller = stage.controller();
+    controller.SetPlayPosition(Seconds{0.5});
+    controller.SetSelected(0, true);
+    auto& editors = *stage.main().getEditorPanel();
+    ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<SingerEditor*>(editors.getCurrentEditor()) != nullptr; },
+                          "the song track's editor"));
+    auto& mainPanel = dynamic_cast<SingerEditor&>(*editors.getCurrentEditor()).getPanelController().getMainPanel();
+    auto& line = mainPanel.getPlayPositionPanel();
+    auto& song = *controller.GetSingerProcessor(0);
+    const int clock = song.GetSinger()->GetScore().GetTempoTrack().SecondsToClock(Seconds{0.5}).value;
+
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "cancelled" : "finished");
+        juce::WaitableEvent reached, go;
+        std::atomic<double> renderTime{0.0};
+        ExportWAVProcess::setTestBlockHook(
+            [&, cancel](int, int block)
+            {
+                if (block == 20)
+                    renderTime = getPlayHeadSeconds(song.GetPlayStatus().GetSnapshot().position);
+                if (cancel && block == 30)
+                {
+                    reached.signal();
+                    go.wait(20000);
+                }
+            });
+        if (!cancel)
+            mixdown([](WavExportSettingComponent&) {});
+        else
+        {
+            stage.main().ExportAudioMixdown();
+            auto* panel = stage.main().getMixdownExportSetting();
+            ASSERT_NE(panel, nullptr);
+            panel->getLocation().label->setText(out.getChildFile("cut.wav").getFullPathName(), juce::sendNotification);
+            panel->getOkButton().onClick();
+            ASSERT_TRUE(pumpUntil([&] { return reached.wait(0); }, "the render", juce::RelativeTime::seconds(120)));
+            auto* process = stage.main().getExportProcess();
+            process->getAlertWindow()->exitModalState(0);
+            process->signalThreadShouldExit();
+            go.signal();
+            ASSERT_TRUE(pumpUntil([&] { return stage.main().getExportProcess() == nullptr; }, "the render to end"));
+            EXPECT_FALSE(out.getChildFile("cut.wav").exists());
+        }
+        // The render drove the record (20 blocks past 0.5 s: from 0 on, 19 blocks of 512 were seen).
+        EXPECT_NEAR(renderTime.load(), 19.0 * kBlock / kRate, 1e-9);
+
+        const auto status = song.GetPlayStatus().GetSnapshot();
+        const auto head = controller.GetPlayHead().getPosition();
+        ASSERT_TRUE(head.hasValue());
+        EXPECT_EQ(status.playingState, TransportPositionStatus::kStopped);
+        EXPECT_FALSE(status.position.getIsPlaying());
+        EXPECT_EQ(status.position.getTimeInSeconds().orFallback(-1.0), 0.5);
+        EXPECT_EQ(status.position.getTimeInSamples().orFallback(-1), 24000);
+        EXPECT_TRUE(status.position == *head);
+
+        ASSERT_TRUE(pumpUntil([&] { return line.getPosition() == clock; }, "the play line at the play head"));
+        const auto& view = mainPanel.getStatus();
+        ASSERT_GT(line.getWidth(), 0);
+        ASSERT_LT(view.viewStart, view.viewEnd);
+        const double x =
+            (clock - view.viewStart) * line.getWidth() / static_cast<double>(view.viewEnd - view.viewStart);
+        EXPECT_NEAR(paintedPlayLine(line), x, 1.0) << "view " << view.viewStart << " to " << view.viewEnd;
+    }
+}
+
 TEST_F(ExportWAV, AWriterFailingPartWayLeavesThatTargetAndWritesTheOthers)
 {
     const auto second = out.getChildFile("1_Back.wav");
@@ -616,6 +703,10 @@ TEST_F(ExportWithDevice, OnlyTheRenderThreadIsInTheGraphAndTheDeviceNeverWaitsFo
     EXPECT_LE(largestError(got, 0, -1), kMinus90dB);
     EXPECT_FALSE(controller.IsPlaying());
     EXPECT_FALSE(graph.isNonRealtime());
+    // With the device running again, the song track shows the stopped play head, not the render's end.
+    const auto record = controller.GetSingerProcessor(0)->GetPlayStatus().GetSnapshot();
+    EXPECT_EQ(record.playingState, TransportPositionStatus::kStopped);
+    EXPECT_TRUE(record.position == *controller.GetPlayHead().getPosition());
 
     // Stopped but kept: its record of callback durations is read below.
     testDevice->stop();
