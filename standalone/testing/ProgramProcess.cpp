@@ -315,3 +315,50 @@ juce::Image ProgramProcess::capture(WindowId window)
     XDestroyImage(pixels);
     return image;
 }
+
+void ProgramProcess::nudge(WindowId window)
+{
+    if (display == nullptr)
+        return;
+    auto* d = xDisplay(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "VOXTREL_TEST_NUDGE", False);
+    event.xclient.format = 32;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XSync(d, False);
+}
+
+bool ProgramProcess::holdKeyUntil(WindowId window, unsigned long keySymbol, int modifiers,
+                                  const std::function<bool()>& done, int milliseconds)
+{
+    if (display == nullptr)
+        return false;
+    auto* d = xDisplay(display);
+    focus(window);
+    std::vector<KeyCode> held;
+    if ((modifiers & juce::ModifierKeys::shiftModifier) != 0)
+        held.push_back(XKeysymToKeycode(d, XK_Shift_L));
+    if ((modifiers & juce::ModifierKeys::ctrlModifier) != 0)
+        held.push_back(XKeysymToKeycode(d, XK_Control_L));
+    if ((modifiers & juce::ModifierKeys::altModifier) != 0)
+        held.push_back(XKeysymToKeycode(d, XK_Alt_L));
+    for (const auto code : held)
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(d, keySymbol);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+    bool happened = false;
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    while (!(happened = done()) && juce::Time::getMillisecondCounter() < end && !waitForExit(0))
+    {
+        juce::Thread::sleep(50);
+        nudge(window);
+    }
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(d, *it, False, CurrentTime);
+    XSync(d, False);
+    return happened;
+}

@@ -54,6 +54,18 @@ public:
     void requestClose(WindowId window);
     juce::Image capture(WindowId window);
 
+    // Import and JACK runs.
+    // Sends the window an event that it ignores. A program whose message thread has made a round trip
+    // to the X server may hold input in Xlib's queue that its loop reads only once more arrives; a
+    // desktop always has more, a test sends it.
+    void nudge(WindowId window);
+    // A key with modifiers that stay down until `done` holds or `milliseconds` have passed, nudging the
+    // window meanwhile; true when `done` held. JUCE reads the keyboard's live state when it handles a
+    // key after anything asked for the current modifiers, so a chord already released when a busy
+    // program gets to it would arrive without them.
+    bool holdKeyUntil(WindowId window, unsigned long keySymbol, int modifiers, const std::function<bool()>& done,
+                      int milliseconds);
+
 private:
     void stop();
 
