@@ -330,6 +330,20 @@ void ProgramProcess::nudge(WindowId window)
     XSync(d, False);
 }
 
+bool ProgramProcess::waitNudging(WindowId window, const std::function<bool()>& done, int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    for (;;)
+    {
+        if (done())
+            return true;
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        nudge(window);
+        juce::Thread::sleep(50);
+    }
+}
+
 bool ProgramProcess::holdKeyUntil(WindowId window, unsigned long keySymbol, int modifiers,
                                   const std::function<bool()>& done, int milliseconds)
 {
@@ -350,13 +364,7 @@ bool ProgramProcess::holdKeyUntil(WindowId window, unsigned long keySymbol, int 
     XTestFakeKeyEvent(d, code, True, CurrentTime);
     XTestFakeKeyEvent(d, code, False, CurrentTime);
     XSync(d, False);
-    bool happened = false;
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (!(happened = done()) && juce::Time::getMillisecondCounter() < end && !waitForExit(0))
-    {
-        juce::Thread::sleep(50);
-        nudge(window);
-    }
+    const bool happened = waitNudging(window, done, milliseconds);
     for (auto it = held.rbegin(); it != held.rend(); ++it)
         XTestFakeKeyEvent(d, *it, False, CurrentTime);
     XSync(d, False);

@@ -59,6 +59,8 @@ public:
     // to the X server may hold input in Xlib's queue that its loop reads only once more arrives; a
     // desktop always has more, a test sends it.
     void nudge(WindowId window);
+    // Waits until `done` holds, at most `milliseconds`, nudging the window meanwhile; true when it held.
+    bool waitNudging(WindowId window, const std::function<bool()>& done, int milliseconds);
     // A key with modifiers that stay down until `done` holds or `milliseconds` have passed, nudging the
     // window meanwhile; true when `done` held. JUCE reads the keyboard's live state when it handles a
     // key after anything asked for the current modifiers, so a chord already released when a busy

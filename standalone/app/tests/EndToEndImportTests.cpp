@@ -34,17 +34,6 @@ struct Home
     juce::File answers = folder.getChildFile("answers.txt");
 };
 
-bool waitFor(const std::function<bool()>& done, int milliseconds)
-{
-    for (int waited = 0; waited < milliseconds; waited += 50)
-    {
-        if (done())
-            return true;
-        juce::Thread::sleep(50);
-    }
-    return done();
-}
-
 // The questions the program asked, one JSON object each, in order.
 juce::Array<juce::var> askedQuestions(const juce::File& answers)
 {
@@ -96,9 +85,6 @@ juce::StringArray notesOf(AudioController& controller, int index)
 
 TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndTheProgramQuitsWithoutAQuestion)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the ThreadSanitizer build of the program does not quit after a close request";
-#endif
     const juce::File song(VOXTREL_EXAMPLE_SONG);
     ASSERT_TRUE(song.existsAsFile());
     Home home;
@@ -115,14 +101,17 @@ TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndTheProgr
     // "File" is the first name in the window's menu bar (24 pixels high, at the top).
     program.focus(window);
     program.click(window, {16, 12});
-    const auto menu = program.waitForWindow("menu", kStepMilliseconds);
-    ASSERT_NE(menu, 0u) << "the File menu did not open";
+    ProgramProcess::WindowId menu = 0;
+    ASSERT_TRUE(program.waitNudging(
+        window, [&] { return (menu = program.waitForWindow("menu", 0)) != 0; }, kStepMilliseconds))
+        << "the File menu did not open";
     screenshot(program, menu, "2-file-menu");
     // New Project, Open..., Save, Save As..., then "Import...".
     for (int i = 0; i < 5; ++i)
         program.pressKey(window, XK_Down);
     program.pressKey(window, XK_Return);
-    ASSERT_TRUE(waitFor([&] { return askedQuestions(home.answers).size() >= 2; }, kStepMilliseconds))
+    ASSERT_TRUE(program.waitNudging(
+        window, [&] { return askedQuestions(home.answers).size() >= 2; }, kStepMilliseconds))
         << "no import chooser and marks question";
     screenshot(program, window, "3-imported");
     // The program analyses the new track's song for a while after the import.
@@ -135,7 +124,9 @@ TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndTheProgr
     screenshot(program, window, "4-saved");
 
     program.requestClose(window);
-    const auto status = program.waitForExit(kStepMilliseconds);
+    program.waitNudging(
+        window, [&] { return program.waitForExit(0).has_value(); }, kStepMilliseconds);
+    const auto status = program.waitForExit(0);
     ASSERT_TRUE(status.has_value()) << "still running after the close request";
     // AddressSanitizer's reports end the program with another status.
     EXPECT_EQ(*status, 0);

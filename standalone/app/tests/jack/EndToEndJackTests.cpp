@@ -37,12 +37,8 @@ void screenshot(ProgramProcess& program, ProgramProcess::WindowId window, const 
 // Waits `milliseconds`, nudging the window so that it reads its input meanwhile.
 void playFor(ProgramProcess& program, ProgramProcess::WindowId window, int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        program.nudge(window);
-        juce::Thread::sleep(20);
-    }
+    program.waitNudging(
+        window, [] { return false; }, milliseconds);
 }
 
 } // namespace
@@ -50,7 +46,7 @@ void playFor(ProgramProcess& program, ProgramProcess::WindowId window, int milli
 TEST(EndToEndJack, SpacePlaysForASecondThroughTheServerAndSaveAsKeepsWherePlaybackStopped)
 {
 #if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the ThreadSanitizer build of the program does not quit after a close request";
+    GTEST_SKIP() << "JUCE's JACK device sets its active ports in open() while its process callback reads them";
 #endif
     // The program finds the server by the name this puts into the environment it inherits.
     JackServer server;
@@ -100,7 +96,9 @@ TEST(EndToEndJack, SpacePlaysForASecondThroughTheServerAndSaveAsKeepsWherePlayba
         << "Save As did not name the project after its file";
     window = program.waitForWindow("played - Voxtrel", kStepMilliseconds);
     program.requestClose(window);
-    const auto status = program.waitForExit(kStepMilliseconds);
+    program.waitNudging(
+        window, [&] { return program.waitForExit(0).has_value(); }, kStepMilliseconds);
+    const auto status = program.waitForExit(0);
     ASSERT_TRUE(status.has_value()) << "still running after the close request";
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(juce::File(answers.getFullPathName() + ".asked").loadFileAsString().contains("Save As"));
