@@ -91,6 +91,32 @@ int exitStatus(int raw)
     return -1;
 }
 
+// Presses the modifiers, then presses and releases the key; the modifiers stay down.
+std::vector<KeyCode> pressModifiersAndKey(Display* d, unsigned long keySymbol, int modifiers)
+{
+    std::vector<KeyCode> held;
+    if ((modifiers & juce::ModifierKeys::shiftModifier) != 0)
+        held.push_back(XKeysymToKeycode(d, XK_Shift_L));
+    if ((modifiers & juce::ModifierKeys::ctrlModifier) != 0)
+        held.push_back(XKeysymToKeycode(d, XK_Control_L));
+    if ((modifiers & juce::ModifierKeys::altModifier) != 0)
+        held.push_back(XKeysymToKeycode(d, XK_Alt_L));
+    for (const auto code : held)
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(d, keySymbol);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+    return held;
+}
+
+void releaseModifiers(Display* d, const std::vector<KeyCode>& held)
+{
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(d, *it, False, CurrentTime);
+    XSync(d, False);
+}
+
 } // namespace
 
 ProgramProcess::ProgramProcess(const Options& options)
@@ -334,24 +360,52 @@ void ProgramProcess::pressFocusedKey(unsigned long keySymbol, int modifiers)
     if (display == nullptr)
         return;
     auto* d = xDisplay(display);
-    std::vector<KeyCode> held;
-    if ((modifiers & juce::ModifierKeys::shiftModifier) != 0)
-        held.push_back(XKeysymToKeycode(d, XK_Shift_L));
-    if ((modifiers & juce::ModifierKeys::ctrlModifier) != 0)
-        held.push_back(XKeysymToKeycode(d, XK_Control_L));
-    if ((modifiers & juce::ModifierKeys::altModifier) != 0)
-        held.push_back(XKeysymToKeycode(d, XK_Alt_L));
-    for (const auto code : held)
-        XTestFakeKeyEvent(d, code, True, CurrentTime);
-    const KeyCode code = XKeysymToKeycode(d, keySymbol);
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-        XTestFakeKeyEvent(d, *it, False, CurrentTime);
-    XSync(d, False);
+    const auto held = pressModifiersAndKey(d, keySymbol, modifiers);
+    releaseModifiers(d, held);
 }
 
 juce::Image ProgramProcess::captureScreen(juce::Rectangle<int> area)
 {
     return display != nullptr ? grab(DefaultRootWindow(xDisplay(display)), area) : juce::Image();
+}
+
+void ProgramProcess::nudge(WindowId window)
+{
+    if (display == nullptr)
+        return;
+    auto* d = xDisplay(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "VOXTREL_TEST_NUDGE", False);
+    event.xclient.format = 32;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XSync(d, False);
+}
+
+bool ProgramProcess::waitNudging(WindowId window, const std::function<bool()>& done, int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    for (;;)
+    {
+        if (done())
+            return true;
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        nudge(window);
+        juce::Thread::sleep(50);
+    }
+}
+
+bool ProgramProcess::holdKeyUntil(WindowId window, unsigned long keySymbol, int modifiers,
+                                  const std::function<bool()>& done, int milliseconds)
+{
+    if (display == nullptr)
+        return false;
+    auto* d = xDisplay(display);
+    focus(window);
+    const auto held = pressModifiersAndKey(d, keySymbol, modifiers);
+    const bool happened = waitNudging(window, done, milliseconds);
+    releaseModifiers(d, held);
+    return happened;
 }

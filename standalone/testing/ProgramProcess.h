@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -61,6 +62,20 @@ public:
     void pressFocusedKey(unsigned long keySymbol, int modifiers = 0);
     // The screen's pixels over `area` (root coordinates), menus and dialogs above the window included.
     juce::Image captureScreen(juce::Rectangle<int> area);
+
+    // Import and JACK runs.
+    // Sends the window an event that it ignores. A program whose message thread has made a round trip
+    // to the X server may hold input in Xlib's queue that its loop reads only once more arrives; a
+    // desktop always has more, a test sends it.
+    void nudge(WindowId window);
+    // Waits until `done` holds, at most `milliseconds`, nudging the window meanwhile; true when it held.
+    bool waitNudging(WindowId window, const std::function<bool()>& done, int milliseconds);
+    // A key with modifiers that stay down until `done` holds or `milliseconds` have passed, nudging the
+    // window meanwhile; true when `done` held. JUCE reads the keyboard's live state when it handles a
+    // key after anything asked for the current modifiers, so a chord already released when a busy
+    // program gets to it would arrive without them.
+    bool holdKeyUntil(WindowId window, unsigned long keySymbol, int modifiers, const std::function<bool()>& done,
+                      int milliseconds);
 
 private:
     void stop();

@@ -1,0 +1,178 @@
+// The program as a process, started without a path: a song imported through the File menu into the new
+// project, saved under a new name from the keys, and a quit without a question. The file then opens in
+// this process as the program opens it, with the imported track beside the new project's two.
+#include "AppStage.h"
+
+#include "document/EventTrack.h"
+#include "document/ParameterTrees.h"
+#include "editor/testing/Screenshots.h"
+#include "standalone/testing/ProgramProcess.h"
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+constexpr const char* kNewTitle = "(New Project) - Voxtrel";
+// The debug-asan program shows its window about 2 s after its start; 20 times that.
+constexpr int kStartMilliseconds = 40000;
+// A chooser's answer, a save or a quit takes well under a second here.
+constexpr int kStepMilliseconds = 20000;
+
+struct Home
+{
+    Home() : folder(TemporaryFolder().getChildFile("voxtrel-end-to-end-" + juce::Uuid().toString()))
+    {
+        folder.createDirectory();
+        ::setenv("LSAN_OPTIONS", "suppressions=" VOXTREL_LSAN_SUPPRESSIONS, 1);
+    }
+    ~Home() { folder.deleteRecursively(); }
+
+    juce::File folder;
+    juce::File answers = folder.getChildFile("answers.txt");
+};
+
+// The questions the program asked, one JSON object each, in order.
+juce::Array<juce::var> askedQuestions(const juce::File& answers)
+{
+    juce::Array<juce::var> asked;
+    for (const auto& line :
+         juce::StringArray::fromLines(juce::File(answers.getFullPathName() + ".asked").loadFileAsString().trim()))
+        if (line.isNotEmpty())
+            asked.add(juce::JSON::parse(line));
+    return asked;
+}
+
+// The main window once the splash has gone and JUCE's own overlay no longer eats input; the window is
+// looked up again, as a look-and-feel change may give it a new X window.
+ProgramProcess::WindowId waitUntilReady(ProgramProcess& program, const juce::String& title)
+{
+    if (program.waitForWindow(title, kStartMilliseconds) == 0)
+        return 0;
+    for (int i = 0; i < 100 && program.countWindows("Welcome to Voxtrel!") > 0; ++i)
+        juce::Thread::sleep(100);
+    juce::Thread::sleep(4500);
+    return program.waitForWindow(title, kStepMilliseconds);
+}
+
+void screenshot(ProgramProcess& program, ProgramProcess::WindowId window, const char* step)
+{
+    const auto image = program.capture(window);
+    ASSERT_TRUE(image.isValid()) << step;
+    editor_testing::saveScreenshot(image, step);
+}
+
+// Note by note, what the score of song track `index` holds.
+juce::StringArray notesOf(AudioController& controller, int index)
+{
+    juce::StringArray notes;
+    auto* processor = controller.GetSingerProcessor(index);
+    if (processor == nullptr || processor->GetNoteTrack() == nullptr)
+        return notes;
+    const auto& track = *processor->GetNoteTrack();
+    for (int k = 0; k < track.GetNumEvents(); ++k)
+    {
+        const auto note = track.GetEvent(k);
+        notes.add(juce::String(EventTrack::ClockOf(note)) + " " + note["Duration"].toString() + " " +
+                  juce::String(GetNoteNumber(note)) + " " + note["Lyric"].toString());
+    }
+    return notes;
+}
+
+} // namespace
+
+TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndTheProgramQuitsWithoutAQuestion)
+{
+    const juce::File song(VOXTREL_EXAMPLE_SONG);
+    ASSERT_TRUE(song.existsAsFile());
+    Home home;
+    const auto saved = home.folder.getChildFile("imported.hvsln");
+    // The import chooser, Yes to the marks question, the Save As chooser.
+    home.answers.replaceWithText("file " + song.getFullPathName() + "\n1\nfile " + saved.getFullPathName() + "\n");
+
+    ProgramProcess program({juce::File(VOXTREL_PROGRAM), home.folder, {}, home.answers});
+    ASSERT_TRUE(program.started());
+    auto window = waitUntilReady(program, kNewTitle);
+    ASSERT_NE(window, 0u) << "no window titled " << kNewTitle;
+    screenshot(program, window, "1-new-project");
+
+    // "File" is the first name in the window's menu bar (24 pixels high, at the top).
+    program.focus(window);
+    program.click(window, {16, 12});
+    ProgramProcess::WindowId menu = 0;
+    ASSERT_TRUE(program.waitNudging(
+        window, [&] { return (menu = program.waitForWindow("menu", 0)) != 0; }, kStepMilliseconds))
+        << "the File menu did not open";
+    screenshot(program, menu, "2-file-menu");
+    // New Project, Open..., Save, Save As..., then "Import...".
+    for (int i = 0; i < 5; ++i)
+        program.pressKey(window, XK_Down);
+    program.pressKey(window, XK_Return);
+    ASSERT_TRUE(program.waitNudging(
+        window, [&] { return askedQuestions(home.answers).size() >= 2; }, kStepMilliseconds))
+        << "no import chooser and marks question";
+    screenshot(program, window, "3-imported");
+    // The program analyses the new track's song for a while after the import.
+    ASSERT_TRUE(program.holdKeyUntil(
+        window, XK_s, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier,
+        [&] { return program.waitForWindow("imported - Voxtrel", 0) != 0; }, kStepMilliseconds))
+        << "Save As did not name the project after its file";
+    window = program.waitForWindow("imported - Voxtrel", kStepMilliseconds);
+    EXPECT_TRUE(saved.existsAsFile());
+    screenshot(program, window, "4-saved");
+
+    program.requestClose(window);
+    program.waitNudging(
+        window, [&] { return program.waitForExit(0).has_value(); }, kStepMilliseconds);
+    const auto status = program.waitForExit(0);
+    ASSERT_TRUE(status.has_value()) << "still running after the close request";
+    // AddressSanitizer's reports end the program with another status.
+    EXPECT_EQ(*status, 0);
+
+    const auto asked = askedQuestions(home.answers);
+    ASSERT_EQ(asked.size(), 3) << juce::File(home.answers.getFullPathName() + ".asked").loadFileAsString();
+    EXPECT_EQ(asked[0]["kind"].toString(), "file");
+    EXPECT_EQ(asked[0]["title"].toString(), "Import File");
+    EXPECT_EQ(asked[0]["pattern"].toString(), "*.zqx;*.zqxt;*.xml;*.musicxml;*.mid;*.midi;*.hvsprj;*.hvmsln");
+    EXPECT_EQ(asked[1]["kind"].toString(), "message");
+    EXPECT_EQ(asked[1]["title"].toString(), "Load MusicXML");
+    EXPECT_EQ(asked[1]["message"].toString(), "Load tempo, time signature, and key signature?");
+    EXPECT_EQ(asked[2]["kind"].toString(), "file");
+    EXPECT_EQ(asked[2]["title"].toString(), "Save As");
+    for (const auto& question : asked)
+        EXPECT_FALSE(question.hasProperty("unanswered")) << juce::JSON::toString(question, true);
+
+    // Opened here as the program opens a file from its command line.
+    app_testing::Stage fresh;
+    fresh.open();
+    fresh.waitForSongTracks();
+    const auto newProject = fresh.controller().GetTrackRecords();
+    fresh.close();
+
+    app_testing::Stage stage;
+    stage.open(saved.getFullPathName());
+    ASSERT_EQ(stage.main().MakeTitle("Voxtrel"), "imported - Voxtrel");
+    stage.waitForSongTracks();
+    const auto records = stage.controller().GetTrackRecords();
+    ASSERT_EQ(newProject.size(), 2u);
+    ASSERT_EQ(records.size(), 3u);
+    for (size_t i = 0; i < newProject.size(); ++i)
+    {
+        EXPECT_EQ(records[i].name, newProject[i].name) << i;
+        EXPECT_EQ(records[i].type, newProject[i].type) << i;
+    }
+    EXPECT_EQ(records[2].name, "sakura");
+    EXPECT_EQ(records[2].type, TrackRecord::SongTrack);
+
+    // The saved track holds the whole song: the same notes as the song imported here.
+    stage.dialogs.replyToNextMessageBox(1);
+    stage.main().ImportMusicXMLFile(song.getFullPathName());
+    ASSERT_TRUE(editor_testing::pumpUntil([&] { return !notesOf(stage.controller(), 3).isEmpty(); }, "the score",
+                                          juce::RelativeTime::seconds(120)));
+    stage.waitForSongTracks();
+    const auto expected = notesOf(stage.controller(), 3);
+    EXPECT_GT(expected.size(), 10);
+    EXPECT_EQ(notesOf(stage.controller(), 2).joinIntoString("\n"), expected.joinIntoString("\n"));
+}
