@@ -337,8 +337,11 @@ void EndToEnd::editTheSong(ProgramProcess::WindowId window)
     // The piano roll below the track list. Undo and redo leave the notes unselected, so the undone roll
     // is the roll before the selection; the saved file tells the redo (step 3).
     const auto roll = kRoll.getIntersection(up.getBounds());
-    EXPECT_GT(editor_testing::fractionDiffering(ready, up, roll), 0.0) << "Up moved nothing on screen";
-    EXPECT_EQ(editor_testing::fractionDiffering(ready, undone, roll), 0.0) << "Ctrl+Z did not undo the move";
+    const double moved = editor_testing::fractionDiffering(ready, up, roll);
+    EXPECT_GT(moved, 0.0) << "Up moved nothing on screen";
+    // What the engine paints late (a curve, a hover) may still differ by a few pixels; a move that
+    // stayed differs by as much as the move itself.
+    EXPECT_LT(editor_testing::fractionDiffering(ready, undone, roll), moved / 10) << "Ctrl+Z did not undo the move";
     EXPECT_GT(editor_testing::fractionDiffering(undone, redone, roll), 0.0) << "Ctrl+Y changed nothing on screen";
 }
 
