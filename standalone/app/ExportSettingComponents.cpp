@@ -61,20 +61,20 @@ void paintHeadings(juce::Component& owner, juce::Graphics& g, const Headings& he
         g.drawText(text, area, juce::Justification::centredLeft, true);
 }
 
-void launchChooser(const juce::String& title, const juce::String& initial, const juce::String& patterns, int flags,
-                   std::function<void(const juce::File&)> chosen)
+void launchChooser(DialogService& dialogs, const juce::String& title, const juce::String& initial,
+                   const juce::String& patterns, int flags, std::function<void(const juce::File&)> chosen)
 {
     DialogService::FileRequest request;
     request.title = title;
     request.initialFileOrFolder = juce::File::isAbsolutePath(initial) ? juce::File(initial) : juce::File();
     request.patterns = patterns;
     request.flags = flags;
-    DialogService::get().chooseFiles(request,
-                                     [chosen = std::move(chosen)](const juce::Array<juce::File>& files)
-                                     {
-                                         if (!files.isEmpty() && files[0] != juce::File())
-                                             chosen(files[0]);
-                                     });
+    dialogs.chooseFiles(request,
+                        [chosen = std::move(chosen)](const juce::Array<juce::File>& files)
+                        {
+                            if (!files.isEmpty() && files[0] != juce::File())
+                                chosen(files[0]);
+                        });
 }
 
 constexpr int kSaveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
@@ -106,8 +106,8 @@ juce::File withListedExtension(const juce::File& file, const juce::StringArray& 
 
 // OK on a path that names an existing file asks first, unless the chooser confirmed that very path;
 // the answer (1 replace, 0 keep) is the dialog's result.
-void finishWithQuestion(juce::Component& owner, int result, const juce::String& path, const juce::String& confirmed,
-                        const std::function<void(int)>& onResult)
+void finishWithQuestion(DialogService& dialogs, juce::Component& owner, int result, const juce::String& path,
+                        const juce::String& confirmed, const std::function<void(int)>& onResult)
 {
     auto finish = [safe = juce::Component::SafePointer<juce::Component>(&owner), onResult](int answer)
     {
@@ -120,7 +120,7 @@ void finishWithQuestion(juce::Component& owner, int result, const juce::String& 
     const juce::File target = juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
     if (result == 1 && path != confirmed && target.existsAsFile())
     {
-        DialogService::get().showMessageBox(
+        dialogs.showMessageBox(
             juce::MessageBoxOptions()
                 .withIconType(juce::MessageBoxIconType::WarningIcon)
                 .withTitle(TRANS("Confirm Save As"))
@@ -231,8 +231,9 @@ int WavFormat::layOut(int columnX, int columnWidth, int y, int boxRight, Heading
 
 // ---- Mixdown ----
 
-WavExportSettingComponent::WavExportSettingComponent(double loopStart, double loopEnd, Config& settings)
-    : config(settings)
+WavExportSettingComponent::WavExportSettingComponent(double loopStart, double loopEnd, Config& settings,
+                                                     DialogService* service)
+    : config(settings), dialogs(service != nullptr ? *service : DialogService::get())
 {
     format.attachTo(*this, loopStart, loopEnd);
     location.attachTo(*this, config.getDefaultChooserDir().getChildFile("export.wav").getFullPathName());
@@ -252,7 +253,7 @@ void WavExportSettingComponent::fillLaunchOptions(WavExportSettingComponent& pan
 
 void WavExportSettingComponent::chooseFile()
 {
-    launchChooser(TRANS("Choose a export file"), location.getText(), "*.wav", kSaveFlags,
+    launchChooser(dialogs, TRANS("Choose a export file"), location.getText(), "*.wav", kSaveFlags,
                   [safe = juce::Component::SafePointer<WavExportSettingComponent>(this)](const juce::File& file)
                   {
                       if (safe != nullptr)
@@ -274,7 +275,7 @@ void WavExportSettingComponent::fileChosen(const juce::File& chosen)
 
 void WavExportSettingComponent::closeDialog(int result)
 {
-    finishWithQuestion(*this, result, location.getText(), confirmedPath, onResult);
+    finishWithQuestion(dialogs, *this, result, location.getText(), confirmedPath, onResult);
 }
 
 void WavExportSettingComponent::paint(juce::Graphics& g)
@@ -296,8 +297,8 @@ void WavExportSettingComponent::resized()
 
 WavPerTrackExportSettingComponent::WavPerTrackExportSettingComponent(double loopStart, double loopEnd,
                                                                      const juce::StringArray& trackNames,
-                                                                     Config& settings)
-    : config(settings)
+                                                                     Config& settings, DialogService* service)
+    : config(settings), dialogs(service != nullptr ? *service : DialogService::get())
 {
     for (const auto& name : trackNames)
     {
@@ -342,7 +343,7 @@ void WavPerTrackExportSettingComponent::updateOkButton()
 
 void WavPerTrackExportSettingComponent::chooseDirectory()
 {
-    launchChooser(TRANS("Choose a export directory"), location.getText(), "*",
+    launchChooser(dialogs, TRANS("Choose a export directory"), location.getText(), "*",
                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                   [safe = juce::Component::SafePointer<WavPerTrackExportSettingComponent>(this)](const juce::File& f)
                   {
@@ -396,8 +397,8 @@ void WavPerTrackExportSettingComponent::resized()
 MobileFileExportSettingComponent::MobileFileExportSettingComponent(const juce::StringArray& extensionList,
                                                                    const juce::StringArray& songTrackNames,
                                                                    const juce::StringArray& audioNames,
-                                                                   Config& settings)
-    : config(settings), extensions(extensionList)
+                                                                   Config& settings, DialogService* service)
+    : config(settings), dialogs(service != nullptr ? *service : DialogService::get()), extensions(extensionList)
 {
     for (const auto& name : songTrackNames)
         addToggle(*this, *songToggles.add(std::make_unique<juce::ToggleButton>()), name,
@@ -438,7 +439,7 @@ void MobileFileExportSettingComponent::fillLaunchOptions(MobileFileExportSetting
 
 void MobileFileExportSettingComponent::chooseFile()
 {
-    launchChooser(TRANS("Choose a export file"), location.getText(), extensionPatterns(extensions), kSaveFlags,
+    launchChooser(dialogs, TRANS("Choose a export file"), location.getText(), extensionPatterns(extensions), kSaveFlags,
                   [safe = juce::Component::SafePointer<MobileFileExportSettingComponent>(this)](const juce::File& f)
                   {
                       if (safe != nullptr)
@@ -458,7 +459,7 @@ void MobileFileExportSettingComponent::fileChosen(const juce::File& chosen)
 
 void MobileFileExportSettingComponent::closeDialog(int result)
 {
-    finishWithQuestion(*this, result, location.getText(), confirmedPath, onResult);
+    finishWithQuestion(dialogs, *this, result, location.getText(), confirmedPath, onResult);
 }
 
 void MobileFileExportSettingComponent::paint(juce::Graphics& g)
@@ -492,8 +493,9 @@ void MobileFileExportSettingComponent::resized()
 // ---- One track into a file ----
 
 TrackDataExportSettingComponent::TrackDataExportSettingComponent(const juce::StringArray& extensionList,
-                                                                 const juce::StringArray& trackNames, Config& settings)
-    : config(settings), extensions(extensionList)
+                                                                 const juce::StringArray& trackNames, Config& settings,
+                                                                 DialogService* service)
+    : config(settings), dialogs(service != nullptr ? *service : DialogService::get()), extensions(extensionList)
 {
     for (const auto& name : trackNames)
         addToggle(*this, *trackToggles.add(std::make_unique<juce::ToggleButton>()), name,
@@ -522,7 +524,7 @@ void TrackDataExportSettingComponent::fillLaunchOptions(TrackDataExportSettingCo
 
 void TrackDataExportSettingComponent::chooseFile()
 {
-    launchChooser(TRANS("Choose a export file"), location.getText(), extensionPatterns(extensions), kSaveFlags,
+    launchChooser(dialogs, TRANS("Choose a export file"), location.getText(), extensionPatterns(extensions), kSaveFlags,
                   [safe = juce::Component::SafePointer<TrackDataExportSettingComponent>(this)](const juce::File& f)
                   {
                       if (safe != nullptr)
@@ -542,7 +544,7 @@ void TrackDataExportSettingComponent::fileChosen(const juce::File& chosen)
 
 void TrackDataExportSettingComponent::closeDialog(int result)
 {
-    finishWithQuestion(*this, result, location.getText(), confirmedPath, onResult);
+    finishWithQuestion(dialogs, *this, result, location.getText(), confirmedPath, onResult);
 }
 
 void TrackDataExportSettingComponent::paint(juce::Graphics& g)

@@ -7,9 +7,11 @@
 //   TrackDataExportSettingComponent    one song track into a file (MusicXML, ZQXT or track file)
 // The caller owns the content and reads the choices after the window has closed with 1 (OK); 0 is
 // Cancel. OK asks before replacing an existing file unless that path came from the chooser, which
-// asked already. The choosers and the question go through DialogService. Message thread.
+// asked already. The choosers and the question go through the DialogService given to the constructor
+// (null: the process's own). Message thread.
 
 #include "editor/shell/settings/Config.h"
+#include "editor/shell/widgets/DialogService.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -57,7 +59,8 @@ struct WavFormat
 class WavExportSettingComponent : public juce::Component
 {
 public:
-    WavExportSettingComponent(double loopStart, double loopEnd, Config& config = Config::getInstance());
+    WavExportSettingComponent(double loopStart, double loopEnd, Config& config = Config::getInstance(),
+                              DialogService* dialogs = nullptr);
 
     juce::String getFilePath() const { return location.getText(); }
     int getBitDepth() const { return format.getBitDepth(); }
@@ -85,6 +88,7 @@ private:
     void closeDialog(int result);
 
     Config& config;
+    DialogService& dialogs;
     ExportSettings::WavFormat format;
     ExportSettings::LocationRow location;
     juce::String confirmedPath;
@@ -98,7 +102,7 @@ class WavPerTrackExportSettingComponent : public juce::Component
 {
 public:
     WavPerTrackExportSettingComponent(double loopStart, double loopEnd, const juce::StringArray& trackNames,
-                                      Config& config = Config::getInstance());
+                                      Config& config = Config::getInstance(), DialogService* dialogs = nullptr);
 
     juce::String getFilePath() const { return location.getText(); }
     int getBitDepth() const { return format.getBitDepth(); }
@@ -129,6 +133,7 @@ private:
     void updateOkButton();
 
     Config& config;
+    DialogService& dialogs;
     juce::OwnedArray<juce::ToggleButton> trackToggles;
     ExportSettings::WavFormat format;
     ExportSettings::LocationRow location;
@@ -143,7 +148,8 @@ class MobileFileExportSettingComponent : public juce::Component
 {
 public:
     MobileFileExportSettingComponent(const juce::StringArray& extensions, const juce::StringArray& songTrackNames,
-                                     const juce::StringArray& audioNames, Config& config = Config::getInstance());
+                                     const juce::StringArray& audioNames, Config& config = Config::getInstance(),
+                                     DialogService* dialogs = nullptr);
 
     juce::String getFilePath() const { return location.getText(); }
     int getSelectedSongTrackIndex() const;
@@ -169,6 +175,7 @@ private:
     void closeDialog(int result);
 
     Config& config;
+    DialogService& dialogs;
     juce::StringArray extensions;
     juce::OwnedArray<juce::ToggleButton> songToggles;
     juce::OwnedArray<juce::ToggleButton> audioToggles;
@@ -184,7 +191,7 @@ class TrackDataExportSettingComponent : public juce::Component
 {
 public:
     TrackDataExportSettingComponent(const juce::StringArray& extensions, const juce::StringArray& trackNames,
-                                    Config& config = Config::getInstance());
+                                    Config& config = Config::getInstance(), DialogService* dialogs = nullptr);
 
     juce::String getFilePath() const { return location.getText(); }
     int getSelectedTrackIndex() const;
@@ -207,6 +214,7 @@ private:
     void closeDialog(int result);
 
     Config& config;
+    DialogService& dialogs;
     juce::StringArray extensions;
     juce::OwnedArray<juce::ToggleButton> trackToggles;
     ExportSettings::LocationRow location;

@@ -105,7 +105,8 @@ void MainComponent::exportOneTrack(const juce::StringArray& extensions, int kind
     if (rows.tracks.empty())
         return;
     songRowTracks = rows.tracks;
-    trackDataExportSetting = std::make_unique<TrackDataExportSettingComponent>(extensions, rows.names, config());
+    trackDataExportSetting =
+        std::make_unique<TrackDataExportSettingComponent>(extensions, rows.names, config(), &dialogs());
     launchExportDialog(
         *trackDataExportSetting,
         [this](juce::Component& content, juce::DialogWindow::LaunchOptions& options)
@@ -185,7 +186,7 @@ void MainComponent::ExportMobileProject()
     songRowTracks = rows.tracks;
     mobileAudioRows = audioRows;
     mobileExportSetting = std::make_unique<MobileFileExportSettingComponent>(juce::StringArray{"hvmsln"}, rows.names,
-                                                                             audioNames, config());
+                                                                             audioNames, config(), &dialogs());
     launchExportDialog(
         *mobileExportSetting,
         [this](juce::Component& content, juce::DialogWindow::LaunchOptions& options)
@@ -233,17 +234,17 @@ void MainComponent::exportThroughSaveChooser(const juce::String& title, const ju
     request.patterns = patterns;
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                     juce::FileBrowserComponent::warnAboutOverwriting;
-    DialogService::get().chooseFiles(request,
-                                     [safe = juce::Component::SafePointer<MainComponent>(this),
-                                      withExtension = std::move(withExtension),
-                                      write = std::move(write)](const juce::Array<juce::File>& files)
-                                     {
-                                         if (safe == nullptr || files.isEmpty() || files[0] == juce::File())
-                                             return;
-                                         const auto target = withExtension(files[0]);
-                                         safe->config().setDefaultChooserDir(target.getParentDirectory());
-                                         write(*safe, target);
-                                     });
+    dialogs().chooseFiles(request,
+                          [safe = juce::Component::SafePointer<MainComponent>(this),
+                           withExtension = std::move(withExtension),
+                           write = std::move(write)](const juce::Array<juce::File>& files)
+                          {
+                              if (safe == nullptr || files.isEmpty() || files[0] == juce::File())
+                                  return;
+                              const auto target = withExtension(files[0]);
+                              safe->config().setDefaultChooserDir(target.getParentDirectory());
+                              write(*safe, target);
+                          });
 }
 
 void MainComponent::ExportMIDI()
@@ -307,7 +308,8 @@ void MainComponent::ExportAudioMixdown()
         return;
     stopPlaybackForExport();
     const auto loop = controller->GetLoopRange();
-    mixdownExportSetting = std::make_unique<WavExportSettingComponent>(loop.start.value, loop.end.value, config());
+    mixdownExportSetting =
+        std::make_unique<WavExportSettingComponent>(loop.start.value, loop.end.value, config(), &dialogs());
     launchExportDialog(
         *mixdownExportSetting,
         [this](juce::Component& content, juce::DialogWindow::LaunchOptions& options)
@@ -336,8 +338,8 @@ void MainComponent::ExportWAVPerTrack()
         controller->GetTrackRecord(i, record);
         names.add(record.name);
     }
-    perTrackExportSetting =
-        std::make_unique<WavPerTrackExportSettingComponent>(loop.start.value, loop.end.value, names, config());
+    perTrackExportSetting = std::make_unique<WavPerTrackExportSettingComponent>(loop.start.value, loop.end.value, names,
+                                                                                config(), &dialogs());
     launchExportDialog(
         *perTrackExportSetting,
         [this](juce::Component& content, juce::DialogWindow::LaunchOptions& options)
