@@ -61,20 +61,20 @@ void paintHeadings(juce::Component& owner, juce::Graphics& g, const Headings& he
         g.drawText(text, area, juce::Justification::centredLeft, true);
 }
 
-void launchChooser(const juce::String& title, const juce::String& initial, const juce::String& patterns, int flags,
-                   std::function<void(const juce::File&)> chosen)
+void launchChooser(DialogService& dialogs, const juce::String& title, const juce::String& initial,
+                   const juce::String& patterns, int flags, std::function<void(const juce::File&)> chosen)
 {
     DialogService::FileRequest request;
     request.title = title;
     request.initialFileOrFolder = juce::File::isAbsolutePath(initial) ? juce::File(initial) : juce::File();
     request.patterns = patterns;
     request.flags = flags;
-    DialogService::get().chooseFiles(request,
-                                     [chosen = std::move(chosen)](const juce::Array<juce::File>& files)
-                                     {
-                                         if (!files.isEmpty() && files[0] != juce::File())
-                                             chosen(files[0]);
-                                     });
+    dialogs.chooseFiles(request,
+                        [chosen = std::move(chosen)](const juce::Array<juce::File>& files)
+                        {
+                            if (!files.isEmpty() && files[0] != juce::File())
+                                chosen(files[0]);
+                        });
 }
 
 constexpr int kSaveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
@@ -106,8 +106,8 @@ juce::File withListedExtension(const juce::File& file, const juce::StringArray& 
 
 // OK on a path that names an existing file asks first, unless the chooser confirmed that very path;
 // the answer (1 replace, 0 keep) is the dialog's result.
-void finishWithQuestion(juce::Component& owner, int result, const juce::String& path, const juce::String& confirmed,
-                        const std::function<void(int)>& onResult)
+void finishWithQuestion(DialogService& dialogs, juce::Component& owner, int result, const juce::String& path,
+                        const juce::String& confirmed, const std::function<void(int)>& onResult)
 {
     auto finish = [safe = juce::Component::SafePointer<juce::Component>(&owner), onResult](int answer)
     {
@@ -120,7 +120,7 @@ void finishWithQuestion(juce::Component& owner, int result, const juce::String& 
     const juce::File target = juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
     if (result == 1 && path != confirmed && target.existsAsFile())
     {
-        DialogService::get().showMessageBox(
+        dialogs.showMessageBox(
             juce::MessageBoxOptions()
                 .withIconType(juce::MessageBoxIconType::WarningIcon)
                 .withTitle(TRANS("Confirm Save As"))
@@ -229,57 +229,106 @@ int WavFormat::layOut(int columnX, int columnWidth, int y, int boxRight, Heading
 
 } // namespace ExportSettings
 
-// ---- Mixdown ----
+// ---- Shared ----
 
-WavExportSettingComponent::WavExportSettingComponent(double loopStart, double loopEnd, Config& settings)
-    : config(settings)
+ExportSettingPanel::ExportSettingPanel(Config& settings, DialogService* service, Chooser chooserToUse)
+    : config(settings), dialogs(service != nullptr ? *service : DialogService::get()), chooser(std::move(chooserToUse))
 {
-    format.attachTo(*this, loopStart, loopEnd);
-    location.attachTo(*this, config.getDefaultChooserDir().getChildFile("export.wav").getFullPathName());
+}
+
+void ExportSettingPanel::attachLocation(const juce::String& path)
+{
+    location.attachTo(*this, path);
     location.browse->onClick = [this] { chooseFile(); };
+}
+
+void ExportSettingPanel::attachOkAndCancel()
+{
     addOkAndCancel(*this, ok, cancel);
     ok.onClick = [this] { closeDialog(1); };
     cancel.onClick = [this] { closeDialog(0); };
-    setSize(400, 400);
 }
 
-void WavExportSettingComponent::fillLaunchOptions(WavExportSettingComponent& panel,
-                                                  juce::DialogWindow::LaunchOptions& options, const juce::String& title,
-                                                  juce::Component* centreAround)
+void ExportSettingPanel::placeOkAndCancel()
+{
+    ::placeOkAndCancel(*this, ok, cancel);
+}
+
+void ExportSettingPanel::fillLaunchOptions(ExportSettingPanel& panel, juce::DialogWindow::LaunchOptions& options,
+                                           const juce::String& title, juce::Component* centreAround)
 {
     fill(panel, options, title, centreAround);
 }
 
-void WavExportSettingComponent::chooseFile()
+void ExportSettingPanel::chooseFile()
 {
-    launchChooser(TRANS("Choose a export file"), location.getText(), "*.wav", kSaveFlags,
-                  [safe = juce::Component::SafePointer<WavExportSettingComponent>(this)](const juce::File& file)
+    launchChooser(dialogs, chooser.title, location.getText(), chooser.patterns, chooser.flags,
+                  [safe = juce::Component::SafePointer<ExportSettingPanel>(this)](const juce::File& file)
                   {
                       if (safe != nullptr)
                           safe->fileChosen(file);
                   });
 }
 
-void WavExportSettingComponent::fileChosen(const juce::File& chosen)
+void ExportSettingPanel::fileChosen(const juce::File& chosen)
 {
     if (location.label == nullptr)
         return;
-    // Case matters: "x.WAV" becomes "x.WAV.wav".
-    const juce::File file =
-        chosen.getFileExtension() == ".wav" ? chosen : juce::File(chosen.getFullPathName() + ".wav");
+    if (!chooser.withExtension)
+    {
+        config.setDefaultChooserDir(chosen);
+        location.label->setText(chosen.getFullPathName(), juce::sendNotification);
+        return;
+    }
+    const auto file = chooser.withExtension(chosen);
     config.setDefaultChooserDir(file.getParentDirectory());
     location.label->setText(file.getFullPathName(), juce::sendNotification);
     confirmedPath = file.getFullPathName();
 }
 
-void WavExportSettingComponent::closeDialog(int result)
+void ExportSettingPanel::closeDialog(int result)
 {
-    finishWithQuestion(*this, result, location.getText(), confirmedPath, onResult);
+    if (!chooser.withExtension)
+    {
+        // A folder replaces nothing as a whole.
+        if (onResult)
+            onResult(result);
+        ImportDialogSupport::endModal(*this, result);
+        return;
+    }
+    finishWithQuestion(dialogs, *this, result, location.getText(), confirmedPath, onResult);
 }
 
-void WavExportSettingComponent::paint(juce::Graphics& g)
+void ExportSettingPanel::paint(juce::Graphics& g)
 {
     paintHeadings(*this, g, headings);
+}
+
+namespace
+{
+ExportSettingPanel::Chooser fileChooser(const juce::StringArray& extensions)
+{
+    return {TRANS("Choose a export file"), extensionPatterns(extensions), kSaveFlags,
+            [extensions](const juce::File& file) { return withListedExtension(file, extensions); }};
+}
+} // namespace
+
+// ---- Mixdown ----
+
+WavExportSettingComponent::WavExportSettingComponent(double loopStart, double loopEnd, Config& settings,
+                                                     DialogService* service)
+    : ExportSettingPanel(settings, service,
+                         {TRANS("Choose a export file"), "*.wav", kSaveFlags,
+                          // Case matters: "x.WAV" becomes "x.WAV.wav".
+                          [](const juce::File& file) {
+                              return file.getFileExtension() == ".wav" ? file
+                                                                       : juce::File(file.getFullPathName() + ".wav");
+                          }})
+{
+    format.attachTo(*this, loopStart, loopEnd);
+    attachLocation(config.getDefaultChooserDir().getChildFile("export.wav").getFullPathName());
+    attachOkAndCancel();
+    setSize(400, 400);
 }
 
 void WavExportSettingComponent::resized()
@@ -289,15 +338,19 @@ void WavExportSettingComponent::resized()
     int y = heading(headings, TRANS("Location"), kMargin, w - 2 * kMargin, kMargin);
     placeLocation(location, {2 * kMargin, y, w - 4 * kMargin, kRow});
     format.layOut(kMargin, w - 2 * kMargin, y + kRow + kMargin, w - 2 * kMargin, headings);
-    placeOkAndCancel(*this, ok, cancel);
+    placeOkAndCancel();
 }
 
 // ---- Per track ----
 
 WavPerTrackExportSettingComponent::WavPerTrackExportSettingComponent(double loopStart, double loopEnd,
                                                                      const juce::StringArray& trackNames,
-                                                                     Config& settings)
-    : config(settings)
+                                                                     Config& settings, DialogService* service)
+    : ExportSettingPanel(settings, service,
+                         {TRANS("Choose a export directory"),
+                          "*",
+                          juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                          {}})
 {
     for (const auto& name : trackNames)
     {
@@ -308,13 +361,10 @@ WavPerTrackExportSettingComponent::WavPerTrackExportSettingComponent(double loop
     if (!trackToggles.isEmpty())
         trackToggles[0]->setToggleState(true, juce::dontSendNotification);
     format.attachTo(*this, loopStart, loopEnd);
-    location.attachTo(*this, config.getDefaultChooserDir().getFullPathName());
-    location.browse->onClick = [this] { chooseDirectory(); };
+    attachLocation(config.getDefaultChooserDir().getFullPathName());
     addToggle(*this, timingData, TRANS("Export Timing Data"), 0);
     timingData.setToggleState(config.getNeedToCreateLabFile(), juce::dontSendNotification);
-    addOkAndCancel(*this, ok, cancel);
-    ok.onClick = [this] { closeDialog(1); };
-    cancel.onClick = [this] { closeDialog(0); };
+    attachOkAndCancel();
     updateOkButton();
     setSize(600, juce::jmax(400, (trackNames.size() + 3) * kRow));
 }
@@ -328,47 +378,9 @@ std::vector<int> WavPerTrackExportSettingComponent::getSelectedTrackIndices() co
     return indices;
 }
 
-void WavPerTrackExportSettingComponent::fillLaunchOptions(WavPerTrackExportSettingComponent& panel,
-                                                          juce::DialogWindow::LaunchOptions& options,
-                                                          const juce::String& title, juce::Component* centreAround)
-{
-    fill(panel, options, title, centreAround);
-}
-
 void WavPerTrackExportSettingComponent::updateOkButton()
 {
     ok.setEnabled(!getSelectedTrackIndices().empty());
-}
-
-void WavPerTrackExportSettingComponent::chooseDirectory()
-{
-    launchChooser(TRANS("Choose a export directory"), location.getText(), "*",
-                  juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                  [safe = juce::Component::SafePointer<WavPerTrackExportSettingComponent>(this)](const juce::File& f)
-                  {
-                      if (safe != nullptr)
-                          safe->directoryChosen(f);
-                  });
-}
-
-void WavPerTrackExportSettingComponent::directoryChosen(const juce::File& folder)
-{
-    if (location.label == nullptr)
-        return;
-    config.setDefaultChooserDir(folder);
-    location.label->setText(folder.getFullPathName(), juce::sendNotification);
-}
-
-void WavPerTrackExportSettingComponent::closeDialog(int result)
-{
-    if (onResult)
-        onResult(result);
-    ImportDialogSupport::endModal(*this, result);
-}
-
-void WavPerTrackExportSettingComponent::paint(juce::Graphics& g)
-{
-    paintHeadings(*this, g, headings);
 }
 
 void WavPerTrackExportSettingComponent::resized()
@@ -388,16 +400,16 @@ void WavPerTrackExportSettingComponent::resized()
     placeLocation(location, {rightX + kMargin, y, rightWidth - 2 * kMargin, kRow});
     timingData.setBounds(rightX + kMargin, y + kRow, rightWidth - 2 * kMargin, kRow);
     format.layOut(rightX, rightWidth, y + 2 * kRow + kMargin, w - 2 * kMargin, headings);
-    placeOkAndCancel(*this, ok, cancel);
+    placeOkAndCancel();
 }
 
 // ---- Mobile project ----
 
-MobileFileExportSettingComponent::MobileFileExportSettingComponent(const juce::StringArray& extensionList,
+MobileFileExportSettingComponent::MobileFileExportSettingComponent(const juce::StringArray& extensions,
                                                                    const juce::StringArray& songTrackNames,
                                                                    const juce::StringArray& audioNames,
-                                                                   Config& settings)
-    : config(settings), extensions(extensionList)
+                                                                   Config& settings, DialogService* service)
+    : ExportSettingPanel(settings, service, fileChooser(extensions))
 {
     for (const auto& name : songTrackNames)
         addToggle(*this, *songToggles.add(std::make_unique<juce::ToggleButton>()), name,
@@ -410,11 +422,8 @@ MobileFileExportSettingComponent::MobileFileExportSettingComponent(const juce::S
     if (!songToggles.isEmpty())
         songToggles[0]->setToggleState(true, juce::dontSendNotification);
     audioToggles[0]->setToggleState(true, juce::dontSendNotification);
-    location.attachTo(*this, defaultPath(config, extensions, songTrackNames));
-    location.browse->onClick = [this] { chooseFile(); };
-    addOkAndCancel(*this, ok, cancel);
-    ok.onClick = [this] { closeDialog(1); };
-    cancel.onClick = [this] { closeDialog(0); };
+    attachLocation(defaultPath(config, extensions, songTrackNames));
+    attachOkAndCancel();
     setSize(400, (songTrackNames.size() + audioNames.size() + 1) * kRow + 225);
 }
 
@@ -427,43 +436,6 @@ int MobileFileExportSettingComponent::getSelectedAudioIndex() const
 {
     // The last toggle is "None".
     return firstTicked(audioToggles, audioToggles.size() - 1, -1);
-}
-
-void MobileFileExportSettingComponent::fillLaunchOptions(MobileFileExportSettingComponent& panel,
-                                                         juce::DialogWindow::LaunchOptions& options,
-                                                         const juce::String& title, juce::Component* centreAround)
-{
-    fill(panel, options, title, centreAround);
-}
-
-void MobileFileExportSettingComponent::chooseFile()
-{
-    launchChooser(TRANS("Choose a export file"), location.getText(), extensionPatterns(extensions), kSaveFlags,
-                  [safe = juce::Component::SafePointer<MobileFileExportSettingComponent>(this)](const juce::File& f)
-                  {
-                      if (safe != nullptr)
-                          safe->fileChosen(f);
-                  });
-}
-
-void MobileFileExportSettingComponent::fileChosen(const juce::File& chosen)
-{
-    if (location.label == nullptr)
-        return;
-    const auto file = withListedExtension(chosen, extensions);
-    config.setDefaultChooserDir(file.getParentDirectory());
-    location.label->setText(file.getFullPathName(), juce::sendNotification);
-    confirmedPath = file.getFullPathName();
-}
-
-void MobileFileExportSettingComponent::closeDialog(int result)
-{
-    finishWithQuestion(*this, result, location.getText(), confirmedPath, onResult);
-}
-
-void MobileFileExportSettingComponent::paint(juce::Graphics& g)
-{
-    paintHeadings(*this, g, headings);
 }
 
 void MobileFileExportSettingComponent::resized()
@@ -486,68 +458,29 @@ void MobileFileExportSettingComponent::resized()
         toggle->setBounds(2 * kMargin, y + 2, contentWidth, 26);
         y += kRow;
     }
-    placeOkAndCancel(*this, ok, cancel);
+    placeOkAndCancel();
 }
 
 // ---- One track into a file ----
 
-TrackDataExportSettingComponent::TrackDataExportSettingComponent(const juce::StringArray& extensionList,
-                                                                 const juce::StringArray& trackNames, Config& settings)
-    : config(settings), extensions(extensionList)
+TrackDataExportSettingComponent::TrackDataExportSettingComponent(const juce::StringArray& extensions,
+                                                                 const juce::StringArray& trackNames, Config& settings,
+                                                                 DialogService* service)
+    : ExportSettingPanel(settings, service, fileChooser(extensions))
 {
     for (const auto& name : trackNames)
         addToggle(*this, *trackToggles.add(std::make_unique<juce::ToggleButton>()), name,
                   ExportSettings::kSongRadioGroup);
     if (!trackToggles.isEmpty())
         trackToggles[0]->setToggleState(true, juce::dontSendNotification);
-    location.attachTo(*this, defaultPath(config, extensions, trackNames));
-    location.browse->onClick = [this] { chooseFile(); };
-    addOkAndCancel(*this, ok, cancel);
-    ok.onClick = [this] { closeDialog(1); };
-    cancel.onClick = [this] { closeDialog(0); };
+    attachLocation(defaultPath(config, extensions, trackNames));
+    attachOkAndCancel();
     setSize(400, (trackNames.size() + 6) * kRow);
 }
 
 int TrackDataExportSettingComponent::getSelectedTrackIndex() const
 {
     return firstTicked(trackToggles, trackToggles.size(), 0);
-}
-
-void TrackDataExportSettingComponent::fillLaunchOptions(TrackDataExportSettingComponent& panel,
-                                                        juce::DialogWindow::LaunchOptions& options,
-                                                        const juce::String& title, juce::Component* centreAround)
-{
-    fill(panel, options, title, centreAround);
-}
-
-void TrackDataExportSettingComponent::chooseFile()
-{
-    launchChooser(TRANS("Choose a export file"), location.getText(), extensionPatterns(extensions), kSaveFlags,
-                  [safe = juce::Component::SafePointer<TrackDataExportSettingComponent>(this)](const juce::File& f)
-                  {
-                      if (safe != nullptr)
-                          safe->fileChosen(f);
-                  });
-}
-
-void TrackDataExportSettingComponent::fileChosen(const juce::File& chosen)
-{
-    if (location.label == nullptr)
-        return;
-    const auto file = withListedExtension(chosen, extensions);
-    config.setDefaultChooserDir(file.getParentDirectory());
-    location.label->setText(file.getFullPathName(), juce::sendNotification);
-    confirmedPath = file.getFullPathName();
-}
-
-void TrackDataExportSettingComponent::closeDialog(int result)
-{
-    finishWithQuestion(*this, result, location.getText(), confirmedPath, onResult);
-}
-
-void TrackDataExportSettingComponent::paint(juce::Graphics& g)
-{
-    paintHeadings(*this, g, headings);
 }
 
 void TrackDataExportSettingComponent::resized()
@@ -562,5 +495,5 @@ void TrackDataExportSettingComponent::resized()
         toggle->setBounds(2 * kMargin, y + 2, w - 4 * kMargin, 26);
         y += kRow;
     }
-    placeOkAndCancel(*this, ok, cancel);
+    placeOkAndCancel();
 }

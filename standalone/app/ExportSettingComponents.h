@@ -1,15 +1,18 @@
 #pragma once
 // The contents of the export setting dialogs: a location row (the path label, editable by
 // double-click, and a "..." browse button), one or more sections of choices, and OK and Cancel.
+//   ExportSettingPanel                 their shared base: the location row, its chooser, OK, Cancel
 //   WavExportSettingComponent          the mixdown: one WAV file, its range and format
 //   WavPerTrackExportSettingComponent  one WAV file per ticked track into a folder, optional label files
 //   MobileFileExportSettingComponent   a mobile-app project: one song track and at most one audio entry
 //   TrackDataExportSettingComponent    one song track into a file (MusicXML, ZQXT or track file)
 // The caller owns the content and reads the choices after the window has closed with 1 (OK); 0 is
 // Cancel. OK asks before replacing an existing file unless that path came from the chooser, which
-// asked already. The choosers and the question go through DialogService. Message thread.
+// asked already. The choosers and the question go through the DialogService given to the constructor
+// (null: the process's own). Message thread.
 
 #include "editor/shell/settings/Config.h"
+#include "editor/shell/widgets/DialogService.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -54,22 +57,28 @@ struct WavFormat
 };
 } // namespace ExportSettings
 
-class WavExportSettingComponent : public juce::Component
+// What the four panels share: the location row with its chooser, OK and Cancel, and the result. A
+// file panel asks before OK replaces an existing file, unless the chooser confirmed that path; a
+// folder panel asks nothing.
+class ExportSettingPanel : public juce::Component
 {
 public:
-    WavExportSettingComponent(double loopStart, double loopEnd, Config& config = Config::getInstance());
+    // What the browse button asks for. A folder chooser has no extension rule.
+    struct Chooser
+    {
+        juce::String title;
+        juce::String patterns;
+        int flags = 0;
+        // The chosen file with the extension the panel writes; empty for a folder.
+        std::function<juce::File(const juce::File&)> withExtension;
+    };
 
     juce::String getFilePath() const { return location.getText(); }
-    int getBitDepth() const { return format.getBitDepth(); }
-    double getSampleRate() const { return format.getSampleRate(); }
-    bool isMono() const { return format.isMono(); }
-    bool isBetweenLoop() const { return format.isBetweenLoop(); }
 
-    static void fillLaunchOptions(WavExportSettingComponent& panel, juce::DialogWindow::LaunchOptions& options,
+    static void fillLaunchOptions(ExportSettingPanel& panel, juce::DialogWindow::LaunchOptions& options,
                                   const juce::String& title, juce::Component* centreAround);
 
     // Test access to the children.
-    ExportSettings::WavFormat& getFormat() { return format; }
     ExportSettings::LocationRow& getLocation() { return location; }
     juce::TextButton& getOkButton() { return ok; }
     juce::TextButton& getCancelButton() { return cancel; }
@@ -77,30 +86,57 @@ public:
     std::function<void(int)> onResult;
 
     void paint(juce::Graphics& g) override;
-    void resized() override;
+
+protected:
+    ExportSettingPanel(Config& config, DialogService* dialogs, Chooser chooser);
+
+    // The derived constructor adds these where its children's order puts them.
+    void attachLocation(const juce::String& path);
+    void attachOkAndCancel();
+    void placeOkAndCancel();
+
+    Config& config;
+    DialogService& dialogs;
+    ExportSettings::LocationRow location;
+    juce::TextButton ok, cancel;
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> headings;
 
 private:
     void chooseFile();
     void fileChosen(const juce::File& file);
     void closeDialog(int result);
 
-    Config& config;
-    ExportSettings::WavFormat format;
-    ExportSettings::LocationRow location;
+    Chooser chooser;
     juce::String confirmedPath;
-    juce::TextButton ok, cancel;
-    std::vector<std::pair<juce::String, juce::Rectangle<int>>> headings;
+};
+
+class WavExportSettingComponent : public ExportSettingPanel
+{
+public:
+    WavExportSettingComponent(double loopStart, double loopEnd, Config& config = Config::getInstance(),
+                              DialogService* dialogs = nullptr);
+
+    int getBitDepth() const { return format.getBitDepth(); }
+    double getSampleRate() const { return format.getSampleRate(); }
+    bool isMono() const { return format.isMono(); }
+    bool isBetweenLoop() const { return format.isBetweenLoop(); }
+
+    ExportSettings::WavFormat& getFormat() { return format; }
+
+    void resized() override;
+
+private:
+    ExportSettings::WavFormat format;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WavExportSettingComponent)
 };
 
-class WavPerTrackExportSettingComponent : public juce::Component
+class WavPerTrackExportSettingComponent : public ExportSettingPanel
 {
 public:
     WavPerTrackExportSettingComponent(double loopStart, double loopEnd, const juce::StringArray& trackNames,
-                                      Config& config = Config::getInstance());
+                                      Config& config = Config::getInstance(), DialogService* dialogs = nullptr);
 
-    juce::String getFilePath() const { return location.getText(); }
     int getBitDepth() const { return format.getBitDepth(); }
     double getSampleRate() const { return format.getSampleRate(); }
     bool isMono() const { return format.isMono(); }
@@ -108,111 +144,59 @@ public:
     std::vector<int> getSelectedTrackIndices() const;
     bool isExportTimingData() const { return timingData.getToggleState(); }
 
-    static void fillLaunchOptions(WavPerTrackExportSettingComponent& panel, juce::DialogWindow::LaunchOptions& options,
-                                  const juce::String& title, juce::Component* centreAround);
-
     ExportSettings::WavFormat& getFormat() { return format; }
-    ExportSettings::LocationRow& getLocation() { return location; }
     juce::ToggleButton& getTrackToggle(int i) { return *trackToggles[i]; }
     juce::ToggleButton& getTimingDataToggle() { return timingData; }
-    juce::TextButton& getOkButton() { return ok; }
-    juce::TextButton& getCancelButton() { return cancel; }
-    std::function<void(int)> onResult;
 
-    void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
-    void chooseDirectory();
-    void directoryChosen(const juce::File& folder);
-    void closeDialog(int result);
     void updateOkButton();
 
-    Config& config;
     juce::OwnedArray<juce::ToggleButton> trackToggles;
     ExportSettings::WavFormat format;
-    ExportSettings::LocationRow location;
     juce::ToggleButton timingData;
-    juce::TextButton ok, cancel;
-    std::vector<std::pair<juce::String, juce::Rectangle<int>>> headings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WavPerTrackExportSettingComponent)
 };
 
-class MobileFileExportSettingComponent : public juce::Component
+class MobileFileExportSettingComponent : public ExportSettingPanel
 {
 public:
     MobileFileExportSettingComponent(const juce::StringArray& extensions, const juce::StringArray& songTrackNames,
-                                     const juce::StringArray& audioNames, Config& config = Config::getInstance());
+                                     const juce::StringArray& audioNames, Config& config = Config::getInstance(),
+                                     DialogService* dialogs = nullptr);
 
-    juce::String getFilePath() const { return location.getText(); }
     int getSelectedSongTrackIndex() const;
     int getSelectedAudioIndex() const;
 
-    static void fillLaunchOptions(MobileFileExportSettingComponent& panel, juce::DialogWindow::LaunchOptions& options,
-                                  const juce::String& title, juce::Component* centreAround);
-
-    ExportSettings::LocationRow& getLocation() { return location; }
     juce::ToggleButton& getSongToggle(int i) { return *songToggles[i]; }
     juce::ToggleButton& getAudioToggle(int i) { return *audioToggles[i]; }
     int getNumAudioToggles() const { return audioToggles.size(); }
-    juce::TextButton& getOkButton() { return ok; }
-    juce::TextButton& getCancelButton() { return cancel; }
-    std::function<void(int)> onResult;
 
-    void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
-    void chooseFile();
-    void fileChosen(const juce::File& file);
-    void closeDialog(int result);
-
-    Config& config;
-    juce::StringArray extensions;
     juce::OwnedArray<juce::ToggleButton> songToggles;
     juce::OwnedArray<juce::ToggleButton> audioToggles;
-    ExportSettings::LocationRow location;
-    juce::String confirmedPath;
-    juce::TextButton ok, cancel;
-    std::vector<std::pair<juce::String, juce::Rectangle<int>>> headings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileFileExportSettingComponent)
 };
 
-class TrackDataExportSettingComponent : public juce::Component
+class TrackDataExportSettingComponent : public ExportSettingPanel
 {
 public:
     TrackDataExportSettingComponent(const juce::StringArray& extensions, const juce::StringArray& trackNames,
-                                    Config& config = Config::getInstance());
+                                    Config& config = Config::getInstance(), DialogService* dialogs = nullptr);
 
-    juce::String getFilePath() const { return location.getText(); }
     int getSelectedTrackIndex() const;
 
-    static void fillLaunchOptions(TrackDataExportSettingComponent& panel, juce::DialogWindow::LaunchOptions& options,
-                                  const juce::String& title, juce::Component* centreAround);
-
-    ExportSettings::LocationRow& getLocation() { return location; }
     juce::ToggleButton& getTrackToggle(int i) { return *trackToggles[i]; }
-    juce::TextButton& getOkButton() { return ok; }
-    juce::TextButton& getCancelButton() { return cancel; }
-    std::function<void(int)> onResult;
 
-    void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
-    void chooseFile();
-    void fileChosen(const juce::File& file);
-    void closeDialog(int result);
-
-    Config& config;
-    juce::StringArray extensions;
     juce::OwnedArray<juce::ToggleButton> trackToggles;
-    ExportSettings::LocationRow location;
-    juce::String confirmedPath;
-    juce::TextButton ok, cancel;
-    std::vector<std::pair<juce::String, juce::Rectangle<int>>> headings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TrackDataExportSettingComponent)
 };

@@ -43,6 +43,9 @@ void HostAppApplication::initialise(const juce::String& commandLine)
         return;
     }
 
+    // Without it, an event read by another call's round trip waits for the next one to arrive.
+    windowEventPump = std::make_unique<QueuedWindowEventPump>();
+
     const auto image = LoadSplashImage();
     if (image.isValid())
     {
@@ -79,6 +82,7 @@ void HostAppApplication::initialise(const juce::String& commandLine)
 
 void HostAppApplication::shutdown()
 {
+    windowEventPump.reset();
     commandManager.clearCommands();
     mainWindow.reset();
     updateService.reset();

@@ -7,6 +7,7 @@
 #include "editor/shell/widgets/DialogService.h"
 #include "standalone/app/InstanceLock.h"
 #include "standalone/app/MainWindow.h"
+#include "standalone/app/QueuedWindowEventPump.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -39,6 +40,7 @@ public:
 
 private:
     std::unique_ptr<InstanceLock> instanceLock;
+    std::unique_ptr<QueuedWindowEventPump> windowEventPump;
     std::unique_ptr<UpdateService> updateService;
     std::unique_ptr<DialogService> scriptedDialogs;
     std::unique_ptr<DialogService::Scope> dialogScope;

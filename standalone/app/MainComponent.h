@@ -266,6 +266,11 @@ private:
     Config& config() const;
     // The modal seam the component was given, else the process's own.
     DialogService& dialogs() const;
+    // Message thread. A save chooser in "default_chooser_dir"; the chosen file, given its extension, has
+    // its folder stored and goes to `write`, which writes it whole or not at all.
+    void exportThroughSaveChooser(const juce::String& title, const juce::String& patterns,
+                                  std::function<juce::File(const juce::File&)> withExtension,
+                                  std::function<bool(MainComponent&, const juce::File&)> write);
     void showSelectedTrackEditor();
     void processorRemoved(const AudioController::Node::Ptr& node);
     void openAudioDevice();

@@ -105,7 +105,8 @@ void MainComponent::exportOneTrack(const juce::StringArray& extensions, int kind
     if (rows.tracks.empty())
         return;
     songRowTracks = rows.tracks;
-    trackDataExportSetting = std::make_unique<TrackDataExportSettingComponent>(extensions, rows.names, config());
+    trackDataExportSetting =
+        std::make_unique<TrackDataExportSettingComponent>(extensions, rows.names, config(), &dialogs());
     launchExportDialog(
         *trackDataExportSetting,
         [this](juce::Component& content, juce::DialogWindow::LaunchOptions& options)
@@ -185,7 +186,7 @@ void MainComponent::ExportMobileProject()
     songRowTracks = rows.tracks;
     mobileAudioRows = audioRows;
     mobileExportSetting = std::make_unique<MobileFileExportSettingComponent>(juce::StringArray{"hvmsln"}, rows.names,
-                                                                             audioNames, config());
+                                                                             audioNames, config(), &dialogs());
     launchExportDialog(
         *mobileExportSetting,
         [this](juce::Component& content, juce::DialogWindow::LaunchOptions& options)
@@ -222,66 +223,69 @@ void MainComponent::ExportMobileProject()
 
 // ---- Chooser commands ----
 
-void MainComponent::ExportMIDI()
+void MainComponent::exportThroughSaveChooser(const juce::String& title, const juce::String& patterns,
+                                             std::function<juce::File(const juce::File&)> withExtension,
+                                             std::function<bool(MainComponent&, const juce::File&)> write)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     DialogService::FileRequest request;
-    request.title = TRANS("Export MIDI File");
+    request.title = title;
     request.initialFileOrFolder = config().getDefaultChooserDir();
-    request.patterns = "*.midi;*.mid";
+    request.patterns = patterns;
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                     juce::FileBrowserComponent::warnAboutOverwriting;
-    DialogService::get().chooseFiles(
-        request,
-        [safe = juce::Component::SafePointer<MainComponent>(this)](const juce::Array<juce::File>& files)
+    dialogs().chooseFiles(request,
+                          [safe = juce::Component::SafePointer<MainComponent>(this),
+                           withExtension = std::move(withExtension),
+                           write = std::move(write)](const juce::Array<juce::File>& files)
+                          {
+                              if (safe == nullptr || files.isEmpty() || files[0] == juce::File())
+                                  return;
+                              const auto target = withExtension(files[0]);
+                              safe->config().setDefaultChooserDir(target.getParentDirectory());
+                              write(*safe, target);
+                          });
+}
+
+void MainComponent::ExportMIDI()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    exportThroughSaveChooser(
+        TRANS("Export MIDI File"), "*.midi;*.mid",
+        [](const juce::File& file)
+        { return file.hasFileExtension("midi;mid") ? file : juce::File(file.getFullPathName() + ".midi"); },
+        [](MainComponent& self, const juce::File& target)
         {
-            if (safe == nullptr || files.isEmpty() || files[0] == juce::File())
-                return;
-            juce::File target = files[0];
-            if (!target.hasFileExtension("midi;mid"))
-                target = juce::File(target.getFullPathName() + ".midi");
-            safe->config().setDefaultChooserDir(target.getParentDirectory());
             juce::MidiFile midi;
             midi.setTicksPerQuarterNote(960);
-            if (auto* controller = safe->getController())
+            if (auto* controller = self.getController())
             {
                 juce::Array<juce::MidiMessageSequence> sequences;
                 controller->ExportMIDIData(sequences);
                 for (const auto& sequence : sequences)
                     midi.addTrack(sequence);
             }
-            AtomicFileWriter::write(target, [&midi](juce::OutputStream& out) { return midi.writeTo(out, 1); });
+            return AtomicFileWriter::write(target, [&midi](juce::OutputStream& out) { return midi.writeTo(out, 1); });
         });
 }
 
 void MainComponent::ExportZQX()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    DialogService::FileRequest request;
-    request.title = TRANS("Export ZQX File");
-    request.initialFileOrFolder = config().getDefaultChooserDir();
-    request.patterns = "*.zqx";
-    request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                    juce::FileBrowserComponent::warnAboutOverwriting;
-    DialogService::get().chooseFiles(
-        request,
-        [safe = juce::Component::SafePointer<MainComponent>(this)](const juce::Array<juce::File>& files)
+    exportThroughSaveChooser(
+        TRANS("Export ZQX File"), "*.zqx",
+        // Case matters: "x.ZQX" becomes "x.ZQX.zqx".
+        [](const juce::File& file)
+        { return file.getFileExtension() == ".zqx" ? file : juce::File(file.getFullPathName() + ".zqx"); },
+        [](MainComponent& self, const juce::File& target)
         {
-            if (safe == nullptr || files.isEmpty() || files[0] == juce::File())
-                return;
-            juce::File target = files[0];
-            // Case matters: "x.ZQX" becomes "x.ZQX.zqx".
-            if (target.getFileExtension() != ".zqx")
-                target = juce::File(target.getFullPathName() + ".zqx");
-            safe->config().setDefaultChooserDir(target.getParentDirectory());
-            auto* controller = safe->getController();
+            auto* controller = self.getController();
             if (controller == nullptr)
-                return;
+                return false;
             hvsynthesisdata::HVSynthesisDataManager data;
             controller->ExportSynthesisData(data, target.getParentDirectory());
             std::ostringstream bytes;
-            if (data.Save(bytes) == 0 && bytes.good())
-                writeStreamBytes(target, bytes);
+            return data.Save(bytes) == 0 && bytes.good() && writeStreamBytes(target, bytes);
         });
 }
 
@@ -304,7 +308,8 @@ void MainComponent::ExportAudioMixdown()
         return;
     stopPlaybackForExport();
     const auto loop = controller->GetLoopRange();
-    mixdownExportSetting = std::make_unique<WavExportSettingComponent>(loop.start.value, loop.end.value, config());
+    mixdownExportSetting =
+        std::make_unique<WavExportSettingComponent>(loop.start.value, loop.end.value, config(), &dialogs());
     launchExportDialog(
         *mixdownExportSetting,
         [this](juce::Component& content, juce::DialogWindow::LaunchOptions& options)
@@ -333,8 +338,8 @@ void MainComponent::ExportWAVPerTrack()
         controller->GetTrackRecord(i, record);
         names.add(record.name);
     }
-    perTrackExportSetting =
-        std::make_unique<WavPerTrackExportSettingComponent>(loop.start.value, loop.end.value, names, config());
+    perTrackExportSetting = std::make_unique<WavPerTrackExportSettingComponent>(loop.start.value, loop.end.value, names,
+                                                                                config(), &dialogs());
     launchExportDialog(
         *perTrackExportSetting,
         [this](juce::Component& content, juce::DialogWindow::LaunchOptions& options)

@@ -9,6 +9,7 @@
 #include "editor/testing/Pump.h"
 #include "standalone/app/MainComponent.h"
 #include "standalone/app/MainWindow.h"
+#include "standalone/app/QueuedWindowEventPump.h"
 #include "standalone/testing/ControllerTracks.h"
 #include "standalone/testing/TestAudioDevice.h"
 
@@ -87,6 +88,9 @@ public:
     bool withTestDevice = false;
     // The update service the program asks (none: the unconfigured one).
     UpdateService* updates = nullptr;
+    // As the program runs it: without it, the window's first configure events can wait in the display
+    // queue until a later test's menu opens, and a configure event closes an open menu.
+    QueuedWindowEventPump windowEvents;
     std::unique_ptr<MainWindow> window;
 };
 

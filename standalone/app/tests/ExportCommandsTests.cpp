@@ -281,3 +281,83 @@ TEST_F(ExportCommands, NoSongTrackShowsNoOneTrackDialog)
 }
 
 } // namespace
+
+// A fake given to the main component alone gets every chooser and question of the exports; the
+// process's own seam (here another fake) is never asked.
+TEST_F(ExportCommands, ChoosersAndQuestionsGoThroughTheMainComponentsSeam)
+{
+    editor_testing::FakeDialogService processWide;
+    const DialogService::Scope scope(processWide);
+
+    // Every chooser is cancelled.
+    for (int i = 0; i < 6; ++i)
+        stage.dialogs.replyToNextFileChooser({});
+    stage.main().ExportMIDI();
+    stage.main().ExportZQX();
+    ASSERT_EQ(stage.dialogs.fileChoosers.size(), 2u);
+
+    const auto existing = out.getChildFile("there.xml");
+    ASSERT_TRUE(existing.replaceWithText("kept"));
+    struct Case
+    {
+        const char* name;
+        void (MainComponent::*command)();
+        std::function<juce::Component*()> panel;
+        std::function<void()> okOnExisting; // empty: a folder panel, which asks nothing
+    };
+    auto& main = stage.main();
+    const Case cases[]{
+        {"mixdown", &MainComponent::ExportAudioMixdown, [&main] { return main.getMixdownExportSetting(); },
+         [&main, existing]
+         {
+             main.getMixdownExportSetting()->getLocation().label->setText(existing.getFullPathName(),
+                                                                          juce::sendNotification);
+             main.getMixdownExportSetting()->getOkButton().onClick();
+         }},
+        {"per track", &MainComponent::ExportWAVPerTrack, [&main] { return main.getPerTrackExportSetting(); }, {}},
+        {"mobile", &MainComponent::ExportMobileProject, [&main] { return main.getMobileExportSetting(); },
+         [&main, existing]
+         {
+             main.getMobileExportSetting()->getLocation().label->setText(existing.getFullPathName(),
+                                                                         juce::sendNotification);
+             main.getMobileExportSetting()->getOkButton().onClick();
+         }},
+        {"one track", &MainComponent::ExportMusicXML, [&main] { return main.getTrackDataExportSetting(); },
+         [&main, existing]
+         {
+             main.getTrackDataExportSetting()->getTrackToggle(0).setToggleState(true, juce::dontSendNotification);
+             main.getTrackDataExportSetting()->getLocation().label->setText(existing.getFullPathName(),
+                                                                            juce::sendNotification);
+             main.getTrackDataExportSetting()->getOkButton().onClick();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        (main.*c.command)();
+        auto* panel = c.panel();
+        ASSERT_NE(panel, nullptr);
+        const auto choosers = stage.dialogs.fileChoosers.size();
+        for (auto* child : panel->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*>(child);
+                button != nullptr && button->getButtonText() == "...")
+                button->onClick();
+        pumpPosted();
+        EXPECT_EQ(stage.dialogs.fileChoosers.size(), choosers + 1) << "the browse button's chooser";
+        const auto questions = stage.dialogs.messageBoxes.size();
+        if (c.okOnExisting)
+        {
+            // Answered Cancel: the file stays and the dialog closes with 0.
+            stage.dialogs.replyToNextMessageBox(0);
+            c.okOnExisting();
+            EXPECT_EQ(stage.dialogs.messageBoxes.size(), questions + 1) << "the replace question";
+        }
+        else if (auto* window = panel->findParentComponentOfClass<juce::DialogWindow>())
+            window->exitModalState(0);
+        ASSERT_TRUE(pumpUntil([panel] { return panel->getParentComponent() == nullptr; }, "the dialog to close"));
+        pumpPosted();
+    }
+    EXPECT_EQ(existing.loadFileAsString(), "kept");
+    EXPECT_TRUE(processWide.fileChoosers.empty());
+    EXPECT_TRUE(processWide.messageBoxes.empty());
+}

@@ -42,11 +42,6 @@ bool waitFor(const std::function<bool()>& done, int milliseconds)
 
 TEST(ProjectProcess, OpensSavesAndAsksBeforeQuittingWithChanges)
 {
-#if defined(__SANITIZE_THREAD__)
-    // The ThreadSanitizer build of the program does not quit after this close request (left to be
-    // explained); the debug build runs the whole script.
-    GTEST_SKIP() << "not under ThreadSanitizer";
-#endif
     const auto home = TemporaryFolder().getChildFile("voxtrel-project-" + juce::Uuid().toString());
     ASSERT_TRUE(home.createDirectory());
     struct Cleanup
