@@ -174,11 +174,12 @@ protected:
         ASSERT_TRUE(home.createDirectory());
         ::setenv("LSAN_OPTIONS", "suppressions=" VOXTREL_LSAN_SUPPRESSIONS, 1);
         // Sanitizer reports go to files the test reads; the program finds no sound server either.
-        const char* asan = std::getenv("ASAN_OPTIONS");
         const juce::String logs = "log_path=" + home.getChildFile("sanitizer").getFullPathName();
-        ::setenv("ASAN_OPTIONS", (asan != nullptr ? juce::String(asan) + ":" + logs : logs).toRawUTF8(), 1);
-        const char* ubsan = std::getenv("UBSAN_OPTIONS");
-        ::setenv("UBSAN_OPTIONS", (ubsan != nullptr ? juce::String(ubsan) + ":" + logs : logs).toRawUTF8(), 1);
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+        {
+            const char* options = std::getenv(name);
+            ::setenv(name, (options != nullptr ? juce::String(options) + ":" + logs : logs).toRawUTF8(), 1);
+        }
         ::setenv("JACK_NO_START_SERVER", "1", 1);
         ::setenv("JACK_DEFAULT_SERVER", ("voxtrel-none-" + juce::Uuid().toString()).toRawUTF8(), 1);
 
@@ -470,11 +471,6 @@ void EndToEnd::expectTheScriptAndNoReports()
 
 TEST_F(EndToEnd, OpensEditsSavesExportsAndQuitsWithoutLosingTheSavedSong)
 {
-#if defined(__SANITIZE_THREAD__)
-    // The ThreadSanitizer build of the program does not quit after its close request (left to be
-    // explained); the debug build runs the whole script.
-    GTEST_SKIP() << "not under ThreadSanitizer";
-#endif
     const auto window = start(juce::String(kCancel) + "\n" + juce::String(kNo) + "\n");
     ASSERT_NE(window, 0u) << "no window titled after the song";
     runToTheLastQuestion(window);
@@ -491,10 +487,6 @@ TEST_F(EndToEnd, OpensEditsSavesExportsAndQuitsWithoutLosingTheSavedSong)
 
 TEST_F(EndToEnd, YesAtTheLastQuestionSavesTheLastEdit)
 {
-#if defined(__SANITIZE_THREAD__)
-    // As above: the ThreadSanitizer build of the program does not quit after its close request.
-    GTEST_SKIP() << "not under ThreadSanitizer";
-#endif
     const auto window = start(juce::String(kCancel) + "\n" + juce::String(kYes) + "\n");
     ASSERT_NE(window, 0u) << "no window titled after the song";
     runToTheLastQuestion(window);
