@@ -102,8 +102,11 @@ public:
         {
             test::SyntheticVoiceOptions options;
             options.large = true;
-            // As the singing tests set it: consonants before the note, vowels on the beat.
-            options.settings = {{"BASIC_TIMING_GAPS", "c@*:-12"}, {"TIMING_REPRODUCIBILITY", "0"}};
+            // As the singing tests set it: consonants before the note, vowels on the beat; and, as a
+            // real voice does, the rests' middle states are not sung.
+            options.settings = {{"BASIC_TIMING_GAPS", "c@*:-12"},
+                                {"TIMING_REPRODUCIBILITY", "0"},
+                                {"SKIPPING_PATTERNS", "*-sil+*[1],*-pau+*[1]"}};
             voicePath =
                 test::WriteSyntheticVoiceFile(folder_.File("large.voice"), test::OnnxTestModelFolder(), options);
         }
@@ -477,8 +480,8 @@ BENCHMARK(AfterAnOpeningRest)
 // A jump into the middle of a 30 s phrase of the five-minute song (at 17 s, 15 s into the first
 // phrase, or at 177 s, 15 s into the sixth): the vocoder's filters and excitation sing again from the
 // start of the run of sung frames that holds the jump up to it, so the first block after it does that
-// work. The rests between the phrases are sung (only the song's lead-in and end are skipped), so that
-// run starts at the song's first note. "warm": after a whole render, every cache full;
+// work. Both voices skip the middle state of every rest, so that run starts in the rest before the
+// phrase. "warm": after a whole render, every cache full;
 // otherwise right after the score is set on a new synthesizer. "first_ms" is the first block after
 // the jump, "worst_after_first_ms" the worst of the next 2 s, "late" the blocks over 10.7 ms there.
 void JumpIntoAPhrase(benchmark::State& state)

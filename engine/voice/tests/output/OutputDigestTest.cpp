@@ -41,7 +41,7 @@ namespace
 {
 
 constexpr uint64_t kExampleSongSamples = 1536000;
-constexpr const char* kExampleSongDigest = "f29a4a893b0d49962a1469c6c4e91a8151881925fd986342a0647f91e7a14d55";
+constexpr const char* kExampleSongDigest = "052aaccf35b59cc4b59b5e67d40a3d9e4e56a4af74e6f64a0257ec350aa3c2c1";
 constexpr uint64_t kLargeVoicePhraseFrames = 2480;
 constexpr const char* kLargeVoicePhraseDigest = "5be00d42b82efdedd903d351b0f248d0fad617a14455033c5c2a03cf5b35348b";
 
@@ -138,6 +138,50 @@ TEST_P(ExampleSongRun, DefaultVoiceSingsTheRecordedSamples)
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutPrefetching, ExampleSongRun, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "NoPrefetch" : "Prefetch"; });
+
+// The default voice does not sing its rests' middle states: they are exact silence, they lie in the
+// rests (the lead-in and the end here) and not in the singing, and the waveform reaches them and
+// leaves them already quiet, so the release before a rest is kept and nothing clicks.
+TEST_F(ExampleSong, DefaultVoiceSkipsTheMiddleOfItsRestsWithoutAStep)
+{
+    const std::vector<double> samples = Sing(singer_, false);
+    ASSERT_EQ(samples.size(), kExampleSongSamples);
+    constexpr size_t kLongRun = 4800; // 100 ms
+    constexpr size_t kEdge = 480;     // 10 ms
+    double peak = 0.0;
+    for (const double sample : samples)
+        peak = std::max(peak, std::fabs(sample));
+    const double quiet = peak * 1e-3;   // -60 dB
+    const double singing = peak * 1e-2; // -40 dB
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t i = 0; i < samples.size();)
+    {
+        size_t j = i;
+        while (j < samples.size() && samples[j] == 0.0)
+            ++j;
+        if (j - i >= kLongRun)
+            runs.emplace_back(i, j);
+        i = j + 1;
+    }
+    ASSERT_GE(runs.size(), 2u);
+    const auto loud = [&](double level) { return std::fabs(level) > singing; };
+    const auto firstSung = static_cast<size_t>(std::find_if(samples.begin(), samples.end(), loud) - samples.begin());
+    const auto lastSung = samples.size() - 1 -
+                          static_cast<size_t>(std::find_if(samples.rbegin(), samples.rend(), loud) - samples.rbegin());
+    ASSERT_LT(firstSung, lastSung);
+    EXPECT_LE(runs.front().second, firstSung);
+    EXPECT_GE(runs.back().first, lastSung);
+    for (const auto& [begin, end] : runs)
+    {
+        EXPECT_TRUE(end <= firstSung || begin >= lastSung) << "silence at " << begin << " inside the singing";
+        double edge = 0.0;
+        for (size_t k = begin - std::min(begin, kEdge); k < begin; ++k)
+            edge = std::max(edge, std::fabs(samples[k]));
+        for (size_t k = end; k < std::min(samples.size(), end + kEdge); ++k)
+            edge = std::max(edge, std::fabs(samples[k]));
+        EXPECT_LT(edge, quiet) << "around the silence at " << begin << " to " << end << " (peak " << peak << ")";
+    }
+}
 
 // [begin, begin + count) in samples at `rate`, through one condition that is reset for every read.
 std::vector<double> ReadWindow(HVSinger& singer, HVSynthCondition& condition, uint64_t begin, uint64_t count,
