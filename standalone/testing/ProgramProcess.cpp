@@ -245,6 +245,16 @@ int ProgramProcess::countWindows(const juce::String& title)
     return count;
 }
 
+ProgramProcess::WindowId ProgramProcess::waitUntilReady(const juce::String& title, int milliseconds)
+{
+    if (waitForWindow(title, milliseconds) == 0)
+        return 0;
+    for (int i = 0; i < 100 && countWindows("Welcome to Voxtrel!") > 0; ++i)
+        juce::Thread::sleep(100);
+    juce::Thread::sleep(4500);
+    return waitForWindow(title, milliseconds);
+}
+
 juce::String ProgramProcess::getTitle(WindowId window)
 {
     return display != nullptr ? windowTitle(xDisplay(display), window) : juce::String();

@@ -41,6 +41,10 @@ public:
     using WindowId = unsigned long;
     // A mapped top-level window of this process whose title is `title`, waiting at most `milliseconds`.
     WindowId waitForWindow(const juce::String& title, int milliseconds);
+    // The main window titled `title` once it takes input: the splash has gone and JUCE's own overlay,
+    // which eats input for a few seconds, too. The window is looked up again, since a look-and-feel
+    // change may give it a new X window. `milliseconds` bounds each wait for the window.
+    WindowId waitUntilReady(const juce::String& title, int milliseconds);
     // Every top-level window of this process with that title, mapped or not.
     int countWindows(const juce::String& title);
     juce::String getTitle(WindowId window);

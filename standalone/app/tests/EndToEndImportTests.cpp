@@ -7,6 +7,7 @@
 #include "document/ParameterTrees.h"
 #include "editor/testing/Screenshots.h"
 #include "standalone/testing/ProgramProcess.h"
+#include "standalone/testing/ProgramRun.h"
 
 #include <X11/keysym.h>
 
@@ -21,41 +22,7 @@ constexpr int kStartMilliseconds = 40000;
 // A chooser's answer, a save or a quit takes well under a second here.
 constexpr int kStepMilliseconds = 20000;
 
-struct Home
-{
-    Home() : folder(TemporaryFolder().getChildFile("voxtrel-end-to-end-" + juce::Uuid().toString()))
-    {
-        folder.createDirectory();
-        ::setenv("LSAN_OPTIONS", "suppressions=" VOXTREL_LSAN_SUPPRESSIONS, 1);
-    }
-    ~Home() { folder.deleteRecursively(); }
-
-    juce::File folder;
-    juce::File answers = folder.getChildFile("answers.txt");
-};
-
-// The questions the program asked, one JSON object each, in order.
-juce::Array<juce::var> askedQuestions(const juce::File& answers)
-{
-    juce::Array<juce::var> asked;
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::File(answers.getFullPathName() + ".asked").loadFileAsString().trim()))
-        if (line.isNotEmpty())
-            asked.add(juce::JSON::parse(line));
-    return asked;
-}
-
-// The main window once the splash has gone and JUCE's own overlay no longer eats input; the window is
-// looked up again, as a look-and-feel change may give it a new X window.
-ProgramProcess::WindowId waitUntilReady(ProgramProcess& program, const juce::String& title)
-{
-    if (program.waitForWindow(title, kStartMilliseconds) == 0)
-        return 0;
-    for (int i = 0; i < 100 && program.countWindows("Welcome to Voxtrel!") > 0; ++i)
-        juce::Thread::sleep(100);
-    juce::Thread::sleep(4500);
-    return program.waitForWindow(title, kStepMilliseconds);
-}
+using program_run::askedQuestions;
 
 void screenshot(ProgramProcess& program, ProgramProcess::WindowId window, const char* step)
 {
@@ -87,14 +54,15 @@ TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndTheProgr
 {
     const juce::File song(VOXTREL_EXAMPLE_SONG);
     ASSERT_TRUE(song.existsAsFile());
-    Home home;
+    ::setenv("LSAN_OPTIONS", "suppressions=" VOXTREL_LSAN_SUPPRESSIONS, 1);
+    const program_run::Home home(TemporaryFolder().getChildFile("voxtrel-end-to-end-" + juce::Uuid().toString()));
     const auto saved = home.folder.getChildFile("imported.hvsln");
     // The import chooser, Yes to the marks question, the Save As chooser.
     home.answers.replaceWithText("file " + song.getFullPathName() + "\n1\nfile " + saved.getFullPathName() + "\n");
 
     ProgramProcess program({juce::File(VOXTREL_PROGRAM), home.folder, {}, home.answers});
     ASSERT_TRUE(program.started());
-    auto window = waitUntilReady(program, kNewTitle);
+    auto window = program.waitUntilReady(kNewTitle, kStartMilliseconds);
     ASSERT_NE(window, 0u) << "no window titled " << kNewTitle;
     screenshot(program, window, "1-new-project");
 
@@ -132,7 +100,7 @@ TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndTheProgr
     EXPECT_EQ(*status, 0);
 
     const auto asked = askedQuestions(home.answers);
-    ASSERT_EQ(asked.size(), 3) << juce::File(home.answers.getFullPathName() + ".asked").loadFileAsString();
+    ASSERT_EQ(asked.size(), 3u) << juce::File(home.answers.getFullPathName() + ".asked").loadFileAsString();
     EXPECT_EQ(asked[0]["kind"].toString(), "file");
     EXPECT_EQ(asked[0]["title"].toString(), "Import File");
     EXPECT_EQ(asked[0]["pattern"].toString(), "*.zqx;*.zqxt;*.xml;*.musicxml;*.mid;*.midi;*.hvsprj;*.hvmsln");

@@ -8,6 +8,7 @@
 #include "editor/testing/Screenshots.h"
 #include "standalone/app/SolutionFile.h"
 #include "standalone/testing/ProgramProcess.h"
+#include "standalone/testing/ProgramRun.h"
 #include "standalone/tracks/AudioController.h"
 
 #include "document/Singer.h"
@@ -23,6 +24,10 @@
 
 namespace
 {
+
+using program_run::askedQuestions;
+using program_run::bytesOf;
+using program_run::waitFor;
 
 namespace ids = SongTreeIds;
 
@@ -43,24 +48,6 @@ constexpr int kBlock = 512;
 constexpr int kCancel = 0;
 constexpr int kYes = 1;
 constexpr int kNo = 2;
-
-juce::MemoryBlock bytesOf(const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData(bytes);
-    return bytes;
-}
-
-bool waitFor(const std::function<bool()>& done, int milliseconds)
-{
-    for (int waited = 0; waited < milliseconds; waited += 50)
-    {
-        if (done())
-            return true;
-        juce::Thread::sleep(50);
-    }
-    return done();
-}
 
 // The song track's stored state in a solution file (the first track), or an invalid tree.
 juce::ValueTree songState(const juce::File& solution)
@@ -87,17 +74,6 @@ std::vector<int> raised(std::vector<int> pitches, int semitones)
     for (auto& p : pitches)
         p += semitones;
     return pitches;
-}
-
-// The asked questions, one JSON object each.
-std::vector<juce::var> askedQuestions(const juce::File& answers)
-{
-    std::vector<juce::var> questions;
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::File(answers.getFullPathName() + ".asked").loadFileAsString().trim()))
-        if (line.isNotEmpty())
-            questions.push_back(juce::JSON::parse(line));
-    return questions;
 }
 
 juce::AudioBuffer<float> readWav(const juce::File& file, double& rate, int& bits)
@@ -212,12 +188,7 @@ protected:
         answers.replaceWithText(script);
         program = std::make_unique<ProgramProcess>(
             ProgramProcess::Options{juce::File(VOXTREL_PROGRAM), home, {solution.getFullPathName()}, answers});
-        if (!program->started() || program->waitForWindow(kTitle, kStartMilliseconds) == 0)
-            return 0;
-        // The splash goes once the message loop runs, and JUCE's own overlay eats input for a while.
-        waitFor([this] { return program->countWindows("Welcome to Voxtrel!") == 0; }, 10000);
-        juce::Thread::sleep(4500);
-        return program->waitForWindow(kTitle, kStartMilliseconds);
+        return program->started() ? program->waitUntilReady(kTitle, kStartMilliseconds) : 0;
     }
 
     // The window once it has stopped changing (the engine sings and the views repaint after an edit).

@@ -2,6 +2,7 @@
 // from the keys writes the same bytes, and quitting after an edit asks before anything goes.
 #include "document/testing/WrapperTestSupport.h"
 #include "standalone/testing/ProgramProcess.h"
+#include "standalone/testing/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -12,43 +13,24 @@
 namespace
 {
 
+using program_run::bytesOf;
+using program_run::waitFor;
+
 // The debug-asan program takes a while to build its first window and to load the song's voice.
 constexpr int kStartMilliseconds = 30000;
-
-juce::MemoryBlock bytesOf(const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData(bytes);
-    return bytes;
-}
 
 juce::StringArray askedLines(const juce::File& answers)
 {
     return juce::StringArray::fromLines(juce::File(answers.getFullPathName() + ".asked").loadFileAsString().trim());
 }
 
-bool waitFor(const std::function<bool()>& done, int milliseconds)
-{
-    for (int waited = 0; waited < milliseconds; waited += 50)
-    {
-        if (done())
-            return true;
-        juce::Thread::sleep(50);
-    }
-    return done();
-}
-
 } // namespace
 
 TEST(ProjectProcess, OpensSavesAndAsksBeforeQuittingWithChanges)
 {
-    const auto home = TemporaryFolder().getChildFile("voxtrel-project-" + juce::Uuid().toString());
-    ASSERT_TRUE(home.createDirectory());
-    struct Cleanup
-    {
-        juce::File folder;
-        ~Cleanup() { folder.deleteRecursively(); }
-    } cleanup{home};
+    const program_run::Home run(TemporaryFolder().getChildFile("voxtrel-project-" + juce::Uuid().toString()));
+    const auto& home = run.folder;
+    ASSERT_TRUE(home.isDirectory());
     ::setenv("LSAN_OPTIONS", "suppressions=" VOXTREL_LSAN_SUPPRESSIONS, 1);
 
     const auto solution = home.getChildFile("sakura.hvsln");
@@ -66,14 +48,8 @@ TEST(ProjectProcess, OpensSavesAndAsksBeforeQuittingWithChanges)
     answers.replaceWithText("file " + copy.getFullPathName() + "\n2\n");
     ProgramProcess program({juce::File(VOXTREL_PROGRAM), home, {solution.getFullPathName()}, answers});
     ASSERT_TRUE(program.started());
-    auto window = program.waitForWindow("sakura - Voxtrel", kStartMilliseconds);
+    auto window = program.waitUntilReady("sakura - Voxtrel", kStartMilliseconds);
     ASSERT_NE(window, 0u) << "no window titled after the solution";
-    // The splash goes once the message loop runs, and JUCE's own overlay eats input for a while.
-    for (int i = 0; i < 100 && program.countWindows("Welcome to Voxtrel!") > 0; ++i)
-        juce::Thread::sleep(100);
-    juce::Thread::sleep(4500);
-    window = program.waitForWindow("sakura - Voxtrel", kStartMilliseconds);
-    ASSERT_NE(window, 0u);
 
     program.focus(window);
     program.pressKey(window, XK_s, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);

@@ -5,6 +5,7 @@
 #include "standalone/app/SolutionFile.h"
 #include "standalone/testing/JackServer.h"
 #include "standalone/testing/ProgramProcess.h"
+#include "standalone/testing/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,9 @@ TEST(EndToEndJack, SpacePlaysForASecondThroughTheServerAndSaveAsKeepsWherePlayba
 #endif
     // The program finds the server by the name this puts into the environment it inherits.
     JackServer server;
-    const auto home = TemporaryFolder().getChildFile("voxtrel-end-to-end-jack-" + juce::Uuid().toString());
-    ASSERT_TRUE(home.createDirectory());
-    struct Cleanup
-    {
-        juce::File folder;
-        ~Cleanup() { folder.deleteRecursively(); }
-    } cleanup{home};
+    const program_run::Home run(TemporaryFolder().getChildFile("voxtrel-end-to-end-jack-" + juce::Uuid().toString()));
+    const auto& home = run.folder;
+    ASSERT_TRUE(home.isDirectory());
     ::setenv("LSAN_OPTIONS", "suppressions=" VOXTREL_LSAN_SUPPRESSIONS, 1);
 
     // The server's playback ports belong to its client "system".
@@ -73,13 +70,8 @@ TEST(EndToEndJack, SpacePlaysForASecondThroughTheServerAndSaveAsKeepsWherePlayba
 
     ProgramProcess program({juce::File(VOXTREL_PROGRAM), home, {}, answers});
     ASSERT_TRUE(program.started());
-    ASSERT_NE(program.waitForWindow(kNewTitle, kStartMilliseconds), 0u) << "no window titled " << kNewTitle;
-    // The splash goes once the message loop runs, and JUCE's own overlay eats input for a while.
-    for (int i = 0; i < 100 && program.countWindows("Welcome to Voxtrel!") > 0; ++i)
-        juce::Thread::sleep(100);
-    juce::Thread::sleep(4500);
-    auto window = program.waitForWindow(kNewTitle, kStepMilliseconds);
-    ASSERT_NE(window, 0u);
+    auto window = program.waitUntilReady(kNewTitle, kStartMilliseconds);
+    ASSERT_NE(window, 0u) << "no window titled " << kNewTitle;
     screenshot(program, window, "1-started");
 
     program.focus(window);
