@@ -1,5 +1,5 @@
 // The program as a process, started without a path: a song imported through the File menu into the new
-// project, saved under a new name from the keys, and a quit without a question. The file then opens in
+// project, saved under a new name from the keys, and File > Quit without a question. The file then opens in
 // this process as the program opens it, with the imported track beside the new project's two.
 #include "AppStage.h"
 
@@ -50,7 +50,7 @@ juce::StringArray notesOf(AudioController& controller, int index)
 
 } // namespace
 
-TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndTheProgramQuitsWithoutAQuestion)
+TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndQuitFromTheMenuAsksNothing)
 {
     const juce::File song(VOXTREL_EXAMPLE_SONG);
     ASSERT_TRUE(song.existsAsFile());
@@ -91,11 +91,20 @@ TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndTheProgr
     EXPECT_TRUE(saved.existsAsFile());
     screenshot(program, window, "4-saved");
 
-    program.requestClose(window);
+    // File > Quit, the menu's last item: the project is saved, so nothing is asked.
+    program.focus(window);
+    program.click(window, {16, 12});
+    ASSERT_TRUE(program.waitNudging(
+        window, [&] { return program.waitForWindow("menu", 0) != 0; }, kStepMilliseconds))
+        << "the File menu did not open";
+    // New Project, Open..., Save, Save As..., Import..., Export, Open Recent, then Quit.
+    for (int i = 0; i < 8; ++i)
+        program.pressKey(window, XK_Down);
+    program.pressKey(window, XK_Return);
     program.waitNudging(
         window, [&] { return program.waitForExit(0).has_value(); }, kStepMilliseconds);
     const auto status = program.waitForExit(0);
-    ASSERT_TRUE(status.has_value()) << "still running after the close request";
+    ASSERT_TRUE(status.has_value()) << "still running after File > Quit";
     // AddressSanitizer's reports end the program with another status.
     EXPECT_EQ(*status, 0);
 
