@@ -103,10 +103,10 @@ public:
             test::SyntheticVoiceOptions options;
             options.large = true;
             // As the singing tests set it: consonants before the note, vowels on the beat; and, as a
-            // real voice does, the rests' middle states are not sung.
+            // real voice does, neither the silence around the song nor the rests' middle states are sung.
             options.settings = {{"BASIC_TIMING_GAPS", "c@*:-12"},
                                 {"TIMING_REPRODUCIBILITY", "0"},
-                                {"SKIPPING_PATTERNS", "*-sil+*[1],*-pau+*[1]"}};
+                                {"SKIPPING_PATTERNS", "*-sil+*,*-pau+*[1]"}};
             voicePath =
                 test::WriteSyntheticVoiceFile(folder_.File("large.voice"), test::OnnxTestModelFolder(), options);
         }

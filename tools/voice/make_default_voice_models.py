@@ -941,9 +941,11 @@ def main():
         # a gap of 0, the vowel on the beat.
         ("RAL_CORE_PHONEMES", "v@*"),
         ("TIMING_REPRODUCIBILITY", "0"),
-        # The rests' middle states are not sung (exact silence, and a phrase's waveform is read on from
-        # its own start): their first state keeps the phrase's release, their last the next onset.
-        ("SKIPPING_PATTERNS", "*-sil+*[1-{0}],*-pau+*[1-{0}]".format(STATES - 2)),
+        # The silence before and after the song is not sung, as the engine's own default has it; of a
+        # rest between phrases only the middle states are not sung (exact silence, and a phrase's
+        # waveform is read on from its own start): their first state keeps the phrase's release, their
+        # last the next onset.
+        ("SKIPPING_PATTERNS", "*-sil+*,*-pau+*[1-{0}]".format(STATES - 2)),
     ]
     with open(os.path.join(folder, "settings.conf"), "w", encoding="utf-8") as file:
         file.writelines("{}={}\n".format(key, value) for key, value in settings)
