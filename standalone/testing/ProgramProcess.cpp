@@ -117,6 +117,20 @@ void releaseModifiers(Display* d, const std::vector<KeyCode>& held)
     XSync(d, False);
 }
 
+// A client message of type `type` to `window`, its first datum `first` and its second the current time.
+void sendClientMessage(Display* d, Window window, const char* type, long first)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XSync(d, False);
+}
+
 } // namespace
 
 ProgramProcess::ProgramProcess(const Options& options)
@@ -300,15 +314,7 @@ void ProgramProcess::requestClose(WindowId window)
     if (display == nullptr)
         return;
     auto* d = xDisplay(display);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, window, False, NoEventMask, &event);
-    XSync(d, False);
+    sendClientMessage(d, window, "WM_PROTOCOLS", static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False)));
 }
 
 juce::Image ProgramProcess::capture(WindowId window)
@@ -383,14 +389,7 @@ void ProgramProcess::nudge(WindowId window)
 {
     if (display == nullptr)
         return;
-    auto* d = xDisplay(display);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(d, "VOXTREL_TEST_NUDGE", False);
-    event.xclient.format = 32;
-    XSendEvent(d, window, False, NoEventMask, &event);
-    XSync(d, False);
+    sendClientMessage(xDisplay(display), window, "VOXTREL_TEST_NUDGE", 0);
 }
 
 bool ProgramProcess::waitNudging(WindowId window, const std::function<bool()>& done, int milliseconds)

@@ -9,6 +9,7 @@
 #include "standalone/app/SolutionFile.h"
 #include "standalone/testing/ProgramProcess.h"
 #include "standalone/testing/ProgramRun.h"
+#include "standalone/testing/ReferenceSinger.h"
 #include "standalone/tracks/AudioController.h"
 
 #include "document/Singer.h"
@@ -96,37 +97,14 @@ juce::AudioBuffer<float> readWav(const juce::File& file, double& rate, int& bits
 juce::AudioBuffer<float> referenceRender(const juce::File& solution, const juce::File& wavFile)
 {
     DefaultVoiceFolders folders;
-    auto state = songState(solution);
-    SentryWrapper* noReport = nullptr;
-    juce::UndoManager undo;
-    TempoTrack tempo;
-    TimeSignatureTrack signature;
-    KeyTrack key;
-    Singer reference(noReport, &undo, &tempo, &signature, &key);
-    reference.SetRealtime(false);
-    if (!state.isValid() || !reference.LoadProject(state, DefaultVoiceRecord(), false, false, false))
+    ReferenceSinger reference(songState(solution), DefaultVoiceRecord());
+    if (!reference.waitUntilReady(juce::RelativeTime::seconds(120)))
         return {};
-    if (!editor_testing::pumpUntil([&] { return reference.IsReady() && !reference.IsVoiceHashCheckRunning(); },
-                                   "the reference voice", juce::RelativeTime::seconds(120)))
-        return {};
-    if (reference.GetSynthesizedLength() <= 0.0)
-        reference.UpdateSynthesizedLength();
-    const double samplesSpanned = reference.GetSynthesizedLength() * kRate;
+    const double samplesSpanned = reference.songLength() * kRate;
     const int length = (static_cast<int>(std::floor(samplesSpanned / kBlock)) + 1) * kBlock;
-    juce::AudioBuffer<float> rendered(2, length);
-    std::vector<double> samples;
-    for (int start = 0; start < length; start += kBlock)
-    {
-        if (!reference.GetSamples(start, kBlock, kRate, false, samples))
-            return {};
-        for (int i = 0; i < kBlock; ++i)
-        {
-            const double raw = i < static_cast<int>(samples.size()) ? samples[static_cast<size_t>(i)] : 0.0;
-            const auto value = static_cast<float>(std::clamp(raw / 32768.0, -1.0, 1.0));
-            rendered.setSample(0, start + i, value);
-            rendered.setSample(1, start + i, value);
-        }
-    }
+    juce::AudioBuffer<float> rendered;
+    if (!reference.render(rendered, length, kRate, kBlock))
+        return {};
     {
         juce::WavAudioFormat wav;
         wavFile.deleteFile();
@@ -270,6 +248,9 @@ protected:
         showTheVersion(window);
         editAndCancelTheQuit(window);
     }
+    // Steps 1 to 6 with the program started on the song, then step 7: the close request again, answered
+    // `lastAnswer`, ends the program with status 0.
+    void runAndQuitAnswering(int lastAnswer, const char* answerName);
     // Step 8: the questions asked are those of the script, and no sanitizer spoke.
     void expectTheScriptAndNoReports();
 
@@ -424,6 +405,19 @@ void EndToEnd::editAndCancelTheQuit(ProgramProcess::WindowId window)
     screenshot(window, "6-cancelled");
 }
 
+void EndToEnd::runAndQuitAnswering(int lastAnswer, const char* answerName)
+{
+    const auto window = start(juce::String(kCancel) + "\n" + juce::String(lastAnswer) + "\n");
+    ASSERT_NE(window, 0u) << "no window titled after the song";
+    runToTheLastQuestion(window);
+    if (HasFatalFailure())
+        return;
+    program->requestClose(window);
+    const auto status = program->waitForExit(10000);
+    ASSERT_TRUE(status.has_value()) << "still running 10 s after the close request answered " << answerName;
+    EXPECT_EQ(*status, 0);
+}
+
 void EndToEnd::expectTheScriptAndNoReports()
 {
     const auto questions = askedQuestions(answers);
@@ -442,32 +436,18 @@ void EndToEnd::expectTheScriptAndNoReports()
 
 TEST_F(EndToEnd, OpensEditsSavesExportsAndQuitsWithoutLosingTheSavedSong)
 {
-    const auto window = start(juce::String(kCancel) + "\n" + juce::String(kNo) + "\n");
-    ASSERT_NE(window, 0u) << "no window titled after the song";
-    runToTheLastQuestion(window);
+    runAndQuitAnswering(kNo, "No");
     if (HasFatalFailure())
         return;
-
-    program->requestClose(window);
-    const auto status = program->waitForExit(10000);
-    ASSERT_TRUE(status.has_value()) << "still running 10 s after the close request answered No";
-    EXPECT_EQ(*status, 0);
     EXPECT_TRUE(bytesOf(solution) == saved) << "No changed the saved file";
     expectTheScriptAndNoReports();
 }
 
 TEST_F(EndToEnd, YesAtTheLastQuestionSavesTheLastEdit)
 {
-    const auto window = start(juce::String(kCancel) + "\n" + juce::String(kYes) + "\n");
-    ASSERT_NE(window, 0u) << "no window titled after the song";
-    runToTheLastQuestion(window);
+    runAndQuitAnswering(kYes, "Yes");
     if (HasFatalFailure())
         return;
-
-    program->requestClose(window);
-    const auto status = program->waitForExit(10000);
-    ASSERT_TRUE(status.has_value()) << "still running 10 s after the close request answered Yes";
-    EXPECT_EQ(*status, 0);
     EXPECT_EQ(pitchesOf(solution), raised(original, 2));
     expectTheScriptAndNoReports();
 }

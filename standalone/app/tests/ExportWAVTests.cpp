@@ -11,6 +11,7 @@
 #include "engine/voice/Resampler.h"
 #include "standalone/app/AtomicFileWriter.h"
 #include "standalone/songtrack/SingerEditor.h"
+#include "standalone/testing/ReferenceSinger.h"
 #include "standalone/testing/TestWav.h"
 
 #include <cmath>
@@ -488,30 +489,17 @@ TEST_F(ExportWAV, TheSongTrackEqualsItsStateSungOutsideTheGraph)
     song->getStateInformation(state);
     auto tree = AudioController::DecodeTrackState(state);
     ASSERT_TRUE(tree.isValid());
-    SentryWrapper* noReport = nullptr;
-    juce::UndoManager undo;
-    TempoTrack tempo;
-    TimeSignatureTrack signature;
-    KeyTrack key;
-    Singer reference(noReport, &undo, &tempo, &signature, &key);
-    reference.SetRealtime(false);
-    ASSERT_TRUE(reference.LoadProject(tree, DefaultVoiceRecord(), false, false, false));
-    ASSERT_TRUE(pumpUntil([&] { return reference.IsReady() && !reference.IsVoiceHashCheckRunning(); },
-                          "the reference voice", juce::RelativeTime::seconds(60)));
+    ReferenceSinger reference(tree, DefaultVoiceRecord());
+    ASSERT_TRUE(reference.waitUntilReady(juce::RelativeTime::seconds(60))) << "the reference voice";
+    juce::AudioBuffer<float> expected;
+    ASSERT_TRUE(reference.render(expected, got.getNumSamples(), kRate, kBlock));
     float worst = 0.0f;
     float loudest = 0.0f;
-    std::vector<double> samples;
-    for (int start = 0; start < got.getNumSamples(); start += kBlock)
+    for (int i = 0; i < got.getNumSamples(); ++i)
     {
-        ASSERT_TRUE(reference.GetSamples(start, kBlock, kRate, false, samples));
-        for (int i = 0; i < kBlock; ++i)
-        {
-            const double raw = i < static_cast<int>(samples.size()) ? samples[static_cast<size_t>(i)] : 0.0;
-            const auto expected = static_cast<float>(std::clamp(raw / 32768.0, -1.0, 1.0));
-            loudest = juce::jmax(loudest, std::abs(expected));
-            for (int c = 0; c < 2; ++c)
-                worst = juce::jmax(worst, std::abs(got.getSample(c, start + i) - expected));
-        }
+        loudest = juce::jmax(loudest, std::abs(expected.getSample(0, i)));
+        for (int c = 0; c < 2; ++c)
+            worst = juce::jmax(worst, std::abs(got.getSample(c, i) - expected.getSample(0, i)));
     }
     EXPECT_GT(loudest, 0.01f);
     EXPECT_LE(worst, kMinus90dB);
