@@ -177,6 +177,9 @@ protected:
         auto* dialog = stage.main().getPreferenceDialog();
         EXPECT_NE(dialog, nullptr);
         pumpUntil([&] { return dialog->isShowing(); }, "the preference dialog");
+        // The new window's configure and focus events come from the display a moment later; a click
+        // driven before they are handled is lost.
+        editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
         return *stage.main().getPreferenceComponent();
     }
     void closeDialog()
@@ -310,14 +313,11 @@ TEST_F(PreferenceDialogTest, OneWheelToggleWritesAllThreeAndReopeningShowsEveryS
     stage.config->setMouseWheelDirection(true, true, true);
     const auto driver = editor_testing::WindowDriver::forDesktopWindow(*stage.main().getPreferenceDialog());
     driver->click(driver->centreOf(general.getWheelButton(0)));
+    // The stored first flag is true already: the toggle itself tells that the click has arrived.
+    pumpUntil([&] { return general.getWheelButton(0).getToggleState(); }, "the wheel toggle");
     bool flags[3] = {false, true, true};
-    pumpUntil(
-        [&]
-        {
-            stage.config->getMouseWheelDirection(flags[0], flags[1], flags[2]);
-            return flags[0];
-        },
-        "the wheel toggle");
+    stage.config->getMouseWheelDirection(flags[0], flags[1], flags[2]);
+    EXPECT_TRUE(flags[0]);
     EXPECT_FALSE(flags[1]);
     EXPECT_FALSE(flags[2]);
 
