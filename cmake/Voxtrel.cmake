@@ -78,7 +78,7 @@ endfunction()
 # remain for tests written before it.
 # GUI_TESTS: the tests open windows. They link the GUI test support editor_testing (editor/testing)
 # and its main instead of gtest's, which fails every test when no display can be opened; they carry
-# the ctest label "gui", run one at a time (the display's keyboard focus is one), and belong to
+# the ctest label "gui", each has a display to itself (its keyboard focus is one), and belong to
 # voxtrel_threaded_tests: JUCE runs threads, so ./test runs them under ThreadSanitizer too.
 # Every test runs in the environment that cmake/test-environment gives it (voxtrel_test_environment).
 function(voxtrel_add_library name)
@@ -123,8 +123,10 @@ function(voxtrel_add_library name)
             VOXTREL_SHARED_FIXTURES="${VOXTREL_SHARED_FIXTURES}"
             VOXTREL_ONNXRUNTIME_LIBRARY="${VOXTREL_ONNXRUNTIME_LIBRARY}")
         if(ARG_GUI_TESTS)
-            # One display serves all: tests that take its keyboard focus in turn, never together.
-            gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS gui RESOURCE_LOCK display)
+            # A display to itself: its keyboard focus and pointer are the test's. ./test starts several
+            # and names them in a resource file, so that ctest hands each GUI test one; without that
+            # file the tests on one display take it in turn (the test main locks it).
+            gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS gui RESOURCE_GROUPS display:1)
             set_property(GLOBAL APPEND PROPERTY VOXTREL_THREADED_TEST_TARGETS ${name}_tests)
         elseif(name IN_LIST VOXTREL_THREADED_LIBRARIES)
             gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS threads)

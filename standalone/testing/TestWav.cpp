@@ -35,3 +35,17 @@ std::function<float(int channel, int frame)> SineSample(float amplitude, double 
                static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency * frame / sampleRate));
     };
 }
+
+juce::AudioBuffer<float> ReadTestWav(const juce::File& file, double& rate, int& bits)
+{
+    juce::WavAudioFormat wav;
+    juce::AudioBuffer<float> samples;
+    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return samples;
+    rate = reader->sampleRate;
+    bits = static_cast<int>(reader->bitsPerSample);
+    samples.setSize(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+    reader->read(&samples, 0, samples.getNumSamples(), 0, true, true);
+    return samples;
+}

@@ -1,5 +1,6 @@
 #pragma once
-// WAV fixtures written in code: 32-bit float, so that every sample reads back exactly.
+// WAV fixtures written in code: 32-bit float, so that every sample reads back exactly; and WAV files
+// read back whole.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -15,3 +16,7 @@ float RampSample(int channel, int frame);
 
 // A sine of `frequency` Hz and peak `amplitude` at `sampleRate`, the same on every channel.
 std::function<float(int channel, int frame)> SineSample(float amplitude, double frequency, double sampleRate);
+
+// Every sample of `file` with its rate and bit depth; an empty buffer (rate and bits untouched) when
+// it is no WAV file.
+juce::AudioBuffer<float> ReadTestWav(const juce::File& file, double& rate, int& bits);

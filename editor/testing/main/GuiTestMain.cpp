@@ -14,6 +14,8 @@ int main(int argc, char** argv)
     // Listing the tests (the build does it) needs no display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    if (!editor_testing::claimDisplay())
+        return 1;
     if (!editor_testing::prepareX11())
     {
         const char* display = std::getenv("DISPLAY");

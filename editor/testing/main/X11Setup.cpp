@@ -2,6 +2,15 @@
 #include "editor/testing/main/X11Setup.h"
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace editor_testing
 {
@@ -15,7 +24,56 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
+// ctest's resource variable for the first group, "id:<display number>,slots:1"; empty when ctest
+// allocated none (no resource file given).
+std::string assignedDisplayNumber()
+{
+    const char* value = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAY");
+    if (value == nullptr)
+        return {};
+    const std::string text(value);
+    const auto begin = text.find("id:");
+    if (begin == std::string::npos)
+        return {};
+    const auto end = text.find(',', begin);
+    return text.substr(begin + 3, end == std::string::npos ? std::string::npos : end - begin - 3);
+}
+
 } // namespace
+
+bool claimDisplay()
+{
+    const std::string assigned = assignedDisplayNumber();
+    if (!assigned.empty())
+        setenv("DISPLAY", (":" + assigned).c_str(), 1);
+    const char* display = std::getenv("DISPLAY");
+    std::string name = display != nullptr ? display : "";
+    for (char& c : name)
+    {
+        if (c == '/' || c == ':')
+            c = '_';
+    }
+    const char* folder = std::getenv("TMPDIR");
+    const std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                             "/voxtrel-gui-display" + name + ".lock";
+    // Kept open (and locked) until the process ends; not inherited by the programs a test starts.
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+    {
+        std::fprintf(stderr, "GUI tests: cannot open the display lock %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    while (flock(fd, LOCK_EX) != 0)
+    {
+        if (errno != EINTR)
+        {
+            std::fprintf(stderr, "GUI tests: cannot lock %s: %s\n", path.c_str(), std::strerror(errno));
+            close(fd);
+            return false;
+        }
+    }
+    return true;
+}
 
 bool prepareX11()
 {

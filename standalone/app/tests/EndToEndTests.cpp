@@ -10,6 +10,7 @@
 #include "standalone/testing/ProgramProcess.h"
 #include "standalone/testing/ProgramRun.h"
 #include "standalone/testing/ReferenceSinger.h"
+#include "standalone/testing/TestWav.h"
 #include "standalone/tracks/AudioController.h"
 
 #include "document/Singer.h"
@@ -77,20 +78,6 @@ std::vector<int> raised(std::vector<int> pitches, int semitones)
     return pitches;
 }
 
-juce::AudioBuffer<float> readWav(const juce::File& file, double& rate, int& bits)
-{
-    juce::WavAudioFormat wav;
-    juce::AudioBuffer<float> samples;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return samples;
-    rate = reader->sampleRate;
-    bits = static_cast<int>(reader->bitsPerSample);
-    samples.setSize(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
-    reader->read(&samples, 0, samples.getNumSamples(), 0, true, true);
-    return samples;
-}
-
 // The song track of `solution` sung here with the default voice, offline at 48 kHz, on the program's
 // scale (x 2^-15, clamped) and over the length the program's export takes, then written and read back
 // through a 16-bit stereo WAV file as the export writes its own.
@@ -115,7 +102,7 @@ juce::AudioBuffer<float> referenceRender(const juce::File& solution, const juce:
     }
     double rate = 0.0;
     int bits = 0;
-    return readWav(wavFile, rate, bits);
+    return ReadTestWav(wavFile, rate, bits);
 }
 
 // A fresh home with the settings the run starts from, the song as voxtrel-solution writes it, and the
@@ -344,7 +331,7 @@ void EndToEnd::exportTheMixdown(ProgramProcess::WindowId window)
 
     double rate = 0.0;
     int bits = 0;
-    const auto got = readWav(wav, rate, bits);
+    const auto got = ReadTestWav(wav, rate, bits);
     ASSERT_GT(got.getNumSamples(), 0) << "no export.wav in the chooser folder";
     EXPECT_EQ(rate, kRate);
     EXPECT_EQ(bits, 16);

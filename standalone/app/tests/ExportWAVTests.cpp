@@ -43,18 +43,9 @@ float referenceSample(int channel, int frame, int track = -1)
 
 juce::AudioBuffer<float> readWav(const juce::File& file, double& rate, int& bits)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
-    juce::AudioBuffer<float> samples;
-    if (reader == nullptr)
-    {
+    auto samples = ReadTestWav(file, rate, bits);
+    if (samples.getNumChannels() == 0)
         ADD_FAILURE() << "no WAV: " << file.getFullPathName();
-        return samples;
-    }
-    rate = reader->sampleRate;
-    bits = static_cast<int>(reader->bitsPerSample);
-    samples.setSize(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
-    reader->read(&samples, 0, samples.getNumSamples(), 0, true, true);
     return samples;
 }
 
