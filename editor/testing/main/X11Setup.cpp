@@ -54,8 +54,8 @@ bool claimDisplay()
             c = '_';
     }
     const char* folder = std::getenv("TMPDIR");
-    const std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                             "/voxtrel-gui-display" + name + ".lock";
+    const std::string path =
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/voxtrel-gui-display" + name + ".lock";
     // Kept open (and locked) until the process ends; not inherited by the programs a test starts.
     const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
