@@ -94,9 +94,9 @@ void WindowDriver::send(juce::Point<float> position, juce::ModifierKeys buttons)
     const auto mods =
         keys.withoutMouseButtons().withFlags(buttons.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers);
     juce::ModifierKeys::currentModifiers = mods;
+    const auto time = madeAt.has_value() ? (*madeAt)++ : juce::Time::currentTimeMillis();
     peer().handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
     lastPosition = position;
 }
 
@@ -137,8 +137,12 @@ void WindowDriver::click(juce::Point<float> position, juce::ModifierKeys held)
 
 void WindowDriver::doubleClick(juce::Point<float> position, juce::ModifierKeys held)
 {
+    // A person's two clicks come within the double-click time however long the program takes over
+    // the first: the events carry the time they were made at, not the time they are handled.
+    madeAt = juce::Time::currentTimeMillis();
     click(position, held);
     click(position, held);
+    madeAt.reset();
 }
 
 void WindowDriver::rightClick(juce::Point<float> position, juce::ModifierKeys held)

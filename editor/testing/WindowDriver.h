@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace editor_testing
 {
@@ -69,6 +70,8 @@ private:
     juce::Component* content = nullptr;
     juce::ModifierKeys keys;
     juce::Point<float> lastPosition;
+    // While set, the time stamp of the next event (each event a millisecond after the one before).
+    std::optional<juce::int64> madeAt;
 };
 
 // The first component on the desktop, or inside one, of type T that `accept` takes; nullptr if none.
