@@ -68,17 +68,29 @@ Configuration Sizes(uint64_t inputs, uint64_t outputs, uint64_t segment)
     return settings;
 }
 
+// A recording processor behind a model of its sizes, and an engine that runs the model.
+struct RecordedModel
+{
+    RecordedModel(uint64_t segment, uint64_t inputs, uint64_t outputs, bool segmented)
+        : processor(segment, inputs, outputs)
+    {
+        EXPECT_TRUE(model.Set("M", &processor, Sizes(inputs, outputs, segment), segmented).IsSuccess());
+        engine.SetModel(&model);
+    }
+
+    RecordingProcessor processor;
+    DnnModel model;
+    DnnEngine engine;
+};
+
 const test::TestLabels kLabels = test::TestLabels::OfSize(1);
 
 TEST(DnnParameterConverter, PadsToWholeBlocksWithTheLastFrameAndReturnsTheRealFrames)
 {
     // Inner rows of 3 values; the model reads columns 1 and 2 and runs windows of 2 frames.
     FrameSource inner(20, 3);
-    RecordingProcessor processor(2, 2, 2);
-    DnnModel model;
-    ASSERT_TRUE(model.Set("M", &processor, Sizes(2, 2, 2), true).IsSuccess());
-    DnnEngine engine;
-    engine.SetModel(&model);
+    RecordedModel recorded(2, 2, 2, true);
+    auto& [processor, model, engine] = recorded;
     DnnParameterConverter converter(&engine, &inner, 1, 2, 2, 4, "FFNN");
     ASSERT_TRUE(converter.Open(kLabels));
 
@@ -169,11 +181,8 @@ private:
 TEST(DnnParameterConverter, KeptRunsAnswerAWindowWhoseInputIsUnchangedWithoutTheModel)
 {
     EditableFrames inner(12);
-    RecordingProcessor processor(4, 1, 2);
-    DnnModel model;
-    ASSERT_TRUE(model.Set("M", &processor, Sizes(1, 2, 4), true).IsSuccess());
-    DnnEngine engine;
-    engine.SetModel(&model);
+    RecordedModel recorded(4, 1, 2, true);
+    auto& [processor, model, engine] = recorded;
     DnnParameterConverter converter(&engine, &inner, 0, 1, 2, 4, "CNN1");
     converter.KeepRuns(true);
     ASSERT_TRUE(converter.Open(kLabels));
@@ -251,11 +260,8 @@ TEST(DnnParameterConverter, ColumnsAnInnerRowLeavesAloneReachTheModelAsZeros)
     // A window of 100 frames is read in several pieces through one row buffer: the frames past
     // the wide ones must not see what an earlier piece wrote there.
     NarrowingFrames inner(100, 40);
-    RecordingProcessor processor(100, 2, 1);
-    DnnModel model;
-    ASSERT_TRUE(model.Set("M", &processor, Sizes(2, 1, 100), false).IsSuccess());
-    DnnEngine engine;
-    engine.SetModel(&model);
+    RecordedModel recorded(100, 2, 1, false);
+    auto& [processor, model, engine] = recorded;
     DnnParameterConverter converter(&engine, &inner, 0, 2, 1, 100, "CNN1");
     ASSERT_TRUE(converter.Open(kLabels));
     GeneratedParameters<double> out(100, 1);
