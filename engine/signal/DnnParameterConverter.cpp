@@ -5,8 +5,10 @@
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/synthesis/stages/VectorParameterWrapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <stdexcept>
 #include <utility>
 
@@ -26,19 +28,181 @@ DnnParameterConverter::DnnParameterConverter(DnnEngine* engine, IRandomAccessPar
 bool DnnParameterConverter::Open(const ILabel& labels)
 {
     labels_ = nullptr;
-    EmptyBuffers();
     if (!inner_->Open(labels))
         return false;
     labels_ = &labels;
     return true;
 }
 
-DnnParameterConverter::Fingerprint DnnParameterConverter::FingerprintOf(const std::vector<float>& values)
+namespace
 {
+
+// The fingerprint of inputs of 256 bytes or more: the long-input loop of the XXH3 hash (eight
+// 64-bit lanes; each word, xored with a word of the key, adds the product of its two halves to its
+// lane and itself to the neighbouring lane; the lanes are scrambled after every block of 16
+// stripes of 64 bytes, so that the order of the stripes counts) with a key of its own and its
+// 128-bit ending. A few vector instructions per 16 bytes, where a chain of multiplications per
+// word was four times slower. Shorter inputs take the word-by-word chains.
+constexpr size_t kStripe = 64;
+constexpr size_t kKeyLength = 192;
+constexpr size_t kStripesPerBlock = (kKeyLength - kStripe) / 8;
+constexpr size_t kBlock = kStripe * kStripesPerBlock;
+constexpr uint64_t kPrime32a = 0x9E3779B1ULL;
+constexpr uint64_t kPrime32b = 0x85EBCA77ULL;
+constexpr uint64_t kPrime32c = 0xC2B2AE3DULL;
+constexpr uint64_t kPrime64a = 0x9E3779B185EBCA87ULL;
+constexpr uint64_t kPrime64b = 0xC2B2AE3D27D4EB4FULL;
+constexpr uint64_t kPrime64c = 0x165667B19E3779F9ULL;
+constexpr uint64_t kPrime64d = 0x85EBCA77C2B2AE63ULL;
+constexpr uint64_t kPrime64e = 0x27D4EB2F165667C5ULL;
+
+struct Key
+{
+    alignas(64) uint8_t bytes[kKeyLength];
+};
+
+// Bytes of a splitmix64 sequence.
+constexpr Key MakeKey()
+{
+    Key key{};
+    uint64_t state = 0x5d1c6f3a2b4e8907ULL;
+    for (size_t word = 0; word < kKeyLength / 8; ++word)
+    {
+        state += 0x9e3779b97f4a7c15ULL;
+        uint64_t x = state;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+        x ^= x >> 31;
+        for (size_t b = 0; b < 8; ++b)
+            key.bytes[8 * word + b] = static_cast<uint8_t>(x >> (8 * b));
+    }
+    return key;
+}
+
+constexpr Key kKey = MakeKey();
+
+inline uint64_t Word(const uint8_t* bytes)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+struct Lanes
+{
+    alignas(32) uint64_t values[8] = {kPrime32c, kPrime64a, kPrime64b, kPrime64c,
+                                      kPrime64d, kPrime32b, kPrime64e, kPrime32a};
+};
+
+// One stripe into the lanes, word by word: the arithmetic the vector forms below do lane by lane.
+inline void StripeScalar(Lanes& lanes, const uint8_t* input, const uint8_t* key)
+{
+    for (size_t i = 0; i < 8; ++i)
+    {
+        const uint64_t data = Word(input + 8 * i);
+        const uint64_t keyed = data ^ Word(key + 8 * i);
+        lanes.values[i ^ 1] += data;
+        lanes.values[i] += (keyed & 0xFFFFFFFFULL) * (keyed >> 32);
+    }
+}
+
+inline void Scramble(Lanes& lanes, const uint8_t* key)
+{
+    for (size_t i = 0; i < 8; ++i)
+    {
+        uint64_t lane = lanes.values[i];
+        lane ^= lane >> 47;
+        lane ^= Word(key + 8 * i);
+        lanes.values[i] = lane * kPrime32a;
+    }
+}
+
+// The stripes of whole blocks, with `Stripe` for one stripe; the last stripe ends at the input's end.
+template <void (*Stripe)(Lanes&, const uint8_t*, const uint8_t*)>
+[[gnu::always_inline]] inline void LongLoop(Lanes& lanes, const uint8_t* input, size_t length)
+{
+    const size_t blocks = (length - 1) / kBlock;
+    for (size_t n = 0; n < blocks; ++n)
+    {
+        for (size_t s = 0; s < kStripesPerBlock; ++s)
+            Stripe(lanes, input + n * kBlock + s * kStripe, kKey.bytes + 8 * s);
+        Scramble(lanes, kKey.bytes + kKeyLength - kStripe);
+    }
+    const size_t stripes = ((length - 1) - kBlock * blocks) / kStripe;
+    for (size_t s = 0; s < stripes; ++s)
+        Stripe(lanes, input + blocks * kBlock + s * kStripe, kKey.bytes + 8 * s);
+    Stripe(lanes, input + length - kStripe, kKey.bytes + kKeyLength - kStripe - 7);
+}
+
+inline void StripeSse2(Lanes& lanes, const uint8_t* input, const uint8_t* key)
+{
+    auto* acc = reinterpret_cast<__m128i*>(lanes.values);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input) + i);
+        const __m128i keyed = _mm_xor_si128(data, _mm_loadu_si128(reinterpret_cast<const __m128i*>(key) + i));
+        const __m128i product = _mm_mul_epu32(keyed, _mm_shuffle_epi32(keyed, _MM_SHUFFLE(0, 3, 0, 1)));
+        const __m128i swapped = _mm_shuffle_epi32(data, _MM_SHUFFLE(1, 0, 3, 2));
+        acc[i] = _mm_add_epi64(product, _mm_add_epi64(acc[i], swapped));
+    }
+}
+
+[[gnu::target("avx2")]] inline void StripeAvx2(Lanes& lanes, const uint8_t* input, const uint8_t* key)
+{
+    auto* acc = reinterpret_cast<__m256i*>(lanes.values);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const __m256i data = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input) + i);
+        const __m256i keyed = _mm256_xor_si256(data, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(key) + i));
+        const __m256i product = _mm256_mul_epu32(keyed, _mm256_shuffle_epi32(keyed, _MM_SHUFFLE(0, 3, 0, 1)));
+        const __m256i swapped = _mm256_shuffle_epi32(data, _MM_SHUFFLE(1, 0, 3, 2));
+        acc[i] = _mm256_add_epi64(product, _mm256_add_epi64(acc[i], swapped));
+    }
+}
+
+[[gnu::target("avx2")]] void LongLoopAvx2(Lanes& lanes, const uint8_t* input, size_t length)
+{
+    LongLoop<StripeAvx2>(lanes, input, length);
+}
+
+uint64_t Fold(uint64_t a, uint64_t b)
+{
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+uint64_t Merge(const Lanes& lanes, const uint8_t* key, uint64_t start)
+{
+    uint64_t result = start;
+    for (size_t i = 0; i < 4; ++i)
+        result += Fold(lanes.values[2 * i] ^ Word(key + 16 * i), lanes.values[2 * i + 1] ^ Word(key + 16 * i + 8));
+    result ^= result >> 37;
+    result *= 0x165667919E3779F9ULL;
+    return result ^ (result >> 32);
+}
+
+} // namespace
+
+DnnParameterConverter::Fingerprint DnnParameterConverter::FingerprintOf(const float* values, uint64_t count)
+{
+    Fingerprint print;
+    print.size = count + 1;
+    const size_t length = count * sizeof(float);
+    if (length >= 256)
+    {
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        Lanes lanes;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(values);
+        if (avx2)
+            LongLoopAvx2(lanes, bytes, length);
+        else
+            LongLoop<StripeSse2>(lanes, bytes, length);
+        print.first = Merge(lanes, kKey.bytes + 11, length * kPrime64a);
+        print.second = Merge(lanes, kKey.bytes + kKeyLength - kStripe - 11, ~(length * kPrime64b));
+        return print;
+    }
     // Two differently seeded multiply-rotate chains over the values' bits, each word mixed first
-    // (the finaliser of splitmix64): fast, and a chance match of both is out of reach. Each chain
-    // runs as four interleaved lanes (word i in lane i mod 4), so that the multiplications of
-    // neighbouring words overlap; the lanes are folded together at the end.
+    // (the finaliser of splitmix64).
     const auto mix = [](uint64_t x)
     {
         x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -46,53 +210,18 @@ DnnParameterConverter::Fingerprint DnnParameterConverter::FingerprintOf(const st
         return x ^ (x >> 31);
     };
     const auto rotate = [](uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); };
-    constexpr size_t kLanes = 4;
-    uint64_t first[kLanes];
-    uint64_t second[kLanes];
-    for (size_t lane = 0; lane < kLanes; ++lane)
+    uint64_t first = 0x9e3779b97f4a7c15ULL;
+    uint64_t second = 0xc2b2ae3d27d4eb4fULL;
+    for (uint64_t i = 0; i < count; ++i)
     {
-        first[lane] = 0x9e3779b97f4a7c15ULL + lane;
-        second[lane] = 0xc2b2ae3d27d4eb4fULL + lane;
+        uint32_t bits = 0;
+        std::memcpy(&bits, values + i, sizeof(bits));
+        const uint64_t mixed = mix(bits + (i << 32));
+        first = rotate(first ^ mixed, 29) * 0x9fb21c651e98df25ULL;
+        second = rotate(second + (mixed ^ 0x5851f42d4c957f2dULL), 37) * 0xd6e8feb86659fd93ULL;
     }
-    const auto step = [&](size_t lane, uint64_t mixed)
-    {
-        first[lane] = rotate(first[lane] ^ mixed, 29) * 0x9fb21c651e98df25ULL;
-        second[lane] = rotate(second[lane] + (mixed ^ 0x5851f42d4c957f2dULL), 37) * 0xd6e8feb86659fd93ULL;
-    };
-    Fingerprint print;
-    print.size = values.size() + 1;
-    const size_t words = values.size() / 2;
-    size_t i = 0;
-    for (; i + kLanes <= words; i += kLanes)
-    {
-        for (size_t lane = 0; lane < kLanes; ++lane)
-        {
-            uint64_t word = 0;
-            std::memcpy(&word, values.data() + 2 * (i + lane), sizeof(word));
-            step(lane, mix(word + i + lane));
-        }
-    }
-    for (; i < words; ++i)
-    {
-        uint64_t word = 0;
-        std::memcpy(&word, values.data() + 2 * i, sizeof(word));
-        step(i % kLanes, mix(word + i));
-    }
-    if (values.size() % 2 != 0)
-    {
-        uint32_t last = 0;
-        std::memcpy(&last, &values.back(), sizeof(last));
-        step(words % kLanes, mix(last + words));
-    }
-    uint64_t a = 0;
-    uint64_t b = 0;
-    for (size_t lane = 0; lane < kLanes; ++lane)
-    {
-        a = rotate(a ^ mix(first[lane]), 23) * 0x9fb21c651e98df25ULL;
-        b = rotate(b + mix(second[lane]), 41) * 0xd6e8feb86659fd93ULL;
-    }
-    print.first = mix(a);
-    print.second = mix(b);
+    print.first = mix(first);
+    print.second = mix(second);
     return print;
 }
 
@@ -106,14 +235,32 @@ void DnnParameterConverter::KeepRuns(bool keep)
 void DnnParameterConverter::Close()
 {
     labels_ = nullptr;
-    EmptyBuffers();
 }
 
-void DnnParameterConverter::EmptyBuffers()
+uint64_t DnnParameterConverter::ReadInput(uint64_t count)
 {
-    rows_.clear();
-    modelInput_.clear();
-    modelOutput_.clear();
+    const uint64_t rowLength = inputOffset_ + inputDimensions_;
+    rows_.resize(std::min(count, kRowChunk) * rowLength);
+    uint64_t got = 0;
+    while (got < count)
+    {
+        const uint64_t want = std::min(count - got, kRowChunk);
+        // A fresh row for every read: a stage may leave columns alone (a narrower language's output).
+        std::fill_n(rows_.begin(), want * rowLength, 0.0);
+        VectorParameterWrapper<double> rows(rows_.data(), rowLength);
+        const uint64_t read = std::min(inner_->Read(want, rows), want);
+        for (uint64_t i = 0; i < read; ++i)
+        {
+            const double* row = rows_.data() + i * rowLength + inputOffset_;
+            float* input = modelInput_.data() + (got + i) * inputDimensions_;
+            for (uint64_t j = 0; j < inputDimensions_; ++j)
+                input[j] = static_cast<float>(row[j]);
+        }
+        got += read;
+        if (read < want)
+            break;
+    }
+    return got;
 }
 
 uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
@@ -125,31 +272,26 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
         throw SynthesizerException("DnnParameterConverter::Read() Dimension of parameters is wrong.");
 
     const uint64_t start = PositionOf(*inner_);
-    const uint64_t rowLength = inputOffset_ + inputDimensions_;
-    rows_.resize(count * rowLength);
-    VectorParameterWrapper<double> rows(rows_.data(), rowLength);
-    const uint64_t got = inner_->Read(count, rows);
+    // Every value the model reads is written below, so a buffer that keeps its size is not cleared.
+    const uint64_t most = (count + blockSize_ - 1) / blockSize_ * blockSize_;
+    if (modelInput_.size() < most * inputDimensions_)
+        modelInput_.resize(most * inputDimensions_);
+    const uint64_t got = ReadInput(count);
     if (got == 0)
-    {
-        EmptyBuffers();
         return 0;
-    }
-
     const uint64_t padded = (got + blockSize_ - 1) / blockSize_ * blockSize_;
     modelInput_.resize(padded * inputDimensions_);
-    for (uint64_t i = 0; i < padded; ++i)
-    {
-        // Padding frames repeat the last real one.
-        const double* row = rows_.data() + (i < got ? i : got - 1) * rowLength + inputOffset_;
-        float* input = modelInput_.data() + i * inputDimensions_;
-        for (uint64_t j = 0; j < inputDimensions_; ++j)
-            input[j] = static_cast<float>(row[j]);
-    }
+    // Padding frames repeat the last real one.
+    const auto last = modelInput_.begin() + static_cast<ptrdiff_t>((got - 1) * inputDimensions_);
+    for (uint64_t i = got; i < padded; ++i)
+        std::copy_n(last, inputDimensions_, modelInput_.begin() + static_cast<ptrdiff_t>(i * inputDimensions_));
+
     KeptRun* kept = nullptr;
     Fingerprint input;
     if (keepRuns_)
     {
-        input = FingerprintOf(modelInput_);
+        // The padding follows from the real frames and their count.
+        input = FingerprintOf(modelInput_.data(), got * inputDimensions_);
         kept = &keptRuns_[start];
         if (kept->input.size != 0 && kept->input == input)
         {
@@ -168,7 +310,6 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
         ++modelRuns_;
         if (!status.IsSuccess())
         {
-            EmptyBuffers();
             SeekToFrame(*inner_, start);
             return 0;
         }
@@ -178,10 +319,8 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
             kept->output.assign(modelOutput_.begin(), modelOutput_.end());
         }
     }
-    modelInput_.clear();
     if (modelOutput_.size() < got * outputDimensions_)
     {
-        EmptyBuffers();
         SeekToFrame(*inner_, start);
         throw SynthesizerException("DnnParameterConverter::Read() Model output is shorter than expected.");
     }
@@ -193,7 +332,6 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
         for (uint64_t j = 0; j < outputDimensions_; ++j)
             frame[j] = std::isfinite(output[j]) ? static_cast<double>(output[j]) : 0.0;
     }
-    EmptyBuffers();
     return got;
 }
 

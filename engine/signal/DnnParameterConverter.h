@@ -3,13 +3,15 @@
 // columns [input offset, input offset + input dimensions) of each inner row, the frame count is
 // padded to a multiple of the block size by repeating the last frame, and the model's outputs of
 // the real frames come back as frame vectors (NaN and infinities as 0). A failed model run delivers
-// nothing and leaves the inner stage where the read began. Buffers keep their capacity, so steady
-// reading allocates nothing. With runs kept, every run's output is remembered by the frame it
-// starts at, with a 128-bit fingerprint of its input (a label input is hundreds of values a frame,
-// too much to keep), and a later read there whose input has the same size and fingerprint gets the
-// remembered output without running the model (a model's output depends on its input alone): an
-// edit then runs again only the windows whose input it changed, and the caches above may drop
-// rows freely.
+// nothing and leaves the inner stage where the read began. Buffers keep their size, so steady
+// reading allocates nothing; the inner rows are read a few frames at a time into one small buffer,
+// zeroed before each read as a fresh row would be, so that they are converted while still in the
+// cache. With runs kept, every run's output is remembered by the frame it starts at, with a
+// 128-bit fingerprint of its real frames' input (a label input is hundreds of values a frame, too
+// much to keep; the padding follows from them), and a later read there whose input has the same
+// size and fingerprint gets the remembered output without running the model (a model's output
+// depends on its input alone): an edit then runs again only the windows whose input it changed,
+// and the caches above may drop rows freely.
 
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
 #include "engine/voice/model/DnnEngine.h"
@@ -47,7 +49,6 @@ public:
     // How many reads ran the model (kept runs not counted).
     uint64_t GetModelRunCount() const { return modelRuns_; }
 
-private:
     struct Fingerprint
     {
         uint64_t size = 0;
@@ -56,15 +57,24 @@ private:
 
         bool operator==(const Fingerprint&) const = default;
     };
+    // Of `count` floats, by their bits: the same values give the same fingerprint on every
+    // processor; size is count + 1, so that 0 marks none.
+    static Fingerprint FingerprintOf(const float* values, uint64_t count);
+
+private:
     struct KeptRun
     {
         Fingerprint input;
         std::vector<float> output;
     };
 
-    static Fingerprint FingerprintOf(const std::vector<float>& values);
+    // Inner rows read at a time: the rows of a label input (hundreds of doubles a frame) stay in
+    // the second-level cache until they are converted.
+    static constexpr uint64_t kRowChunk = 32;
 
-    void EmptyBuffers();
+    // Reads up to `count` inner rows from the position and converts their model columns into the
+    // first rows of modelInput_, which holds at least `count` rows; the frames got.
+    uint64_t ReadInput(uint64_t count);
 
     DnnEngine* engine_;
     IRandomAccessParameter<double>* inner_;

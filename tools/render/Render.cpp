@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -729,6 +730,13 @@ void Render(const Options& options)
         std::fprintf(stderr, "voxtrel-render: wrote %s (%s): %s sung, %llu not sung (%s)\n", options.output.c_str(),
                      Seconds(end - begin).c_str(), Notes(sungNotes).c_str(),
                      static_cast<unsigned long long>(unsungNotes), unsungSummary.c_str());
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The file is complete: the process ends here rather than take the engine apart (its caches,
+    // its threads, the model runtime's sessions and tables), which the system does at once.
+    // Sanitizer builds take it apart, so that their checks still see it.
+    std::fflush(nullptr);
+    std::_Exit(0);
+#endif
 }
 
 } // namespace

@@ -68,17 +68,29 @@ Configuration Sizes(uint64_t inputs, uint64_t outputs, uint64_t segment)
     return settings;
 }
 
+// A recording processor behind a model of its sizes, and an engine that runs the model.
+struct RecordedModel
+{
+    RecordedModel(uint64_t segment, uint64_t inputs, uint64_t outputs, bool segmented)
+        : processor(segment, inputs, outputs)
+    {
+        EXPECT_TRUE(model.Set("M", &processor, Sizes(inputs, outputs, segment), segmented).IsSuccess());
+        engine.SetModel(&model);
+    }
+
+    RecordingProcessor processor;
+    DnnModel model;
+    DnnEngine engine;
+};
+
 const test::TestLabels kLabels = test::TestLabels::OfSize(1);
 
 TEST(DnnParameterConverter, PadsToWholeBlocksWithTheLastFrameAndReturnsTheRealFrames)
 {
     // Inner rows of 3 values; the model reads columns 1 and 2 and runs windows of 2 frames.
     FrameSource inner(20, 3);
-    RecordingProcessor processor(2, 2, 2);
-    DnnModel model;
-    ASSERT_TRUE(model.Set("M", &processor, Sizes(2, 2, 2), true).IsSuccess());
-    DnnEngine engine;
-    engine.SetModel(&model);
+    RecordedModel recorded(2, 2, 2, true);
+    auto& [processor, model, engine] = recorded;
     DnnParameterConverter converter(&engine, &inner, 1, 2, 2, 4, "FFNN");
     ASSERT_TRUE(converter.Open(kLabels));
 
@@ -169,11 +181,8 @@ private:
 TEST(DnnParameterConverter, KeptRunsAnswerAWindowWhoseInputIsUnchangedWithoutTheModel)
 {
     EditableFrames inner(12);
-    RecordingProcessor processor(4, 1, 2);
-    DnnModel model;
-    ASSERT_TRUE(model.Set("M", &processor, Sizes(1, 2, 4), true).IsSuccess());
-    DnnEngine engine;
-    engine.SetModel(&model);
+    RecordedModel recorded(4, 1, 2, true);
+    auto& [processor, model, engine] = recorded;
     DnnParameterConverter converter(&engine, &inner, 0, 1, 2, 4, "CNN1");
     converter.KeepRuns(true);
     ASSERT_TRUE(converter.Open(kLabels));
@@ -224,6 +233,85 @@ TEST(DnnParameterConverter, KeptRunsAnswerAWindowWhoseInputIsUnchangedWithoutThe
     windowAt(4);
     windowAt(4);
     EXPECT_EQ(processor.runs - before, 2);
+}
+
+// Column 0 holds the frame; column 1 only the first `wide` frames write, as a narrower language's
+// model leaves the columns of a wider one alone.
+class NarrowingFrames : public EditableFrames
+{
+public:
+    NarrowingFrames(uint64_t length, uint64_t wide) : EditableFrames(length), wide_(wide) {}
+    uint64_t Read(uint64_t count, IParameters<double>& out) override
+    {
+        const auto from = static_cast<uint64_t>(GetPosition());
+        const uint64_t n = EditableFrames::Read(count, out);
+        for (uint64_t i = 0; i < n; ++i)
+            if (from + i < wide_)
+                out.GetVector(i)[1] = 1000.0 + static_cast<double>(from + i);
+        return n;
+    }
+
+private:
+    uint64_t wide_;
+};
+
+TEST(DnnParameterConverter, ColumnsAnInnerRowLeavesAloneReachTheModelAsZeros)
+{
+    // A window of 100 frames is read in several pieces through one row buffer: the frames past
+    // the wide ones must not see what an earlier piece wrote there.
+    NarrowingFrames inner(100, 40);
+    RecordedModel recorded(100, 2, 1, false);
+    auto& [processor, model, engine] = recorded;
+    DnnParameterConverter converter(&engine, &inner, 0, 2, 1, 100, "CNN1");
+    ASSERT_TRUE(converter.Open(kLabels));
+    GeneratedParameters<double> out(100, 1);
+    ASSERT_EQ(converter.Read(100, out), 100u);
+    ASSERT_EQ(processor.frames.size(), 100u);
+    for (uint64_t f = 0; f < 100; ++f)
+    {
+        const auto frame = static_cast<float>(f);
+        EXPECT_EQ(processor.frames[f], (std::vector<float>{frame, f < 40 ? 1000.0f + frame : 0.0f})) << f;
+    }
+}
+
+TEST(DnnParameterConverter, FingerprintsTellApartInputsThatDifferAnywhere)
+{
+    // Sizes around the word-by-word and the block-wise forms (64 floats is 256 bytes; a block of
+    // the long form is 256 floats).
+    for (const uint64_t size : {1u, 63u, 64u, 65u, 255u, 256u, 257u, 1000u, 512u * 678u})
+    {
+        std::vector<float> values(size);
+        for (uint64_t i = 0; i < size; ++i)
+            values[i] = static_cast<float>((i * 2654435761u) % 1000) / 7.0f;
+        const auto print = DnnParameterConverter::FingerprintOf(values.data(), size);
+        EXPECT_EQ(print, DnnParameterConverter::FingerprintOf(std::vector<float>(values).data(), size)) << size;
+        EXPECT_EQ(print.size, size + 1);
+        // One value changed by its lowest bit, at the ends and inside; two neighbours swapped; one
+        // value fewer.
+        for (const uint64_t at : {uint64_t{0}, size / 2, size - 1})
+        {
+            std::vector<float> changed = values;
+            changed[at] = std::nextafter(changed[at], 1e9f);
+            EXPECT_NE(print, DnnParameterConverter::FingerprintOf(changed.data(), size)) << size << " at " << at;
+        }
+        if (size > 1)
+        {
+            std::vector<float> swapped = values;
+            std::swap(swapped[0], swapped[1]);
+            ASSERT_NE(values[0], values[1]);
+            EXPECT_NE(print, DnnParameterConverter::FingerprintOf(swapped.data(), size)) << size;
+            const auto shorter = DnnParameterConverter::FingerprintOf(values.data(), size - 1);
+            EXPECT_NE(print.first, shorter.first) << size;
+        }
+    }
+    // Frames of one phoneme state differ in a few columns: rows in another order differ.
+    std::vector<float> frames(4 * 678, 0.25f);
+    for (uint64_t f = 0; f < 4; ++f)
+        frames[f * 678 + 677] = static_cast<float>(f);
+    std::vector<float> reordered = frames;
+    std::swap_ranges(reordered.begin(), reordered.begin() + 678, reordered.begin() + 2 * 678);
+    EXPECT_NE(DnnParameterConverter::FingerprintOf(frames.data(), frames.size()),
+              DnnParameterConverter::FingerprintOf(reordered.data(), reordered.size()));
 }
 
 TEST(DnnParameterConverter, FailedRunsDeliverNothingAndLeaveTheInnerStageWhereTheReadBegan)
