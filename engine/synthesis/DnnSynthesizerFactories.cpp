@@ -38,8 +38,9 @@ namespace
 {
 
 // A stateful skipper keeps its upper chain's state every second while it reads in sequence, so a
-// jump into a phrase sings at most that second again; about 34 KB a checkpoint for the eleven-band
-// excitation, 3 KB for the vocoder, so 64 MiB keeps half an hour of song.
+// jump into a phrase sings at most that second again. A checkpoint of the eleven-band excitation
+// takes about 68 KB (its ring and filters), one of the vocoder about 6 KB, so 64 MiB a skipper
+// keeps a quarter of an hour of sung frames; past it no more are taken.
 constexpr double kCheckpointSeconds = 1.0;
 constexpr uint64_t kCheckpointBytes = uint64_t{64} << 20;
 

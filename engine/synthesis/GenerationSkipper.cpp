@@ -122,8 +122,7 @@ void GenerationSkipper<T>::Close()
 }
 
 template <typename T>
-void GenerationSkipper<T>::SetCheckpoints(std::vector<IStateCarrier*> carriers, uint64_t interval,
-                                          uint64_t byteLimit)
+void GenerationSkipper<T>::SetCheckpoints(std::vector<IStateCarrier*> carriers, uint64_t interval, uint64_t byteLimit)
 {
     DropCheckpointsFrom(0);
     carriers_ = std::move(carriers);
@@ -175,7 +174,7 @@ void GenerationSkipper<T>::TakeCheckpoint(uint64_t frame)
 
 template <typename T>
 const std::vector<std::unique_ptr<StageState>>* GenerationSkipper<T>::FindCheckpoint(uint64_t first, uint64_t last,
-                                                                                      uint64_t& frame) const
+                                                                                     uint64_t& frame) const
 {
     auto it = checkpoints_.upper_bound(last);
     if (it == checkpoints_.begin())

@@ -105,7 +105,8 @@ private:
     // Keeps the carriers' state when the upper stage stands on a checkpoint frame inside a run.
     void TakeCheckpoint(uint64_t frame);
     // The last checkpoint in [first, last], or none.
-    const std::vector<std::unique_ptr<StageState>>* FindCheckpoint(uint64_t first, uint64_t last, uint64_t& frame) const;
+    const std::vector<std::unique_ptr<StageState>>* FindCheckpoint(uint64_t first, uint64_t last,
+                                                                   uint64_t& frame) const;
     // Read, or ReadAvailable when `availability` is given: then it stops at the first generated
     // frame the upper stage does not have ready.
     uint64_t ReadFrames(uint64_t count, IParameters<T>& out, Availability* availability);

@@ -244,8 +244,9 @@ TEST(GenerationSkipper, ChangesDropTheCheckpointsTheyReach)
     f.skipper.HoldCheckpoints(false);
     const uint64_t kept = f.skipper.GetCheckpointCount();
     EXPECT_GT(kept, 0u);
-    for (const auto& drop : std::vector<std::function<void()>>{[&] { f.skipper.ReleaseCache(); }, [&] { f.skipper.Close(); },
-                                                             [&] { ASSERT_TRUE(f.skipper.Open(f.labels)); }})
+    for (const auto& drop :
+         std::vector<std::function<void()>>{[&] { f.skipper.ReleaseCache(); }, [&] { f.skipper.Close(); },
+                                            [&] { ASSERT_TRUE(f.skipper.Open(f.labels)); }})
     {
         ASSERT_TRUE(f.skipper.Open(f.labels));
         f.ReadAt(0, 120);
