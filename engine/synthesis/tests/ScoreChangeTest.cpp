@@ -363,10 +363,13 @@ TEST(VocoderCheckpoints, AJumpIntoARunSingsWhatAReadInSequenceSings)
         ASSERT_TRUE(singer.synthesizer.Open(Phrases({.phrases = 8})));
         const std::vector<double> song = singer.Sing();
         ASSERT_GT(song.size(), 2900 * SyntheticVoice::kFramePeriod);
+        // The counts are looked at with the workers stopped.
+        singer.synthesizer.CancelTask();
         ASSERT_EQ(singer.synthesizer.GetCheckpointedSkippers().size(), workers ? 2u : 1u);
         for (const GenerationSkipper<double>* skipper : singer.synthesizer.GetCheckpointedSkippers())
             EXPECT_GE(skipper->GetCheckpointCount(), 12u);
-        singer.VocoderWork();
+        if (!workers)
+            singer.VocoderWork();
         for (uint64_t frame : {2500, 1234, 2830})
         {
             EXPECT_EQ(singer.SingAt(frame, kSung), SamplesOf(song, frame, kSung)) << frame;
@@ -382,15 +385,18 @@ TEST(VocoderCheckpoints, AJumpIntoARunSingsWhatAReadInSequenceSings)
         const AnalyzedLabel raised = Phrases({.raised = 30, .phrases = 8});
         ASSERT_TRUE(singer.synthesizer.Open(raised));
         const std::vector<double> fresh = singer.SingFresh(raised, settings);
-        singer.VocoderWork();
+        if (!workers)
+            singer.VocoderWork();
         for (uint64_t frame : {2830, 2300, 1234})
         {
             EXPECT_EQ(singer.SingAt(frame, kSung), SamplesOf(fresh, frame, kSung)) << frame;
-            if (!workers && frame < 2740 - 2 * kInterval - 256)
+            if (workers)
+                continue;
+            const uint64_t work = singer.VocoderWork();
+            if (frame < 2740 - 2 * kInterval - 256)
             {
-                EXPECT_LE(singer.VocoderWork(), kInterval + kSung) << frame;
+                EXPECT_LE(work, kInterval + kSung) << frame;
             }
-            singer.VocoderWork();
         }
         // A changed global value releases every frame: no kept state survives it.
         ASSERT_TRUE(singer.synthesizer.SetGlobalParameter(7, 1.5));
