@@ -5,11 +5,12 @@
 
 #include "engine/signal/dsp/EqualizerFilter.h"
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/synthesis/stages/IStateCarrier.h"
 
 namespace hvsinger2
 {
 
-class Equalizer : public IRandomAccessParameter<double>
+class Equalizer : public IRandomAccessParameter<double>, public IStateCarrier
 {
 public:
     // Not owned; std::invalid_argument for a null source.
@@ -20,6 +21,13 @@ public:
     int64_t Seek(int32_t offset, int32_t origin) override;
     int64_t GetPosition() override { return source_->GetPosition(); }
     uint64_t Read(uint64_t count, IParameters<double>& out) override;
+
+    // The filter's history (the reader's thread).
+    std::unique_ptr<StageState> SaveState() const override
+    {
+        return std::make_unique<StageStateOf<EqualizerFilter>>(filter_);
+    }
+    void RestoreState(const StageState& state) override { filter_ = StageStateOf<EqualizerFilter>::From(state); }
 
 private:
     IRandomAccessParameter<double>* source_;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace hvsinger2
 {
@@ -83,6 +84,23 @@ int64_t ExcitationGenerator::Seek(int32_t offset, int32_t origin)
     }
     position_ = target;
     return static_cast<int64_t>(position_);
+}
+
+std::unique_ptr<StageState> ExcitationGenerator::SaveState() const
+{
+    std::unique_ptr<IExcitation> copy = excitation_->Clone();
+    if (copy == nullptr)
+        return nullptr;
+    const uint64_t bytes = excitation_->GetStateBytes();
+    return std::make_unique<StageStateOf<std::unique_ptr<IExcitation>>>(std::move(copy), bytes);
+}
+
+void ExcitationGenerator::RestoreState(const StageState& state)
+{
+    std::unique_ptr<IExcitation> copy = StageStateOf<std::unique_ptr<IExcitation>>::From(state)->Clone();
+    if (copy == nullptr)
+        throw std::invalid_argument("ExcitationGenerator::RestoreState() The excitation cannot be copied.");
+    excitation_ = std::move(copy);
 }
 
 int64_t ExcitationGenerator::GetPosition()

@@ -5,6 +5,7 @@
 
 #include "engine/signal/IExcitation.h"
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/synthesis/stages/IStateCarrier.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,7 @@
 namespace hvsinger2
 {
 
-class ExcitationGenerator : public IRandomAccessParameter<double>
+class ExcitationGenerator : public IRandomAccessParameter<double>, public IStateCarrier
 {
 public:
     // Excitation types 0 simple, 1 mixed (soft when `flag` is set), 2 fast mixed, 3 MLSA-filter-based
@@ -38,6 +39,11 @@ public:
     void SetBandThresholds(const std::vector<double>& thresholds) { excitation_->SetBandThresholds(thresholds); }
     void SetBandSigmoidGains(const std::vector<double>& gains) { excitation_->SetBandSigmoidGains(gains); }
     void ResetExcitation() { excitation_->Reset(); }
+
+    // The excitation's noise, pulse phase and filter rings; null for an excitation that cannot be
+    // copied. The reader's thread.
+    std::unique_ptr<StageState> SaveState() const override;
+    void RestoreState(const StageState& state) override;
 
     // Samples of one pitch period for a log F0 (0 for the unset marker).
     double PitchPeriodOf(double logF0) const;

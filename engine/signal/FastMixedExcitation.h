@@ -13,6 +13,9 @@ class FastMixedExcitation : public MixedExcitation
 public:
     explicit FastMixedExcitation(int randomAlgorithm);
 
+    std::unique_ptr<IExcitation> Clone() const override { return std::make_unique<FastMixedExcitation>(*this); }
+    uint64_t GetStateBytes() const override { return sizeof(*this) + HeapBytes(); }
+
 protected:
     bool IsValidBandCount(uint64_t count) const override { return count > 6; }
     bool TakesVoicedSamplesTogether() const override { return false; }

@@ -17,6 +17,10 @@ public:
     double Next() override;
     void Fill(double* out, uint64_t count) override;
     void Reset() override;
+    std::unique_ptr<IRandomGenerator> Clone() const override
+    {
+        return std::make_unique<GaussianRandomGenerator>(*this);
+    }
 
 private:
     bool spareReady_ = false;

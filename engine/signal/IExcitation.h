@@ -5,6 +5,7 @@
 // stage closes. Noise and pulses have unit mean power.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace hvsinger2
@@ -30,6 +31,11 @@ public:
         }
     }
     virtual void Reset() = 0;
+    // A generator in the same state (the same samples from here on); null for one that cannot be
+    // copied.
+    virtual std::unique_ptr<IExcitation> Clone() const { return nullptr; }
+    // What a clone takes, object and heap.
+    virtual uint64_t GetStateBytes() const { return 0; }
 };
 
 } // namespace hvsinger2

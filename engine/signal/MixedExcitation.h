@@ -55,10 +55,18 @@ public:
     // on one delay go through its filter together (the same samples to within rounding).
     void GetExcitations(double* out, uint64_t count) override;
     void Reset() override;
+    std::unique_ptr<IExcitation> Clone() const override { return std::make_unique<MixedExcitation>(*this); }
+    uint64_t GetStateBytes() const override { return sizeof(*this) + HeapBytes(); }
 
     uint64_t GetRingSize() const { return ring_.size(); }
 
 protected:
+    // The ring's, the filters' and the band values' memory.
+    uint64_t HeapBytes() const
+    {
+        return (ring_.size() + bandValues_.size() + bandIncrements_.size() + combined_.size() + preparedSums_.size()) *
+               sizeof(double);
+    }
     virtual bool IsValidBandCount(uint64_t count) const { return count == 22; }
     // Whether GetExcitations may take voiced samples together (they go through the eleven band
     // filters rather than through an ExciteVoicedFrame of a derived generator).
@@ -159,7 +167,7 @@ private:
     std::array<double, 11> combinedAmounts_ = {};
     std::array<uint64_t, 11> combinedDelays_ = {};
     int combinedRebuilds_ = 0;
-    std::unique_ptr<IRandomGenerator> noise_;
+    OwnedRandomGenerator noise_;
     // The noise drawn ahead in blocks, one value a sample; the next one to use (the block's size:
     // none left).
     std::array<double, 256> noiseBlock_ = {};

@@ -77,6 +77,21 @@ void MlsaFilter::FinishFrame()
     }
 }
 
+std::unique_ptr<StageState> MlsaFilter::SaveState() const
+{
+    return std::make_unique<StageStateOf<State>>(State{padeOrder_, alpha_, beta_, buffer_},
+                                                 buffer_.size() * sizeof(double));
+}
+
+void MlsaFilter::RestoreState(const StageState& state)
+{
+    const State& kept = StageStateOf<State>::From(state);
+    padeOrder_ = kept.padeOrder;
+    alpha_ = kept.alpha;
+    beta_ = kept.beta;
+    buffer_ = kept.buffer;
+}
+
 void MlsaFilter::Reset()
 {
     buffer_.clear();

@@ -4,6 +4,7 @@
 // coefficients. All memory is made on the first StartFrame and kept across Reset.
 
 #include "engine/signal/IVocoderFilter.h"
+#include "engine/synthesis/stages/IStateCarrier.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +12,7 @@
 namespace hvsinger2
 {
 
-class MlsaFilter : public IVocoderFilter
+class MlsaFilter : public IVocoderFilter, public IStateCarrier
 {
 public:
     // coefficientCount = filter order + 1 (at least 1): Padé order 5, alpha 0.55.
@@ -34,7 +35,19 @@ public:
     // The coefficients reached so far (empty before the first frame).
     const double* GetCurrentCoefficients() const { return buffer_.empty() ? nullptr : buffer_.data(); }
 
+    // Coefficients, their glide and the delay memory (the reader's thread).
+    std::unique_ptr<StageState> SaveState() const override;
+    void RestoreState(const StageState& state) override;
+
 private:
+    struct State
+    {
+        uint64_t padeOrder;
+        double alpha;
+        double beta;
+        std::vector<double> buffer;
+    };
+
     double* Current() { return buffer_.data(); }
     double* Target() { return buffer_.data() + count_; }
     double* Increments() { return buffer_.data() + 2 * count_; }

@@ -33,6 +33,17 @@ public:
     // std::logic_error "MlsaFilter::Filter() No frame started." before the first frame.
     double GetExcitation() override;
     void Reset() override;
+    std::unique_ptr<IExcitation> Clone() const override
+    {
+        return std::make_unique<MlsaFilterBasedMixedExcitation>(*this);
+    }
+    // The two filters' memory dominates; the spectral work areas are counted by their object size.
+    uint64_t GetStateBytes() const override
+    {
+        return sizeof(*this) + (bands_.size() + logAmplitude_.size() + phase_.size() + ratio_.size() + power_.size() +
+                                cepstrum_.size()) *
+                                   sizeof(double);
+    }
 
 private:
     static constexpr uint64_t kFftLength = 256;

@@ -15,6 +15,10 @@ public:
 
     double Next() override;
     void Reset() override { register_ = kInitial; }
+    std::unique_ptr<IRandomGenerator> Clone() const override
+    {
+        return std::make_unique<SequenceRandomGenerator>(*this);
+    }
 
 private:
     static constexpr uint32_t kInitial = 0x55555555u;

@@ -23,6 +23,8 @@ public:
     void FinishFrame(double pitchPeriod) override { pulses_.FinishFrame(pitchPeriod); }
     double GetExcitation() override;
     void Reset() override;
+    std::unique_ptr<IExcitation> Clone() const override { return std::make_unique<SimpleExcitation>(*this); }
+    uint64_t GetStateBytes() const override { return sizeof(*this); }
 
 private:
     PulseTrain pulses_;

@@ -5,6 +5,7 @@
 #include "engine/synthesis/stages/SynthesizerException.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace hvsinger2
 {
@@ -82,6 +83,28 @@ int64_t Vocoder::Seek(int32_t offset, int32_t origin)
     }
     position_ = target;
     return static_cast<int64_t>(position_);
+}
+
+std::unique_ptr<StageState> Vocoder::SaveState() const
+{
+    const auto* filter = dynamic_cast<const IStateCarrier*>(filter_);
+    std::unique_ptr<StageState> kept = filter == nullptr ? nullptr : filter->SaveState();
+    if (kept == nullptr)
+        return nullptr;
+    const uint64_t bytes = kept->GetBytes() + partMgc_.size() * sizeof(double);
+    return std::make_unique<StageStateOf<State>>(State{std::move(kept), partFrame_, partMgc_, partAlpha_}, bytes);
+}
+
+void Vocoder::RestoreState(const StageState& state)
+{
+    const State& kept = StageStateOf<State>::From(state);
+    auto* filter = dynamic_cast<IStateCarrier*>(filter_);
+    if (filter == nullptr)
+        throw std::invalid_argument("Vocoder::RestoreState() The filter keeps no state.");
+    filter->RestoreState(*kept.filter);
+    partFrame_ = kept.partFrame;
+    partMgc_ = kept.partMgc;
+    partAlpha_ = kept.partAlpha;
 }
 
 uint64_t Vocoder::ReadParameters(uint64_t count, IParameters<double>* excitation)

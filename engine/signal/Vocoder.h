@@ -7,6 +7,7 @@
 #include "engine/signal/IVocoderFilter.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/synthesis/stages/IStateCarrier.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,7 @@
 namespace hvsinger2
 {
 
-class Vocoder : public IRandomAccessParameter<double>
+class Vocoder : public IRandomAccessParameter<double>, public IStateCarrier
 {
 public:
     // None of the five is owned; std::invalid_argument for a null one.
@@ -34,7 +35,20 @@ public:
     uint64_t ReadPartOfFrame(uint64_t frameIndex, uint64_t offsetInFrame, uint64_t count, uint64_t framePeriod,
                              double* samples);
 
+    // The filter's state and the frame ReadPartOfFrame stands in; null when the filter cannot keep
+    // its state. The reader's thread.
+    std::unique_ptr<StageState> SaveState() const override;
+    void RestoreState(const StageState& state) override;
+
 private:
+    struct State
+    {
+        std::unique_ptr<StageState> filter;
+        int64_t partFrame;
+        std::vector<double> partMgc;
+        double partAlpha;
+    };
+
     uint64_t ReadParameters(uint64_t count, IParameters<double>* excitation);
 
     IVocoderFilter* filter_;

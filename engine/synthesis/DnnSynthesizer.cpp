@@ -1,6 +1,7 @@
 #include "engine/synthesis/DnnSynthesizer.h"
 
 #include "engine/signal/LabelLogF0Generator.h"
+#include "engine/synthesis/GenerationSkipper.h"
 #include "engine/synthesis/stages/BackgroundParameterCache.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
 #include "engine/synthesis/stages/SeekPosition.h"
@@ -157,6 +158,19 @@ void DnnSynthesizer::SetModelCachesHeld(bool held)
         cache->HoldFrames(held);
     if (timingGenerator_)
         timingGenerator_->HoldModelCache(held);
+    SetCheckpointsHeld(held);
+}
+
+void DnnSynthesizer::SetCheckpointsHeld(bool held)
+{
+    for (GenerationSkipper<double>* skipper : checkpointedSkippers_)
+        skipper->HoldCheckpoints(held);
+}
+
+void DnnSynthesizer::DropCheckpointsFrom(uint64_t frame)
+{
+    for (GenerationSkipper<double>* skipper : checkpointedSkippers_)
+        skipper->DropCheckpointsFrom(frame);
 }
 
 bool DnnSynthesizer::TimedLabelsOf(std::vector<TimedLabel>& out)
@@ -251,7 +265,10 @@ bool DnnSynthesizer::ReleaseChangedModelRows(const PreviousScore& previous)
     auto* cnn1 = dynamic_cast<BackgroundParameterCache<double>*>(cnn1Cache);
     auto* cnn2 = voice_.inputParametersAreEdited ? nullptr : dynamic_cast<BackgroundParameterCache<double>*>(cnn2Cache);
     if (cnn1 == nullptr && cnn2 == nullptr)
+    {
+        DropCheckpointsFrom(0);
         return true;
+    }
     std::vector<TimedLabel> after;
     if (!TimedLabelsOf(after))
         return false;
@@ -260,6 +277,14 @@ bool DnnSynthesizer::ReleaseChangedModelRows(const PreviousScore& previous)
         std::max(after.empty() ? 0 : after.back().End(), previous.timing.empty() ? 0 : previous.timing.back().End());
     const std::vector<FrameRange>& changed = change.changedFrames;
     std::vector<FrameRange> first = ModelReach(changed, cnn1Hop_, kCnnCrossfadeFrames);
+    // The vocoder's state at a frame depends on every frame of its run before it. Its inputs are
+    // the model outputs through stages that look a few frames ahead (time shift, median filters,
+    // fades), so the kept states stop a second before the first frame a model output changed in.
+    uint64_t firstChanged = end;
+    for (const FrameRange& range : first)
+        firstChanged = std::min(firstChanged, range.begin);
+    if (!changed.empty())
+        firstChanged = std::min(firstChanged, changed.front().begin);
     if (cnn1 != nullptr)
     {
         for (const FrameRange& range : first)
@@ -272,9 +297,14 @@ bool DnnSynthesizer::ReleaseChangedModelRows(const PreviousScore& previous)
         // CNN2 reads the first model's output beside the same frame input.
         first.insert(first.end(), changed.begin(), changed.end());
         for (const FrameRange& range : ModelReach(MergeRanges(std::move(first)), cnn2Hop_, kCnnCrossfadeFrames))
+        {
             cnn2->ReleaseRows(range.begin, range.end);
+            firstChanged = std::min(firstChanged, range.begin);
+        }
         cnn2->ReleaseRows(end, UINT64_MAX);
     }
+    const auto margin = static_cast<uint64_t>(FrameRate());
+    DropCheckpointsFrom(firstChanged > margin ? firstChanged - margin : 0);
     return true;
 }
 
@@ -339,6 +369,9 @@ void DnnSynthesizer::Reset()
     overrides_.Reset();
     head_ = nullptr;
     resetExcitation_ = nullptr;
+    stateCarriers_.clear();
+    stateCarriersComplete_ = true;
+    checkpointedSkippers_.clear();
     excitationType_ = 1;
     vocoderFilter_.reset();
     timingGenerator_.reset();

@@ -25,6 +25,7 @@
 #include "engine/synthesis/stages/ExclusiveFullParameterCache.h"
 #include "engine/synthesis/stages/IParameterCache.h"
 #include "engine/synthesis/stages/IParameterOverwriter.h"
+#include "engine/synthesis/stages/IStateCarrier.h"
 #include "engine/synthesis/stages/InterpolationRatio.h"
 #include "engine/synthesis/stages/ParameterChangerSet.h"
 #include "engine/synthesis/stages/ParameterPrefetcher.h"
@@ -56,6 +57,8 @@ class ParameterInterpolator;
 class ParameterNegativePositiveScaleChanger;
 template <typename T>
 class BackgroundParameterCache;
+template <typename T>
+class GenerationSkipper;
 template <typename T>
 class ExclusivePartialParameterCache;
 template <typename T>
@@ -357,8 +360,15 @@ public:
     Stage* CreateNoiseGate(Stage* stage, ITimingInfoGetter* timing, int level);
     // Set from the voice's first-harmonic suppression settings; null when any input is null.
     FirstHarmonicSuppressor* CreateFirstHarmonicSuppressor(Stage* stage, Stage* logF0, Stage* alpha);
+    // A stage whose frames depend on those before it, read in sequence by the next stateful skipper:
+    // its state is kept at that skipper's checkpoints. A stage whose state cannot be kept (null)
+    // leaves that skipper without checkpoints.
+    void AddStateCarrier(IStateCarrier* carrier);
+    // The stateful skippers that keep checkpoints, for the tests that count their work.
+    const std::vector<GenerationSkipper<double>*>& GetCheckpointedSkippers() const { return checkpointedSkippers_; }
     // The voice's skipping patterns, else the configuration's; passes when both are empty and gives
-    // null when the patterns do not parse. `stateful`: the stage's frames depend on those before them.
+    // null when the patterns do not parse. `stateful`: the stage's frames depend on those before them;
+    // such a skipper keeps checkpoints of the carriers added since the last one.
     Stage* CreateGenerationSkipper(Stage* stage, ITimingInfoGetter* timing, const LabelAnalyzer& analyzer,
                                    const SynthesisConfiguration& configuration, double skipValue,
                                    bool stateful = false);
@@ -476,6 +486,10 @@ private:
     bool FrameSourceOf(int32_t type, std::string& name, uint64_t& width, uint64_t& column, uint64_t& columns) const;
     // Frames of one second at the voice's rate.
     double FrameRate() const;
+    // The stateful skippers' checkpoints: held through a new score's opening; dropped from the first
+    // frame whose vocoder input the new score may have changed (everything: 0).
+    void SetCheckpointsHeld(bool held);
+    void DropCheckpointsFrom(uint64_t frame);
 
     const DnnVoice& voice_;
     const HmmVoiceSetManager* hmmVoices_;
@@ -505,6 +519,10 @@ private:
     std::vector<double> rowScratch_;
     // Which labels carry a pitch (the score's log F0 runs between them over the rest).
     LabelContextExtractor toneField_;
+    // The stateful stages since the last stateful skipper, and whether all of them keep their state.
+    std::vector<IStateCarrier*> stateCarriers_;
+    bool stateCarriersComplete_ = true;
+    std::vector<GenerationSkipper<double>*> checkpointedSkippers_;
     // The CNN block lengths (0 without the model).
     uint64_t cnn1Hop_ = 0;
     uint64_t cnn2Hop_ = 0;

@@ -13,6 +13,7 @@
 #include "engine/signal/ParameterNegativePositiveScaleChanger.h"
 #include "engine/signal/ParameterScaleConverter.h"
 #include "engine/signal/ParameterTimeShifter.h"
+#include "engine/synthesis/ChainSupport.h"
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/GenerationSkipper.h"
 #include "engine/synthesis/TimingDrivenStages.h"
@@ -35,6 +36,13 @@ namespace hvsinger2
 {
 namespace
 {
+
+// A stateful skipper keeps its upper chain's state every second while it reads in sequence, so a
+// jump into a phrase sings at most that second again. A checkpoint of the eleven-band excitation
+// takes about 68 KB (its ring and filters), one of the vocoder about 6 KB, so 64 MiB a skipper
+// keeps a quarter of an hour of sung frames; past it no more are taken.
+constexpr double kCheckpointSeconds = 1.0;
+constexpr uint64_t kCheckpointBytes = uint64_t{64} << 20;
 
 // ln 20 and ln 20000: the log F0 of the lowest and highest pitch a curve may hold.
 constexpr double kLowestLogF0 = 2.995732273553991;
@@ -366,13 +374,35 @@ DnnSynthesizer::Stage* DnnSynthesizer::CreateGenerationSkipper(Stage* stage, ITi
         return nullptr;
     const std::string& patterns =
         voice_.skippingPatterns.empty() ? configuration.generationSkippingPatterns : voice_.skippingPatterns;
+    std::vector<IStateCarrier*> carriers;
+    const bool complete = stateCarriersComplete_;
+    if (stateful)
+    {
+        carriers.swap(stateCarriers_);
+        stateCarriersComplete_ = true;
+    }
     if (patterns.empty())
         return stage;
     auto skipper = std::make_unique<GenerationSkipper<double>>(stage, timing, &analyzer, skipValue, voice_.numStates);
     if (!skipper->SetSkippingPatterns(patterns))
         return nullptr;
     skipper->SetUpperCarriesState(stateful);
-    return OwnStage(std::move(skipper));
+    auto* owned = OwnStage(std::move(skipper));
+    if (stateful && complete && !carriers.empty())
+    {
+        owned->SetCheckpoints(std::move(carriers), chain::FramesIn(voice_, kCheckpointSeconds), kCheckpointBytes);
+        RegisterReleaser(chain::kOutputLevel, owned);
+        checkpointedSkippers_.push_back(owned);
+    }
+    return owned;
+}
+
+void DnnSynthesizer::AddStateCarrier(IStateCarrier* carrier)
+{
+    if (carrier == nullptr)
+        stateCarriersComplete_ = false;
+    else
+        stateCarriers_.push_back(carrier);
 }
 
 DnnSynthesizer::Stage* DnnSynthesizer::CreateGlobalSource(const std::string& name, double lower, double upper)

@@ -83,6 +83,8 @@ bool GenerationSkipper<T>::Open(const ILabel& labels)
 {
     if (labels_ != nullptr)
         Close();
+    if (!checkpointsHeld_)
+        DropCheckpointsFrom(0);
     if (!upper_->Open(labels))
         return false;
     const uint64_t phonemes = labels.GetSize();
@@ -111,10 +113,77 @@ bool GenerationSkipper<T>::Open(const ILabel& labels)
 template <typename T>
 void GenerationSkipper<T>::Close()
 {
+    if (!checkpointsHeld_)
+        DropCheckpointsFrom(0);
     skipMatrix_.Resize(0, 0);
     labels_ = nullptr;
     position_ = 0;
     upper_->Close();
+}
+
+template <typename T>
+void GenerationSkipper<T>::SetCheckpoints(std::vector<IStateCarrier*> carriers, uint64_t interval, uint64_t byteLimit)
+{
+    DropCheckpointsFrom(0);
+    carriers_ = std::move(carriers);
+    checkpointInterval_ = carriers_.empty() ? 0 : interval;
+    checkpointByteLimit_ = byteLimit;
+}
+
+template <typename T>
+void GenerationSkipper<T>::DropCheckpointsFrom(uint64_t frame)
+{
+    for (auto it = checkpoints_.lower_bound(frame); it != checkpoints_.end(); it = checkpoints_.erase(it))
+    {
+        for (const std::unique_ptr<StageState>& state : it->second)
+            checkpointBytes_ -= state->GetBytes();
+    }
+}
+
+template <typename T>
+void GenerationSkipper<T>::ReleaseCache()
+{
+    if (!checkpointsHeld_)
+        DropCheckpointsFrom(0);
+}
+
+template <typename T>
+void GenerationSkipper<T>::TakeCheckpoint(uint64_t frame)
+{
+    if (checkpointInterval_ == 0 || frame % checkpointInterval_ != 0 || frame == 0 ||
+        checkpointBytes_ >= checkpointByteLimit_ || checkpoints_.count(frame) != 0)
+        return;
+    // Inside a run only: its start needs no state, and a skipped frame is never read from.
+    const TimingInfo* timing = timing_->GetTimingInfo(frame);
+    if (!timing->IsDescribed() || IsSkipped(timing->phonemeIndex, timing->stateIndex) ||
+        StartOfGeneratedRun(frame) == frame)
+        return;
+    std::vector<std::unique_ptr<StageState>> states;
+    uint64_t bytes = 0;
+    for (const IStateCarrier* carrier : carriers_)
+    {
+        std::unique_ptr<StageState> state = carrier->SaveState();
+        if (state == nullptr)
+            return;
+        bytes += state->GetBytes();
+        states.push_back(std::move(state));
+    }
+    checkpointBytes_ += bytes;
+    checkpoints_.emplace(frame, std::move(states));
+}
+
+template <typename T>
+const std::vector<std::unique_ptr<StageState>>* GenerationSkipper<T>::FindCheckpoint(uint64_t first, uint64_t last,
+                                                                                     uint64_t& frame) const
+{
+    auto it = checkpoints_.upper_bound(last);
+    if (it == checkpoints_.begin())
+        return nullptr;
+    --it;
+    if (it->first < first)
+        return nullptr;
+    frame = it->first;
+    return &it->second;
 }
 
 template <typename T>
@@ -180,7 +249,17 @@ bool GenerationSkipper<T>::MoveUpperTo(uint64_t frame, uint64_t width, Availabil
     if (at == frame)
         return true;
     const uint64_t runStart = StartOfGeneratedRun(frame);
-    if (at < runStart || at > frame)
+    uint64_t kept = 0;
+    const std::vector<std::unique_ptr<StageState>>* checkpoint = FindCheckpoint(runStart, frame, kept);
+    if (checkpoint != nullptr && (at < kept || at > frame))
+    {
+        if (!SeekToFrame(*upper_, kept))
+            throw SynthesizerException("GeneratorSkipper::Seek() Failed to seek upper layer.");
+        for (size_t i = 0; i < carriers_.size(); ++i)
+            carriers_[i]->RestoreState(*(*checkpoint)[i]);
+        at = kept;
+    }
+    else if (at < runStart || at > frame)
     {
         if (!SeekToFrame(*upper_, runStart))
             throw SynthesizerException("GeneratorSkipper::Seek() Failed to seek upper layer.");
@@ -191,14 +270,41 @@ bool GenerationSkipper<T>::MoveUpperTo(uint64_t frame, uint64_t width, Availabil
     {
         const uint64_t count = std::min(frame - at, kPassChunk);
         passedFrames_.Resize(count, width);
-        const uint64_t got = availability != nullptr && availableUpper_ != nullptr
-                                 ? availableUpper_->ReadAvailable(count, passedFrames_, upperAvailability)
-                                 : upper_->Read(count, passedFrames_);
+        const uint64_t got = ReadUpper(count, passedFrames_, 0, width, availability, upperAvailability);
         at += got;
         if (got < count)
             return false;
     }
     return true;
+}
+
+template <typename T>
+uint64_t GenerationSkipper<T>::ReadUpper(uint64_t count, IParameters<T>& out, uint64_t row, uint64_t width,
+                                         Availability* availability, Availability& upperAvailability)
+{
+    const bool keeps = upperCarriesState_ && checkpointInterval_ != 0;
+    uint64_t at = keeps ? PositionOf(*upper_) : 0;
+    uint64_t done = 0;
+    while (done < count)
+    {
+        uint64_t piece = count - done;
+        if (keeps)
+            piece = std::min(piece, checkpointInterval_ - at % checkpointInterval_);
+        ParameterAccessor<T> window(out, row + done, 0, width);
+        const uint64_t got = availability != nullptr && availableUpper_ != nullptr
+                                 ? availableUpper_->ReadAvailable(piece, window, upperAvailability)
+                                 : upper_->Read(piece, window);
+        done += got;
+        upperFramesRead_ += got;
+        if (got < piece)
+            break;
+        if (keeps)
+        {
+            at += got;
+            TakeCheckpoint(at);
+        }
+    }
+    return done;
 }
 
 template <typename T>
@@ -252,10 +358,7 @@ uint64_t GenerationSkipper<T>::ReadFrames(uint64_t count, IParameters<T>& out, A
             break;
         if (!MoveUpperTo(generatedBegin, width, availability, upperAvailability))
             break;
-        ParameterAccessor<T> window(out, i, 0, width);
-        const uint64_t got = availability != nullptr && availableUpper_ != nullptr
-                                 ? availableUpper_->ReadAvailable(length, window, upperAvailability)
-                                 : upper_->Read(length, window);
+        const uint64_t got = ReadUpper(length, out, i, width, availability, upperAvailability);
         i += got;
         if (got < length)
             break;

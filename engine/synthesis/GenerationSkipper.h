@@ -8,11 +8,15 @@
 #include "engine/score/LabelPatternPool.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/synthesis/stages/IAvailableParameterReader.h"
+#include "engine/synthesis/stages/IParameterCache.h"
+#include "engine/synthesis/stages/IStateCarrier.h"
 #include "engine/synthesis/stages/ITimingInfoGetter.h"
 #include "engine/synthesis/stages/Matrix.h"
 #include "engine/synthesis/stages/PassThroughParameter.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +24,9 @@ namespace hvsinger2
 {
 
 template <typename T>
-class GenerationSkipper : public IRandomAccessParameter<T>, public IAvailableParameterReader<T>
+class GenerationSkipper : public IRandomAccessParameter<T>,
+                          public IAvailableParameterReader<T>,
+                          public IParameterCacheReleaser
 {
 public:
     enum class PhonemeType : uint32_t
@@ -58,6 +64,25 @@ public:
     // only to run starts and read on from there up to a frame inside a run, never sought into one.
     void SetUpperCarriesState(bool carries) { upperCarriesState_ = carries; }
 
+    // Checkpoints, for an upper stage that carries state: while it is read in sequence, the state of
+    // `carriers` (every stage of the upper chain whose output depends on earlier frames, up to the
+    // stages it reads at random) is kept at every frame inside a run that is a multiple of
+    // `interval`, so that a move into a run goes on from the last kept frame at or before the
+    // target instead of from the run's start: the same frames, with at most `interval` read again.
+    // At most `byteLimit` bytes are kept (then no more are taken). Set while building.
+    void SetCheckpoints(std::vector<IStateCarrier*> carriers, uint64_t interval, uint64_t byteLimit);
+    // The thread that changes the synthesizer (its tasks cancelled): forgets the checkpoints at or
+    // after `frame`, whose upper frames may have changed.
+    void DropCheckpointsFrom(uint64_t frame);
+    // While held, ReleaseCache, Open and Close keep the checkpoints: a new score keeps those before
+    // what it changed and drops the rest itself. Unheld, each of them forgets them all.
+    void HoldCheckpoints(bool held) { checkpointsHeld_ = held; }
+    void ReleaseCache() override;
+    uint64_t GetCheckpointCount() const { return checkpoints_.size(); }
+    uint64_t GetCheckpointBytes() const { return checkpointBytes_; }
+    // Frames read from the upper stage since construction (work done on moves and reads).
+    uint64_t GetUpperFramesRead() const { return upperFramesRead_; }
+
 private:
     struct Rule
     {
@@ -73,6 +98,15 @@ private:
     // Moves the upper stage to `frame`, reading on from the run's start when it carries state; false
     // when it delivered fewer frames on the way (not ready, or the end).
     bool MoveUpperTo(uint64_t frame, uint64_t width, Availability* availability, Availability& upperAvailability);
+    // Reads `count` frames from the upper stage into `out` from row `row` on, stopping at every
+    // checkpoint frame to keep its state; how many it delivered.
+    uint64_t ReadUpper(uint64_t count, IParameters<T>& out, uint64_t row, uint64_t width, Availability* availability,
+                       Availability& upperAvailability);
+    // Keeps the carriers' state when the upper stage stands on a checkpoint frame inside a run.
+    void TakeCheckpoint(uint64_t frame);
+    // The last checkpoint in [first, last], or none.
+    const std::vector<std::unique_ptr<StageState>>* FindCheckpoint(uint64_t first, uint64_t last,
+                                                                   uint64_t& frame) const;
     // Read, or ReadAvailable when `availability` is given: then it stops at the first generated
     // frame the upper stage does not have ready.
     uint64_t ReadFrames(uint64_t count, IParameters<T>& out, Availability* availability);
@@ -90,6 +124,13 @@ private:
     bool upperCarriesState_ = false;
     // The frames read on the way to a frame inside a run, thrown away.
     GeneratedParameters<T> passedFrames_;
+    std::vector<IStateCarrier*> carriers_;
+    uint64_t checkpointInterval_ = 0;
+    uint64_t checkpointByteLimit_ = 0;
+    uint64_t checkpointBytes_ = 0;
+    bool checkpointsHeld_ = false;
+    std::map<uint64_t, std::vector<std::unique_ptr<StageState>>> checkpoints_;
+    uint64_t upperFramesRead_ = 0;
 };
 
 extern template class GenerationSkipper<double>;

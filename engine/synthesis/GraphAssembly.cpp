@@ -204,12 +204,14 @@ StatusCode DnnSynthesizer::BuildExcitation(const SynthesisConfiguration& configu
     excitation->SetBandThresholds(voice_.bapThreshold);
     excitation->SetBandSigmoidGains(voice_.bapSigmoidGain);
     SetExcitationGenerator(excitation);
+    AddStateCarrier(excitation);
     head_ = excitation;
     if (neuralVocoder_.GetType() == 2)
     {
         auto* prenet = OwnStage(std::make_unique<ExcitationPrenet>(neuralVocoder_.GetModel(), head_, FindStage("LAT"),
                                                                    FeatureRange(voice_, "LAT").Width()));
         RegisterReleaser(kOutputLevel, prenet);
+        AddStateCarrier(nullptr);
         head_ = prenet;
     }
     if (const uint64_t frames = FramesIn(voice_, configuration.excitationPrefetchingTime); frames != 0)

@@ -40,7 +40,11 @@ DnnSynthesizer::Stage* DnnSynthesizer::FadeAndEqualize(Stage* head, const Synthe
     if (head != nullptr && configuration.fadeOutFrames != 0)
         head = OwnStage(std::make_unique<FadeOutMaker>(head, timingGenerator_.get(), configuration.fadeOutFrames));
     if (head != nullptr && configuration.equalization)
-        head = OwnStage(std::make_unique<Equalizer>(head));
+    {
+        auto* equalizer = OwnStage(std::make_unique<Equalizer>(head));
+        AddStateCarrier(equalizer);
+        head = equalizer;
+    }
     return head;
 }
 
@@ -102,6 +106,7 @@ StatusCode DnnSynthesizer::BuildClassicVocoderChain(const SynthesisConfiguration
     auto* vocoder = OwnStage(std::make_unique<Vocoder>(filter.get(), excitation, mgc, alpha, coefficients));
     SetVocoderFilter(std::move(filter));
     SetVocoder(vocoder);
+    AddStateCarrier(vocoder);
 
     Stage* head = FadeAndEqualize(vocoder, configuration);
     if (!configuration.useGivenExcitation)
@@ -136,6 +141,7 @@ StatusCode DnnSynthesizer::BuildNeuralVocoderChain(const SynthesisConfiguration&
     auto* vocoder = OwnStage(std::make_unique<BasicNeuralVocoder>(model, logF0, continuousLogF0, mgc, bap, alpha,
                                                                   latent, mgcWidth, bapWidth, latentWidth));
     RegisterReleaser(6, vocoder);
+    AddStateCarrier(nullptr);
 
     return SetOutput(FinishOutput(FadeAndEqualize(vocoder, configuration), configuration, model.GetFramePeriod()));
 }

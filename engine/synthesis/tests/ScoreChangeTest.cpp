@@ -1,5 +1,6 @@
 #include "engine/synthesis/ScoreChange.h"
 #include "engine/synthesis/DnnSynthesizer.h"
+#include "engine/synthesis/GenerationSkipper.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SingingLabels.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -201,9 +203,34 @@ struct Singer
         return samples;
     }
 
-    std::vector<double> SingFresh(const AnalyzedLabel& labels)
+    // `frames` frames from `frame` on, after a jump there.
+    std::vector<double> SingAt(uint64_t frame, uint64_t frames)
     {
-        Singer fresh;
+        constexpr uint64_t kPeriod = SyntheticVoice::kFramePeriod;
+        synthesizer.Seek(static_cast<int32_t>(frame), 0);
+        GeneratedParameters<double> rows(frames, kPeriod);
+        const uint64_t got = synthesizer.Read(frames, rows);
+        std::vector<double> samples;
+        for (uint64_t i = 0; i < got; ++i)
+            samples.insert(samples.end(), rows.GetVector(i), rows.GetVector(i) + kPeriod);
+        return samples;
+    }
+
+    // Frames the vocoder side's stateful stages were read since the last call.
+    uint64_t VocoderWork()
+    {
+        uint64_t frames = 0;
+        for (const GenerationSkipper<double>* skipper : synthesizer.GetCheckpointedSkippers())
+            frames += skipper->GetUpperFramesRead();
+        const uint64_t work = frames - counted;
+        counted = frames;
+        return work;
+    }
+
+    std::vector<double> SingFresh(const AnalyzedLabel& labels,
+                                  const std::vector<std::pair<std::string, std::string>>& settings = {})
+    {
+        Singer fresh(settings);
         EXPECT_TRUE(fresh.synthesizer.Open(labels));
         return fresh.Sing();
     }
@@ -226,6 +253,7 @@ struct Singer
 
     SyntheticVoice voice;
     DnnSynthesizer synthesizer;
+    uint64_t counted = 0;
 };
 
 TEST(ScoreChange, ANewScoreRunsTheNetworksOnlyOverWhatItChanged)
@@ -300,6 +328,80 @@ TEST(ScoreChange, AnEditedScoreSingsWhatAFreshSynthesizerSings)
         const AnalyzedLabel edited = Phrases(c.change);
         ASSERT_TRUE(singer.synthesizer.Open(edited));
         EXPECT_EQ(singer.Sing(), singer.SingFresh(edited));
+    }
+}
+
+std::vector<double> SamplesOf(const std::vector<double>& song, uint64_t frame, uint64_t frames)
+{
+    const uint64_t begin = frame * SyntheticVoice::kFramePeriod;
+    const uint64_t end = std::min<uint64_t>(song.size(), begin + frames * SyntheticVoice::kFramePeriod);
+    return {song.begin() + static_cast<int64_t>(begin), song.begin() + static_cast<int64_t>(end)};
+}
+
+// The vocoder and the excitation keep their state every second while they sing in sequence: a jump
+// deep into a run (here the song is one run from its first note, its rests are sung) sings from
+// the last kept state before it, the samples a read in sequence gives; an edit drops the states at
+// and after what it changed.
+TEST(VocoderCheckpoints, AJumpIntoARunSingsWhatAReadInSequenceSings)
+{
+    using Settings = std::vector<std::pair<std::string, std::string>>;
+    const Settings skipping{{"SYNTHESIZER_GENERATION_SKIPPING_PATTERNS", "*-sil+*"},
+                            {"SYNTHESIZER_EQUALIZATION", "on"}};
+    Settings prefetching = skipping;
+    prefetching.insert(prefetching.end(), {{"SYNTHESIZER_NUM_THREADS", "2"},
+                                           {"SYNTHESIZER_PARAMETER_PREFETCHING_TIME", "1.0"},
+                                           {"SYNTHESIZER_EXCITATION_PREFETCHING_TIME", "1.0"},
+                                           {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "1.0"}});
+    // A second of frames between checkpoints, and the 40 frames sung after each jump.
+    constexpr uint64_t kInterval = 200;
+    constexpr uint64_t kSung = 40;
+    for (const Settings& settings : {skipping, prefetching})
+    {
+        const bool workers = settings.size() > skipping.size();
+        SCOPED_TRACE(workers ? "with prefetchers on workers" : "on the reader's thread");
+        Singer singer(settings);
+        ASSERT_TRUE(singer.synthesizer.Open(Phrases({.phrases = 8})));
+        const std::vector<double> song = singer.Sing();
+        ASSERT_GT(song.size(), 2900 * SyntheticVoice::kFramePeriod);
+        // The counts are looked at with the workers stopped.
+        singer.synthesizer.CancelTask();
+        ASSERT_EQ(singer.synthesizer.GetCheckpointedSkippers().size(), workers ? 2u : 1u);
+        for (const GenerationSkipper<double>* skipper : singer.synthesizer.GetCheckpointedSkippers())
+            EXPECT_GE(skipper->GetCheckpointCount(), 12u);
+        if (!workers)
+            singer.VocoderWork();
+        for (uint64_t frame : {2500, 1234, 2830})
+        {
+            EXPECT_EQ(singer.SingAt(frame, kSung), SamplesOf(song, frame, kSung)) << frame;
+            // Without workers nothing is read ahead: at most a checkpoint interval on the way.
+            if (!workers)
+            {
+                EXPECT_LE(singer.VocoderWork(), kInterval + kSung) << frame;
+            }
+        }
+
+        // The third note of the last phrase raised, frames 2740 to 2800: the state kept at 2800 would
+        // sing on from the old note. Those well before it stay.
+        const AnalyzedLabel raised = Phrases({.raised = 30, .phrases = 8});
+        ASSERT_TRUE(singer.synthesizer.Open(raised));
+        const std::vector<double> fresh = singer.SingFresh(raised, settings);
+        if (!workers)
+            singer.VocoderWork();
+        for (uint64_t frame : {2830, 2300, 1234})
+        {
+            EXPECT_EQ(singer.SingAt(frame, kSung), SamplesOf(fresh, frame, kSung)) << frame;
+            if (workers)
+                continue;
+            const uint64_t work = singer.VocoderWork();
+            if (frame < 2740 - 2 * kInterval - 256)
+            {
+                EXPECT_LE(work, kInterval + kSung) << frame;
+            }
+        }
+        // A changed global value releases every frame: no kept state survives it.
+        ASSERT_TRUE(singer.synthesizer.SetGlobalParameter(7, 1.5));
+        for (const GenerationSkipper<double>* skipper : singer.synthesizer.GetCheckpointedSkippers())
+            EXPECT_EQ(skipper->GetCheckpointCount(), 0u);
     }
 }
 

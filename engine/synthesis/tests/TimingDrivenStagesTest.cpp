@@ -3,11 +3,16 @@
 #include "engine/synthesis/GenerationSkipper.h"
 #include "engine/synthesis/SequenceInterpolator.h"
 #include "engine/synthesis/stages/ParameterMarkers.h"
+#include "engine/synthesis/stages/PassThroughParameter.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace hvsinger2
 {
@@ -108,6 +113,150 @@ TEST(GenerationSkipper, RefusesUseWhileClosed)
     f.skipper.Seek(4, FROM_BEGIN);
     EXPECT_EQ(MessageOf<SynthesizerException>([&] { f.skipper.Read(1, out); }),
               "GeneratorSkipper::Seek() Failed to seek upper layer.");
+}
+
+// A stage that carries state: each frame comes out plus the sum of the frames before it since its
+// last seek, so a frame differs with where the reading began.
+class RunningSum : public PassThroughParameter<double>, public IStateCarrier
+{
+public:
+    explicit RunningSum(IRandomAccessParameter<double>* upper) : PassThroughParameter<double>(upper) {}
+
+    bool Open(const ILabel& labels) override
+    {
+        sum_.clear();
+        return GetUpper()->Open(labels);
+    }
+    int64_t Seek(int32_t offset, int32_t origin) override
+    {
+        sum_.clear();
+        return GetUpper()->Seek(offset, origin);
+    }
+    uint64_t Read(uint64_t count, IParameters<double>& out) override
+    {
+        const uint64_t got = GetUpper()->Read(count, out);
+        sum_.resize(out.GetVectorLength(), 0.0);
+        for (uint64_t i = 0; i < got; ++i)
+        {
+            for (uint64_t c = 0; c < sum_.size(); ++c)
+            {
+                const double value = out.GetVector(i)[c];
+                out.GetVector(i)[c] += sum_[c];
+                sum_[c] += value;
+            }
+        }
+        return got;
+    }
+    std::unique_ptr<StageState> SaveState() const override
+    {
+        return std::make_unique<StageStateOf<std::vector<double>>>(sum_, sum_.size() * sizeof(double));
+    }
+    void RestoreState(const StageState& state) override { sum_ = StageStateOf<std::vector<double>>::From(state); }
+
+private:
+    std::vector<double> sum_;
+};
+
+// Two runs of 120 generated frames around 6 skipped ones (frames 120-125), over a stage that carries
+// state; checkpoints every 16 frames when asked.
+struct CheckpointFixture
+{
+    explicit CheckpointFixture(bool checkpoints)
+    {
+        EXPECT_TRUE(skipper.SetSkippingPatterns("sil"));
+        skipper.SetUpperCarriesState(true);
+        if (checkpoints)
+            skipper.SetCheckpoints({&sum}, 16, 1 << 20);
+        EXPECT_TRUE(skipper.Open(labels));
+    }
+    Frames ReadAt(uint64_t frame, uint64_t count)
+    {
+        skipper.Seek(static_cast<int32_t>(frame), FROM_BEGIN);
+        GeneratedParameters<double> out(count, 2);
+        EXPECT_EQ(skipper.Read(count, out), count);
+        return Rows(out, count);
+    }
+    // The frames the upper stage delivered for one read.
+    uint64_t UpperFramesFor(uint64_t frame, uint64_t count, const Frames& expected)
+    {
+        const uint64_t before = skipper.GetUpperFramesRead();
+        EXPECT_EQ(ReadAt(frame, count), expected) << "at " << frame;
+        return skipper.GetUpperFramesRead() - before;
+    }
+
+    LabelAnalyzer analyzer{"*"};
+    TestLabels labels{{"a", "sil", "b"}};
+    FixedTiming timing{{{40, 40, 40}, {2, 2, 2}, {40, 40, 40}}};
+    FrameSource source{246, 2};
+    RunningSum sum{&source};
+    GenerationSkipper<double> skipper{&sum, &timing, &analyzer, -1.0, 3};
+};
+
+Frames InSequence()
+{
+    CheckpointFixture plain(false);
+    return plain.ReadAt(0, 246);
+}
+
+Frames Slice(const Frames& frames, uint64_t begin, uint64_t count)
+{
+    return {frames.begin() + static_cast<int64_t>(begin), frames.begin() + static_cast<int64_t>(begin + count)};
+}
+
+TEST(GenerationSkipper, AJumpGoesOnFromTheLastCheckpointOfItsRun)
+{
+    const Frames expected = InSequence();
+    CheckpointFixture f(true);
+    EXPECT_EQ(f.ReadAt(0, 246), expected);
+    // 16 .. 112 in the first run, 128 .. 240 in the second; none at a run's start.
+    EXPECT_EQ(f.skipper.GetCheckpointCount(), 15u);
+    EXPECT_EQ(f.skipper.GetCheckpointBytes(), 15 * StageStateOf<std::vector<double>>({}, 16).GetBytes());
+
+    struct Case
+    {
+        uint64_t frame;
+        uint64_t upperFrames;
+    };
+    // From the checkpoint at 96; at 192; from the second run's start, not from the first run's 112;
+    // reading on from where the upper stage stands (132) rather than from 128.
+    for (const Case& c : {Case{100, 4 + 5}, Case{200, 8 + 5}, Case{127, 1 + 5}, Case{140, 8 + 5}})
+        EXPECT_EQ(f.UpperFramesFor(c.frame, 5, Slice(expected, c.frame, 5)), c.upperFrames) << c.frame;
+}
+
+TEST(GenerationSkipper, ChangesDropTheCheckpointsTheyReach)
+{
+    const Frames expected = InSequence();
+    CheckpointFixture f(true);
+    f.ReadAt(0, 246);
+    const auto jump = [&] { return f.UpperFramesFor(110, 1, Slice(expected, 110, 1)); };
+
+    f.skipper.DropCheckpointsFrom(97);
+    EXPECT_EQ(jump(), 14u + 1);
+    // The way on to 110 keeps 64, 80 and 96 again.
+    f.skipper.DropCheckpointsFrom(50);
+    EXPECT_EQ(jump(), 62u + 1);
+    // Held through a release, a close and an open (a new score drops what it changed itself).
+    f.skipper.HoldCheckpoints(true);
+    f.skipper.ReleaseCache();
+    f.skipper.Close();
+    ASSERT_TRUE(f.skipper.Open(f.labels));
+    EXPECT_EQ(jump(), 14u + 1);
+    f.skipper.HoldCheckpoints(false);
+    const uint64_t kept = f.skipper.GetCheckpointCount();
+    EXPECT_GT(kept, 0u);
+    for (const auto& drop :
+         std::vector<std::function<void()>>{[&] { f.skipper.ReleaseCache(); }, [&] { f.skipper.Close(); },
+                                            [&] { ASSERT_TRUE(f.skipper.Open(f.labels)); }})
+    {
+        ASSERT_TRUE(f.skipper.Open(f.labels));
+        f.ReadAt(0, 120);
+        EXPECT_GT(f.skipper.GetCheckpointCount(), 0u);
+        drop();
+        EXPECT_EQ(f.skipper.GetCheckpointCount(), 0u);
+        EXPECT_EQ(f.skipper.GetCheckpointBytes(), 0u);
+    }
+    ASSERT_TRUE(f.skipper.Open(f.labels));
+    EXPECT_EQ(jump(), 110u + 1);
 }
 
 TEST(PdfParameterAligner, RepeatsEachStatesRowForEveryFrameOfTheState)
