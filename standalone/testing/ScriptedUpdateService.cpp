@@ -12,15 +12,20 @@ int ScriptedUpdateService::getRequestCount() const
     return requests;
 }
 
+int ScriptedUpdateService::getAnswerCount() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return answers;
+}
+
 bool ScriptedUpdateService::waitAsScripted(std::unique_lock<std::mutex>& held, const Script& current)
 {
     ++requests;
     if (current.waitForCancel)
-    {
         wake.wait(held, [this] { return cancelled; });
-        return false;
-    }
-    wake.wait_for(held, current.delay, [this] { return cancelled; });
+    else
+        wake.wait_for(held, current.delay, [this] { return cancelled; });
+    ++answers;
     return !cancelled;
 }
 

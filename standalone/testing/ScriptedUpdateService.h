@@ -25,6 +25,8 @@ public:
     void setScript(Script next);
     // Any thread.
     int getRequestCount() const;
+    // Any thread: the requests that have returned their answer.
+    int getAnswerCount() const;
 
     // Worker thread.
     std::optional<juce::String> fetchLatestVersion() override;
@@ -40,5 +42,6 @@ private:
     std::condition_variable wake;
     Script script;
     int requests = 0;
+    int answers = 0;
     bool cancelled = false;
 };

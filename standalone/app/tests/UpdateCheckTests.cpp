@@ -188,8 +188,8 @@ TEST_F(UpdateCheckTest, YesAsksForTheInstallerAndAnAnswerAfterDestructionTouches
     script("1.12.3.0");
     stage.dialogs.replyToNextMessageBox(1); // Yes, and the service gives no installer
     auto main = makeMain();
-    pumpUntil([&] { return service().getRequestCount() == 2; }, "the installer request");
-    editor_testing::pumpPosted();
+    pumpUntil([&] { return service().getAnswerCount() == 2; }, "the installer address");
+    editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
     EXPECT_EQ(main->getEditorDownload(), nullptr);
     EXPECT_EQ(main->getDownloadWindow(), nullptr);
 
@@ -300,14 +300,26 @@ protected:
         return options;
     }
 
-    // Starts the download of `path` as a "Yes" does, and waits until it runs.
-    void download(const juce::String& path, const juce::String& sha256 = {})
+    // Starts the download of `path` as a "Yes" does, and waits until it runs; with `starts` false
+    // (an address the program refuses), until a while after the service has answered. The answer
+    // reaches the message thread after the service returns, so a request seen is not yet an answer.
+    void download(const juce::String& path, const juce::String& sha256 = {}, bool starts = true)
     {
-        const int before = service().getRequestCount();
+        const int before = service().getAnswerCount();
         script("1.12.3.0", InstallerAddress{https->address(path), sha256});
         main->startEditorDownload();
-        pumpUntil([&] { return service().getRequestCount() > before; }, "the installer request");
-        editor_testing::pumpPosted();
+        pumpUntil([&] { return service().getAnswerCount() > before; }, "the installer address");
+        if (starts)
+            pumpUntil([&] { return started(); }, "the download's start");
+        else
+            editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
+    }
+    // The download runs or has ended as a download ends (a slow machine can handle the answer, a
+    // short download and its end in one turn of the message loop).
+    bool started() const
+    {
+        return main->getEditorDownload() != nullptr || main->getStatusBar()->getMessage().first == 1 ||
+               !stage.dialogs.revealed.empty();
     }
     void waitUntilDone()
     {
@@ -343,7 +355,9 @@ TEST_F(EditorDownloadTest, TheInstallerArrivesWholeBehindItsWindowAndIsRevealedO
     {
         SCOPED_TRACE(route);
         stage.dialogs.revealed.clear();
-        download(juce::String(route) + installerName + "?size=3145728&delay=5",
+        // Slow enough (about 2.4 s) that the window is still there when the test looks, also
+        // under ThreadSanitizer, where one turn of the message loop can take a few tenths.
+        download(juce::String(route) + installerName + "?size=3145728&delay=50",
                  Sha256::ofBytes(body.getData(), body.getSize()));
         auto* window = main->getDownloadWindow();
         ASSERT_NE(window, nullptr);
@@ -405,8 +419,8 @@ TEST_F(EditorDownloadTest, AFailedOrRefusedDownloadLeavesTheFolderRevealsNothing
     {
         SCOPED_TRACE(c.name);
         main->getStatusBar()->showMessage(3, {});
-        download(c.path, c.sha256);
-        EXPECT_EQ(main->getDownloadWindow() != nullptr, c.starts);
+        download(c.path, c.sha256, c.starts);
+        EXPECT_EQ(started(), c.starts);
         waitUntilDone();
         EXPECT_TRUE(stage.dialogs.revealed.empty());
         EXPECT_EQ(everything(), before);
