@@ -94,17 +94,8 @@ struct Lanes
                                       kPrime64d, kPrime32b, kPrime64e, kPrime32a};
 };
 
-// One stripe into the lanes, word by word: the arithmetic the vector forms below do lane by lane.
-inline void StripeScalar(Lanes& lanes, const uint8_t* input, const uint8_t* key)
-{
-    for (size_t i = 0; i < 8; ++i)
-    {
-        const uint64_t data = Word(input + 8 * i);
-        const uint64_t keyed = data ^ Word(key + 8 * i);
-        lanes.values[i ^ 1] += data;
-        lanes.values[i] += (keyed & 0xFFFFFFFFULL) * (keyed >> 32);
-    }
-}
+// One stripe into the lanes (the vector forms below do this lane by lane): for each word i,
+// keyed = word ^ key word; lane[i ^ 1] += word; lane[i] += low half of keyed * high half of keyed.
 
 inline void Scramble(Lanes& lanes, const uint8_t* key)
 {

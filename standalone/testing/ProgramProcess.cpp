@@ -418,3 +418,24 @@ bool ProgramProcess::holdKeyUntil(WindowId window, unsigned long keySymbol, int 
     releaseModifiers(d, held);
     return happened;
 }
+
+ProgramProcess::WindowId ProgramProcess::openMenu(WindowId window, juce::Point<int> position, int milliseconds)
+{
+    focus(window);
+    click(window, position);
+    WindowId menu = 0;
+    if (!waitNudging(
+            window, [&] { return (menu = waitForWindow("menu", 0)) != 0; }, milliseconds))
+        return 0;
+    juce::Thread::sleep(500);
+    return menu;
+}
+
+void ProgramProcess::pressInMenu(unsigned long keySymbol, int times)
+{
+    for (int i = 0; i < times; ++i)
+    {
+        pressFocusedKey(keySymbol);
+        juce::Thread::sleep(150);
+    }
+}

@@ -66,6 +66,12 @@ public:
     void pressFocusedKey(unsigned long keySymbol, int modifiers = 0);
     // The screen's pixels over `area` (root coordinates), menus and dialogs above the window included.
     juce::Image captureScreen(juce::Rectangle<int> area);
+    // Opens the menu whose name lies at `position` in the window's menu bar, as a click does, and
+    // waits (nudging) until its window shows, then a little more so that it has the keyboard; the
+    // menu's window, or 0 when none showed within `milliseconds`.
+    WindowId openMenu(WindowId window, juce::Point<int> position, int milliseconds);
+    // Keys to an open menu as a person presses them, with a pause after each.
+    void pressInMenu(unsigned long keySymbol, int times = 1);
 
     // Import and JACK runs.
     // Sends the window an event that it ignores. A program whose message thread has made a round trip

@@ -67,17 +67,12 @@ TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndQuitFrom
     screenshot(program, window, "1-new-project");
 
     // "File" is the first name in the window's menu bar (24 pixels high, at the top).
-    program.focus(window);
-    program.click(window, {16, 12});
-    ProgramProcess::WindowId menu = 0;
-    ASSERT_TRUE(program.waitNudging(
-        window, [&] { return (menu = program.waitForWindow("menu", 0)) != 0; }, kStepMilliseconds))
-        << "the File menu did not open";
+    const auto menu = program.openMenu(window, {16, 12}, kStepMilliseconds);
+    ASSERT_NE(menu, 0u) << "the File menu did not open";
     screenshot(program, menu, "2-file-menu");
     // New Project, Open..., Save, Save As..., then "Import...".
-    for (int i = 0; i < 5; ++i)
-        program.pressKey(window, XK_Down);
-    program.pressKey(window, XK_Return);
+    program.pressInMenu(XK_Down, 5);
+    program.pressInMenu(XK_Return);
     ASSERT_TRUE(program.waitNudging(
         window, [&] { return askedQuestions(home.answers).size() >= 2; }, kStepMilliseconds))
         << "no import chooser and marks question";
@@ -92,15 +87,10 @@ TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndQuitFrom
     screenshot(program, window, "4-saved");
 
     // File > Quit, the menu's last item: the project is saved, so nothing is asked.
-    program.focus(window);
-    program.click(window, {16, 12});
-    ASSERT_TRUE(program.waitNudging(
-        window, [&] { return program.waitForWindow("menu", 0) != 0; }, kStepMilliseconds))
-        << "the File menu did not open";
+    ASSERT_NE(program.openMenu(window, {16, 12}, kStepMilliseconds), 0u) << "the File menu did not open";
     // New Project, Open..., Save, Save As..., Import..., Export, Open Recent, then Quit.
-    for (int i = 0; i < 8; ++i)
-        program.pressKey(window, XK_Down);
-    program.pressKey(window, XK_Return);
+    program.pressInMenu(XK_Down, 8);
+    program.pressInMenu(XK_Return);
     program.waitNudging(
         window, [&] { return program.waitForExit(0).has_value(); }, kStepMilliseconds);
     const auto status = program.waitForExit(0);

@@ -184,18 +184,9 @@ protected:
     // The menu keeps the input focus, so its keys go wherever the focus is.
     void openMenu(ProgramProcess::WindowId window, int x)
     {
-        program->focus(window);
-        program->click(window, {x, kMenuBarHeight / 2});
-        juce::Thread::sleep(700);
+        EXPECT_NE(program->openMenu(window, {x, kMenuBarHeight / 2}, 20000), 0u) << "no menu opened at " << x;
     }
-    void pressInMenu(unsigned long key, int times = 1)
-    {
-        for (int i = 0; i < times; ++i)
-        {
-            program->pressFocusedKey(key);
-            juce::Thread::sleep(150);
-        }
-    }
+    void pressInMenu(unsigned long key, int times = 1) { program->pressInMenu(key, times); }
     // The window with the menus over it.
     void menuScreenshot(ProgramProcess::WindowId window, const juce::String& step)
     {

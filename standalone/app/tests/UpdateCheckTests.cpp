@@ -231,8 +231,10 @@ TEST_F(UpdateCheckTest, AHeldRequestOrASilentServerNeitherFreezesNorHoldsUpQuitt
         ScriptedUpdateService held;
         ScriptedUpdateService::Script script;
         script.latestVersion = "1.12.3.0";
+        // Slower than opening the window and a key press take, however slow the build: closing
+        // cancels the wait, so the test never waits for it.
         if (kind == Kind::slowAnswer)
-            script.delay = std::chrono::seconds(5);
+            script.delay = std::chrono::seconds(60);
         else if (kind == Kind::heldRequest)
             script.waitForCancel = true;
         else
