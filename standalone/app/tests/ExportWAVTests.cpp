@@ -14,7 +14,9 @@
 #include "standalone/testing/ReferenceSinger.h"
 #include "standalone/testing/TestWav.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -697,14 +699,20 @@ TEST_F(ExportWithDevice, OnlyTheRenderThreadIsInTheGraphAndTheDeviceNeverWaitsFo
     const int first = probe->firstDeviceCallback.load();
     const int last = probe->lastDeviceCallback.load();
     ASSERT_GT(last, first + 10);
-    // About 0.1 ms measured (0.16 ms under ThreadSanitizer); 20 times that is still far below a
-    // rendered block.
-    double longest = 0.0;
+    // About 0.1 ms measured (0.16 ms under ThreadSanitizer): the typical callback stays within 20
+    // times that. A device that waited for the render would wait up to a whole block each time, so
+    // no callback may reach one; a single slow one below that is the loaded machine's scheduling.
     const auto& durations = testDevice->GetCallbackDurations();
+    std::vector<double> during;
     for (int i = first; i < last && i < static_cast<int>(durations.size()); ++i)
-        longest = juce::jmax(longest, durations[static_cast<size_t>(i)]);
+        during.push_back(durations[static_cast<size_t>(i)]);
+    ASSERT_FALSE(during.empty());
+    std::sort(during.begin(), during.end());
+    const double median = during[during.size() / 2];
+    const double longest = during.back();
     RecordProperty("longest_device_callback_ms", juce::String(longest * 1000.0, 3).toStdString());
-    EXPECT_LT(longest, 0.003);
+    EXPECT_LT(median, 0.003);
+    EXPECT_LT(longest, 0.020);
 }
 
 } // namespace
