@@ -308,7 +308,8 @@ bool DnnSynthesizer::ReleaseChangedModelRows(const PreviousScore& previous)
         // CNN2 is made afresh from the pitch and vibrato after the user's curves, whose unvoiced
         // frames are filled from voiced ones up to the search's reach: a change reaches that far
         // back in its input, and its windows further.
-        const uint64_t input = firstChanged > kInterpolationSearchFrames ? firstChanged - kInterpolationSearchFrames : 0;
+        const uint64_t input =
+            firstChanged > kInterpolationSearchFrames ? firstChanged - kInterpolationSearchFrames : 0;
         for (const FrameRange& range : ModelReach({{input, firstChanged + 1}}, cnn2Hop_, kCnnCrossfadeFrames))
             firstChanged = std::min(firstChanged, range.begin);
     }

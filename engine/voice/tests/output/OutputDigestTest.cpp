@@ -372,9 +372,11 @@ TEST_F(DefaultVoice, AnEditedScoreSingsAsAFreshSingerOfIt)
     };
     const Edit edits[] = {
         {"a semitone up", [k](std::vector<PhraseNote>& notes) { notes[k].pitch += 1; }},
-        {"another lyric", [k](std::vector<PhraseNote>& notes) { notes[k].lyric = notes[k].lyric == "す" ? "と" : "す"; }},
+        {"another lyric",
+         [k](std::vector<PhraseNote>& notes) { notes[k].lyric = notes[k].lyric == "す" ? "と" : "す"; }},
         {"a beat longer", [k](std::vector<PhraseNote>& notes) { notes[k].duration += 960; }},
-        {"begins an eighth earlier", [k](std::vector<PhraseNote>& notes)
+        {"begins an eighth earlier",
+         [k](std::vector<PhraseNote>& notes)
          {
              notes[k - 1].duration -= 240;
              notes[k].duration += 240;
