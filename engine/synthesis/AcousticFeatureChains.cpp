@@ -32,8 +32,6 @@ using namespace chain;
 
 using Stage = DnnSynthesizer::Stage;
 
-// How far the second model's input looks on each side of an unvoiced frame for a voiced one.
-constexpr uint64_t kInterpolationSearchFrames = 200;
 // What it assumes where no voiced frame is in reach.
 const std::vector<double> kDefaultLogF0{5.0};
 const std::vector<double> kDefaultVibrato{20.0, 6.0};

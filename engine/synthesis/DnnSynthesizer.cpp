@@ -303,6 +303,16 @@ bool DnnSynthesizer::ReleaseChangedModelRows(const PreviousScore& previous)
         }
         cnn2->ReleaseRows(end, UINT64_MAX);
     }
+    else if (voice_.inputParametersAreEdited && firstChanged < end)
+    {
+        // CNN2 is made afresh from the pitch and vibrato after the user's curves, whose unvoiced
+        // frames are filled from voiced ones up to the search's reach: a change reaches that far
+        // back in its input, and its windows further.
+        const uint64_t input =
+            firstChanged > kInterpolationSearchFrames ? firstChanged - kInterpolationSearchFrames : 0;
+        for (const FrameRange& range : ModelReach({{input, firstChanged + 1}}, cnn2Hop_, kCnnCrossfadeFrames))
+            firstChanged = std::min(firstChanged, range.begin);
+    }
     const auto margin = static_cast<uint64_t>(FrameRate());
     DropCheckpointsFrom(firstChanged > margin ? firstChanged - margin : 0);
     return true;

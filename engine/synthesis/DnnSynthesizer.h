@@ -523,6 +523,8 @@ private:
     std::vector<IStateCarrier*> stateCarriers_;
     bool stateCarriersComplete_ = true;
     std::vector<GenerationSkipper<double>*> checkpointedSkippers_;
+    // How far the second model's edited input looks on each side of an unvoiced frame for a voiced one.
+    static constexpr uint64_t kInterpolationSearchFrames = 200;
     // The CNN block lengths (0 without the model).
     uint64_t cnn1Hop_ = 0;
     uint64_t cnn2Hop_ = 0;

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -87,24 +88,36 @@ void ExpectWithinRounding(const std::vector<double>& samples, const std::vector<
     ::testing::Test::RecordProperty("worst_relative_error", ::testing::PrintToString(worst));
 }
 
-class ExampleSong : public ::testing::Test
+class DefaultVoice : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(score_.ReadMusicXml(VOXTREL_EXAMPLE_SONG), 0);
         ASSERT_EQ(analyzer_.Load("j", test::InstalledDictionaryFolder(), ""), 0);
-        ASSERT_EQ(analyzer_.Analyze(score_, analyzed_), 0);
         ASSERT_EQ(voice_.Load(VOXTREL_DEFAULT_VOICE, {}), 0);
+    }
+
+    HVAnalyzer analyzer_;
+    HVNeuralVoice voice_;
+};
+
+class ExampleSong : public DefaultVoice
+{
+protected:
+    void SetUp() override
+    {
+        DefaultVoice::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(score_.ReadMusicXml(VOXTREL_EXAMPLE_SONG), 0);
+        ASSERT_EQ(analyzer_.Analyze(score_, analyzed_), 0);
         ASSERT_EQ(singer_.Initialize(voice_, false), 0);
         ASSERT_EQ(singer_.SetSamplingFrequency(48000), 0);
         ASSERT_EQ(singer_.SetScore(analyzed_), 0);
     }
 
     HVScore score_;
-    HVAnalyzer analyzer_;
     HVAnalyzedScore analyzed_;
-    HVNeuralVoice voice_;
     HVSinger singer_;
 };
 
@@ -289,6 +302,121 @@ TEST_F(ExampleSong, ReadyReadsInSequenceSingAsWaitingReads)
         }
         ASSERT_TRUE(ready) << "at " << at;
         ASSERT_EQ(block, expected) << "at " << at;
+    }
+}
+
+// One note of the long phrase below, in clocks (960 a beat, 120 beats a minute).
+struct PhraseNote
+{
+    uint64_t duration;
+    std::string lyric;
+    uint64_t pitch;
+    uint64_t slur;
+};
+
+// A 20 s phrase after a second's rest: steps and leaps, long notes the voice sings with vibrato,
+// and a slurred "ー" every seventh note.
+std::vector<PhraseNote> LongPhrase()
+{
+    static const char* const kLyrics[] = {"さ", "く", "ら", "の", "は", "な", "か", "ぜ", "に", "ゆ", "め", "を"};
+    static const uint64_t kDurations[] = {480, 480, 960, 1920, 480, 720, 240, 1440};
+    static const int kSteps[] = {0, 2, 4, 7, 5, 4, 2, 9, 7, 12, 11, 7, 4};
+    std::vector<PhraseNote> notes;
+    uint64_t clocks = 0;
+    for (size_t i = 0; clocks < 40 * 960; ++i)
+    {
+        const bool slurredOn = i % 7 == 6;
+        notes.push_back({kDurations[i % 8], slurredOn ? "ー" : kLyrics[i % 12],
+                         static_cast<uint64_t>(60 + kSteps[i % 13]),
+                         slurredOn ? IHVScore::kSpanStop : (i % 7 == 5 ? IHVScore::kSpanStart : IHVScore::kSpanNone)});
+        clocks += notes.back().duration;
+    }
+    return notes;
+}
+
+void Analyze(HVAnalyzer& analyzer, const std::vector<PhraseNote>& notes, HVAnalyzedScore& analyzed)
+{
+    HVScore score;
+    ASSERT_EQ(score.AddBeatMark(4, 4), 0);
+    ASSERT_EQ(score.AddTempoMark(120.0), 0);
+    ASSERT_EQ(score.AddRest(1920), 0);
+    for (const PhraseNote& note : notes)
+        ASSERT_EQ(score.AddNote(note.duration, note.lyric, note.pitch, false, false, IHVScore::kSpanNone, note.slur,
+                                IHVScore::kSyllabicSingle, false, 1),
+                  0);
+    ASSERT_EQ(score.AddRest(1920), 0);
+    ASSERT_EQ(analyzer.Analyze(score, analyzed), 0);
+}
+
+// After a new score the synthesizer keeps the vocoder's states from before what the edit changed:
+// whatever stage lets the edit reach further back (pitch smoothing, vibrato, filters, the
+// networks' windows) would have a jump sing on from a stale state. Windows after a jump past the
+// edit and back to just before it sing what a fresh singer of the edited score sings.
+TEST_F(DefaultVoice, AnEditedScoreSingsAsAFreshSingerOfIt)
+{
+    constexpr uint64_t kRate = 48000;
+    constexpr uint64_t kWindow = 2048;
+    const std::vector<PhraseNote> phrase = LongPhrase();
+    // The first plain note from 11 s on (10 s into the phrase), and its onset in samples.
+    size_t k = 0;
+    uint64_t onset = 1920;
+    while (onset < 11 * 1920 || phrase[k].slur != IHVScore::kSpanNone)
+        onset += phrase[k++].duration;
+    ASSERT_GT(phrase[k - 1].duration, 240u);
+    const uint64_t onsetSample = onset * kRate / 1920;
+
+    struct Edit
+    {
+        const char* what;
+        std::function<void(std::vector<PhraseNote>&)> apply;
+    };
+    const Edit edits[] = {
+        {"a semitone up", [k](std::vector<PhraseNote>& notes) { notes[k].pitch += 1; }},
+        {"another lyric",
+         [k](std::vector<PhraseNote>& notes) { notes[k].lyric = notes[k].lyric == "す" ? "と" : "す"; }},
+        {"a beat longer", [k](std::vector<PhraseNote>& notes) { notes[k].duration += 960; }},
+        {"begins an eighth earlier",
+         [k](std::vector<PhraseNote>& notes)
+         {
+             notes[k - 1].duration -= 240;
+             notes[k].duration += 240;
+         }},
+    };
+
+    const auto ready = [this](HVSinger& singer, const HVAnalyzedScore& score)
+    {
+        ASSERT_EQ(singer.Initialize(voice_, false), 0);
+        ASSERT_EQ(singer.SetSamplingFrequency(kRate), 0);
+        ASSERT_EQ(singer.SetScore(score), 0);
+    };
+    HVAnalyzedScore original;
+    ASSERT_NO_FATAL_FAILURE(Analyze(analyzer_, phrase, original));
+    HVSinger singer;
+    ASSERT_NO_FATAL_FAILURE(ready(singer, original));
+    HVSynthCondition condition;
+    for (const Edit& edit : edits)
+    {
+        SCOPED_TRACE(edit.what);
+        ASSERT_EQ(singer.SetScore(original), 0);
+        // In sequence to the end, so that the vocoder keeps its states all along the phrase.
+        condition.Reset();
+        std::vector<double> whole;
+        condition.SetWaveformBuffer(&whole);
+        ASSERT_EQ(singer.Synthesize(condition, false), 0);
+        ASSERT_GT(whole.size(), onsetSample + 4 * kRate);
+
+        std::vector<PhraseNote> notes = phrase;
+        edit.apply(notes);
+        HVAnalyzedScore edited;
+        ASSERT_NO_FATAL_FAILURE(Analyze(analyzer_, notes, edited));
+        ASSERT_EQ(singer.SetScore(edited), 0);
+        HVSinger fresh;
+        ASSERT_NO_FATAL_FAILURE(ready(fresh, edited));
+        for (const uint64_t begin : {onsetSample + 3 * kRate, onsetSample - 3 * kRate / 2})
+        {
+            const std::vector<double> expected = ReadWindow(fresh, condition, begin, kWindow);
+            ASSERT_EQ(ReadWindow(singer, condition, begin, kWindow), expected) << "window at " << begin;
+        }
     }
 }
 
