@@ -223,6 +223,26 @@ void DnnParameterConverter::KeepRuns(bool keep)
         keptRuns_.clear();
 }
 
+void DnnParameterConverter::NoteChangedOutput(const KeptRun& before, uint64_t start, uint64_t got)
+{
+    uint64_t frame = 0;
+    if (before.input.size != 0 && before.output.size() >= got * outputDimensions_)
+    {
+        const float* old = before.output.data();
+        const float* now = modelOutput_.data();
+        while (frame < got && std::memcmp(old + frame * outputDimensions_, now + frame * outputDimensions_,
+                                          outputDimensions_ * sizeof(float)) == 0)
+            ++frame;
+        if (frame == got)
+            return;
+    }
+    uint64_t first = firstChanged_.load(std::memory_order_relaxed);
+    while (start + frame < first &&
+           !firstChanged_.compare_exchange_weak(first, start + frame, std::memory_order_relaxed))
+    {
+    }
+}
+
 void DnnParameterConverter::Close()
 {
     labels_ = nullptr;
@@ -289,11 +309,6 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
             modelOutput_.assign(kept->output.begin(), kept->output.end());
             kept = nullptr;
         }
-        else
-        {
-            // Forgotten until this run succeeds.
-            kept->input = Fingerprint();
-        }
     }
     if (!keepRuns_ || kept != nullptr)
     {
@@ -306,6 +321,8 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
         }
         if (kept != nullptr)
         {
+            if (modelOutput_.size() >= got * outputDimensions_)
+                NoteChangedOutput(*kept, start, got);
             kept->input = input;
             kept->output.assign(modelOutput_.begin(), modelOutput_.end());
         }

@@ -16,6 +16,7 @@
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
 #include "engine/voice/model/DnnEngine.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -49,6 +50,16 @@ public:
     // How many reads ran the model (kept runs not counted).
     uint64_t GetModelRunCount() const { return modelRuns_; }
 
+    // With runs kept: from now on, note the first frame where a run's output differs from the
+    // output kept before it there (the run's first frame when none was kept), so that an edit can
+    // tell how far back its model output really changed. The thread that changes the synthesizer,
+    // with no read running.
+    void WatchChanges() { firstChanged_.store(kNoChange, std::memory_order_relaxed); }
+    // Any thread, after the reads it asks about: kNoChange when every run since WatchChanges gave
+    // the kept output.
+    uint64_t GetFirstChangedFrame() const { return firstChanged_.load(std::memory_order_relaxed); }
+    static constexpr uint64_t kNoChange = UINT64_MAX;
+
     struct Fingerprint
     {
         uint64_t size = 0;
@@ -72,6 +83,10 @@ private:
     // the second-level cache until they are converted.
     static constexpr uint64_t kRowChunk = 32;
 
+    // The first of the `got` frames of modelOutput_ (from frame `start` on) that differs from the
+    // kept run's output, bit for bit; its own first frame when the kept one is not comparable.
+    void NoteChangedOutput(const KeptRun& before, uint64_t start, uint64_t got);
+
     // Reads up to `count` inner rows from the position and converts their model columns into the
     // first rows of modelInput_, which holds at least `count` rows; the frames got.
     uint64_t ReadInput(uint64_t count);
@@ -91,6 +106,7 @@ private:
     // By the first frame of the run.
     std::unordered_map<uint64_t, KeptRun> keptRuns_;
     uint64_t modelRuns_ = 0;
+    std::atomic<uint64_t> firstChanged_{kNoChange};
 };
 
 } // namespace hvsinger2

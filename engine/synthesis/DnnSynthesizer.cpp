@@ -1,5 +1,6 @@
 #include "engine/synthesis/DnnSynthesizer.h"
 
+#include "engine/signal/DnnParameterConverter.h"
 #include "engine/signal/LabelLogF0Generator.h"
 #include "engine/synthesis/GenerationSkipper.h"
 #include "engine/synthesis/stages/BackgroundParameterCache.h"
@@ -88,6 +89,9 @@ bool DnnSynthesizer::Open(const ILabel& labels)
     std::unique_ptr<PreviousScore> previous;
     if (labels_.GetSize() != 0)
     {
+        // The windows' runs compare with the score before the last one only if it was checked.
+        CancelTask();
+        SettleCheckpointDoubt();
         previous = HoldModelCaches();
         Close();
     }
@@ -314,8 +318,67 @@ bool DnnSynthesizer::ReleaseChangedModelRows(const PreviousScore& previous)
             firstChanged = std::min(firstChanged, range.begin);
     }
     const auto margin = static_cast<uint64_t>(FrameRate());
-    DropCheckpointsFrom(firstChanged > margin ? firstChanged - margin : 0);
+    const auto secondBefore = [margin](uint64_t frame) { return frame > margin ? frame - margin : 0; };
+    const uint64_t inputFrom = changed.empty() ? end : std::min(end, changed.front().begin);
+    if (voice_.inputParametersAreEdited || keptRunModels_.empty() || firstChanged >= inputFrom)
+    {
+        DropCheckpointsFrom(secondBefore(firstChanged));
+        return true;
+    }
+    // A window that reads the change need not change its output far from it: those before the
+    // changed input are doubted, and checked against the windows' runs before one is restored.
+    DropCheckpointsFrom(secondBefore(inputFrom));
+    std::lock_guard lock(checkpointCheckMutex_);
+    checkpointDoubt_ = {true, firstChanged, inputFrom, secondBefore(firstChanged)};
+    for (GenerationSkipper<double>* skipper : checkpointedSkippers_)
+        skipper->DoubtCheckpointsFrom(checkpointDoubt_.doubtFrom);
+    for (DnnParameterConverter* model : keptRunModels_)
+        model->WatchChanges();
     return true;
+}
+
+void DnnSynthesizer::SettleCheckpointDoubt()
+{
+    std::lock_guard lock(checkpointCheckMutex_);
+    if (!checkpointDoubt_.open)
+        return;
+    checkpointDoubt_.open = false;
+    const uint64_t drop = checkpointDoubt_.checked ? checkpointDoubt_.dropFrom : checkpointDoubt_.doubtFrom;
+    for (GenerationSkipper<double>* skipper : checkpointedSkippers_)
+    {
+        if (skipper->HasCheckpointDoubt())
+            skipper->DropCheckpointsFrom(drop);
+        skipper->ClearCheckpointDoubt();
+    }
+}
+
+uint64_t DnnSynthesizer::CheckCheckpoints()
+{
+    // A prefetcher's worker may ask for its skipper while the reader asks for another: the first
+    // runs the windows, the others take its answer.
+    std::lock_guard lock(checkpointCheckMutex_);
+    CheckpointDoubt& doubt = checkpointDoubt_;
+    if (!doubt.open)
+        return UINT64_MAX;
+    if (doubt.checked)
+        return doubt.dropFrom;
+    // The read after the check needs most of these windows anyway.
+    uint64_t first = doubt.inputFrom;
+    const uint64_t count = doubt.inputFrom - doubt.modelFrom;
+    for (IParameterCache<double>* cache : {cnn1Cache, cnn2Cache})
+    {
+        if (cache == nullptr)
+            continue;
+        const uint64_t got = cache->CacheRange(doubt.modelFrom, count);
+        if (got < count)
+            first = std::min(first, doubt.modelFrom + got);
+    }
+    for (const DnnParameterConverter* model : keptRunModels_)
+        first = std::min(first, model->GetFirstChangedFrame());
+    const auto margin = static_cast<uint64_t>(FrameRate());
+    doubt.dropFrom = first > margin ? first - margin : 0;
+    doubt.checked = true;
+    return doubt.dropFrom;
 }
 
 void DnnSynthesizer::FillCachesInBackground(uint64_t from)
@@ -382,6 +445,8 @@ void DnnSynthesizer::Reset()
     stateCarriers_.clear();
     stateCarriersComplete_ = true;
     checkpointedSkippers_.clear();
+    keptRunModels_.clear();
+    checkpointDoubt_ = CheckpointDoubt();
     excitationType_ = 1;
     vocoderFilter_.reset();
     timingGenerator_.reset();

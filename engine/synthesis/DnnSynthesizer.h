@@ -40,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,7 @@ namespace hvsinger2
 
 class DnnLabelCompiler;
 class DnnLabelConverter;
+class DnnParameterConverter;
 class FirstHarmonicSuppressor;
 class HmmVoiceSetManager;
 class LabelContextExtractor;
@@ -400,7 +402,7 @@ public:
     Stage* CreateModelStage(Stage* source, DnnEngine* engine, uint64_t inputOffset, uint64_t inputWidth,
                             uint64_t outputWidth, uint64_t blockSize, const std::string& modelName);
     // Has a windowed model stage remember its runs (DnnParameterConverter::KeepRuns).
-    static void KeepModelRuns(Stage* stage);
+    void KeepModelRuns(Stage* stage);
     // Cross-fades blocks of `hop` frames overlapping by `overlap`; released at `level`.
     Stage* CreateCrossfader(Stage* source, ITimingInfoGetter* timing, uint64_t width, uint64_t hop, uint64_t overlap,
                             int level);
@@ -490,6 +492,14 @@ private:
     // frame whose vocoder input the new score may have changed (everything: 0).
     void SetCheckpointsHeld(bool held);
     void DropCheckpointsFrom(uint64_t frame);
+    // The reader's thread or a prefetcher's worker, from a skipper about to restore a doubted
+    // checkpoint: runs the model windows that read the change and start before the changed input
+    // (once for every skipper), and answers the frame from which the checkpoints go, a second
+    // before the first frame whose model output really changed.
+    uint64_t CheckCheckpoints();
+    // The thread that changes the synthesizer, its tasks cancelled: ends the doubt of a score
+    // about to be replaced, for a skipper not yet checked the safe way (the windows' reach).
+    void SettleCheckpointDoubt();
 
     const DnnVoice& voice_;
     const HmmVoiceSetManager* hmmVoices_;
@@ -523,6 +533,22 @@ private:
     std::vector<IStateCarrier*> stateCarriers_;
     bool stateCarriersComplete_ = true;
     std::vector<GenerationSkipper<double>*> checkpointedSkippers_;
+    // The windowed model stages that keep their runs.
+    std::vector<DnnParameterConverter*> keptRunModels_;
+    // After a new score: the kept checkpoints from `doubtFrom` on were made from frames that the
+    // model windows from `modelFrom` on may have changed; its own input changed from `inputFrom`.
+    struct CheckpointDoubt
+    {
+        bool open = false;
+        uint64_t modelFrom = 0;
+        uint64_t inputFrom = 0;
+        uint64_t doubtFrom = 0;
+        // Once checked: where the checkpoints go.
+        bool checked = false;
+        uint64_t dropFrom = 0;
+    };
+    std::mutex checkpointCheckMutex_;
+    CheckpointDoubt checkpointDoubt_;
     // How far the second model's edited input looks on each side of an unvoiced frame for a voiced one.
     static constexpr uint64_t kInterpolationSearchFrames = 200;
     // The CNN block lengths (0 without the model).

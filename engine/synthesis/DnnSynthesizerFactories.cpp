@@ -391,6 +391,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::CreateGenerationSkipper(Stage* stage, ITi
     if (stateful && complete && !carriers.empty())
     {
         owned->SetCheckpoints(std::move(carriers), chain::FramesIn(voice_, kCheckpointSeconds), kCheckpointBytes);
+        owned->SetCheckpointCheck([this] { return CheckCheckpoints(); });
         RegisterReleaser(chain::kOutputLevel, owned);
         checkpointedSkippers_.push_back(owned);
     }

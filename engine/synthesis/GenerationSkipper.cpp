@@ -133,6 +133,8 @@ void GenerationSkipper<T>::SetCheckpoints(std::vector<IStateCarrier*> carriers, 
 template <typename T>
 void GenerationSkipper<T>::DropCheckpointsFrom(uint64_t frame)
 {
+    if (frame <= doubtFrom_)
+        doubtFrom_ = kNoDoubt;
     for (auto it = checkpoints_.lower_bound(frame); it != checkpoints_.end(); it = checkpoints_.erase(it))
     {
         for (const std::unique_ptr<StageState>& state : it->second)
@@ -249,8 +251,16 @@ bool GenerationSkipper<T>::MoveUpperTo(uint64_t frame, uint64_t width, Availabil
     if (at == frame)
         return true;
     const uint64_t runStart = StartOfGeneratedRun(frame);
+    if (doubtFrom_ <= frame && availability == nullptr && checkpointCheck_)
+    {
+        DropCheckpointsFrom(checkpointCheck_());
+        ClearCheckpointDoubt();
+    }
     uint64_t kept = 0;
-    const std::vector<std::unique_ptr<StageState>>* checkpoint = FindCheckpoint(runStart, frame, kept);
+    const std::vector<std::unique_ptr<StageState>>* checkpoint =
+        doubtFrom_ > frame ? FindCheckpoint(runStart, frame, kept)
+        : doubtFrom_ > 0   ? FindCheckpoint(runStart, doubtFrom_ - 1, kept)
+                           : nullptr;
     if (checkpoint != nullptr && (at < kept || at > frame))
     {
         if (!SeekToFrame(*upper_, kept))

@@ -14,7 +14,9 @@
 #include "engine/synthesis/stages/Matrix.h"
 #include "engine/synthesis/stages/PassThroughParameter.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +76,15 @@ public:
     // The thread that changes the synthesizer (its tasks cancelled): forgets the checkpoints at or
     // after `frame`, whose upper frames may have changed.
     void DropCheckpointsFrom(uint64_t frame);
+    // The thread that changes the synthesizer: the checkpoints at or after `frame` may have been
+    // made from upper frames that a new score changed. A waiting move that would restore one of
+    // them first asks the check (SetCheckpointCheck) from which frame they did change, drops them
+    // from there and ends the doubt; a non-waiting move, which may not wait for the check,
+    // restores none of them. A drop that reaches the doubted ones ends the doubt too.
+    void DoubtCheckpointsFrom(uint64_t frame) { doubtFrom_ = std::min(doubtFrom_, frame); }
+    bool HasCheckpointDoubt() const { return doubtFrom_ != kNoDoubt; }
+    void ClearCheckpointDoubt() { doubtFrom_ = kNoDoubt; }
+    void SetCheckpointCheck(std::function<uint64_t()> check) { checkpointCheck_ = std::move(check); }
     // While held, ReleaseCache, Open and Close keep the checkpoints: a new score keeps those before
     // what it changed and drops the rest itself. Unheld, each of them forgets them all.
     void HoldCheckpoints(bool held) { checkpointsHeld_ = held; }
@@ -130,6 +141,9 @@ private:
     uint64_t checkpointBytes_ = 0;
     bool checkpointsHeld_ = false;
     std::map<uint64_t, std::vector<std::unique_ptr<StageState>>> checkpoints_;
+    static constexpr uint64_t kNoDoubt = UINT64_MAX;
+    uint64_t doubtFrom_ = kNoDoubt;
+    std::function<uint64_t()> checkpointCheck_;
     uint64_t upperFramesRead_ = 0;
 };
 

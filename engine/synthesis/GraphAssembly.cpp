@@ -96,7 +96,10 @@ void DnnSynthesizer::KeepModelRuns(Stage* stage)
     // The windowed models cost most of a render; a window whose input an edit left alone is
     // answered from memory, whatever the caches above it dropped.
     if (auto* converter = dynamic_cast<DnnParameterConverter*>(stage))
+    {
         converter->KeepRuns(true);
+        keptRunModels_.push_back(converter);
+    }
 }
 
 Stage* DnnSynthesizer::CreateCrossfader(Stage* source, ITimingInfoGetter* timing, uint64_t width, uint64_t hop,

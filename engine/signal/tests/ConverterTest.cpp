@@ -197,15 +197,19 @@ TEST(DnnParameterConverter, KeptRunsAnswerAWindowWhoseInputIsUnchangedWithoutThe
     const auto second = windowAt(4);
     ASSERT_EQ(processor.runs, 2);
 
+    // firstChanged: the first frame whose output differs from the run kept before (the window's
+    // start when none was kept).
+    constexpr uint64_t kNone = DnnParameterConverter::kNoChange;
     const struct
     {
         const char* what;
         int32_t frame;
         int runs;
+        uint64_t firstChanged;
     } cases[] = {
-        {"the first window again", 0, 0},       {"the second window again, past a reopening", 4, 0},
-        {"a window the model never ran", 8, 1}, {"the first window's input changed in its last frame", 0, 1},
-        {"the changed window again", 0, 0},
+        {"the first window again", 0, 0, kNone},   {"the second window again, past a reopening", 4, 0, kNone},
+        {"a window the model never ran", 8, 1, 8}, {"the first window's input changed in its last frame", 0, 1, 3},
+        {"the changed window again", 0, 0, kNone},
     };
     for (const auto& c : cases)
     {
@@ -217,8 +221,10 @@ TEST(DnnParameterConverter, KeptRunsAnswerAWindowWhoseInputIsUnchangedWithoutThe
         if (std::string(c.what).find("changed in") != std::string::npos)
             inner.values[3] = 30.0;
         const int before = processor.runs;
+        converter.WatchChanges();
         const auto rows = windowAt(c.frame);
         EXPECT_EQ(processor.runs - before, c.runs) << c.what;
+        EXPECT_EQ(converter.GetFirstChangedFrame(), c.firstChanged) << c.what;
         // Whether run or remembered, the rows are what the model makes of the input.
         for (uint64_t i = 0; i < 4; ++i)
             EXPECT_EQ(rows[i][0], 10.0 * inner.values[c.frame + i]) << c.what << " " << i;

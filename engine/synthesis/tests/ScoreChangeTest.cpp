@@ -397,6 +397,13 @@ TEST(VocoderCheckpoints, AJumpIntoARunSingsWhatAReadInSequenceSings)
             {
                 EXPECT_LE(work, kInterval + kSung) << frame;
             }
+            // The networks here read frame by frame, so their output changes no earlier than their
+            // input (from the note before the raised one, 2680): the jump goes on from the state
+            // kept at 2400, not from one before the windows that read the change.
+            if (frame == 2830)
+            {
+                EXPECT_LE(work, 2830 - 2400 + kSung);
+            }
         }
         // A changed global value releases every frame: no kept state survives it.
         ASSERT_TRUE(singer.synthesizer.SetGlobalParameter(7, 1.5));

@@ -259,6 +259,42 @@ TEST(GenerationSkipper, ChangesDropTheCheckpointsTheyReach)
     EXPECT_EQ(jump(), 110u + 1);
 }
 
+// After a new score, checkpoints that may come from changed frames are restored only once the
+// check has dropped those that did change; a non-waiting read, which cannot wait for the check,
+// goes on from one before them.
+TEST(GenerationSkipper, DoubtedCheckpointsWaitForTheCheck)
+{
+    const Frames expected = InSequence();
+    CheckpointFixture f(true);
+    f.ReadAt(0, 246);
+    int checks = 0;
+    f.skipper.SetCheckpointCheck(
+        [&]
+        {
+            ++checks;
+            return uint64_t{97};
+        });
+    f.skipper.DoubtCheckpointsFrom(64);
+
+    f.skipper.Seek(110, FROM_BEGIN);
+    GeneratedParameters<double> out(1, 2);
+    Availability availability = Availability::kDelivered;
+    ASSERT_EQ(f.skipper.ReadAvailable(1, out, availability), 1u);
+    EXPECT_EQ(Rows(out, 1), Slice(expected, 110, 1));
+    EXPECT_EQ(checks, 0);
+    // From 48, the last checkpoint before the doubted ones (the way on keeps 64 .. 96 again, doubted).
+    EXPECT_EQ(f.UpperFramesFor(110, 1, Slice(expected, 110, 1)), 14u + 1);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(f.UpperFramesFor(20, 1, Slice(expected, 20, 1)), 4u + 1);
+    EXPECT_EQ(f.UpperFramesFor(110, 1, Slice(expected, 110, 1)), 14u + 1);
+    EXPECT_EQ(checks, 1);
+    // A drop that reaches the doubted ones ends the doubt.
+    f.skipper.DoubtCheckpointsFrom(64);
+    f.skipper.DropCheckpointsFrom(60);
+    EXPECT_EQ(f.UpperFramesFor(110, 1, Slice(expected, 110, 1)), 62u + 1);
+    EXPECT_EQ(checks, 1);
+}
+
 TEST(PdfParameterAligner, RepeatsEachStatesRowForEveryFrameOfTheState)
 {
     FixedTiming timing{{{3, 2}, {1, 1}}};
