@@ -362,10 +362,11 @@ uint64_t DnnSynthesizer::CheckCheckpoints()
         return UINT64_MAX;
     if (doubt.checked)
         return doubt.dropFrom;
-    // The read after the check needs most of these windows anyway.
+    // The read after the check needs most of these windows anyway. The second model reads the
+    // first's windows as it needs them, which the workers may be making meanwhile.
     uint64_t first = doubt.inputFrom;
     const uint64_t count = doubt.inputFrom - doubt.modelFrom;
-    for (IParameterCache<double>* cache : {cnn1Cache, cnn2Cache})
+    for (IParameterCache<double>* cache : {cnn2Cache, cnn1Cache})
     {
         if (cache == nullptr)
             continue;
