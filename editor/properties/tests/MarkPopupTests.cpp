@@ -351,8 +351,9 @@ TEST(MarkPopups, TimeSignatureClickWritesOneUndoStepAndClosesTheMenu)
 
         // Under the mouse the button lights in the accent colour.
         song.menuDriver->moveTo(song.menuDriver->centreOf(chooser->getButton(6)));
-        pumpFor(juce::RelativeTime::milliseconds(100));
-        EXPECT_TRUE(near(faceOf(song, chooser->getButton(6)), song.lookAndFeel.findColour(0)));
+        // A loaded machine may take longer than one pump to deliver the move.
+        pumpUntil([&] { return near(faceOf(song, chooser->getButton(6)), song.lookAndFeel.findColour(0)); },
+                  "the hovered button's accent");
         saveThemed(song.menuSnapshot(*chooser), dark, "hovered");
 
         song.menuDriver->click(song.menuDriver->centreOf(chooser->getButton(6)));
@@ -464,8 +465,8 @@ TEST(MarkPopups, KeyCircleShadesTheCurrentKeyAndLightsTheHoveredOne)
             // The segment under the mouse lights in the accent colour.
             const int hovered = (c.segment + 3) % 12;
             song.menuDriver->moveTo(song.menuDriver->toWindow(*chooser, segmentPoint(*chooser, hovered, 1)));
-            pumpFor(juce::RelativeTime::milliseconds(100));
-            EXPECT_TRUE(near(pixelOfSegment(song, *chooser, hovered, 1), song.lookAndFeel.findColour(0)));
+            pumpUntil([&] { return near(pixelOfSegment(song, *chooser, hovered, 1), song.lookAndFeel.findColour(0)); },
+                      "the hovered segment's accent");
             EXPECT_FALSE(near(pixelOfSegment(song, *chooser, hovered, 0), song.lookAndFeel.findColour(0)));
             if (c.fifths == -1)
                 saveThemed(song.menuSnapshot(*chooser), dark, "hovered");
