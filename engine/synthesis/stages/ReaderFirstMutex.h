@@ -47,6 +47,9 @@ public:
         mutex_.lock();
     }
 
+    // Readers that wait for the lock now.
+    uint64_t GetWaitingCount() const { return waiting_.load(); }
+
 private:
     std::mutex mutex_;
     std::atomic<uint64_t> waiting_{0};
