@@ -408,6 +408,16 @@ void DnnSynthesizer::FillCachesInBackground(uint64_t from)
     fill(cnn2Cache);
 }
 
+uint64_t DnnSynthesizer::FirstFrameReadFor(uint64_t frame)
+{
+    // The vocoder side sings a jump's run again from its start or its last checkpoint: the model
+    // windows from there are what the first block waits for.
+    uint64_t first = frame;
+    for (GenerationSkipper<double>* skipper : checkpointedSkippers_)
+        first = std::min(first, skipper->FirstUpperFrameFor(frame));
+    return first;
+}
+
 void DnnSynthesizer::Close()
 {
     CloseLabels();
@@ -730,15 +740,17 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
     RequireOpen(head_ != nullptr, "DnnSynthesizer::Seek() Not opened.");
     const uint64_t current = PositionOf(*head_);
     const uint64_t target = ComputeSeekPosition(current, offset, origin);
-    // A seek to the start fills from there below.
-    if (target == 0)
+    // A reader that jumps more than a second away has the background fill follow it, so that the
+    // workers make what it reads next rather than what lies between (nor a chunk from the start
+    // first); a seek to the start fills from there below.
+    const bool far =
+        target != 0 && (target > current ? target - current : current - target) > static_cast<uint64_t>(FrameRate());
+    if (target == 0 || far)
         fillDeferred_ = false;
     else
         StartDeferredFill();
-    // A reader that jumps more than a second away has the background fill follow it, so that the
-    // workers make what it reads next rather than what lies between.
-    if (target != 0 && (target > current ? target - current : current - target) > static_cast<uint64_t>(FrameRate()))
-        FillCachesInBackground(target);
+    if (far)
+        FillCachesInBackground(FirstFrameReadFor(target));
     if (target == 0)
     {
         CancelTask();
@@ -756,10 +768,16 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
 bool DnnSynthesizer::SeekToLook(uint64_t frame, bool ahead)
 {
     RequireOpen(head_ != nullptr, "DnnSynthesizer::SeekToLook() Not opened.");
-    StartDeferredFill();
     const uint64_t current = PositionOf(*head_);
     if (ahead && (frame > current ? frame - current : current - frame) > static_cast<uint64_t>(FrameRate()))
-        FillCachesInBackground(frame);
+    {
+        fillDeferred_ = false;
+        FillCachesInBackground(FirstFrameReadFor(frame));
+    }
+    else
+    {
+        StartDeferredFill();
+    }
     return SeekToFrame(*head_, frame);
 }
 

@@ -481,6 +481,8 @@ private:
     // the end on the workers, so that a reader arriving later finds the frames a phrase's first read
     // needs made, or being made.
     void FillCachesInBackground(uint64_t from = 0);
+    // The reader's thread: the first frame whose model outputs a read from `frame` needs.
+    uint64_t FirstFrameReadFor(uint64_t frame);
     // The fill an open leaves to the first look, read or seek: the changes that follow an open each
     // stop the workers, and each would wait for a model window begun in between.
     void StartDeferredFill();

@@ -238,6 +238,17 @@ uint64_t GenerationSkipper<T>::StartOfGeneratedRun(uint64_t frame)
 }
 
 template <typename T>
+uint64_t GenerationSkipper<T>::FirstUpperFrameFor(uint64_t frame)
+{
+    if (!upperCarriesState_)
+        return frame;
+    const uint64_t runStart = StartOfGeneratedRun(frame);
+    uint64_t kept = runStart;
+    FindCheckpoint(runStart, frame, kept);
+    return kept;
+}
+
+template <typename T>
 bool GenerationSkipper<T>::MoveUpperTo(uint64_t frame, uint64_t width, Availability* availability,
                                        Availability& upperAvailability)
 {

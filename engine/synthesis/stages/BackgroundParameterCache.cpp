@@ -54,7 +54,7 @@ void BackgroundParameterCache<T>::BackgroundFill()
             begin = background_.begin;
             length = std::clamp(background_.end - background_.begin, kMinimumChunk, kMaximumChunk);
         }
-        const uint64_t got = this->CacheRange(begin, length);
+        const uint64_t got = CacheChunk(begin, length);
         PendingTask::Lock lock(pending_.GetMutex());
         if (pending_.IsPending(lock) && !background_.IsEmpty())
         {

@@ -45,6 +45,9 @@ protected:
     void RethrowTaskFailure();
     // Cancels and forgets a kept failure: what ReleaseCache starts with.
     void CancelForRelease();
+    // One chunk of the fill, on a worker: CacheRange, but taking this cache's fill lock only once
+    // no reader waits for it (what the chunk reads from the caches above is read as any reader's).
+    virtual uint64_t CacheChunk(uint64_t begin, uint64_t count) = 0;
 
 private:
     TaskManager* tasks_;

@@ -56,9 +56,25 @@ uint64_t ExclusiveFullParameterCache<T>::FillRun(uint64_t begin, uint64_t count)
 template <typename T>
 uint64_t ExclusiveFullParameterCache<T>::CacheRange(uint64_t begin, uint64_t count)
 {
+    return Cache(begin, count, false);
+}
+
+template <typename T>
+uint64_t ExclusiveFullParameterCache<T>::CacheChunk(uint64_t begin, uint64_t count)
+{
+    return Cache(begin, count, true);
+}
+
+template <typename T>
+uint64_t ExclusiveFullParameterCache<T>::Cache(uint64_t begin, uint64_t count, bool chunk)
+{
     if (ValidCount(begin, count) == count)
         return count;
-    std::lock_guard fill(fillMutex_);
+    if (chunk)
+        fillMutex_.LockBehindReaders();
+    else
+        fillMutex_.lock();
+    std::lock_guard fill(fillMutex_, std::adopt_lock);
     const uint64_t end = begin + count;
     if (end > bits_.size())
     {

@@ -1,12 +1,14 @@
 #pragma once
 // Keeps every frame of its upper stage from 0 on, once generated, in one flat storage; a worker task
 // fills what a non-waiting read found missing, in chunks of 50 to 200 frames that re-queue
-// themselves. Lock order: fill lock, then bit lock; the task lock is never held while filling.
+// themselves. Lock order: fill lock, then bit lock; the task lock is never held while filling, and a
+// background chunk takes the fill lock only once no reader waits for it.
 //
 // Threads: Get, CacheRange and ReleaseCache from the reader; the background fill on a worker.
 
 #include "engine/synthesis/stages/BackgroundParameterCache.h"
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/synthesis/stages/ReaderFirstMutex.h"
 
 #include <cstdint>
 #include <mutex>
@@ -34,15 +36,20 @@ public:
     const T* GetCachedParameterVector(uint64_t frame) override;
     uint64_t GetVectorLength() const override { return width_; }
 
+protected:
+    uint64_t CacheChunk(uint64_t begin, uint64_t count) override;
+
 private:
     uint64_t ValidCount(uint64_t begin, uint64_t count);
+    // `chunk`: a background chunk, which lets waiting readers have the fill lock first.
+    uint64_t Cache(uint64_t begin, uint64_t count, bool chunk);
     uint64_t FillRun(uint64_t begin, uint64_t count);
 
     IRandomAccessParameter<T>* upper_;
     uint64_t width_;
     std::vector<bool> bits_;
     std::vector<T> storage_;
-    std::mutex fillMutex_;
+    ReaderFirstMutex fillMutex_;
     std::mutex bitMutex_;
 };
 

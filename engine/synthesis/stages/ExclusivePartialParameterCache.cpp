@@ -50,6 +50,17 @@ uint64_t ExclusivePartialParameterCache<T>::CacheRange(uint64_t begin, uint64_t 
 }
 
 template <typename T>
+uint64_t ExclusivePartialParameterCache<T>::CacheChunk(uint64_t begin, uint64_t count)
+{
+    {
+        std::lock_guard list(listMutex_);
+        if (PresentFrom(begin, count) == count)
+            return count;
+    }
+    return Fill(begin, count, nullptr, true);
+}
+
+template <typename T>
 void ExclusivePartialParameterCache<T>::ReleaseFrames(uint64_t from, uint64_t to)
 {
     to = std::min<uint64_t>(to, frames_.size());
@@ -64,7 +75,7 @@ void ExclusivePartialParameterCache<T>::ReleaseFrames(uint64_t from, uint64_t to
 }
 
 template <typename T>
-uint64_t ExclusivePartialParameterCache<T>::Fill(uint64_t begin, uint64_t count, IParameters<T>* out)
+uint64_t ExclusivePartialParameterCache<T>::Fill(uint64_t begin, uint64_t count, IParameters<T>* out, bool chunk)
 {
     const uint64_t end = begin + count;
     {
@@ -72,7 +83,11 @@ uint64_t ExclusivePartialParameterCache<T>::Fill(uint64_t begin, uint64_t count,
         if (frames_.size() < end)
             frames_.resize(std::max<uint64_t>(end, 2 * frames_.size()), nullptr);
     }
-    std::lock_guard fill(fillMutex_);
+    if (chunk)
+        fillMutex_.LockBehindReaders();
+    else
+        fillMutex_.lock();
+    std::lock_guard fill(fillMutex_, std::adopt_lock);
     // Only the fill-lock holder publishes frames, so the runs found here stay missing until filled.
     uint64_t result = count;
     uint64_t f = begin;

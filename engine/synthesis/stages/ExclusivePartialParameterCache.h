@@ -2,13 +2,15 @@
 // Keeps any set of an upper stage's frames, each in its own pooled vector listed by absolute frame,
 // so that frames far apart cost no storage in between; a worker task fills what a non-waiting read
 // found missing. Frames are read into staging vectors without the list lock and published under
-// it, so readers of other frames are not blocked. Lock order: fill lock, then list lock.
+// it, so readers of other frames are not blocked. Lock order: fill lock, then list lock; a background chunk takes
+// the fill lock only once no reader waits for it.
 //
 // Threads: Get, CacheRange and ReleaseCache from the reader; the background fill on a worker.
 
 #include "engine/synthesis/stages/BackgroundParameterCache.h"
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
 #include "engine/synthesis/stages/ParameterVectorPool.h"
+#include "engine/synthesis/stages/ReaderFirstMutex.h"
 
 #include <cstdint>
 #include <limits>
@@ -55,9 +57,13 @@ public:
     const T* GetCachedParameterVector(uint64_t frame) override;
     uint64_t GetVectorLength() const override { return width_; }
 
+protected:
+    uint64_t CacheChunk(uint64_t begin, uint64_t count) override;
+
 private:
     uint64_t PresentFrom(uint64_t begin, uint64_t count) const;
-    uint64_t Fill(uint64_t begin, uint64_t count, IParameters<T>* out);
+    // `chunk`: a background chunk, which lets waiting readers have the fill lock first.
+    uint64_t Fill(uint64_t begin, uint64_t count, IParameters<T>* out, bool chunk = false);
     uint64_t CacheParameters(uint64_t begin, uint64_t count);
     void ReleaseFrames(uint64_t from, uint64_t to);
 
@@ -72,7 +78,7 @@ private:
     uint64_t keepTo_ = 0;
     std::mutex listMutex_;
     std::vector<T*> staging_;
-    std::mutex fillMutex_;
+    ReaderFirstMutex fillMutex_;
 };
 
 extern template class ExclusivePartialParameterCache<double>;

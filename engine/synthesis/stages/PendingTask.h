@@ -25,22 +25,28 @@ public:
     std::mutex& GetMutex() { return mutex_; }
     bool IsPending(const Lock&) const { return id_ != 0; }
 
-    // Queues owner->body when no task is pending. False when none could be queued (no pool, or the
-    // pool refused): the owner then does the work on its own thread.
+    // Queues owner->body when no task is pending; a pending one still queued (a chunk waiting for
+    // its turn) runs next instead, as a new one would. False when none could be queued (no pool, or
+    // the pool refused): the owner then does the work on its own thread.
     template <typename T>
     bool Start(const Lock& lock, TaskManager* tasks, T* owner, void (T::*body)())
     {
         if (id_ != 0)
+        {
+            if (tasks != nullptr)
+                tasks->MoveToFront(id_);
             return true;
+        }
         return Queue(lock, tasks, owner, body);
     }
-    // From the end of a running body: queues its successor, which takes over the pending slot.
+    // From the end of a running body: queues its successor, which takes over the pending slot,
+    // after the tasks queued now (the owners' fills take turns).
     template <typename T>
     bool Requeue(const Lock& lock, TaskManager* tasks, T* owner, void (T::*body)())
     {
         id_ = 0;
         active_ = false;
-        const bool queued = Queue(lock, tasks, owner, body);
+        const bool queued = Queue(lock, tasks, owner, body, true);
         if (!queued)
             condition_.notify_all();
         return queued;
@@ -81,11 +87,11 @@ public:
 
 private:
     template <typename T>
-    bool Queue(const Lock&, TaskManager* tasks, T* owner, void (T::*body)())
+    bool Queue(const Lock&, TaskManager* tasks, T* owner, void (T::*body)(), bool afterQueued = false)
     {
         if (tasks == nullptr)
             return false;
-        id_ = tasks->AddTask(owner, body);
+        id_ = tasks->AddTask(owner, body, afterQueued);
         active_ = id_ != 0;
         return active_;
     }

@@ -63,7 +63,7 @@ std::shared_ptr<TaskManager> TaskManager::Shared(uint64_t count)
     return pool;
 }
 
-uint64_t TaskManager::AddTask(ITask* task)
+uint64_t TaskManager::AddTask(ITask* task, bool afterQueued)
 {
     std::unique_lock lock(mutex_);
     if (!running_ || workers_.empty())
@@ -93,7 +93,11 @@ uint64_t TaskManager::AddTask(ITask* task)
     }
     lastId_ = lastId_ == std::numeric_limits<uint64_t>::max() ? 1 : lastId_ + 1;
     task->SetId(lastId_);
-    queue_.emplace_back(task);
+    // The back runs first; the room is there, so neither way allocates.
+    if (afterQueued)
+        queue_.emplace(queue_.begin(), task);
+    else
+        queue_.emplace_back(task);
     const uint64_t id = lastId_;
     lock.unlock();
     condition_.notify_one();
@@ -114,6 +118,18 @@ bool TaskManager::RemoveTask(uint64_t id)
         queue_.erase(found);
         removed = Recycle(std::move(removed));
     }
+    return true;
+}
+
+bool TaskManager::MoveToFront(uint64_t id)
+{
+    if (id == 0)
+        return false;
+    std::lock_guard lock(mutex_);
+    auto found = std::find_if(queue_.begin(), queue_.end(), [id](const auto& task) { return task->GetId() == id; });
+    if (found == queue_.end())
+        return false;
+    std::rotate(found, found + 1, queue_.end());
     return true;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The worker pool that fills synthesizers' caches. Tasks run newest first, so the reader's latest
-// request is served before older ones. A task that throws does not end the process: its failure
-// goes back to the task (and from a typed task to its owner), which reports it at the owner's next
-// read. One pool may serve every synthesizer of the process (Shared): each owner cancels its own
-// tasks before it goes, so the pool never needs stopping for one of them.
+// request is served before older ones; the next chunk of a long fill goes after the tasks queued
+// by then, so that the fills of every cache and every singer take turns. A task that throws does not end the process:
+// its failure goes back to the task (and from a typed task to its owner), which reports it at the owner's next read.
+// One pool may serve every synthesizer of the process (Shared): each owner cancels its own tasks before it goes, so the
+// pool never needs stopping for one of them.
 //
-// Threads: AddTask and RemoveTask from any thread, tasks included; Initialize, EnsureWorkers and
+// Threads: AddTask, MoveToFront and RemoveTask from any thread, tasks included; Initialize, EnsureWorkers and
 // Terminate from an owner's thread only, never from a worker.
 
 #include "engine/foundation/Thread.h"
@@ -87,10 +88,14 @@ public:
     // Queues the task and returns its id (1, 2, ... across restarts, never 0); the pool owns it
     // from then on. 0 when the pool does not run or has no worker: the task stays with the caller,
     // which does the work itself, so nothing waits in a queue no worker serves.
-    uint64_t AddTask(ITask* task);
+    uint64_t AddTask(ITask* task, bool afterQueued = false);
     // Raises std::invalid_argument for a null function. The task object comes from the pool's spares.
     template <typename T>
-    uint64_t AddTask(T* object, void (T::*function)());
+    // `afterQueued`: the task runs after every task queued now, as the next chunk of a long fill
+    // does, so that one fill that re-queues itself cannot keep the workers from every other one.
+    uint64_t AddTask(T* object, void (T::*function)(), bool afterQueued = false);
+    // True when the task was still queued: it runs next, as a new task would.
+    bool MoveToFront(uint64_t id);
     // True when the task was still queued: it is deleted and never runs.
     bool RemoveTask(uint64_t id);
     // Stops and joins every worker after its current task; queued tasks stay queued.
@@ -123,7 +128,7 @@ private:
 };
 
 template <typename T>
-uint64_t TaskManager::AddTask(T* object, void (T::*function)())
+uint64_t TaskManager::AddTask(T* object, void (T::*function)(), bool afterQueued)
 {
     if (function == nullptr)
         throw std::invalid_argument("TaskManager::AddTask() Function pointer is nullptr.");
@@ -133,7 +138,7 @@ uint64_t TaskManager::AddTask(T* object, void (T::*function)())
         return 0;
     std::unique_ptr<ClassFunctionTaskWithoutArgument> task = TakeSpare();
     task->Set(object, function);
-    const uint64_t id = AddTask(task.get());
+    const uint64_t id = AddTask(task.get(), afterQueued);
     if (id != 0)
     {
         task.release();

@@ -223,6 +223,25 @@ TEST(GenerationSkipper, AJumpGoesOnFromTheLastCheckpointOfItsRun)
         EXPECT_EQ(f.UpperFramesFor(c.frame, 5, Slice(expected, c.frame, 5)), c.upperFrames) << c.frame;
 }
 
+TEST(GenerationSkipper, TellsWhereAJumpReadsItsUpperStageFrom)
+{
+    struct Case
+    {
+        uint64_t frame;
+        uint64_t first;
+    };
+    CheckpointFixture f(true);
+    // Nothing read yet, so no checkpoint: the run's start (a skipped frame reads nothing before it).
+    for (const Case& c : {Case{100, 0}, Case{200, 126}, Case{123, 123}, Case{0, 0}})
+        EXPECT_EQ(f.skipper.FirstUpperFrameFor(c.frame), c.first) << c.frame;
+    f.ReadAt(0, 246);
+    for (const Case& c : {Case{100, 96}, Case{200, 192}, Case{127, 126}, Case{16, 16}, Case{15, 0}})
+        EXPECT_EQ(f.skipper.FirstUpperFrameFor(c.frame), c.first) << c.frame;
+    // An upper stage without state is sought straight to the frame.
+    f.skipper.SetUpperCarriesState(false);
+    EXPECT_EQ(f.skipper.FirstUpperFrameFor(100), 100u);
+}
+
 TEST(GenerationSkipper, ChangesDropTheCheckpointsTheyReach)
 {
     const Frames expected = InSequence();

@@ -2,13 +2,17 @@
 #include "engine/synthesis/stages/ExclusivePartialParameterCache.h"
 #include "engine/synthesis/stages/GeneratedParameters.h"
 #include "engine/synthesis/stages/ParameterCacheReader.h"
+#include "engine/synthesis/stages/ReaderFirstMutex.h"
 #include "engine/synthesis/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace hvsinger2
@@ -149,6 +153,45 @@ TEST(ExclusivePartialParameterCache, FillsBeforeAHeldFrameAndCountsIt)
     EXPECT_EQ(source.TakeReads(), (Reads{{7, 2}}));
     // An upper stage that ends counts only what arrived.
     EXPECT_EQ(cache.CacheRange(995, 10), 5u);
+}
+
+TEST(ReaderFirstMutex, AChunkThatTakesTheLockAgainAndAgainLetsAWaitingReaderInFirst)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        ReaderFirstMutex mutex;
+        // Who had the lock, in turn; written under it.
+        std::string turns;
+        std::atomic<bool> readerDone{false};
+        mutex.lock();
+        // As a re-queued fill chunk does: takes the lock again right after dropping it.
+        std::thread chunks(
+            [&]
+            {
+                while (!readerDone.load())
+                {
+                    mutex.LockBehindReaders();
+                    turns += 'c';
+                    mutex.unlock();
+                }
+            });
+        std::thread reader(
+            [&]
+            {
+                mutex.lock();
+                turns += 'r';
+                mutex.unlock();
+                readerDone = true;
+            });
+        while (mutex.GetWaitingCount() == 0)
+            std::this_thread::yield();
+        mutex.unlock();
+        reader.join();
+        // The chunk goes on after the reader (nothing waits for a wake-up that never comes).
+        chunks.join();
+        // At most the chunk that was already past the gate when the reader came.
+        EXPECT_LE(turns.find('r'), 1u) << turns.substr(0, 20);
+    }
 }
 
 TEST(ParameterCacheReader, ReadsTheCacheFromItsOwnPositionAndEmptiesItOnOpen)

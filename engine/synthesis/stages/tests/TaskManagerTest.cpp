@@ -141,6 +141,34 @@ TEST(TaskManager, RunsTheNewestTaskFirstAndRemovesQueuedOnes)
     EXPECT_FALSE(pool.RemoveTask(a));
 }
 
+TEST(TaskManager, AFillsNextChunkWaitsForTheQueuedTasksUnlessBroughtToTheFront)
+{
+    struct Case
+    {
+        bool moveLast;
+        std::vector<std::string> ran;
+    };
+    // A queued first, then B and C each after everything queued; C brought back to the front.
+    for (const Case& c : {Case{false, {"Hold", "A", "B", "C"}}, Case{true, {"Hold", "C", "A", "B"}}})
+    {
+        Owner owner;
+        TaskManager pool;
+        ASSERT_TRUE(pool.Initialize(1));
+        const uint64_t held = pool.AddTask(&owner, &Owner::Hold);
+        owner.WaitUntilHeld();
+        pool.AddTask(&owner, &Owner::A);
+        pool.AddTask(&owner, &Owner::B, true);
+        const uint64_t last = pool.AddTask(&owner, &Owner::C, true);
+        EXPECT_FALSE(pool.MoveToFront(held));
+        EXPECT_FALSE(pool.MoveToFront(0));
+        EXPECT_EQ(c.moveLast && pool.MoveToFront(last), c.moveLast);
+        owner.Release();
+        owner.WaitForRuns(4);
+        EXPECT_EQ(owner.Ran(), c.ran);
+        EXPECT_FALSE(pool.MoveToFront(last));
+    }
+}
+
 TEST(TaskManager, IdsKeepRisingAcrossRestartsAndWorkersAreBounded)
 {
     Owner owner; // outlives the pool, whose workers may still run its tasks
