@@ -244,7 +244,11 @@ uint64_t GenerationSkipper<T>::FirstUpperFrameFor(uint64_t frame)
         return frame;
     const uint64_t runStart = StartOfGeneratedRun(frame);
     uint64_t kept = runStart;
-    FindCheckpoint(runStart, frame, kept);
+    // Doubted checkpoints first wait for the check, which reads the model windows from before them.
+    if (doubtFrom_ > frame)
+        FindCheckpoint(runStart, frame, kept);
+    else if (doubtFrom_ > 0)
+        FindCheckpoint(runStart, doubtFrom_ - 1, kept);
     return kept;
 }
 

@@ -92,8 +92,9 @@ public:
     uint64_t GetCheckpointCount() const { return checkpoints_.size(); }
     uint64_t GetCheckpointBytes() const { return checkpointBytes_; }
     // The thread that reads: the first frame a move to `frame` reads the upper stage from (the last
-    // checkpoint of its run at or before it, or the run's start; `frame` itself when the upper stage
-    // carries no state), so that the workers can make what that read needs first.
+    // checkpoint of its run at or before it, and before the doubted ones while they wait for their
+    // check, or the run's start; `frame` itself when the upper stage carries no state), so that the
+    // workers can make what that read needs first.
     uint64_t FirstUpperFrameFor(uint64_t frame);
     // Frames read from the upper stage since construction (work done on moves and reads).
     uint64_t GetUpperFramesRead() const { return upperFramesRead_; }

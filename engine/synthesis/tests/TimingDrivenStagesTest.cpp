@@ -294,6 +294,7 @@ TEST(GenerationSkipper, DoubtedCheckpointsWaitForTheCheck)
             return uint64_t{97};
         });
     f.skipper.DoubtCheckpointsFrom(64);
+    EXPECT_EQ(f.skipper.FirstUpperFrameFor(110), 48u);
 
     f.skipper.Seek(110, FROM_BEGIN);
     GeneratedParameters<double> out(1, 2);
