@@ -12,6 +12,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 using editor_testing::pumpUntil;
@@ -193,12 +196,18 @@ TEST_F(UpdateCheckTest, YesAsksForTheInstallerAndAnAnswerAfterDestructionTouches
     EXPECT_EQ(main->getEditorDownload(), nullptr);
     EXPECT_EQ(main->getDownloadWindow(), nullptr);
 
-    // Answered at once, but destroyed before the answer is delivered (ASan and TSan watch this).
+    // Answered, but destroyed before the answer is delivered (ASan and TSan watch this): the
+    // message loop does not run between the service's answer and the destruction.
     for (int i = 0; i < 3; ++i)
     {
         script("1.12.3.0");
+        pending.delay = std::chrono::milliseconds(50);
         auto doomed = makeMain();
         pumpUntil([&] { return service().getRequestCount() == 1; }, "the request");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (service().getAnswerCount() < 1 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(service().getAnswerCount(), 1);
         doomed.reset();
         editor_testing::pumpPosted();
     }

@@ -293,6 +293,9 @@ TEST(SingerPanelControllerDrop, ZqxSongUnitLoadsAsOneStepAndAnUntickedTempoBoxKe
         pumpFor(juce::RelativeTime::milliseconds(300));
         ASSERT_TRUE(content->getTempoBox().getToggleState());
         dialog->click(dialog->centreOf(content->getTempoBox()));
+        // Each click is seen before the next (a loaded machine may be slow to take the first).
+        ASSERT_TRUE(pumpUntil([&] { return !content->getTempoBox().getToggleState(); }, "the tempo box to untick"));
+        ASSERT_TRUE(pumpUntil([&] { return content->getImportButton().isEnabled(); }, "the import button"));
         dialog->click(dialog->centreOf(content->getImportButton()));
         dialog.reset();
         ASSERT_TRUE(pumpUntil([&] { return c.getOpenDialog() == nullptr; }, "the dialog to close"));
