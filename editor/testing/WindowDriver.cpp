@@ -145,6 +145,21 @@ void WindowDriver::doubleClick(juce::Point<float> position, juce::ModifierKeys h
     madeAt.reset();
 }
 
+bool WindowDriver::clickUntil(juce::Point<float> position, const std::function<bool()>& taken, const char* what)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        click(position);
+        const auto until = juce::Time::getMillisecondCounter() + 1000;
+        while (!taken() && juce::Time::getMillisecondCounter() < until)
+            pumpFor(juce::RelativeTime::milliseconds(20));
+        if (taken())
+            return true;
+    }
+    ADD_FAILURE() << "five clicks and still not " << what;
+    return false;
+}
+
 void WindowDriver::rightClick(juce::Point<float> position, juce::ModifierKeys held)
 {
     const auto before = keys;

@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,9 @@ public:
     void click(juce::Point<float> position, juce::ModifierKeys keys = {});
     void doubleClick(juce::Point<float> position, juce::ModifierKeys keys = {});
     void rightClick(juce::Point<float> position, juce::ModifierKeys keys = {});
+    // Clicks until `taken` holds, as a person clicks again: a window just shown may drop its first
+    // press. Fails the running test, naming `what`, after a few clicks.
+    bool clickUntil(juce::Point<float> position, const std::function<bool()>& taken, const char* what);
     // Presses at `from`, moves to `to` in `steps` moves and releases there.
     void drag(juce::Point<float> from, juce::Point<float> to, int steps = 8, juce::ModifierKeys keys = {});
     void wheel(juce::Point<float> position, float deltaX, float deltaY);

@@ -131,8 +131,30 @@ void GenerationSkipper<T>::SetCheckpoints(std::vector<IStateCarrier*> carriers, 
 }
 
 template <typename T>
+void GenerationSkipper<T>::DoubtCheckpointsFrom(uint64_t frame)
+{
+    std::lock_guard lock(checkpointsMutex_);
+    doubtFrom_ = std::min(doubtFrom_, frame);
+}
+
+template <typename T>
+bool GenerationSkipper<T>::HasCheckpointDoubt() const
+{
+    std::lock_guard lock(checkpointsMutex_);
+    return doubtFrom_ != kNoDoubt;
+}
+
+template <typename T>
+void GenerationSkipper<T>::ClearCheckpointDoubt()
+{
+    std::lock_guard lock(checkpointsMutex_);
+    doubtFrom_ = kNoDoubt;
+}
+
+template <typename T>
 void GenerationSkipper<T>::DropCheckpointsFrom(uint64_t frame)
 {
+    std::lock_guard lock(checkpointsMutex_);
     if (frame <= doubtFrom_)
         doubtFrom_ = kNoDoubt;
     for (auto it = checkpoints_.lower_bound(frame); it != checkpoints_.end(); it = checkpoints_.erase(it))
@@ -170,6 +192,7 @@ void GenerationSkipper<T>::TakeCheckpoint(uint64_t frame)
         bytes += state->GetBytes();
         states.push_back(std::move(state));
     }
+    std::lock_guard lock(checkpointsMutex_);
     checkpointBytes_ += bytes;
     checkpoints_.emplace(frame, std::move(states));
 }
@@ -244,6 +267,7 @@ uint64_t GenerationSkipper<T>::FirstUpperFrameFor(uint64_t frame)
         return frame;
     const uint64_t runStart = StartOfGeneratedRun(frame);
     uint64_t kept = runStart;
+    std::lock_guard lock(checkpointsMutex_);
     // Doubted checkpoints first wait for the check, which reads the model windows from before them.
     if (doubtFrom_ > frame)
         FindCheckpoint(runStart, frame, kept);

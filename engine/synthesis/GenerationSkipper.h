@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -81,9 +82,9 @@ public:
     // them first asks the check (SetCheckpointCheck) from which frame they did change, drops them
     // from there and ends the doubt; a non-waiting move, which may not wait for the check,
     // restores none of them. A drop that reaches the doubted ones ends the doubt too.
-    void DoubtCheckpointsFrom(uint64_t frame) { doubtFrom_ = std::min(doubtFrom_, frame); }
-    bool HasCheckpointDoubt() const { return doubtFrom_ != kNoDoubt; }
-    void ClearCheckpointDoubt() { doubtFrom_ = kNoDoubt; }
+    void DoubtCheckpointsFrom(uint64_t frame);
+    bool HasCheckpointDoubt() const;
+    void ClearCheckpointDoubt();
     void SetCheckpointCheck(std::function<uint64_t()> check) { checkpointCheck_ = std::move(check); }
     // While held, ReleaseCache, Open and Close keep the checkpoints: a new score keeps those before
     // what it changed and drops the rest itself. Unheld, each of them forgets them all.
@@ -145,6 +146,10 @@ private:
     uint64_t checkpointByteLimit_ = 0;
     uint64_t checkpointBytes_ = 0;
     bool checkpointsHeld_ = false;
+    // The list and the doubt change only on the thread that reads the skipper (or the owner's, its
+    // tasks cancelled), while FirstUpperFrameFor may look from the synthesizer's reader: changes and
+    // that look take the lock.
+    mutable std::mutex checkpointsMutex_;
     std::map<uint64_t, std::vector<std::unique_ptr<StageState>>> checkpoints_;
     static constexpr uint64_t kNoDoubt = UINT64_MAX;
     uint64_t doubtFrom_ = kNoDoubt;

@@ -288,8 +288,8 @@ TEST(EditorPreferencePage, KeepsTheInitialLyricOnFocusLossReturnAndClosing)
             auto& editor = dialog->page->getInitialLyricEditor();
             ASSERT_EQ(editor.getText(), "old");
 
-            driver->click(driver->centreOf(editor));
-            ASSERT_TRUE(pumpUntil([&] { return editor.hasKeyboardFocus(true); }, "the editor's focus"));
+            ASSERT_TRUE(driver->clickUntil(
+                driver->centreOf(editor), [&] { return editor.hasKeyboardFocus(true); }, "the editor's focus"));
             FocusLog log;
             driver->pressKey(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 'a'));
             driver->pressKey(juce::KeyPress(juce::KeyPress::backspaceKey));

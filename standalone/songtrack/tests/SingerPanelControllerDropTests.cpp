@@ -289,12 +289,10 @@ TEST(SingerPanelControllerDrop, ZqxSongUnitLoadsAsOneStepAndAnUntickedTempoBoxKe
         auto dialog = WindowDriver::forDesktopWindow(*c.getOpenDialog());
         editor_testing::waitForSplash(*dialog);
         saveScreenshot(dialog->snapshot(), dark ? "zqx-dark" : "zqx-light");
-        // A window just shown may lose the first press.
-        pumpFor(juce::RelativeTime::milliseconds(300));
         ASSERT_TRUE(content->getTempoBox().getToggleState());
-        dialog->click(dialog->centreOf(content->getTempoBox()));
-        // Each click is seen before the next (a loaded machine may be slow to take the first).
-        ASSERT_TRUE(pumpUntil([&] { return !content->getTempoBox().getToggleState(); }, "the tempo box to untick"));
+        ASSERT_TRUE(dialog->clickUntil(
+            dialog->centreOf(content->getTempoBox()), [&] { return !content->getTempoBox().getToggleState(); },
+            "the tempo box unticked"));
         ASSERT_TRUE(pumpUntil([&] { return content->getImportButton().isEnabled(); }, "the import button"));
         dialog->click(dialog->centreOf(content->getImportButton()));
         dialog.reset();
