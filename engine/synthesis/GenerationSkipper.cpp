@@ -212,6 +212,16 @@ const std::vector<std::unique_ptr<StageState>>* GenerationSkipper<T>::FindCheckp
 }
 
 template <typename T>
+const std::vector<std::unique_ptr<StageState>>* GenerationSkipper<T>::UsableCheckpoint(uint64_t first, uint64_t frame,
+                                                                                       uint64_t& kept) const
+{
+    // Doubted checkpoints first wait for the check, which reads the model windows from before them.
+    if (doubtFrom_ > frame)
+        return FindCheckpoint(first, frame, kept);
+    return doubtFrom_ > 0 ? FindCheckpoint(first, doubtFrom_ - 1, kept) : nullptr;
+}
+
+template <typename T>
 int64_t GenerationSkipper<T>::Seek(int32_t offset, int32_t origin)
 {
     RequireOpen(labels_ != nullptr, "GenerationSkipper::Seek() Not opened.");
@@ -268,11 +278,7 @@ uint64_t GenerationSkipper<T>::FirstUpperFrameFor(uint64_t frame)
     const uint64_t runStart = StartOfGeneratedRun(frame);
     uint64_t kept = runStart;
     std::lock_guard lock(checkpointsMutex_);
-    // Doubted checkpoints first wait for the check, which reads the model windows from before them.
-    if (doubtFrom_ > frame)
-        FindCheckpoint(runStart, frame, kept);
-    else if (doubtFrom_ > 0)
-        FindCheckpoint(runStart, doubtFrom_ - 1, kept);
+    UsableCheckpoint(runStart, frame, kept);
     return kept;
 }
 
@@ -296,10 +302,7 @@ bool GenerationSkipper<T>::MoveUpperTo(uint64_t frame, uint64_t width, Availabil
         ClearCheckpointDoubt();
     }
     uint64_t kept = 0;
-    const std::vector<std::unique_ptr<StageState>>* checkpoint =
-        doubtFrom_ > frame ? FindCheckpoint(runStart, frame, kept)
-        : doubtFrom_ > 0   ? FindCheckpoint(runStart, doubtFrom_ - 1, kept)
-                           : nullptr;
+    const std::vector<std::unique_ptr<StageState>>* checkpoint = UsableCheckpoint(runStart, frame, kept);
     if (checkpoint != nullptr && (at < kept || at > frame))
     {
         if (!SeekToFrame(*upper_, kept))

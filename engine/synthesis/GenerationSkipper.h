@@ -124,6 +124,10 @@ private:
     // The last checkpoint in [first, last], or none.
     const std::vector<std::unique_ptr<StageState>>* FindCheckpoint(uint64_t first, uint64_t last,
                                                                    uint64_t& frame) const;
+    // The last checkpoint in [first, frame] that a move may restore: before the doubted ones while
+    // they wait for their check.
+    const std::vector<std::unique_ptr<StageState>>* UsableCheckpoint(uint64_t first, uint64_t frame,
+                                                                     uint64_t& kept) const;
     // Read, or ReadAvailable when `availability` is given: then it stops at the first generated
     // frame the upper stage does not have ready.
     uint64_t ReadFrames(uint64_t count, IParameters<T>& out, Availability* availability);
