@@ -216,8 +216,14 @@ DnnParameterConverter::Fingerprint DnnParameterConverter::FingerprintOf(const fl
     return print;
 }
 
+DnnParameterConverter::~DnnParameterConverter()
+{
+    WaitRunAhead();
+}
+
 void DnnParameterConverter::KeepRuns(bool keep)
 {
+    WaitRunAhead();
     keepRuns_ = keep;
     if (!keep)
         keptRuns_.clear();
@@ -249,6 +255,13 @@ void DnnParameterConverter::SetRunAhead(TaskManager* tasks, uint64_t windowLengt
     tasks_ = tasks;
     windowLength_ = windowLength;
     overlap_ = overlap;
+}
+
+void DnnParameterConverter::WatchChanges()
+{
+    // A run beside the last read belongs to the changes watched before.
+    KeepRunAhead(true);
+    firstChanged_.store(kNoChange, std::memory_order_relaxed);
 }
 
 void DnnParameterConverter::StartRunAhead(uint64_t start)
@@ -309,8 +322,16 @@ bool DnnParameterConverter::WaitRunAhead() noexcept
     return aheadSucceeded_;
 }
 
-void DnnParameterConverter::KeepRunAhead()
+void DnnParameterConverter::KeepRunAhead(bool wait)
 {
+    if (aheadTask_ == 0)
+        return;
+    if (!wait)
+    {
+        std::lock_guard lock(aheadMutex_);
+        if (!aheadFinished_)
+            return;
+    }
     if (!WaitRunAhead())
         return;
     ++modelRuns_;
@@ -373,6 +394,8 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
         throw SynthesizerException("DnnParameterConverter::Read() Dimension of parameters is wrong.");
 
     const uint64_t start = PositionOf(*inner_);
+    // A run beside an earlier read: kept once done, waited for when it is this window's.
+    KeepRunAhead(aheadTask_ != 0 && start == aheadStart_);
     const uint64_t got = ReadInput(count, modelInput_);
     if (got == 0)
         return 0;
@@ -389,8 +412,8 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
             modelOutput_.assign(kept->output.begin(), kept->output.end());
             kept = nullptr;
         }
-        else if (kept->input.size != 0 && tasks_ != nullptr && windowLength_ > overlap_ && got == count &&
-                 count > overlap_)
+        else if (kept->input.size != 0 && aheadTask_ == 0 && tasks_ != nullptr && windowLength_ > overlap_ &&
+                 got == count && count > overlap_)
         {
             // An edit's window: the next one most likely changed too and is read next.
             StartRunAhead(start + got - overlap_);
@@ -398,12 +421,6 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
     }
     if (!keepRuns_ || kept != nullptr)
     {
-        // Whatever ends the read, the run beside it is over before the buffers are touched again.
-        struct AheadGuard
-        {
-            DnnParameterConverter* converter;
-            ~AheadGuard() { converter->WaitRunAhead(); }
-        } guard{this};
         const StatusCode status = engine_->Run(modelInput_, modelOutput_);
         ++modelRuns_;
         if (!status.IsSuccess())
@@ -417,7 +434,6 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
                 NoteChangedOutput(*kept, modelOutput_, start, got);
             kept->input = input;
             kept->output.assign(modelOutput_.begin(), modelOutput_.end());
-            KeepRunAhead();
         }
     }
     if (modelOutput_.size() < got * outputDimensions_)

@@ -39,6 +39,8 @@ public:
     DnnParameterConverter(DnnEngine* engine, IRandomAccessParameter<double>* inner, uint64_t inputOffset,
                           uint64_t inputDimensions, uint64_t outputDimensions, uint64_t blockSize,
                           std::string modelName);
+    // Waits for a run beside the last read.
+    ~DnnParameterConverter() override;
 
     bool Open(const ILabel& labels) override;
     // The inner stage stays open.
@@ -57,10 +59,10 @@ public:
     uint64_t GetModelRunCount() const { return modelRuns_; }
     // With runs kept: reads are windows of `windowLength` frames, each starting `overlap` frames
     // before the previous one ends; a read that runs the model again where a run was kept (an
-    // edit's window) then also reads the next window's input and, when that changed too, runs it
-    // on a worker of `tasks` meanwhile, and keeps it. A worker that has not taken it by the end of
-    // the read's own run leaves it to the next read. Null tasks or a length of 0: no run beside.
-    // Set while building.
+    // edit's window) then also reads the next window's input and, when that changed too, queues
+    // its run on `tasks`; the read does not wait for it. The next read keeps it once done, and the
+    // read of that window waits for it (or, still queued, takes it back and runs the window
+    // itself). One at a time. Null tasks or a length of 0: no run beside. Set while building.
     void SetRunAhead(TaskManager* tasks, uint64_t windowLength, uint64_t overlap);
     // How many of the runs were made beside a read.
     uint64_t GetRunAheadCount() const { return runsAhead_; }
@@ -72,7 +74,7 @@ public:
     // output kept before it there (the run's first frame when none was kept), so that an edit can
     // tell how far back its model output really changed. The thread that changes the synthesizer,
     // with no read running.
-    void WatchChanges() { firstChanged_.store(kNoChange, std::memory_order_relaxed); }
+    void WatchChanges();
     // Any thread, after the reads it asks about: kNoChange when every run since WatchChanges gave
     // the kept output.
     uint64_t GetFirstChangedFrame() const { return firstChanged_.load(std::memory_order_relaxed); }
@@ -114,11 +116,12 @@ private:
     // `start` and, when its input is not the kept one's, queues its run. The inner stage is put
     // back where it stood.
     void StartRunAhead(uint64_t start);
-    // The reading thread, after its own run or on its way out: takes the run beside it back,
-    // waiting for it when a worker took it; true when it has an output to keep.
+    // The reading thread (or the owner's, with no read running): takes the run beside a read
+    // back, waiting for it when a worker took it; true when it has an output to keep.
     bool WaitRunAhead() noexcept;
-    // The reading thread: keeps the output of the run beside it.
-    void KeepRunAhead();
+    // The same: keeps the output of the run beside a read once it is done, waiting for it when
+    // `wait`.
+    void KeepRunAhead(bool wait);
 
     DnnEngine* engine_;
     IRandomAccessParameter<double>* inner_;

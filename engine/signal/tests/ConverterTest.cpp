@@ -327,9 +327,9 @@ TEST(DnnParameterConverter, AnEditedWindowRunsTheNextChangedWindowBesideIt)
         converter.WatchChanges();
         windowAt(0);
         processor.meet = false;
-        EXPECT_EQ(converter.GetRunAheadCount() - ahead, c.ahead) << c.what;
         // The next window is answered from the run made beside, as it is when unchanged.
         windowAt(4);
+        EXPECT_EQ(converter.GetRunAheadCount() - ahead, c.ahead) << c.what;
         windowAt(8);
         EXPECT_EQ(processor.runs - runs, c.runs) << c.what;
         EXPECT_EQ(converter.GetFirstChangedFrame(), c.edited) << c.what;
