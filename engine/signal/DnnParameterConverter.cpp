@@ -216,20 +216,27 @@ DnnParameterConverter::Fingerprint DnnParameterConverter::FingerprintOf(const fl
     return print;
 }
 
+DnnParameterConverter::~DnnParameterConverter()
+{
+    WaitRunAhead();
+}
+
 void DnnParameterConverter::KeepRuns(bool keep)
 {
+    WaitRunAhead();
     keepRuns_ = keep;
     if (!keep)
         keptRuns_.clear();
 }
 
-void DnnParameterConverter::NoteChangedOutput(const KeptRun& before, uint64_t start, uint64_t got)
+void DnnParameterConverter::NoteChangedOutput(const KeptRun& before, const std::vector<float>& output, uint64_t start,
+                                              uint64_t got)
 {
     uint64_t frame = 0;
     if (before.input.size != 0 && before.output.size() >= got * outputDimensions_)
     {
         const float* old = before.output.data();
-        const float* now = modelOutput_.data();
+        const float* now = output.data();
         while (frame < got && std::memcmp(old + frame * outputDimensions_, now + frame * outputDimensions_,
                                           outputDimensions_ * sizeof(float)) == 0)
             ++frame;
@@ -243,13 +250,109 @@ void DnnParameterConverter::NoteChangedOutput(const KeptRun& before, uint64_t st
     }
 }
 
+void DnnParameterConverter::SetRunAhead(TaskManager* tasks, uint64_t windowLength, uint64_t overlap)
+{
+    tasks_ = tasks;
+    windowLength_ = windowLength;
+    overlap_ = overlap;
+}
+
+void DnnParameterConverter::WatchChanges()
+{
+    // A run beside the last read belongs to the changes watched before.
+    KeepRunAhead(true);
+    firstChanged_.store(kNoChange, std::memory_order_relaxed);
+}
+
+void DnnParameterConverter::StartRunAhead(uint64_t start)
+{
+    const uint64_t resume = PositionOf(*inner_);
+    uint64_t got = 0;
+    if (SeekToFrame(*inner_, start))
+        got = ReadInput(windowLength_, aheadInput_);
+    if (!SeekToFrame(*inner_, resume))
+        throw SynthesizerException("DnnParameterConverter::Read() Failed to seek the inner stage back.");
+    if (got == 0)
+        return;
+    const Fingerprint input = FingerprintOf(aheadInput_.data(), got * inputDimensions_);
+    const auto kept = keptRuns_.find(start);
+    if (kept != keptRuns_.end() && kept->second.input.size != 0 && kept->second.input == input)
+        return;
+    aheadStart_ = start;
+    aheadGot_ = got;
+    aheadPrint_ = input;
+    if (aheadEngine_.GetModel() != engine_->GetModel())
+        aheadEngine_.SetModel(engine_->GetModel());
+    {
+        std::lock_guard lock(aheadMutex_);
+        aheadFinished_ = false;
+        aheadSucceeded_ = false;
+    }
+    aheadTask_ = tasks_->AddTask(this, &DnnParameterConverter::RunAhead);
+}
+
+void DnnParameterConverter::RunAhead()
+{
+    const StatusCode status = aheadEngine_.Run(aheadInput_, aheadOutput_);
+    std::lock_guard lock(aheadMutex_);
+    aheadSucceeded_ = status.IsSuccess() && aheadOutput_.size() >= aheadGot_ * outputDimensions_;
+    aheadFinished_ = true;
+    aheadDone_.notify_all();
+}
+
+void DnnParameterConverter::OnTaskFailure(std::exception_ptr) noexcept
+{
+    // The read that queued the run makes nothing of it; the window runs again when it is read.
+    std::lock_guard lock(aheadMutex_);
+    aheadSucceeded_ = false;
+    aheadFinished_ = true;
+    aheadDone_.notify_all();
+}
+
+bool DnnParameterConverter::WaitRunAhead() noexcept
+{
+    if (aheadTask_ == 0)
+        return false;
+    const uint64_t task = std::exchange(aheadTask_, 0);
+    // Still queued: the read that needs the window runs it.
+    if (tasks_->RemoveTask(task))
+        return false;
+    std::unique_lock lock(aheadMutex_);
+    aheadDone_.wait(lock, [this] { return aheadFinished_; });
+    return aheadSucceeded_;
+}
+
+void DnnParameterConverter::KeepRunAhead(bool wait)
+{
+    if (aheadTask_ == 0)
+        return;
+    if (!wait)
+    {
+        std::lock_guard lock(aheadMutex_);
+        if (!aheadFinished_)
+            return;
+    }
+    if (!WaitRunAhead())
+        return;
+    ++modelRuns_;
+    ++runsAhead_;
+    KeptRun& kept = keptRuns_[aheadStart_];
+    NoteChangedOutput(kept, aheadOutput_, aheadStart_, aheadGot_);
+    kept.input = aheadPrint_;
+    kept.output.assign(aheadOutput_.begin(), aheadOutput_.end());
+}
+
 void DnnParameterConverter::Close()
 {
     labels_ = nullptr;
 }
 
-uint64_t DnnParameterConverter::ReadInput(uint64_t count)
+uint64_t DnnParameterConverter::ReadInput(uint64_t count, std::vector<float>& input)
 {
+    // Every value the model reads is written below, so a buffer that keeps its size is not cleared.
+    const uint64_t most = (count + blockSize_ - 1) / blockSize_ * blockSize_;
+    if (input.size() < most * inputDimensions_)
+        input.resize(most * inputDimensions_);
     const uint64_t rowLength = inputOffset_ + inputDimensions_;
     rows_.resize(std::min(count, kRowChunk) * rowLength);
     uint64_t got = 0;
@@ -263,14 +366,22 @@ uint64_t DnnParameterConverter::ReadInput(uint64_t count)
         for (uint64_t i = 0; i < read; ++i)
         {
             const double* row = rows_.data() + i * rowLength + inputOffset_;
-            float* input = modelInput_.data() + (got + i) * inputDimensions_;
+            float* frame = input.data() + (got + i) * inputDimensions_;
             for (uint64_t j = 0; j < inputDimensions_; ++j)
-                input[j] = static_cast<float>(row[j]);
+                frame[j] = static_cast<float>(row[j]);
         }
         got += read;
         if (read < want)
             break;
     }
+    if (got == 0)
+        return 0;
+    const uint64_t padded = (got + blockSize_ - 1) / blockSize_ * blockSize_;
+    input.resize(padded * inputDimensions_);
+    // Padding frames repeat the last real one.
+    const auto last = input.begin() + static_cast<ptrdiff_t>((got - 1) * inputDimensions_);
+    for (uint64_t i = got; i < padded; ++i)
+        std::copy_n(last, inputDimensions_, input.begin() + static_cast<ptrdiff_t>(i * inputDimensions_));
     return got;
 }
 
@@ -283,19 +394,11 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
         throw SynthesizerException("DnnParameterConverter::Read() Dimension of parameters is wrong.");
 
     const uint64_t start = PositionOf(*inner_);
-    // Every value the model reads is written below, so a buffer that keeps its size is not cleared.
-    const uint64_t most = (count + blockSize_ - 1) / blockSize_ * blockSize_;
-    if (modelInput_.size() < most * inputDimensions_)
-        modelInput_.resize(most * inputDimensions_);
-    const uint64_t got = ReadInput(count);
+    // A run beside an earlier read: kept once done, waited for when it is this window's.
+    KeepRunAhead(aheadTask_ != 0 && start == aheadStart_);
+    const uint64_t got = ReadInput(count, modelInput_);
     if (got == 0)
         return 0;
-    const uint64_t padded = (got + blockSize_ - 1) / blockSize_ * blockSize_;
-    modelInput_.resize(padded * inputDimensions_);
-    // Padding frames repeat the last real one.
-    const auto last = modelInput_.begin() + static_cast<ptrdiff_t>((got - 1) * inputDimensions_);
-    for (uint64_t i = got; i < padded; ++i)
-        std::copy_n(last, inputDimensions_, modelInput_.begin() + static_cast<ptrdiff_t>(i * inputDimensions_));
 
     KeptRun* kept = nullptr;
     Fingerprint input;
@@ -308,6 +411,12 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
         {
             modelOutput_.assign(kept->output.begin(), kept->output.end());
             kept = nullptr;
+        }
+        else if (kept->input.size != 0 && aheadTask_ == 0 && tasks_ != nullptr && windowLength_ > overlap_ &&
+                 got == count && count > overlap_)
+        {
+            // An edit's window: the next one most likely changed too and is read next.
+            StartRunAhead(start + got - overlap_);
         }
     }
     if (!keepRuns_ || kept != nullptr)
@@ -322,7 +431,7 @@ uint64_t DnnParameterConverter::Read(uint64_t count, IParameters<double>& out)
         if (kept != nullptr)
         {
             if (modelOutput_.size() >= got * outputDimensions_)
-                NoteChangedOutput(*kept, start, got);
+                NoteChangedOutput(*kept, modelOutput_, start, got);
             kept->input = input;
             kept->output.assign(modelOutput_.begin(), modelOutput_.end());
         }

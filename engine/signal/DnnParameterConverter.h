@@ -11,13 +11,19 @@
 // much to keep; the padding follows from them), and a later read there whose input has the same
 // size and fingerprint gets the remembered output without running the model (a model's output
 // depends on its input alone): an edit then runs again only the windows whose input it changed,
-// and the caches above may drop rows freely.
+// and the caches above may drop rows freely. Read in overlapping windows of fixed length (what a
+// crossfader asks), a window whose kept run an edit changed runs the next window's model beside it
+// on a worker of the pool, so that the windows an edit reaches do not run one after another.
 
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/synthesis/stages/TaskManager.h"
 #include "engine/voice/model/DnnEngine.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +39,8 @@ public:
     DnnParameterConverter(DnnEngine* engine, IRandomAccessParameter<double>* inner, uint64_t inputOffset,
                           uint64_t inputDimensions, uint64_t outputDimensions, uint64_t blockSize,
                           std::string modelName);
+    // Waits for a run beside the last read.
+    ~DnnParameterConverter() override;
 
     bool Open(const ILabel& labels) override;
     // The inner stage stays open.
@@ -47,14 +55,26 @@ public:
 
     // Off at first; turning it off forgets every kept run.
     void KeepRuns(bool keep);
-    // How many reads ran the model (kept runs not counted).
+    // How many reads ran the model (kept runs not counted), runs beside a read included.
     uint64_t GetModelRunCount() const { return modelRuns_; }
+    // With runs kept: reads are windows of `windowLength` frames, each starting `overlap` frames
+    // before the previous one ends; a read that runs the model again where a run was kept (an
+    // edit's window) then also reads the next window's input and, when that changed too, queues
+    // its run on `tasks`; the read does not wait for it. The next read keeps it once done, and the
+    // read of that window waits for it (or, still queued, takes it back and runs the window
+    // itself). One at a time. Null tasks or a length of 0: no run beside. Set while building.
+    void SetRunAhead(TaskManager* tasks, uint64_t windowLength, uint64_t overlap);
+    // How many of the runs were made beside a read.
+    uint64_t GetRunAheadCount() const { return runsAhead_; }
+    // The run beside a read, on a worker.
+    void RunAhead();
+    void OnTaskFailure(std::exception_ptr failure) noexcept;
 
     // With runs kept: from now on, note the first frame where a run's output differs from the
     // output kept before it there (the run's first frame when none was kept), so that an edit can
     // tell how far back its model output really changed. The thread that changes the synthesizer,
     // with no read running.
-    void WatchChanges() { firstChanged_.store(kNoChange, std::memory_order_relaxed); }
+    void WatchChanges();
     // Any thread, after the reads it asks about: kNoChange when every run since WatchChanges gave
     // the kept output.
     uint64_t GetFirstChangedFrame() const { return firstChanged_.load(std::memory_order_relaxed); }
@@ -83,13 +103,25 @@ private:
     // the second-level cache until they are converted.
     static constexpr uint64_t kRowChunk = 32;
 
-    // The first of the `got` frames of modelOutput_ (from frame `start` on) that differs from the
-    // kept run's output, bit for bit; its own first frame when the kept one is not comparable.
-    void NoteChangedOutput(const KeptRun& before, uint64_t start, uint64_t got);
+    // The first of the `got` frames of `output` (from frame `start` on) that differs from the kept
+    // run's output, bit for bit; its own first frame when the kept one is not comparable.
+    void NoteChangedOutput(const KeptRun& before, const std::vector<float>& output, uint64_t start, uint64_t got);
 
     // Reads up to `count` inner rows from the position and converts their model columns into the
-    // first rows of modelInput_, which holds at least `count` rows; the frames got.
-    uint64_t ReadInput(uint64_t count);
+    // first rows of `input`, which holds at least `count` rows, then pads it to whole blocks by
+    // repeating the last frame; the frames got.
+    uint64_t ReadInput(uint64_t count, std::vector<float>& input);
+
+    // The reading thread, the inner stage standing after the read's frames: reads the window at
+    // `start` and, when its input is not the kept one's, queues its run. The inner stage is put
+    // back where it stood.
+    void StartRunAhead(uint64_t start);
+    // The reading thread (or the owner's, with no read running): takes the run beside a read
+    // back, waiting for it when a worker took it; true when it has an output to keep.
+    bool WaitRunAhead() noexcept;
+    // The same: keeps the output of the run beside a read once it is done, waiting for it when
+    // `wait`.
+    void KeepRunAhead(bool wait);
 
     DnnEngine* engine_;
     IRandomAccessParameter<double>* inner_;
@@ -107,6 +139,24 @@ private:
     std::unordered_map<uint64_t, KeptRun> keptRuns_;
     uint64_t modelRuns_ = 0;
     std::atomic<uint64_t> firstChanged_{kNoChange};
+
+    TaskManager* tasks_ = nullptr;
+    uint64_t windowLength_ = 0;
+    uint64_t overlap_ = 0;
+    // The run beside a read: its own engine (an engine keeps buffers) and buffers, which only the
+    // task touches between its queueing and its end.
+    DnnEngine aheadEngine_;
+    std::vector<float> aheadInput_;
+    std::vector<float> aheadOutput_;
+    uint64_t aheadStart_ = 0;
+    uint64_t aheadGot_ = 0;
+    Fingerprint aheadPrint_;
+    uint64_t aheadTask_ = 0;
+    std::mutex aheadMutex_;
+    std::condition_variable aheadDone_;
+    bool aheadFinished_ = false;
+    bool aheadSucceeded_ = false;
+    uint64_t runsAhead_ = 0;
 };
 
 } // namespace hvsinger2

@@ -401,8 +401,9 @@ public:
     // The model stage of an engine (null when the source is null).
     Stage* CreateModelStage(Stage* source, DnnEngine* engine, uint64_t inputOffset, uint64_t inputWidth,
                             uint64_t outputWidth, uint64_t blockSize, const std::string& modelName);
-    // Has a windowed model stage remember its runs (DnnParameterConverter::KeepRuns).
-    void KeepModelRuns(Stage* stage);
+    // Has a windowed model stage remember its runs (DnnParameterConverter::KeepRuns) and run an
+    // edit's next window beside the one read (SetRunAhead).
+    void KeepModelRuns(Stage* stage, uint64_t segmentLength);
     // Cross-fades blocks of `hop` frames overlapping by `overlap`; released at `level`.
     Stage* CreateCrossfader(Stage* source, ITimingInfoGetter* timing, uint64_t width, uint64_t hop, uint64_t overlap,
                             int level);

@@ -91,13 +91,16 @@ Stage* DnnSynthesizer::CreateModelStage(Stage* source, DnnEngine* engine, uint64
                                                             blockSize, modelName));
 }
 
-void DnnSynthesizer::KeepModelRuns(Stage* stage)
+void DnnSynthesizer::KeepModelRuns(Stage* stage, uint64_t segmentLength)
 {
     // The windowed models cost most of a render; a window whose input an edit left alone is
-    // answered from memory, whatever the caches above it dropped.
+    // answered from memory, whatever the caches above it dropped. The crossfader above reads
+    // whole segments, each overlapping the one before by the crossfade.
     if (auto* converter = dynamic_cast<DnnParameterConverter*>(stage))
     {
         converter->KeepRuns(true);
+        const uint64_t overlap = kCnnCrossfadeFrames / 2 * 2;
+        converter->SetRunAhead(tasks_, segmentLength - kCnnCrossfadeFrames + overlap, overlap);
         keptRunModels_.push_back(converter);
     }
 }
@@ -282,7 +285,7 @@ StatusCode DnnSynthesizer::BuildGraph(const SynthesisConfiguration& configuratio
     head_ = BuildFrameLabels(CreateCacheReader(ffnnCache, head_), CompilerOf(voice_, kCnn1, 0), true, configuration);
     head_ = CreateModelStage(head_, engineManager_.Find(kCnn1, 0), 0, cnn1->GetNumInputDimensions(),
                              cnn1->GetNumOutputDimensions(), voice_.cnnMinFrames, "CNN1");
-    KeepModelRuns(head_);
+    KeepModelRuns(head_, cnn1->GetSegmentLength());
     head_ = CreateCrossfader(head_, timing, cnn1->GetNumOutputDimensions(),
                              cnn1->GetSegmentLength() - kCnnCrossfadeFrames, kCnnCrossfadeFrames, kModelLevel);
     cnn1Cache = CreatePartialCache(head_, cnn1->GetNumOutputDimensions(), kModelLevel, "");
@@ -305,7 +308,7 @@ StatusCode DnnSynthesizer::BuildGraph(const SynthesisConfiguration& configuratio
     head_ = CreateConcatenator({features, labels}, {cnn1->GetNumOutputDimensions(), cnn1->GetNumInputDimensions()});
     head_ = CreateModelStage(head_, engineManager_.Find(kCnn2, 0), 0, cnn2->GetNumInputDimensions(),
                              cnn2->GetNumOutputDimensions(), voice_.cnnMinFrames, "CNN2");
-    KeepModelRuns(head_);
+    KeepModelRuns(head_, cnn2->GetSegmentLength());
     // Edited input depends on the user's curves, so the model output goes with them.
     const int cnn2Level = voice_.inputParametersAreEdited ? kCurveLevel : kModelLevel;
     head_ = CreateCrossfader(head_, timing, cnn2->GetNumOutputDimensions(),

@@ -16,9 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hvsinger2
@@ -239,6 +242,100 @@ TEST(DnnParameterConverter, KeptRunsAnswerAWindowWhoseInputIsUnchangedWithoutThe
     windowAt(4);
     windowAt(4);
     EXPECT_EQ(processor.runs - before, 2);
+}
+
+// output[r][j] = 10 input[r][0] + j, from any thread; while `meet` is set, a run waits (for at
+// most 20 s, a hang guard) until another one runs beside it.
+class ConcurrentProcessor : public IDnnManager::IProcessor
+{
+public:
+    ConcurrentProcessor(uint64_t segment, uint64_t outputs) : segment_(segment), outputs_(outputs) {}
+    bool Run(const float* input, float* output) override
+    {
+        const int running = ++running_;
+        most = std::max(most.load(), running);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (meet && running_ < 2 && most < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        for (uint64_t r = 0; r < segment_; ++r)
+        {
+            for (uint64_t j = 0; j < outputs_; ++j)
+                output[r * outputs_ + j] = 10.0f * input[r] + static_cast<float>(j);
+        }
+        ++runs;
+        --running_;
+        return true;
+    }
+
+    std::atomic<int> runs{0};
+    std::atomic<int> most{0};
+    std::atomic<bool> meet{false};
+
+private:
+    uint64_t segment_, outputs_;
+    std::atomic<int> running_{0};
+};
+
+TEST(DnnParameterConverter, AnEditedWindowRunsTheNextChangedWindowBesideIt)
+{
+    // Windows of 8 frames, each starting 4 before the previous one ends (a crossfader's reads).
+    EditableFrames inner(20);
+    ConcurrentProcessor processor(8, 2);
+    DnnModel model;
+    ASSERT_TRUE(model.Set("M", &processor, Sizes(1, 2, 8), true).IsSuccess());
+    DnnEngine engine;
+    engine.SetModel(&model);
+    TaskManager tasks;
+    ASSERT_TRUE(tasks.Initialize(1));
+    DnnParameterConverter converter(&engine, &inner, 0, 1, 2, 8, "CNN2");
+    converter.KeepRuns(true);
+    converter.SetRunAhead(&tasks, 8, 4);
+    ASSERT_TRUE(converter.Open(kLabels));
+    GeneratedParameters<double> out(8, 2);
+    const auto windowAt = [&](int32_t frame)
+    {
+        converter.Seek(frame, FROM_BEGIN);
+        EXPECT_EQ(converter.Read(8, out), 8u) << frame;
+        for (uint64_t i = 0; i < 8; ++i)
+            EXPECT_EQ(out.GetVector(i)[1], 10.0 * inner.values[frame + i] + 1.0) << frame << " " << i;
+    };
+    // A first render runs each window alone.
+    for (const int32_t frame : {0, 4, 8, 12})
+        windowAt(frame);
+    EXPECT_EQ(processor.runs, 4);
+    EXPECT_EQ(converter.GetRunAheadCount(), 0u);
+    EXPECT_EQ(processor.most, 1);
+
+    const struct
+    {
+        const char* what;
+        uint64_t edited;
+        int runs;
+        uint64_t ahead;
+    } cases[] = {
+        // Frame 6 is in the windows at 0 and 4: the second runs beside the first and is kept.
+        {"an edit in two windows", 6, 2, 1},
+        // Frame 1 is in the first window only: the next one's input is the kept run's.
+        {"an edit in one window", 1, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        inner.values[c.edited] += 100.0;
+        const int runs = processor.runs;
+        const uint64_t ahead = converter.GetRunAheadCount();
+        processor.meet = c.ahead != 0;
+        converter.WatchChanges();
+        windowAt(0);
+        processor.meet = false;
+        // The next window is answered from the run made beside, as it is when unchanged.
+        windowAt(4);
+        EXPECT_EQ(converter.GetRunAheadCount() - ahead, c.ahead) << c.what;
+        windowAt(8);
+        EXPECT_EQ(processor.runs - runs, c.runs) << c.what;
+        EXPECT_EQ(converter.GetFirstChangedFrame(), c.edited) << c.what;
+        EXPECT_EQ(converter.GetModelRunCount(), static_cast<uint64_t>(processor.runs)) << c.what;
+    }
+    EXPECT_EQ(processor.most, 2);
 }
 
 // Column 0 holds the frame; column 1 only the first `wide` frames write, as a narrower language's
