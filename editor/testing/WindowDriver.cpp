@@ -149,6 +149,8 @@ bool WindowDriver::clickUntil(juce::Point<float> position, const std::function<b
 {
     for (int attempt = 0; attempt < 5; ++attempt)
     {
+        // A held button that loses or gains the focus reads the display's pointer, not the events'.
+        juce::Desktop::setMousePosition(top->localPointToGlobal(position).roundToInt());
         click(position);
         const auto until = juce::Time::getMillisecondCounter() + 1000;
         while (!taken() && juce::Time::getMillisecondCounter() < until)

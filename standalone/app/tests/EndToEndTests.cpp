@@ -196,13 +196,21 @@ protected:
         if (image.isValid())
             editor_testing::saveScreenshot(image, step);
     }
-    void press(ProgramProcess::WindowId window, unsigned long key, int times = 1, int modifiers = 0)
+    // A key or chord for the piano roll, its modifiers held until the roll differs from `before`, as a
+    // person waits to see a key take effect (a busy program may get to the key after the chord is up,
+    // or leave it queued until more input comes); whether it did within 20 s.
+    bool pressUntilTheRollChanges(ProgramProcess::WindowId window, unsigned long key, int modifiers,
+                                  const juce::Image& before)
     {
-        for (int i = 0; i < times; ++i)
-        {
-            program->pressKey(window, key, modifiers);
-            juce::Thread::sleep(150);
-        }
+        return program->holdKeyUntil(
+            window, key, modifiers,
+            [&]
+            {
+                const auto now = program->capture(window);
+                return now.isValid() && now.getBounds() == before.getBounds() &&
+                       editor_testing::fractionDiffering(before, now, kRoll.getIntersection(now.getBounds())) > 0.0;
+            },
+            20000);
     }
 
     // Steps 1 and 2: the title, then the whole song a semitone up from the keys, undone and redone.
@@ -219,6 +227,8 @@ protected:
     void runToTheLastQuestion(ProgramProcess::WindowId window)
     {
         editTheSong(window);
+        if (HasFatalFailure())
+            return;
         saveFromTheMenu(window);
         if (HasFatalFailure())
             return;
@@ -254,14 +264,17 @@ void EndToEnd::editTheSong(ProgramProcess::WindowId window)
     juce::Thread::sleep(300);
     program->click(window, kEmptyRoll);
     const auto ready = settled(window);
-    press(window, XK_a, 1, juce::ModifierKeys::ctrlModifier);
-    press(window, XK_Up);
+    ASSERT_TRUE(pressUntilTheRollChanges(window, XK_a, juce::ModifierKeys::ctrlModifier, ready))
+        << "Ctrl+A selected nothing on screen";
+    ASSERT_TRUE(pressUntilTheRollChanges(window, XK_Up, 0, settled(window))) << "Up moved nothing on screen";
     const auto up = settled(window);
     editor_testing::saveScreenshot(up, "2-up");
-    press(window, XK_z, 1, juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE(pressUntilTheRollChanges(window, XK_z, juce::ModifierKeys::ctrlModifier, up))
+        << "Ctrl+Z changed nothing on screen";
     const auto undone = settled(window);
     editor_testing::saveScreenshot(undone, "2-undone");
-    press(window, XK_y, 1, juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE(pressUntilTheRollChanges(window, XK_y, juce::ModifierKeys::ctrlModifier, undone))
+        << "Ctrl+Y changed nothing on screen";
     const auto redone = settled(window);
     editor_testing::saveScreenshot(redone, "2-redone");
     ASSERT_TRUE(ready.isValid() && up.isValid() && undone.isValid() && redone.isValid());
@@ -355,7 +368,7 @@ void EndToEnd::showTheVersion(ProgramProcess::WindowId window)
     ASSERT_NE(about, 0u) << "no version window";
     juce::Thread::sleep(500);
     screenshot(about, "5-version");
-    press(about, XK_Escape);
+    program->pressKey(about, XK_Escape);
     EXPECT_TRUE(program->waitForWindowToGo("Version information", 10000)) << "Escape left the version window";
 }
 
@@ -363,9 +376,9 @@ void EndToEnd::editAndCancelTheQuit(ProgramProcess::WindowId window)
 {
     program->focus(window);
     program->click(window, kEmptyRoll);
-    juce::Thread::sleep(500);
-    press(window, XK_a, 1, juce::ModifierKeys::ctrlModifier);
-    press(window, XK_Up);
+    ASSERT_TRUE(pressUntilTheRollChanges(window, XK_a, juce::ModifierKeys::ctrlModifier, settled(window)))
+        << "Ctrl+A selected nothing on screen";
+    ASSERT_TRUE(pressUntilTheRollChanges(window, XK_Up, 0, settled(window))) << "Up moved nothing on screen";
     settled(window);
     program->requestClose(window);
     ASSERT_TRUE(waitFor([this] { return askedQuestions(answers).size() == 1; }, 20000)) << "no question";

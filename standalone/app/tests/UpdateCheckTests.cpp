@@ -317,6 +317,7 @@ protected:
     void download(const juce::String& path, const juce::String& sha256 = {}, bool starts = true)
     {
         const int before = service().getAnswerCount();
+        revealedBefore = stage.dialogs.revealed.size();
         script("1.12.3.0", InstallerAddress{https->address(path), sha256});
         main->startEditorDownload();
         pumpUntil([&] { return service().getAnswerCount() > before; }, "the installer address");
@@ -326,11 +327,12 @@ protected:
             editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
     }
     // The download runs or has ended as a download ends (a slow machine can handle the answer, a
-    // short download and its end in one turn of the message loop).
+    // short download and its end in one turn of the message loop): a reveal counts only once this
+    // download has started, not one left from the download before.
     bool started() const
     {
         return main->getEditorDownload() != nullptr || main->getStatusBar()->getMessage().first == 1 ||
-               !stage.dialogs.revealed.empty();
+               stage.dialogs.revealed.size() > revealedBefore;
     }
     void waitUntilDone()
     {
@@ -357,6 +359,7 @@ protected:
     static inline std::unique_ptr<LoopbackHttpsService> https;
     std::unique_ptr<MainComponent> main;
     juce::File folder;
+    size_t revealedBefore = 0;
 };
 
 TEST_F(EditorDownloadTest, TheInstallerArrivesWholeBehindItsWindowAndIsRevealedOnce)
@@ -397,9 +400,10 @@ TEST_F(EditorDownloadTest, TheInstallerArrivesWholeBehindItsWindowAndIsRevealedO
 
     // A taken name: the next number, and the user's file stays as it was.
     placeUsersFile(installerName, "the user's own file");
+    stage.dialogs.revealed.clear();
     download("/files/" + installerName + "?size=5000");
     waitUntilDone();
-    EXPECT_EQ(stage.dialogs.revealed.back(), folder.getChildFile("Voxtrel-1.12.3.0 (2).run"));
+    EXPECT_EQ(stage.dialogs.revealed, std::vector<juce::File>{folder.getChildFile("Voxtrel-1.12.3.0 (2).run")});
     EXPECT_EQ(folder.getChildFile(installerName).loadFileAsString(), "the user's own file");
 }
 

@@ -294,7 +294,10 @@ TEST(SingerPanelControllerDrop, ZqxSongUnitLoadsAsOneStepAndAnUntickedTempoBoxKe
             dialog->centreOf(content->getTempoBox()), [&] { return !content->getTempoBox().getToggleState(); },
             "the tempo box unticked"));
         ASSERT_TRUE(pumpUntil([&] { return content->getImportButton().isEnabled(); }, "the import button"));
-        dialog->click(dialog->centreOf(content->getImportButton()));
+        const juce::Component::SafePointer<juce::DialogWindow> window(c.getOpenDialog());
+        ASSERT_TRUE(dialog->clickUntil(
+            dialog->centreOf(content->getImportButton()),
+            [&] { return window == nullptr || !window->isCurrentlyModal(); }, "the dialog ended by its import button"));
         dialog.reset();
         ASSERT_TRUE(pumpUntil([&] { return c.getOpenDialog() == nullptr; }, "the dialog to close"));
         EXPECT_EQ(track.history(), juce::StringArray{"Load ZQX File"});

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace
 {
@@ -52,21 +51,6 @@ struct Host : juce::Component
     PhonemePanel palette;
     Messages messages;
 };
-
-// A loaded X server now and then loses an event: the click is repeated (up to four times) until
-// `done` holds.
-bool clickUntil(WindowDriver& driver, juce::Point<float> point, const std::function<bool()>& done)
-{
-    for (int attempt = 0; attempt < 4; ++attempt)
-    {
-        driver.click(point);
-        for (int wait = 0; wait < 40 && !done(); ++wait)
-            pumpFor(juce::RelativeTime::milliseconds(25));
-        if (done())
-            return true;
-    }
-    return false;
-}
 
 juce::StringArray texts(const PhonemePanel& palette)
 {
@@ -197,7 +181,8 @@ TEST(PhonemePanel, ClickSendsTheSymbolAfterTheLoopRunsAndAGoneButtonSendsNothing
 
         auto& ax = host.palette.getButton(2);
         ASSERT_EQ(ax.getButtonText(), "ax");
-        ASSERT_TRUE(clickUntil(driver, driver.centreOf(ax), [&] { return host.messages.received.size() > 0; }));
+        ASSERT_TRUE(driver.clickUntil(
+            driver.centreOf(ax), [&] { return host.messages.received.size() > 0; }, "the symbol sent"));
         EXPECT_EQ(host.messages.received, juce::StringArray({"ax"}));
 
         // The message is asynchronous: nothing has arrived when the click handler returns.
