@@ -1,6 +1,10 @@
 #include "engine/foundation/platform/Platform.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace hvsinger2::platform
 {
@@ -48,6 +52,19 @@ std::filesystem::path GetUserDataFolder()
 std::filesystem::path GetUserDocumentsFolder()
 {
     return XdgFolder("XDG_DOCUMENTS_DIR", "Documents");
+}
+
+unsigned GetUsableProcessorCount()
+{
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    if (sched_getaffinity(0, sizeof(processors), &processors) == 0)
+    {
+        const int count = CPU_COUNT(&processors);
+        if (count > 0)
+            return static_cast<unsigned>(count);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 } // namespace hvsinger2::platform

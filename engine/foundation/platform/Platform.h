@@ -1,6 +1,6 @@
 #pragma once
 // What the engine needs of the operating system, kept in one place: file paths from UTF-8 text,
-// the per-user folders, and shared libraries.
+// the per-user folders, shared libraries, and the processors the process may run on.
 
 #include <filesystem>
 #include <string>
@@ -16,5 +16,8 @@ std::string FromNativePath(const std::filesystem::path& path);
 std::filesystem::path GetUserConfigFolder();
 std::filesystem::path GetUserDataFolder();
 std::filesystem::path GetUserDocumentsFolder();
+
+// The processors this process may run on (its affinity, as `taskset` narrows it), at least 1.
+unsigned GetUsableProcessorCount();
 
 } // namespace hvsinger2::platform

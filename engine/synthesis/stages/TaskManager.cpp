@@ -1,10 +1,13 @@
 #include "engine/synthesis/stages/TaskManager.h"
 
+#include "engine/foundation/platform/Platform.h"
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
 #include <new>
 #include <thread>
+#include <utility>
 
 namespace hvsinger2
 {
@@ -16,7 +19,7 @@ TaskManager::~TaskManager()
 
 uint64_t TaskManager::GetMaxWorkerCount()
 {
-    return std::max<uint64_t>(1, std::thread::hardware_concurrency());
+    return platform::GetUsableProcessorCount();
 }
 
 bool TaskManager::Initialize(uint64_t count)
@@ -50,6 +53,32 @@ void TaskManager::EnsureWorkers(uint64_t count)
 
 std::shared_ptr<TaskManager> TaskManager::Shared(uint64_t count)
 {
+    // A holder's share of the workers, given back when its last copy goes; the pool goes with the
+    // last share.
+    class Share
+    {
+    public:
+        Share(std::shared_ptr<TaskManager> pool, uint64_t count) : pool_(std::move(pool)), count_(count)
+        {
+            std::lock_guard lock(pool_->mutex_);
+            const uint64_t demand = pool_->demand_ + count_;
+            pool_->StartWorkers(std::max<uint64_t>(pool_->workers_.size(), std::min(demand, GetMaxWorkerCount())));
+            pool_->demand_ = demand;
+            pool_->running_ = true;
+        }
+        ~Share()
+        {
+            std::lock_guard lock(pool_->mutex_);
+            pool_->demand_ -= count_;
+        }
+        Share(const Share&) = delete;
+        Share& operator=(const Share&) = delete;
+
+    private:
+        std::shared_ptr<TaskManager> pool_;
+        uint64_t count_;
+    };
+
     static std::mutex sharedMutex;
     static std::weak_ptr<TaskManager> shared;
     std::lock_guard lock(sharedMutex);
@@ -59,8 +88,8 @@ std::shared_ptr<TaskManager> TaskManager::Shared(uint64_t count)
         pool = std::make_shared<TaskManager>();
         shared = pool;
     }
-    pool->EnsureWorkers(count);
-    return pool;
+    TaskManager* const raw = pool.get();
+    return std::shared_ptr<TaskManager>(std::make_shared<Share>(std::move(pool), count), raw);
 }
 
 uint64_t TaskManager::AddTask(ITask* task, bool afterQueued)

@@ -4,7 +4,9 @@
 // by then, so that the fills of every cache and every singer take turns. A task that throws does not end the process:
 // its failure goes back to the task (and from a typed task to its owner), which reports it at the owner's next read.
 // One pool may serve every synthesizer of the process (Shared): each owner cancels its own tasks before it goes, so the
-// pool never needs stopping for one of them.
+// pool never needs stopping for one of them. Each holder of the shared pool adds the workers it asks for, up to the
+// processors the process may use: one singer's phrase needs its few workers at once, and several singers reach
+// their phrases at the same time.
 //
 // Threads: AddTask, MoveToFront and RemoveTask from any thread, tasks included; Initialize, EnsureWorkers and
 // Terminate from an owner's thread only, never from a worker.
@@ -77,13 +79,15 @@ public:
     TaskManager(const TaskManager&) = delete;
     TaskManager& operator=(const TaskManager&) = delete;
 
-    // Stops any previous workers, then starts `count` of them, at most one per hardware thread.
+    // Stops any previous workers, then starts `count` of them, at most one per usable processor.
     // A thread that cannot be started raises the thread's std::system_error; the pool then does not run.
     bool Initialize(uint64_t count);
     // Starts the pool when it does not run and adds workers until it has `count` (at most one per
-    // hardware thread); the workers it has keep running.
+    // usable processor); the workers it has keep running.
     void EnsureWorkers(uint64_t count);
-    // The process's one shared pool with at least `count` workers; it lives while anyone holds it.
+    // The process's one shared pool; it lives while anyone holds it. The holder's `count` workers are
+    // added to those of the other holders (at most one per usable processor) until the last copy of
+    // the returned pointer goes; the workers started stay until the pool goes.
     static std::shared_ptr<TaskManager> Shared(uint64_t count);
     // Queues the task and returns its id (1, 2, ... across restarts, never 0); the pool owns it
     // from then on. 0 when the pool does not run or has no worker: the task stays with the caller,
@@ -104,6 +108,7 @@ public:
     uint64_t GetWorkerCount() const;
     // Tasks queued or running.
     uint64_t GetTaskCount() const;
+    // The processors the process may run on.
     static uint64_t GetMaxWorkerCount();
 
 private:
@@ -120,6 +125,8 @@ private:
     bool running_ = false;
     uint64_t runningTasks_ = 0;
     uint64_t lastId_ = 0;
+    // The workers the shared pool's holders ask for together.
+    uint64_t demand_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable condition_;
     // Used as a stack: the back runs first.

@@ -161,8 +161,8 @@ TEST(GraphAssembly, TheExcitationIsPrefetchedForItsTimeInFrames)
     EXPECT_EQ(prefetcher->GetVectorLength(), kPeriod);
 }
 
-// Tracks do not each start a pool: every synthesizer with workers queues on one, which has the most
-// workers any of them asked for and goes when the last of them does.
+// Tracks do not each start a pool: every synthesizer with workers queues on one, which has the
+// workers they asked for together (as far as the processors go) and goes when the last of them does.
 TEST(GraphAssembly, SynthesizersWithWorkersShareOnePoolAndSingAlike)
 {
     std::vector<double> alone;
@@ -177,7 +177,7 @@ TEST(GraphAssembly, SynthesizersWithWorkersShareOnePoolAndSingAlike)
     ASSERT_EQ(second.Build({{"SYNTHESIZER_NUM_THREADS", "1"}, {"SYNTHESIZER_VOCODER_PREFETCHING_TIME", "0.5"}}), 0);
     EXPECT_EQ(&first.synthesizer.GetTaskManager(), &second.synthesizer.GetTaskManager());
     EXPECT_EQ(first.synthesizer.GetTaskManager().GetWorkerCount(),
-              std::min<uint64_t>(2, TaskManager::GetMaxWorkerCount()));
+              std::min<uint64_t>(3, TaskManager::GetMaxWorkerCount()));
     std::vector<double> fromFirst;
     std::thread other([&] { fromFirst = first.SingPhrase(); });
     const std::vector<double> fromSecond = second.SingPhrase();

@@ -232,17 +232,36 @@ public:
     std::atomic<int> runs{0};
 };
 
-TEST(TaskManager, TheSharedPoolServesEveryOwnerWithTheMostWorkersAskedFor)
+// Eight singers reach their phrases at once: each holder adds its workers, up to the processors, and
+// a holder's share goes back with its last copy. Workers once started stay while the pool lives.
+TEST(TaskManager, TheSharedPoolAddsEveryHoldersWorkersUpToTheProcessors)
 {
-    const uint64_t most = std::min<uint64_t>(3, TaskManager::GetMaxWorkerCount());
+    const uint64_t processors = TaskManager::GetMaxWorkerCount();
     std::shared_ptr<TaskManager> first = TaskManager::Shared(2);
     std::shared_ptr<TaskManager> second = TaskManager::Shared(3);
     EXPECT_EQ(first.get(), second.get());
-    EXPECT_EQ(TaskManager::Shared(1)->GetWorkerCount(), most);
+    EXPECT_EQ(first->GetWorkerCount(), std::min<uint64_t>(5, processors));
+    std::shared_ptr<TaskManager> copy = second;
+    EXPECT_EQ(TaskManager::Shared(1)->GetWorkerCount(), std::min<uint64_t>(6, processors));
+    // The passing holder's share went back and a copy is no new holder: 5 + 2 asked for.
+    std::shared_ptr<TaskManager> third = TaskManager::Shared(2);
+    EXPECT_EQ(third->GetWorkerCount(), std::min<uint64_t>(7, processors));
+    second.reset();
+    EXPECT_EQ(TaskManager::Shared(1)->GetWorkerCount(), std::min<uint64_t>(8, processors));
+    // Only the last copy gives the share back: 2 + 2 + 4.
+    copy.reset();
+    std::shared_ptr<TaskManager> fourth = TaskManager::Shared(4);
+    EXPECT_EQ(fourth->GetWorkerCount(), std::min<uint64_t>(8, processors));
+    EXPECT_EQ(TaskManager::Shared(1000000)->GetWorkerCount(), processors);
     CountingOwner owner;
     EXPECT_NE(first->AddTask(&owner, &CountingOwner::Count), 0u);
-    EXPECT_NE(second->AddTask(&owner, &CountingOwner::Count), 0u);
+    EXPECT_NE(fourth->AddTask(&owner, &CountingOwner::Count), 0u);
     EXPECT_TRUE(owner.WaitForRuns(2));
+    // With every holder gone the pool goes; the next one starts from its first holder's workers.
+    first.reset();
+    third.reset();
+    fourth.reset();
+    EXPECT_EQ(TaskManager::Shared(1)->GetWorkerCount(), 1u);
 }
 
 // A reader queueing many tasks at once makes the queue grow a logarithmic number of times, not once
