@@ -142,12 +142,24 @@ TEST(SoloMuteButton, NamesColoursAndFaceFollowTheState)
     EXPECT_EQ(image.getPixelAt(muteFace.x, muteFace.y), juce::Colour(0xff505050).withMultipliedSaturation(0.9f));
     EXPECT_EQ(image.getPixelAt(face.x, face.y), juce::Colour(0xffffc000).withMultipliedSaturation(0.9f));
 
-    driver.moveTo(driver.centreOf(solo));
-    ASSERT_TRUE(pumpUntil([&] { return solo.isOver(); }, "hover"));
-    pumpFor(juce::RelativeTime::milliseconds(100));
-    image = driver.snapshot();
-    EXPECT_EQ(image.getPixelAt(face.x, face.y),
-              juce::Colour(0xffffc000).withMultipliedSaturation(0.9f).contrasting(0.05f));
+    // Under load the repaint can come late, or the button can ask the system pointer and leave its
+    // hover: the pointer is moved over it again until the face shows the hover.
+    const auto hoveredFace = juce::Colour(0xffffc000).withMultipliedSaturation(0.9f).contrasting(0.05f);
+    juce::Colour seen;
+    pumpUntil(
+        [&]
+        {
+            if (!solo.isOver())
+            {
+                driver.moveTo(driver.centreOf(solo));
+                return false;
+            }
+            seen = driver.snapshot().getPixelAt(face.x, face.y);
+            return seen == hoveredFace;
+        },
+        "hover");
+    EXPECT_TRUE(solo.isOver());
+    EXPECT_EQ(seen, hoveredFace);
 
     // The window's focus events come late, and taking the focus makes the button ask the system pointer
     // (not over it) where it is: the state is set again until it holds, then the face is read.
