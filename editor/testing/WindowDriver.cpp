@@ -147,6 +147,13 @@ void WindowDriver::doubleClick(juce::Point<float> position, juce::ModifierKeys h
 
 bool WindowDriver::clickUntil(juce::Point<float> position, const std::function<bool()>& taken, const char* what)
 {
+    // The display outlives the test: its pointer goes back where it was, so that no later test (a
+    // popup menu follows the display's pointer) finds it over what it opens.
+    struct PointerBack
+    {
+        juce::Point<int> at = juce::Desktop::getMousePosition();
+        ~PointerBack() { juce::Desktop::setMousePosition(at); }
+    } pointerBack;
     for (int attempt = 0; attempt < 5; ++attempt)
     {
         // A held button that loses or gains the focus reads the display's pointer, not the events'.

@@ -44,8 +44,8 @@ public:
     void rightClick(juce::Point<float> position, juce::ModifierKeys keys = {});
     // Clicks until `taken` holds, as a person clicks again, with the display's own pointer moved there
     // too: a window just shown may handle its focus-in late, in the middle of a press, and a button whose
-    // focus changes while it is held asks the display whether the pointer is still over it. Fails the
-    // running test, naming `what`, after a few clicks.
+    // focus changes while it is held asks the display whether the pointer is still over it; the pointer
+    // goes back afterwards. Fails the running test, naming `what`, after a few clicks.
     bool clickUntil(juce::Point<float> position, const std::function<bool()>& taken, const char* what);
     // Presses at `from`, moves to `to` in `steps` moves and releases there.
     void drag(juce::Point<float> from, juce::Point<float> to, int steps = 8, juce::ModifierKeys keys = {});
