@@ -47,6 +47,11 @@ void TaskManager::StartWorkers(uint64_t count)
 void TaskManager::EnsureWorkers(uint64_t count)
 {
     std::lock_guard lock(mutex_);
+    EnsureWorkersLocked(count);
+}
+
+void TaskManager::EnsureWorkersLocked(uint64_t count)
+{
     StartWorkers(std::max<uint64_t>(workers_.size(), std::min(count, GetMaxWorkerCount())));
     running_ = true;
 }
@@ -61,10 +66,8 @@ std::shared_ptr<TaskManager> TaskManager::Shared(uint64_t count)
         Share(std::shared_ptr<TaskManager> pool, uint64_t count) : pool_(std::move(pool)), count_(count)
         {
             std::lock_guard lock(pool_->mutex_);
-            const uint64_t demand = pool_->demand_ + count_;
-            pool_->StartWorkers(std::max<uint64_t>(pool_->workers_.size(), std::min(demand, GetMaxWorkerCount())));
-            pool_->demand_ = demand;
-            pool_->running_ = true;
+            pool_->EnsureWorkersLocked(pool_->demand_ + count_);
+            pool_->demand_ += count_;
         }
         ~Share()
         {

@@ -115,6 +115,8 @@ private:
     static void ThradFunction(void* argument);
     // With the lock held: starts workers until there are `count`.
     void StartWorkers(uint64_t count);
+    // EnsureWorkers with the lock held.
+    void EnsureWorkersLocked(uint64_t count);
     void Work();
     std::unique_ptr<ClassFunctionTaskWithoutArgument> TakeSpare();
     // With the lock held. Keeps a recycled task for the next AddTask; any other kind is handed back
