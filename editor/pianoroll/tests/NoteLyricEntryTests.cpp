@@ -254,10 +254,22 @@ struct NoteLayerWork : ::testing::Test
     void undoAllAndCompare()
     {
         closeMenus();
+        // A person closes the note's pop-up before undoing: an editor of a page left open writes its
+        // copy back whenever the display's late focus events take its focus away.
+        closePage();
         while (undo.canUndo())
             undo.undo();
         settle();
         EXPECT_EQ(wrapper->GetScore().CreateSongTree().toXmlString(), start);
+    }
+    void closePage()
+    {
+        if (page == nullptr)
+            return;
+        pageDriver.reset();
+        pageHost.removeChildComponent(page.get());
+        page.reset();
+        settle();
     }
     // Opens the property page of note k in a window of its own.
     void openPage(int k, std::vector<SpecialSymbolInformation> expressions)
