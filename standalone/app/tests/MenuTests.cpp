@@ -110,9 +110,19 @@ public:
         const auto centre = item->getBounds().getCentre();
         // A person's pointer comes over the name before it presses there.
         const auto at = driver->toWindow(*bar, centre.toFloat());
-        driver->moveTo(at);
-        driver->click(at);
-        pumpUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, "the menu to open");
+        const auto menuOpen = [] { return juce::Component::getCurrentlyModalComponent() != nullptr; };
+        // A menu that finds no window of the program focused closes itself at once, and a closed
+        // dialog's focus events can reach the program just after the click that took the focus back:
+        // a person clicks again, and so does the test.
+        for (int attempt = 0; attempt < 5 && !menuOpen(); ++attempt)
+        {
+            driver->moveTo(at);
+            driver->click(at);
+            const auto until = juce::Time::getMillisecondCounter() + 2000;
+            while (!menuOpen() && juce::Time::getMillisecondCounter() < until)
+                editor_testing::pumpFor(juce::RelativeTime::milliseconds(5));
+        }
+        pumpUntil(menuOpen, "the menu to open", juce::RelativeTime::milliseconds(1));
         return *juce::Component::getCurrentlyModalComponent();
     }
 
