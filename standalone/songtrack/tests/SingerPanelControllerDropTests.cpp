@@ -247,15 +247,19 @@ TEST(SingerPanelControllerDrop, MidiLoadsTheChosenTrackOnTheFortyClockGridAsOneS
         auto dialog = WindowDriver::forDesktopWindow(*window);
         editor_testing::waitForSplash(*dialog);
         saveScreenshot(dialog->snapshot(), dark ? "midi-dark" : "midi-light");
-        // A window just shown may lose the first press.
-        pumpFor(juce::RelativeTime::milliseconds(300));
-
-        dialog->click(dialog->centreOf(content->getTrackButton(0)));
-        ASSERT_TRUE(content->getTrackButton(0).getToggleState());
+        // A window just shown may lose a press while it takes its focus: each click is repeated
+        // until it is taken.
+        ASSERT_TRUE(dialog->clickUntil(dialog->centreOf(content->getTrackButton(0)),
+                                       [&] { return content->getTrackButton(0).getToggleState(); },
+                                       "the first track chosen"));
         ASSERT_TRUE(content->getAutoQuantizeBox().getToggleState());
-        dialog->click(dialog->centreOf(content->getAutoQuantizeBox()));
-        ASSERT_FALSE(content->getAutoQuantizeBox().getToggleState());
-        dialog->click(dialog->centreOf(content->getImportButton()));
+        ASSERT_TRUE(dialog->clickUntil(dialog->centreOf(content->getAutoQuantizeBox()),
+                                       [&] { return !content->getAutoQuantizeBox().getToggleState(); },
+                                       "the quantize box unticked"));
+        const juce::Component::SafePointer<juce::DialogWindow> shown(window);
+        ASSERT_TRUE(dialog->clickUntil(
+            dialog->centreOf(content->getImportButton()),
+            [&] { return shown == nullptr || !shown->isCurrentlyModal(); }, "the dialog ended by its import button"));
         dialog.reset();
         ASSERT_TRUE(pumpUntil([&] { return c.getOpenDialog() == nullptr; }, "the dialog to close"));
 
