@@ -439,7 +439,7 @@ TEST(VocoderCheckpoints, AnEditKeepsTheStatesItsReachBackLeavesAlone)
         // last 300 frames reaches the equalizer's history at the state kept at 600.
         {"the last phrase dropped under a fade-out", fading, {}, {.phrases = 2}, 600, 200},
         // After 0.45 s of rest the third phrase's notes start at 810, 870, 930 and 990: the last
-        // one raised changes the input from 930 on, so the state at 800 stays.
+        // one raised changes the input from the note before it on, so the state at 800 stays.
         {"a note raised 130 frames after a kept state",
          skipping,
          {.opening = 0.45},
