@@ -17,6 +17,9 @@ public:
     // Neither is owned; std::invalid_argument for a null one. fadeFrames 0 leaves samples as they are.
     FadeOutMaker(IRandomAccessParameter<double>* source, ITimingInfoGetter* timing, uint64_t fadeFrames);
 
+    // Frames after a frame whose timing its gain reads: where the timed material ends.
+    uint64_t GetLookAhead() const { return fadeFrames_; }
+
     bool Open(const ILabel& labels) override;
     void Close() override;
     int64_t Seek(int32_t offset, int32_t origin) override { return source_->Seek(offset, origin); }

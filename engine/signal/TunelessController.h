@@ -19,6 +19,9 @@ namespace hvsinger2
 class TunelessController : public IRandomAccessParameter<double>, public IParameterCacheReleaser
 {
 public:
+    // Frames after a frame whose source values its output reads.
+    static constexpr uint64_t kLookAhead = 20;
+
     // Frames of `vectorLength` values, log F0 at `dimension`; the weight generator gives one value
     // per frame. Nothing is owned; std::invalid_argument for a null pointer.
     TunelessController(IRandomAccessParameter<double>* source, IRandomAccessParameter<double>* weight,

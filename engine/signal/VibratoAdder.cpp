@@ -33,6 +33,15 @@ VibratoAdder::VibratoAdder(IRandomAccessParameter<double>* logF0, IRandomAccessP
         throw std::invalid_argument("VibratoAdder::VibratoAdder() Given generator pointer is nullptr.");
 }
 
+uint64_t VibratoAdder::GetLookAhead() const
+{
+    // Each frame of the fade-out adds 2 * period * rate towards full height; the frame after the
+    // last one faded is where the vibrato ends.
+    if (!(framePeriod_ > 0.0))
+        return UINT64_MAX;
+    return static_cast<uint64_t>(std::ceil(1.0 / (2.0 * framePeriod_ * kMinRate))) + 1;
+}
+
 bool VibratoAdder::Open(const ILabel& labels)
 {
     return OpenUpper(labels, logF0_, vibrato_);

@@ -18,6 +18,10 @@ public:
     // Not owned; std::invalid_argument for a null source. The frame period is in seconds.
     VibratoAdder(IRandomAccessParameter<double>* logF0, IRandomAccessParameter<double>* vibrato, double framePeriod);
 
+    // Frames after a frame whose voicing, depth and rate its output reads: the fade-out towards the
+    // end of a vibrato at the slowest rate.
+    uint64_t GetLookAhead() const;
+
     bool Open(const ILabel& labels) override;
     void Close() override;
     int64_t Seek(int32_t offset, int32_t origin) override;

@@ -28,6 +28,9 @@ public:
     bool SetDividePatterns(const std::string& text) { return packages_.SetDividePatterns(text); }
     bool SetKeepPatterns(const std::string& text) { return packages_.SetKeepPatterns(text); }
 
+    // Frames after a frame whose input its output reads; a package starts no later than its frames.
+    uint64_t GetLookAhead() const { return adder_.GetLookAhead(); }
+
     bool Open(const ILabel& labels) override { return packages_.Open(labels); }
     void Close() override { packages_.Close(); }
     int64_t Seek(int32_t offset, int32_t origin) override { return packages_.Seek(offset, origin); }

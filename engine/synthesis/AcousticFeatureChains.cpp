@@ -3,6 +3,7 @@
 // curve (released with the global parameters, level 4) and after it (released with the curves,
 // level 5), so an edit re-runs only what lies behind its overwriter and never the models.
 
+#include "engine/signal/NoiseGate.h"
 #include "engine/signal/ParameterCompressor.h"
 #include "engine/signal/ParameterNegativePositiveScaleChanger.h"
 #include "engine/signal/PitchTuner.h"
@@ -59,7 +60,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::CacheAs(Stage* stage, uint64_t width, int
     return CreateCacheReader(cache, stage);
 }
 
-DnnSynthesizer::Stage* DnnSynthesizer::VoicingMajority(Stage* stage, uint64_t width, uint64_t window)
+DnnSynthesizer::Stage* DnnSynthesizer::VoicingMajority(Stage* stage, uint64_t width, uint64_t window, uint64_t& reach)
 {
     if (stage == nullptr || window == 0)
         return stage;
@@ -67,6 +68,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::VoicingMajority(Stage* stage, uint64_t wi
     auto* filter = OwnStage(std::make_unique<VuvMedianFilter>(stage, width, width - 1));
     filter->SetThreshold(0.5);
     filter->SetWindowLength(window);
+    reach = SynthesisGraph::ReachThrough({reach}, filter->GetFramesAfter());
     return filter;
 }
 
@@ -75,6 +77,8 @@ StatusCode DnnSynthesizer::BuildVolumeChain()
     Range c0 = FeatureRange(voice_, "MGC");
     if (c0.Empty())
         c0 = FeatureRange(voice_, "MGC0");
+    // Reach: the gate's ramps look ahead through quiet frames; the rest works frame by frame.
+    const uint64_t reach = voice_.noiseGateOnC0 ? NoiseGate::kRampLength : 0;
     Stage* stage = SliceOfModelOutput(cnn1Cache, CacheWidth(cnn1Cache), c0.first, 1);
     if (stage != nullptr && voice_.compressor.IsEnabled())
     {
@@ -87,7 +91,7 @@ StatusCode DnnSynthesizer::BuildVolumeChain()
     stage = CacheAs(stage, 1, kGlobalLevel, "ORIGINAL_C0");
     stage = CreateOverwriter(stage, "C0");
     stage = CacheAs(stage, 1, kCurveLevel, "C0");
-    return RegisterStage("C0", stage) ? kBuilt : kTaken;
+    return RegisterStage("C0", WithReach(stage, reach)) ? kBuilt : kTaken;
 }
 
 StatusCode DnnSynthesizer::BuildVibratoChain()
@@ -96,9 +100,10 @@ StatusCode DnnSynthesizer::BuildVibratoChain()
     if (vib.Empty())
         return kBuilt;
     const uint64_t w = vib.Width();
+    uint64_t reach = 0;
     Stage* stage = SliceOfModelOutput(cnn1Cache, CacheWidth(cnn1Cache), vib.first, w);
     if (w == 3)
-        stage = VoicingMajority(stage, 3, voice_.vibVuvMajorityFilterSize);
+        stage = VoicingMajority(stage, 3, voice_.vibVuvMajorityFilterSize, reach);
     stage = AttachGlobalParameter(stage, "VIB");
     if (!RegisterStage("ORIGINAL_VIB_WITH_VUV", stage))
         return kTaken;
@@ -109,7 +114,7 @@ StatusCode DnnSynthesizer::BuildVibratoChain()
         return kTaken;
     stage = CreateOverwriter(stage, "VIB");
     stage = CacheAs(stage, 2, kCurveLevel, "VIB");
-    return RegisterStage("VIB", stage) ? kBuilt : kTaken;
+    return RegisterStage("VIB", WithReach(stage, reach)) ? kBuilt : kTaken;
 }
 
 StatusCode DnnSynthesizer::BuildPitchChain(const SynthesisConfiguration& configuration)
@@ -119,9 +124,10 @@ StatusCode DnnSynthesizer::BuildPitchChain(const SynthesisConfiguration& configu
         return kMalformed;
     const uint64_t w = lf0.Width();
     ITimingInfoGetter* timing = timingGenerator_.get();
+    uint64_t reach = 0;
     Stage* stage = SliceOfModelOutput(cnn1Cache, CacheWidth(cnn1Cache), lf0.first, w);
     if (w == 2)
-        stage = VoicingMajority(stage, 2, voice_.lf0VuvMajorityFilterSize);
+        stage = VoicingMajority(stage, 2, voice_.lf0VuvMajorityFilterSize, reach);
     using StyleChanger = ParameterChangerAccordingToStyle<double>;
     stage = CreateStyleChanger(stage, GetFrameRatio(), StyleChanger::kAdd, voice_.lf0Shift, 0, 1);
     if (w > 1)
@@ -151,6 +157,7 @@ StatusCode DnnSynthesizer::BuildPitchChain(const SynthesisConfiguration& configu
             auto* controller = OwnStage(std::make_unique<TunelessController>(stage, tune, timing, tone, w, 0));
             RegisterReleaser(kCurveLevel, controller);
             stage = controller;
+            reach = SynthesisGraph::ReachThrough({reach}, TunelessController::kLookAhead);
             if (voice_.pitchReproducibility != 1.0)
             {
                 auto* tuner = OwnStage(std::make_unique<PitchTuner>(stage, timing, tone));
@@ -173,7 +180,7 @@ StatusCode DnnSynthesizer::BuildPitchChain(const SynthesisConfiguration& configu
     stage = CacheAs(stage, 1, kGlobalLevel, "ORIGINAL_LF0");
     stage = CreateOverwriter(stage, "LF0");
     stage = CacheAs(stage, 1, kCurveLevel, "LF0");
-    if (!RegisterStage("LF0", stage))
+    if (!RegisterStage("LF0", WithReach(stage, reach)))
         return kTaken;
 
     if (Stage* vibrato = FindStage("VIB"); vibrato != nullptr && stage != nullptr && timing != nullptr)
@@ -185,10 +192,11 @@ StatusCode DnnSynthesizer::BuildPitchChain(const SynthesisConfiguration& configu
             !manager->SetKeepPatterns(configuration.vibratoPatternsNotToDivide))
             return kTaken;
         RegisterReleaser(kCurveLevel, manager.get());
+        reach = SynthesisGraph::ReachThrough({reach, ReachOf(vibrato)}, manager->GetLookAhead());
         stage = OwnStage(std::move(manager));
     }
     stage = CacheAs(stage, 1, kCurveLevel, "LF0_WITH_VIBRATO", &lf0WithVibratoCache);
-    return RegisterStage("LF0_WITH_VIBRATO", stage) ? kBuilt : kTaken;
+    return RegisterStage("LF0_WITH_VIBRATO", WithReach(stage, reach)) ? kBuilt : kTaken;
 }
 
 StatusCode DnnSynthesizer::BuildHuskinessChain(const SynthesisConfiguration& configuration)
@@ -218,7 +226,7 @@ StatusCode DnnSynthesizer::BuildHuskinessChain(const SynthesisConfiguration& con
     if (configuration.forcedFrameParameters)
         stage = CreateOverwriterWithLimits(stage, "HUSKY", {-20.0}, {20.0});
     stage = CacheAs(stage, 1, kCurveLevel, "HUSKY");
-    return RegisterStage("HUSKY", stage) ? kBuilt : kTaken;
+    return RegisterStage("HUSKY", WithReach(stage, 0)) ? kBuilt : kTaken;
 }
 
 DnnSynthesizer::Stage* DnnSynthesizer::BuildSecondModelInput(Stage* head)
@@ -230,6 +238,8 @@ DnnSynthesizer::Stage* DnnSynthesizer::BuildSecondModelInput(Stage* head)
     std::vector<Stage*> parts;
     std::vector<uint64_t> widths;
     uint64_t column = 0;
+    // The frames after a frame of this input that an edit's change reaches it from.
+    uint64_t reach = 0;
     for (size_t i = 0; i < voice_.acousticFeatures.size() && column < d1; ++i)
     {
         const std::string& name = voice_.acousticFeatures[i];
@@ -249,14 +259,17 @@ DnnSynthesizer::Stage* DnnSynthesizer::BuildSecondModelInput(Stage* head)
                 RegisterReleaser(kCurveLevel, interpolator.get());
                 part = OwnStage(std::move(interpolator));
             }
+            reach = SynthesisGraph::ReachThrough({reach, ReachOf(name)}, kInterpolationSearchFrames);
         }
         else if (name == "BAP0")
         {
             part = CreateScaleConverter(CreateCacheReader(FindFullCache("HUSKY")), -1.0, 0, 1);
+            reach = SynthesisGraph::ReachThrough({reach, ReachOf("HUSKY")});
         }
         else if (name == "MGC0" || name == "MGC")
         {
             part = CreateCacheReader(FindFullCache("C0"));
+            reach = SynthesisGraph::ReachThrough({reach, ReachOf("C0")});
         }
         else
         {
@@ -268,6 +281,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::BuildSecondModelInput(Stage* head)
     }
     if (parts.empty())
         return nullptr;
+    secondModelInputReach_ = reach;
     if (head != nullptr)
     {
         parts.push_back(head);

@@ -282,8 +282,9 @@ bool DnnSynthesizer::ReleaseChangedModelRows(const PreviousScore& previous)
     const std::vector<FrameRange>& changed = change.changedFrames;
     std::vector<FrameRange> first = ModelReach(changed, cnn1Hop_, kCnnCrossfadeFrames);
     // The vocoder's state at a frame depends on every frame of its run before it. Its inputs are
-    // the model outputs through stages that look a few frames ahead (time shift, median filters,
-    // fades), so the kept states stop a second before the first frame a model output changed in.
+    // the model outputs and the labels through stages that look a few frames ahead (time shift,
+    // median filters, vibrato and gate fades), so the kept states stop that far (CheckpointMargin)
+    // before the first frame a model output or the labels changed in.
     uint64_t firstChanged = end;
     for (const FrameRange& range : first)
         firstChanged = std::min(firstChanged, range.begin);
@@ -310,31 +311,41 @@ bool DnnSynthesizer::ReleaseChangedModelRows(const PreviousScore& previous)
     else if (voice_.inputParametersAreEdited && firstChanged < end)
     {
         // CNN2 is made afresh from the pitch and vibrato after the user's curves, whose unvoiced
-        // frames are filled from voiced ones up to the search's reach: a change reaches that far
-        // back in its input, and its windows further.
+        // frames are filled from voiced ones up to the search's reach, through their chains' own
+        // reach: a change reaches that far back in its input, and its windows further.
+        const uint64_t reach = secondModelInputReach_;
         const uint64_t input =
-            firstChanged > kInterpolationSearchFrames ? firstChanged - kInterpolationSearchFrames : 0;
+            reach != SynthesisGraph::kUnknownReach && firstChanged > reach ? firstChanged - reach : 0;
         for (const FrameRange& range : ModelReach({{input, firstChanged + 1}}, cnn2Hop_, kCnnCrossfadeFrames))
             firstChanged = std::min(firstChanged, range.begin);
     }
-    const auto margin = static_cast<uint64_t>(FrameRate());
-    const auto secondBefore = [margin](uint64_t frame) { return frame > margin ? frame - margin : 0; };
+    const uint64_t margin = CheckpointMargin();
+    const auto marginBefore = [margin](uint64_t frame) { return frame > margin ? frame - margin : 0; };
     const uint64_t inputFrom = changed.empty() ? end : std::min(end, changed.front().begin);
     if (voice_.inputParametersAreEdited || keptRunModels_.empty() || firstChanged >= inputFrom)
     {
-        DropCheckpointsFrom(secondBefore(firstChanged));
+        DropCheckpointsFrom(marginBefore(firstChanged));
         return true;
     }
     // A window that reads the change need not change its output far from it: those before the
     // changed input are doubted, and checked against the windows' runs before one is restored.
-    DropCheckpointsFrom(secondBefore(inputFrom));
+    DropCheckpointsFrom(marginBefore(inputFrom));
     std::lock_guard lock(checkpointCheckMutex_);
-    checkpointDoubt_ = {true, firstChanged, inputFrom, secondBefore(firstChanged)};
+    checkpointDoubt_ = {true, firstChanged, inputFrom, marginBefore(firstChanged)};
     for (GenerationSkipper<double>* skipper : checkpointedSkippers_)
         skipper->DoubtCheckpointsFrom(checkpointDoubt_.doubtFrom);
     for (DnnParameterConverter* model : keptRunModels_)
         model->WatchChanges();
     return true;
+}
+
+uint64_t DnnSynthesizer::CheckpointMargin() const
+{
+    // A state kept at a frame follows the frames before it, each of which read its inputs up to the
+    // reach past it; one frame to spare.
+    if (checkpointReach_ >= SynthesisGraph::kUnknownReach - 1)
+        return static_cast<uint64_t>(FrameRate());
+    return checkpointReach_ + 1;
 }
 
 void DnnSynthesizer::SettleCheckpointDoubt()
@@ -376,7 +387,7 @@ uint64_t DnnSynthesizer::CheckCheckpoints()
     }
     for (const DnnParameterConverter* model : keptRunModels_)
         first = std::min(first, model->GetFirstChangedFrame());
-    const auto margin = static_cast<uint64_t>(FrameRate());
+    const uint64_t margin = CheckpointMargin();
     doubt.dropFrom = first > margin ? first - margin : 0;
     doubt.checked = true;
     return doubt.dropFrom;
@@ -446,6 +457,7 @@ void DnnSynthesizer::Reset()
     rowScratch_.clear();
     toneField_.Reset();
     cnn1Hop_ = cnn2Hop_ = 0;
+    checkpointReach_ = secondModelInputReach_ = SynthesisGraph::kUnknownReach;
     blockAligned_ = false;
     usesGivenExcitation_ = false;
     engineManager_.Clear();

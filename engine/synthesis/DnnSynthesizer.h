@@ -368,6 +368,19 @@ public:
     void AddStateCarrier(IStateCarrier* carrier);
     // The stateful skippers that keep checkpoints, for the tests that count their work.
     const std::vector<GenerationSkipper<double>*>& GetCheckpointedSkippers() const { return checkpointedSkippers_; }
+    // How far a stage looks ahead of what an edit changes (SynthesisGraph::SetReach), by stage or by
+    // the name it is published under; WithReach enters it and passes the stage on.
+    uint64_t ReachOf(const Stage* stage) const { return graph_.GetReach(stage); }
+    uint64_t ReachOf(const std::string& name) const { return graph_.GetReach(FindStage(name)); }
+    Stage* WithReach(Stage* stage, uint64_t frames)
+    {
+        graph_.SetReach(stage, frames);
+        return stage;
+    }
+    // Frames before the first one an edit changed from which the kept vocoder states go: the reach
+    // of the stages the checkpoints keep the state of, and the frame they stand on; a second when
+    // that reach is unknown.
+    uint64_t CheckpointMargin() const;
     // The voice's skipping patterns, else the configuration's; passes when both are empty and gives
     // null when the patterns do not parse. `stateful`: the stage's frames depend on those before them;
     // such a skipper keeps checkpoints of the carriers added since the last one.
@@ -436,8 +449,8 @@ private:
     Stage* CacheAs(Stage* stage, uint64_t width, int level, const std::string& name,
                    IParameterCache<double>** kept = nullptr);
     // The voicing majority filter over `window` frames (none for 0) on frames whose last column is
-    // the voicing flag.
-    Stage* VoicingMajority(Stage* stage, uint64_t width, uint64_t window);
+    // the voicing flag; adds the frames it reads ahead to `reach`.
+    Stage* VoicingMajority(Stage* stage, uint64_t width, uint64_t window, uint64_t& reach);
     // The row width of a model output's cache (0 for none).
     static uint64_t CacheWidth(IParameterCache<double>* cache);
     // The state-level side before FFNN; the FFNN input offset of its rows.
@@ -497,8 +510,8 @@ private:
     void DropCheckpointsFrom(uint64_t frame);
     // The reader's thread or a prefetcher's worker, from a skipper about to restore a doubted
     // checkpoint: runs the model windows that read the change and start before the changed input
-    // (once for every skipper), and answers the frame from which the checkpoints go, a second
-    // before the first frame whose model output really changed.
+    // (once for every skipper), and answers the frame from which the checkpoints go, the margin
+    // (CheckpointMargin) before the first frame whose model output really changed.
     uint64_t CheckCheckpoints();
     // The thread that changes the synthesizer, its tasks cancelled: ends the doubt of a score
     // about to be replaced, for a skipper not yet checked the safe way (the windows' reach).
@@ -557,6 +570,10 @@ private:
     // The CNN block lengths (0 without the model).
     uint64_t cnn1Hop_ = 0;
     uint64_t cnn2Hop_ = 0;
+    // The reach of what the kept states depend on (the vocoder's, the excitation's and the
+    // equalizer's input), and that of the second model's edited input.
+    uint64_t checkpointReach_ = SynthesisGraph::kUnknownReach;
+    uint64_t secondModelInputReach_ = SynthesisGraph::kUnknownReach;
 };
 
 } // namespace hvsinger2

@@ -278,7 +278,7 @@ DnnSynthesizer::Stage* DnnSynthesizer::CreateTimeShifter(Stage* stage)
     {
         auto* shifter = OwnStage(std::make_unique<ParameterTimeShifter>(stage));
         shifter->SetShift(1);
-        return shifter;
+        return WithReach(shifter, SynthesisGraph::ReachThrough({ReachOf(stage)}, shifter->GetShift()));
     }
     default:
         return nullptr;

@@ -211,6 +211,8 @@ StatusCode DnnSynthesizer::BuildExcitation(const SynthesisConfiguration& configu
     excitation->SetBandSigmoidGains(voice_.bapSigmoidGain);
     SetExcitationGenerator(excitation);
     AddStateCarrier(excitation);
+    // The excitation works frame by frame; the skipper and prefetcher over it pass its frames on.
+    const uint64_t reach = SynthesisGraph::ReachThrough({ReachOf("LF0_WITH_VIBRATO"), ReachOf(aperiodicity)});
     head_ = excitation;
     if (neuralVocoder_.GetType() == 2)
     {
@@ -226,6 +228,9 @@ StatusCode DnnSynthesizer::BuildExcitation(const SynthesisConfiguration& configu
         head_ = CreateGenerationSkipper(head_, timing, analyzer_, configuration, 0.0, true);
         head_ = CreatePrefetcher(head_, voice_.framePeriod, frames, kOutputLevel, "");
     }
+    // The pre-network's reach is not known: it stays so.
+    if (head_ != nullptr && neuralVocoder_.GetType() != 2)
+        WithReach(head_, reach);
     return kBuilt;
 }
 

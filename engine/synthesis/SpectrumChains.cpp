@@ -57,7 +57,7 @@ StatusCode DnnSynthesizer::BuildAlphaChain(const SynthesisConfiguration& configu
     }
     Stage* mixed = perStyle.empty() ? nullptr : CreateInterpolator(GetFrameRatio(), perStyle);
     stage = CacheAs(mixed, 1, kCurveLevel, "SHIFTED_ALPHA", &shiftedAlphaCache);
-    return RegisterStage("SHIFTED_ALPHA", stage) ? kBuilt : kTaken;
+    return RegisterStage("SHIFTED_ALPHA", WithReach(stage, 0)) ? kBuilt : kTaken;
 }
 
 StatusCode DnnSynthesizer::BuildSpectrumChain(const SynthesisConfiguration& configuration)
@@ -89,9 +89,12 @@ StatusCode DnnSynthesizer::BuildSpectrumChain(const SynthesisConfiguration& conf
     stage = CreateStyleShifter(stage, GetFrameRatio(), voice_.mgcShift, 0);
     stage = CreateConcatenator({FindStage("C0"), stage}, {1, rest.Width()});
 
+    // Every stage here works frame by frame; the suppressor reads the pitch and alpha of its frame.
+    uint64_t reach = ReachOf("C0");
     const uint64_t order = GetTotalFeatureDimension("MGC");
     if (voice_.firstHarmonicSuppression.IsEnabled())
     {
+        reach = SynthesisGraph::ReachThrough({reach, ReachOf("LF0_WITH_VIBRATO"), ReachOf("SHIFTED_ALPHA")});
         stage =
             CreateFirstHarmonicSuppressor(stage, CreateCacheReader(lf0WithVibratoCache, FindStage("LF0_WITH_VIBRATO")),
                                           CreateCacheReader(shiftedAlphaCache));
@@ -113,7 +116,7 @@ StatusCode DnnSynthesizer::BuildSpectrumChain(const SynthesisConfiguration& conf
         stage = CreatePrefetcher(stage, c0.Width() + rest.Width(),
                                  FramesIn(voice_, configuration.excitationPrefetchingTime), kOutputLevel, "");
     }
-    return RegisterStage("MGC", stage) ? kBuilt : kTaken;
+    return RegisterStage("MGC", WithReach(stage, reach)) ? kBuilt : kTaken;
 }
 
 StatusCode DnnSynthesizer::BuildAperiodicityChain()
@@ -160,7 +163,8 @@ StatusCode DnnSynthesizer::BuildAperiodicityChain()
         // One second ahead, so the vocoder's pull rarely waits for the models.
         stage = CreatePrefetcher(stage, GetExcitationBapDimension(), FramesIn(voice_, 1.0), kCurveLevel, "");
     }
-    return RegisterStage("BAP", stage) ? kBuilt : kTaken;
+    // The shift, the conversion and the prefetch work frame by frame.
+    return RegisterStage("BAP", WithReach(stage, ReachOf("HUSKY"))) ? kBuilt : kTaken;
 }
 
 StatusCode DnnSynthesizer::BuildLatentChain()

@@ -1,5 +1,6 @@
 #include "engine/synthesis/SynthesisGraph.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace hvsinger2
@@ -10,12 +11,35 @@ void SynthesisGraph::Clear()
     for (auto& level : releaseLevels_)
         level.clear();
     namedStages_.clear();
+    reach_.clear();
     while (!ownedStages_.empty())
         ownedStages_.pop_back();
     while (!ownedCaches_.empty())
         ownedCaches_.pop_back();
     fullCaches_.clear();
     asyncGenerators_.clear();
+}
+
+void SynthesisGraph::SetReach(const IRandomAccessParameter<double>* stage, uint64_t frames)
+{
+    if (stage != nullptr)
+        reach_[stage] = frames;
+}
+
+uint64_t SynthesisGraph::GetReach(const IRandomAccessParameter<double>* stage) const
+{
+    auto found = reach_.find(stage);
+    return found == reach_.end() ? kUnknownReach : found->second;
+}
+
+uint64_t SynthesisGraph::ReachThrough(std::initializer_list<uint64_t> inputs, uint64_t lookAhead)
+{
+    uint64_t reach = 0;
+    for (uint64_t input : inputs)
+        reach = std::max(reach, input);
+    if (reach == kUnknownReach || lookAhead >= kUnknownReach - reach)
+        return kUnknownReach;
+    return reach + lookAhead;
 }
 
 bool SynthesisGraph::RegisterStage(const std::string& name, IRandomAccessParameter<double>* stage)

@@ -10,6 +10,8 @@
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
 
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +56,16 @@ public:
     const std::map<std::string, IParameterCache<double>*>& GetFullCaches() const { return fullCaches_; }
     const std::map<std::string, IRandomAccessParameter<double>*>& GetNamedStages() const { return namedStages_; }
 
+    // How many frames after a frame a stage's output there may be changed by a change of what an
+    // edit reaches (the model outputs, the labels and their timing), summed over its longest path
+    // from them. kUnknownReach for a stage never entered, or one whose reach has no bound.
+    static constexpr uint64_t kUnknownReach = UINT64_MAX;
+    void SetReach(const IRandomAccessParameter<double>* stage, uint64_t frames);
+    uint64_t GetReach(const IRandomAccessParameter<double>* stage) const;
+    // The reach of a stage that reads all of `inputs` at its frame plus up to `lookAhead` frames
+    // after it: the largest input's and its own; unknown when any of them is.
+    static uint64_t ReachThrough(std::initializer_list<uint64_t> inputs, uint64_t lookAhead = 0);
+
     // std::invalid_argument for a level outside [0, 7) or a null releaser.
     void RegisterReleaser(int level, IParameterCacheReleaser* releaser);
     // std::invalid_argument for a null generator.
@@ -70,6 +82,7 @@ private:
     std::vector<std::unique_ptr<IParameterCacheReleaser>> ownedCaches_;
     std::map<std::string, IParameterCache<double>*> fullCaches_;
     std::map<std::string, IRandomAccessParameter<double>*> namedStages_;
+    std::map<const IRandomAccessParameter<double>*, uint64_t> reach_;
 };
 
 } // namespace hvsinger2

@@ -38,12 +38,17 @@ DnnSynthesizer::Stage* DnnSynthesizer::AttachVocoderParameter(Stage* source, con
 DnnSynthesizer::Stage* DnnSynthesizer::FadeAndEqualize(Stage* head, const SynthesisConfiguration& configuration)
 {
     if (head != nullptr && configuration.fadeOutFrames != 0)
-        head = OwnStage(std::make_unique<FadeOutMaker>(head, timingGenerator_.get(), configuration.fadeOutFrames));
+    {
+        auto* fade =
+            OwnStage(std::make_unique<FadeOutMaker>(head, timingGenerator_.get(), configuration.fadeOutFrames));
+        head = WithReach(fade, SynthesisGraph::ReachThrough({ReachOf(head)}, fade->GetLookAhead()));
+    }
     if (head != nullptr && configuration.equalization)
     {
+        // Its history is state: it reads no sample ahead.
         auto* equalizer = OwnStage(std::make_unique<Equalizer>(head));
         AddStateCarrier(equalizer);
-        head = equalizer;
+        head = WithReach(equalizer, ReachOf(head));
     }
     return head;
 }
@@ -107,8 +112,13 @@ StatusCode DnnSynthesizer::BuildClassicVocoderChain(const SynthesisConfiguration
     SetVocoderFilter(std::move(filter));
     SetVocoder(vocoder);
     AddStateCarrier(vocoder);
+    // The vocoder reads its three inputs at its own frame (the shifter above gives the cepstrum's
+    // next frame for the filter's glide).
+    WithReach(vocoder, SynthesisGraph::ReachThrough({ReachOf(mgc), ReachOf(excitation), ReachOf(alpha)}));
 
     Stage* head = FadeAndEqualize(vocoder, configuration);
+    // The kept states are the excitation's, the vocoder's and the equalizer's: the last reads them all.
+    checkpointReach_ = ReachOf(head);
     if (!configuration.useGivenExcitation)
         head = FinishOutput(head, configuration, voice_.framePeriod);
     return SetOutput(head);

@@ -141,15 +141,16 @@ TEST(ScoreChange, AModelReachesEveryWindowThatReadsAChangedFrame)
         EXPECT_EQ(ModelReach(c.changed, c.hop, c.overlap), c.reach);
 }
 
-// Phrases of four notes ("k" and a vowel, 0.3 s a note) after 0.5 s of rest, 0.6 s of rest
-// after each. `raised` sings that note a semitone higher; `longerRest` starts the third phrase that much
-// later; `phrases` drops the later ones; `inserted` adds a seventh note to the first phrase.
+// Phrases of four notes ("k" and a vowel, 0.3 s a note) after `opening` seconds of rest, 0.6 s of
+// rest after each. `raised` sings that note a semitone higher; `longerRest` starts the third phrase
+// that much later; `phrases` drops the later ones; `inserted` adds a seventh note to the first phrase.
 struct SongEdit
 {
     int raised = -1;
     double longerRest = 0.0;
     int phrases = 3;
     bool inserted = false;
+    double opening = 0.5;
 };
 
 AnalyzedLabel Phrases(const SongEdit& edit = {})
@@ -157,8 +158,8 @@ AnalyzedLabel Phrases(const SongEdit& edit = {})
     static const char* const kTones[] = {"C4", "D4", "E4", "F4", "G4"};
     static const char* const kRaised[] = {"Db4", "Eb4", "F4", "Gb4", "Ab4"};
     static const char* const kVowels[] = {"a", "i", "u", "e", "o"};
-    std::vector<test::SungLabel> labels{{"sil", nullptr, 0, 0.0, 0.5}};
-    double time = 0.5;
+    std::vector<test::SungLabel> labels{{"sil", nullptr, 0, 0.0, edit.opening}};
+    double time = edit.opening;
     int note = 0;
     for (int phrase = 0; phrase < edit.phrases; ++phrase)
     {
@@ -409,6 +410,55 @@ TEST(VocoderCheckpoints, AJumpIntoARunSingsWhatAReadInSequenceSings)
         ASSERT_TRUE(singer.synthesizer.SetGlobalParameter(7, 1.5));
         for (const GenerationSkipper<double>* skipper : singer.synthesizer.GetCheckpointedSkippers())
             EXPECT_EQ(skipper->GetCheckpointCount(), 0u);
+    }
+}
+
+// An edit reaches back before its first changed frame through the stages that read ahead of
+// theirs: a fade-out before the end reads where the song ends, the pull towards the note 19 frames,
+// the vibrato's fade-out 51. A state kept within that reach goes; the last one before it stays, and
+// a jump past the edit goes on from there. States are kept every 200 frames.
+TEST(VocoderCheckpoints, AnEditKeepsTheStatesItsReachBackLeavesAlone)
+{
+    using Settings = std::vector<std::pair<std::string, std::string>>;
+    const Settings skipping{{"SYNTHESIZER_GENERATION_SKIPPING_PATTERNS", "*-sil+*"}};
+    Settings fading = skipping;
+    fading.insert(fading.end(), {{"SYNTHESIZER_FADE_OUT_FRAMES", "300"}, {"SYNTHESIZER_EQUALIZATION", "on"}});
+    constexpr uint64_t kSung = 40;
+    struct Case
+    {
+        const char* edit;
+        const Settings& settings;
+        SongEdit before;
+        SongEdit after;
+        // Where the jump goes, and the state it may go on from.
+        uint64_t frame;
+        uint64_t keptState;
+    };
+    const Case cases[] = {
+        // The second phrase's last note (640 to 700) now ends the song at 820: the fade over its
+        // last 300 frames reaches the equalizer's history at the state kept at 600.
+        {"the last phrase dropped under a fade-out", fading, {}, {.phrases = 2}, 600, 200},
+        // After 0.45 s of rest the third phrase's notes start at 810, 870, 930 and 990: the last
+        // one raised changes the input from the note before it on, so the state at 800 stays.
+        {"a note raised 130 frames after a kept state",
+         skipping,
+         {.opening = 0.45},
+         {.raised = 11, .opening = 0.45},
+         960,
+         800},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.edit);
+        Singer singer(c.settings);
+        ASSERT_TRUE(singer.synthesizer.Open(Phrases(c.before)));
+        singer.Sing();
+        const AnalyzedLabel edited = Phrases(c.after);
+        ASSERT_TRUE(singer.synthesizer.Open(edited));
+        const std::vector<double> fresh = singer.SingFresh(edited, c.settings);
+        singer.VocoderWork();
+        EXPECT_EQ(singer.SingAt(c.frame, kSung), SamplesOf(fresh, c.frame, kSung));
+        EXPECT_LE(singer.VocoderWork(), c.frame - c.keptState + kSung);
     }
 }
 

@@ -20,9 +20,11 @@
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/HVSinger.h"
 #include "engine/voice/HVSynthCondition.h"
+#include "engine/voice/NeuralVoice.h"
 #include "engine/voice/base/HVAnalyzedScore.h"
 #include "engine/voice/base/HVAnalyzer.h"
 #include "engine/voice/base/HVScore.h"
+#include "engine/voice/base/SynthesisConfiguration.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -418,6 +421,58 @@ TEST_F(DefaultVoice, AnEditedScoreSingsAsAFreshSingerOfIt)
             ASSERT_EQ(ReadWindow(singer, condition, begin, kWindow), expected) << "window at " << begin;
         }
     }
+}
+
+// The kept vocoder states stop short of an edit's first changed frame by the reach of the stages
+// before them: the vibrato's fade-out (51 frames of 5 ms at its slowest rate) after the pull
+// towards the note (20), and a frame to spare; a voicing majority before them adds the frames it
+// reads ahead, a fade-out after the vocoder its length. A vocoder network, whose state is not kept,
+// leaves a second.
+TEST_F(DefaultVoice, TheKeptStatesStopShortOfAnEditByTheReachOfTheStagesBeforeThem)
+{
+    using Settings = std::vector<std::pair<std::string, std::string>>;
+    const auto synthetic = [](const test::SyntheticVoiceOptions& options, const Settings& settings)
+    {
+        test::SyntheticVoice voice(test::OnnxTestModelFolder(), options);
+        DnnSynthesizer synthesizer(voice.GetVoice(), nullptr, voice.GetNeuralVocoder(), voice.GetAnalyzer());
+        EXPECT_TRUE(synthesizer.BuildGraph(voice.MakeConfiguration(settings)).IsSuccess());
+        return synthesizer.CheckpointMargin();
+    };
+    const auto defaultVoice = [this]
+    {
+        Configuration settings;
+        SetDefaultSynthesizerSettings(settings);
+        const std::unique_ptr<ISynthesizer> synthesizer = voice_.GetVoice().CreateSynthesizer(settings);
+        const auto* dnn = dynamic_cast<const DnnSynthesizer*>(synthesizer.get());
+        EXPECT_NE(dnn, nullptr);
+        return dnn == nullptr ? 0 : dnn->CheckpointMargin();
+    };
+    test::SyntheticVoiceOptions large;
+    large.large = true;
+    test::SyntheticVoiceOptions filtered;
+    filtered.settings = {{"LF0_VUV_MAJORITY_FILTER_SIZE", "9"}};
+    test::SyntheticVoiceOptions network;
+    network.neuralVocoderType = 1;
+    struct Case
+    {
+        const char* graph;
+        std::function<uint64_t()> margin;
+        uint64_t frames;
+    };
+    const Case cases[] = {
+        {"the default voice", defaultVoice, 72},
+        {"the synthetic voice", [&] { return synthetic({}, {}); }, 72},
+        {"the large synthetic voice", [&] { return synthetic(large, {}); }, 72},
+        {"a voicing majority over 9 frames", [&] { return synthetic(filtered, {}); }, 76},
+        {"a fade-out of 300 frames",
+         [&] {
+             return synthetic({}, {{"SYNTHESIZER_FADE_OUT_FRAMES", "300"}});
+         },
+         372},
+        {"a vocoder network", [&] { return synthetic(network, {}); }, 200},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.margin(), c.frames) << c.graph;
 }
 
 // Without workers every frame is made on the reading thread; with them caches and the prefetchers
