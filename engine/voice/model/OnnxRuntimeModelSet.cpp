@@ -57,6 +57,9 @@ std::shared_ptr<OnnxRuntimeWrapper> OnnxRuntimeModelSet::SessionShare::Find(cons
 void OnnxRuntimeModelSet::SessionShare::Add(std::vector<uint8_t> image, int32_t threads,
                                             std::shared_ptr<OnnxRuntimeWrapper> session)
 {
+    if (image.size() > mostKeptBytes_ - keptBytes_)
+        return;
+    keptBytes_ += image.size();
     entries_.push_back({std::move(image), threads, std::move(session)});
 }
 

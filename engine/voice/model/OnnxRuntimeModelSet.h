@@ -22,9 +22,15 @@ class OnnxRuntimeModelSet : public IStreamReadable
 {
 public:
     // The sessions made so far with the images they were made from; kept only while a voice loads.
+    // Images are kept up to `mostKeptBytes` in all, so that a load holds at most that much more
+    // memory (the networks that repeat are a voice's small per-language ones); a session whose
+    // image is not kept is not shared.
     class SessionShare
     {
     public:
+        static constexpr uint64_t kMostKeptBytes = 16 << 20;
+
+        explicit SessionShare(uint64_t mostKeptBytes = kMostKeptBytes) : mostKeptBytes_(mostKeptBytes) {}
         // The session made from `image` with `threads`, null when none was.
         std::shared_ptr<OnnxRuntimeWrapper> Find(const std::vector<uint8_t>& image, int32_t threads) const;
         void Add(std::vector<uint8_t> image, int32_t threads, std::shared_ptr<OnnxRuntimeWrapper> session);
@@ -37,6 +43,8 @@ public:
             std::shared_ptr<OnnxRuntimeWrapper> session;
         };
         std::vector<Entry> entries_;
+        uint64_t mostKeptBytes_;
+        uint64_t keptBytes_ = 0;
     };
 
     OnnxRuntimeModelSet() = default;

@@ -302,7 +302,8 @@ TEST_F(OnnxRuntimeModelSetTest, ReadsEveryModelAndRunsByIndex)
 }
 
 // Sets read with one share run a model whose image and thread count were seen before through
-// the session made then, which outlives the set that made it.
+// the session made then, which outlives the set that made it, as long as the share may keep the
+// image.
 TEST(OnnxRuntimeModelSet, SharesASessionOnlyForTheSameImageAndThreadCount)
 {
     Configuration twoThreads;
@@ -327,6 +328,17 @@ TEST(OnnxRuntimeModelSet, SharesASessionOnlyForTheSameImageAndThreadCount)
     EXPECT_EQ(&same.GetModel(1), &first->GetModel(0));
     EXPECT_NE(&otherThreads.GetModel(0), &first->GetModel(1));
     EXPECT_NE(&unshared.GetModel(0), &first->GetModel(1));
+
+    // Only a share that may keep the whole image shares its session.
+    const uint64_t size = test::ReadOnnxTestModel("double_4_3").size();
+    for (const uint64_t most : {size, size - 1})
+    {
+        OnnxRuntimeModelSet::SessionShare bounded(most);
+        OnnxRuntimeModelSet made, again;
+        ASSERT_TRUE(read(made, OneThreadSettings(), {"double_4_3"}, &bounded));
+        ASSERT_TRUE(read(again, OneThreadSettings(), {"double_4_3"}, &bounded));
+        EXPECT_EQ(&made.GetModel(0) == &again.GetModel(0), most == size) << most;
+    }
 
     first.reset();
     std::vector<float> x(12, 1.5f);
