@@ -35,6 +35,8 @@ StatusCode DnnOnnxRuntimeManager::Load(const Configuration& settings, IInputStre
         Clear();
         return StatusCode(code);
     };
+    // Networks with the same image share one session (a voice's per-language networks often are one).
+    OnnxRuntimeModelSet::SessionShare share;
     const DnnLabelCompiler* common = ReadLabelCompiler(input);
     if (common == nullptr)
         return fail(StatusCode::kArgumentError);
@@ -46,7 +48,7 @@ StatusCode DnnOnnxRuntimeManager::Load(const Configuration& settings, IInputStre
         if (labelCompiler == nullptr)
             return StatusCode(StatusCode::kArgumentError);
         DnnModel* model = nullptr;
-        const StatusCode status = ReadModel(input, settings, kind, language, model);
+        const StatusCode status = ReadModel(input, settings, kind, language, share, model);
         if (!status.IsSuccess())
             return status;
         if (model != nullptr && !Store(kind, language, model, labelCompiler))
@@ -64,7 +66,7 @@ StatusCode DnnOnnxRuntimeManager::Load(const Configuration& settings, IInputStre
     for (const uint32_t kind : {kDnnModelFfnn, kDnnModelCnn1, kDnnModelCnn2, kDnnModelDurnn})
     {
         DnnModel* model = nullptr;
-        if (const StatusCode status = ReadModel(input, settings, kind, 0, model); !status.IsSuccess())
+        if (const StatusCode status = ReadModel(input, settings, kind, 0, share, model); !status.IsSuccess())
             return fail(status.GetCode());
         if (model != nullptr)
             Store(kind, 0, model, common);
@@ -106,13 +108,14 @@ const DnnLabelCompiler* DnnOnnxRuntimeManager::ReadLabelCompiler(IInputStream& i
 }
 
 StatusCode DnnOnnxRuntimeManager::ReadModel(IInputStream& input, const Configuration& settings, uint32_t kind,
-                                            uint32_t language, DnnModel*& model)
+                                            uint32_t language, OnnxRuntimeModelSet::SessionShare& share,
+                                            DnnModel*& model)
 {
     model = nullptr;
     // Owned before reading, so that what a failed read leaves is released with the manager.
     modelSets_.push_back(std::make_unique<OnnxRuntimeModelSet>());
     OnnxRuntimeModelSet* modelSet = modelSets_.back().get();
-    modelSet->FromStream(input);
+    modelSet->FromStream(input, &share);
     if (modelSet->GetSize() == 0)
     {
         modelSets_.pop_back();

@@ -68,7 +68,7 @@ private:
     const DnnLabelCompiler* ReadLabelCompiler(IInputStream& input);
     // 0 with `model` null when the voice has no usable model of the kind; 2 for a refused one.
     StatusCode ReadModel(IInputStream& input, const Configuration& settings, uint32_t kind, uint32_t language,
-                         DnnModel*& model);
+                         OnnxRuntimeModelSet::SessionShare& share, DnnModel*& model);
     bool Store(uint32_t kind, uint32_t language, DnnModel* model, const DnnLabelCompiler* labelCompiler);
     const Module* Find(int32_t kind, int32_t language) const;
 

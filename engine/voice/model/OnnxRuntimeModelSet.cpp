@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace hvsinger2
 {
@@ -44,7 +45,30 @@ int32_t OnnxRuntimeModelSet::GetThreadCount(const Configuration& settings)
     return std::min(FormattedInputToInt32(value), cores);
 }
 
+std::shared_ptr<OnnxRuntimeWrapper> OnnxRuntimeModelSet::SessionShare::Find(const std::vector<uint8_t>& image,
+                                                                            int32_t threads) const
+{
+    for (const Entry& entry : entries_)
+        if (entry.threads == threads && entry.image == image)
+            return entry.session;
+    return nullptr;
+}
+
+void OnnxRuntimeModelSet::SessionShare::Add(std::vector<uint8_t> image, int32_t threads,
+                                            std::shared_ptr<OnnxRuntimeWrapper> session)
+{
+    if (image.size() > mostKeptBytes_ - keptBytes_)
+        return;
+    keptBytes_ += image.size();
+    entries_.push_back({std::move(image), threads, std::move(session)});
+}
+
 IInputStream& OnnxRuntimeModelSet::FromStream(IInputStream& input)
+{
+    return FromStream(input, nullptr);
+}
+
+IInputStream& OnnxRuntimeModelSet::FromStream(IInputStream& input, SessionShare* share)
 {
     Clear();
     settings_.FromStream(input);
@@ -57,10 +81,22 @@ IInputStream& OnnxRuntimeModelSet::FromStream(IInputStream& input)
         uint64_t length = 0;
         input >> length;
         ReadImage(input, length, image);
-        wrappers_.push_back(std::make_unique<OnnxRuntimeWrapper>());
         // An image cut short by the end of the stream is refused here, never handed to the runtime.
-        if (image.size() != length || !wrappers_.back()->Load(image.data(), image.size(), threads))
+        if (image.size() != length)
             throw StreamException(kLoadFailed);
+        if (share != nullptr)
+        {
+            if (std::shared_ptr<OnnxRuntimeWrapper> session = share->Find(image, threads))
+            {
+                wrappers_.push_back(std::move(session));
+                continue;
+            }
+        }
+        wrappers_.push_back(std::make_shared<OnnxRuntimeWrapper>());
+        if (!wrappers_.back()->Load(image.data(), image.size(), threads))
+            throw StreamException(kLoadFailed);
+        if (share != nullptr)
+            share->Add(std::move(image), threads, wrappers_.back());
     }
     return input;
 }

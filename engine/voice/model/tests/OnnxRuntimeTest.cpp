@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -298,6 +299,54 @@ TEST_F(OnnxRuntimeModelSetTest, ReadsEveryModelAndRunsByIndex)
     EXPECT_EQ(y, 3.0f);
     EXPECT_EQ(MessageOf<std::out_of_range>([&] { set_.Run(2, inputs, outputs); }),
               "OnnxRuntimeModelSet::Run() Index is out of range");
+}
+
+// Sets read with one share run a model whose image and thread count were seen before through
+// the session made then, which outlives the set that made it, as long as the share may keep the
+// image.
+TEST(OnnxRuntimeModelSet, SharesASessionOnlyForTheSameImageAndThreadCount)
+{
+    Configuration twoThreads;
+    twoThreads.Set("NUM_THREADS", "2");
+    const auto read = [](OnnxRuntimeModelSet& set, const Configuration& settings, const std::vector<std::string>& names,
+                         OnnxRuntimeModelSet::SessionShare* share)
+    {
+        MemoryStream section;
+        WriteOnnxModelSet(section, settings, names);
+        section.Rewind();
+        set.FromStream(section, share);
+        return set.GetSize() == names.size();
+    };
+    OnnxRuntimeModelSet::SessionShare share;
+    auto first = std::make_unique<OnnxRuntimeModelSet>();
+    OnnxRuntimeModelSet same, otherThreads, unshared;
+    ASSERT_TRUE(read(*first, OneThreadSettings(), {"scalar", "double_4_3"}, &share));
+    ASSERT_TRUE(read(same, OneThreadSettings(), {"double_4_3", "scalar"}, &share));
+    ASSERT_TRUE(read(otherThreads, twoThreads, {"double_4_3"}, &share));
+    ASSERT_TRUE(read(unshared, OneThreadSettings(), {"double_4_3"}, nullptr));
+    EXPECT_EQ(&same.GetModel(0), &first->GetModel(1));
+    EXPECT_EQ(&same.GetModel(1), &first->GetModel(0));
+    EXPECT_NE(&otherThreads.GetModel(0), &first->GetModel(1));
+    EXPECT_NE(&unshared.GetModel(0), &first->GetModel(1));
+
+    // Only a share that may keep the whole image shares its session.
+    const uint64_t size = test::ReadOnnxTestModel("double_4_3").size();
+    for (const uint64_t most : {size, size - 1})
+    {
+        OnnxRuntimeModelSet::SessionShare bounded(most);
+        OnnxRuntimeModelSet made, again;
+        ASSERT_TRUE(read(made, OneThreadSettings(), {"double_4_3"}, &bounded));
+        ASSERT_TRUE(read(again, OneThreadSettings(), {"double_4_3"}, &bounded));
+        EXPECT_EQ(&made.GetModel(0) == &again.GetModel(0), most == size) << most;
+    }
+
+    first.reset();
+    std::vector<float> x(12, 1.5f);
+    std::vector<float> y(12, 0.0f);
+    const float* inputs[] = {x.data()};
+    float* outputs[] = {y.data()};
+    ASSERT_EQ(same.Run(0, inputs, outputs).GetCode(), StatusCode::kSuccess);
+    EXPECT_EQ(y, std::vector<float>(12, 3.0f));
 }
 
 TEST_F(OnnxRuntimeModelSetTest, ARunTheRuntimeFailsIsAResult)
