@@ -65,6 +65,8 @@ WindowDriver::~WindowDriver()
 {
     // Releases whatever is still held, so that the next test starts with nothing down.
     juce::ModifierKeys::currentModifiers = {};
+    if (displayPointerBefore)
+        juce::Desktop::setMousePosition(*displayPointerBefore);
     if (ownedWindow != nullptr)
         ownedWindow->holder.removeChildComponent(content);
     ownedWindow.reset();
@@ -109,6 +111,16 @@ void WindowDriver::moveTo(juce::Point<float> position)
 {
     send(position, juce::ModifierKeys::currentModifiers);
     settle();
+}
+
+void WindowDriver::pointAt(juce::Point<float> position)
+{
+    if (!displayPointerBefore)
+        displayPointerBefore = juce::Desktop::getMousePosition();
+    const auto screen = top->localPointToGlobal(position).roundToInt();
+    juce::Desktop::setMousePosition(screen);
+    moveTo(position);
+    pumpUntil([&] { return juce::Desktop::getMousePosition() == screen; }, "the display's pointer");
 }
 
 void WindowDriver::press(juce::Point<float> position, juce::ModifierKeys buttons)

@@ -37,6 +37,11 @@ public:
 
     // Mouse gestures. `keys` are keyboard modifiers held during the gesture (shift, ctrl, alt).
     void moveTo(juce::Point<float> position);
+    // Moves the display's own pointer there as well as the window's, as a person's hand does: what
+    // follows the pointer (a hover line, a hovered face) then gets no late event from the display's
+    // pointer standing elsewhere. The display outlives the test, so its pointer goes back where it was
+    // when the driver goes.
+    void pointAt(juce::Point<float> position);
     void press(juce::Point<float> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
     void release(juce::Point<float> position);
     void click(juce::Point<float> position, juce::ModifierKeys keys = {});
@@ -78,6 +83,8 @@ private:
     juce::Point<float> lastPosition;
     // While set, the time stamp of the next event (each event a millisecond after the one before).
     std::optional<juce::int64> madeAt;
+    // Where the display's pointer stood before the first pointAt.
+    std::optional<juce::Point<int>> displayPointerBefore;
 };
 
 // The first component on the desktop, or inside one, of type T that `accept` takes; nullptr if none.

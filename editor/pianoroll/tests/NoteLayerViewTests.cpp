@@ -133,25 +133,10 @@ TEST_F(NoteLayerView, ExtendingTheSelectionScrollsTheAddedNoteIntoView)
     EXPECT_FALSE(undo.canUndo());
 }
 
-// The system pointer stands where a person's would; the window's peer gets the same move.
-void pointAt(WindowDriver& driver, juce::Component& over, juce::Point<float> local)
-{
-    const auto screen = over.localPointToGlobal(local);
-    juce::Desktop::setMousePosition(screen.roundToInt());
-    driver.moveTo(driver.toWindow(over, local));
-    pumpUntil([&] { return juce::Desktop::getMousePosition() == screen.roundToInt(); }, "the pointer");
-}
-
 // The line is one pixel wide, centred on the grid line nearest the pointer (antialiased over the two
 // columns beside it).
 TEST_F(NoteLayerView, TheGuideLineStandsOnTheGridLineNearestThePointer)
 {
-    // The pointer goes back where it was, so that later windows on the display find it there.
-    struct RestorePointer
-    {
-        ~RestorePointer() { juce::Desktop::setMousePosition(position); }
-        juce::Point<int> position = juce::Desktop::getMousePosition();
-    } restorePointer;
     const auto background = host.findColour(15);
     const auto guide = sequence->findColour(26);
     const auto expected = background.interpolatedWith(guide, 0.5f);
@@ -161,7 +146,7 @@ TEST_F(NoteLayerView, TheGuideLineStandsOnTheGridLineNearestThePointer)
                std::abs(a.getBlue() - b.getBlue()) <= 3;
     };
     // The pointer at clock 6170 (an empty row, key 100) snaps to 6240: x = 324.
-    pointAt(*driver, *sequence, local(6170, 100.5));
+    driver->pointAt(driver->toWindow(*sequence, local(6170, 100.5)));
     auto image = driver->snapshot();
     editor_testing::saveScreenshot(image, "guide");
     for (int y : {5, 100, 690})
@@ -172,23 +157,20 @@ TEST_F(NoteLayerView, TheGuideLineStandsOnTheGridLineNearestThePointer)
         EXPECT_EQ(image.getPixelAt(326, y), background) << y;
     }
     // Over a note label (a child of the layer) it shows too: 5290 snaps to 5280, x = 228.
-    pointAt(*driver, *sequence, local(5290, 65.5));
+    driver->pointAt(driver->toWindow(*sequence, local(5290, 65.5)));
     image = driver->snapshot();
     EXPECT_TRUE(near(image.getPixelAt(227, 100), expected));
     EXPECT_TRUE(near(image.getPixelAt(228, 100), expected));
 
     // Disabled, the layer draws none.
-    pointAt(*driver, *sequence, local(6170, 100.5));
+    driver->pointAt(driver->toWindow(*sequence, local(6170, 100.5)));
     sequence->setEnabled(false);
     image = driver->snapshot();
     EXPECT_EQ(image.getPixelAt(323, 100), background);
     EXPECT_EQ(image.getPixelAt(324, 100), background);
     sequence->setEnabled(true);
     // With the pointer outside the layer (the splash strip under the content) there is none either.
-    const auto outside = host.localPointToGlobal(juce::Point<int>(324, 720));
-    juce::Desktop::setMousePosition(outside);
-    driver->moveTo(driver->toWindow(host, {324.0f, 720.0f}));
-    pumpUntil([&] { return juce::Desktop::getMousePosition() == outside; }, "the pointer");
+    driver->pointAt(driver->toWindow(host, {324.0f, 720.0f}));
     image = driver->snapshot();
     EXPECT_EQ(image.getPixelAt(323, 100), background);
 }

@@ -795,12 +795,14 @@ TEST_F(NoteLayerWork, ThePropertyPageEditsItsNote)
     typeInto(page->getPhonemeEditor(), "k,a");
     EXPECT_EQ(lyric(2), page->getLyricEditor().getText() + "[k,a]");
     EXPECT_FALSE(note(2).hasProperty("DoReMi"));
-    pageDriver->click(pageDriver->centreOf(page->getAttributeToggle(4)));
-    settle();
-    EXPECT_TRUE(note(2)["SlurStop"].isBool());
-    pageDriver->click(pageDriver->centreOf(*page->getExpressionToggles()[0]));
-    settle();
-    EXPECT_TRUE(note(2)["SpecialSymbolBreathy"].isBool());
+    // A page just shown can lose a press while its window takes the focus: each toggle is clicked
+    // until it is taken.
+    EXPECT_TRUE(pageDriver->clickUntil(
+        pageDriver->centreOf(page->getAttributeToggle(4)), [&] { return note(2)["SlurStop"].isBool(); },
+        "slur stop set"));
+    EXPECT_TRUE(pageDriver->clickUntil(
+        pageDriver->centreOf(*page->getExpressionToggles()[0]),
+        [&] { return note(2)["SpecialSymbolBreathy"].isBool(); }, "breathy set"));
     editor_testing::saveScreenshot(pageDriver->snapshot(), "page");
 
     // Open on note 5: a note before it is deleted, and the page still changes note 5 only.
@@ -812,10 +814,10 @@ TEST_F(NoteLayerWork, ThePropertyPageEditsItsNote)
     for (int k = 0; k < count(); ++k)
         if (k != 4)
             others.push_back(note(k).toXmlString());
-    pageDriver->click(pageDriver->centreOf(page->getAttributeToggle(0)));
+    EXPECT_TRUE(pageDriver->clickUntil(
+        pageDriver->centreOf(page->getAttributeToggle(0)), [&] { return note(4)["Accent"].isBool(); }, "accent set"));
     settle();
     EXPECT_EQ(static_cast<int>(note(4)["Clock"]), clock5);
-    EXPECT_TRUE(note(4)["Accent"].isBool());
     for (int k = 0, o = 0; k < count(); ++k)
     {
         if (k != 4)
@@ -828,7 +830,9 @@ TEST_F(NoteLayerWork, ThePropertyPageEditsItsNote)
     settle();
     const auto afterDelete = wrapper->GetScore().CreateSongTree().toXmlString();
     pageHost.messages.clear();
-    pageDriver->click(pageDriver->centreOf(page->getAttributeToggle(1)));
+    EXPECT_TRUE(pageDriver->clickUntil(
+        pageDriver->centreOf(page->getAttributeToggle(1)), [&] { return !pageHost.messages.empty(); },
+        "the failure shown"));
     settle();
     EXPECT_EQ(wrapper->GetScore().CreateSongTree().toXmlString(), afterDelete);
     ASSERT_EQ(pageHost.messages.size(), 1u);

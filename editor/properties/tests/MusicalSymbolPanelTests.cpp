@@ -819,7 +819,7 @@ TEST(MusicalSymbolPanel, ScreenshotsInBothLooks)
         song.add(song.score().GetTimeSignatureTrack(), CreateTimeSignatureTree(3840, 3, 4));
         song.row(2).getLabel(1).setSelected(true);
         auto& driver = song.show();
-        driver.moveTo(song.at(3, 5000));
+        driver.pointAt(song.at(3, 5000));
         song.settle();
         const auto image = driver.snapshot();
         // The band and the row headers differ from the time area's fill.

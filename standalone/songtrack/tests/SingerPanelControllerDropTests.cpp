@@ -249,13 +249,13 @@ TEST(SingerPanelControllerDrop, MidiLoadsTheChosenTrackOnTheFortyClockGridAsOneS
         saveScreenshot(dialog->snapshot(), dark ? "midi-dark" : "midi-light");
         // A window just shown may lose a press while it takes its focus: each click is repeated
         // until it is taken.
-        ASSERT_TRUE(dialog->clickUntil(dialog->centreOf(content->getTrackButton(0)),
-                                       [&] { return content->getTrackButton(0).getToggleState(); },
-                                       "the first track chosen"));
+        ASSERT_TRUE(dialog->clickUntil(
+            dialog->centreOf(content->getTrackButton(0)), [&] { return content->getTrackButton(0).getToggleState(); },
+            "the first track chosen"));
         ASSERT_TRUE(content->getAutoQuantizeBox().getToggleState());
-        ASSERT_TRUE(dialog->clickUntil(dialog->centreOf(content->getAutoQuantizeBox()),
-                                       [&] { return !content->getAutoQuantizeBox().getToggleState(); },
-                                       "the quantize box unticked"));
+        ASSERT_TRUE(dialog->clickUntil(
+            dialog->centreOf(content->getAutoQuantizeBox()),
+            [&] { return !content->getAutoQuantizeBox().getToggleState(); }, "the quantize box unticked"));
         const juce::Component::SafePointer<juce::DialogWindow> shown(window);
         ASSERT_TRUE(dialog->clickUntil(
             dialog->centreOf(content->getImportButton()),
