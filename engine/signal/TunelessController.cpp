@@ -15,7 +15,6 @@ namespace
 {
 
 constexpr uint64_t kLookBack = 20;
-constexpr uint64_t kLookAhead = TunelessController::kLookAhead;
 constexpr double kVarianceCeiling = 1.0;
 constexpr double kStrength = 0.2;
 
