@@ -393,7 +393,7 @@ uint64_t DnnSynthesizer::CheckCheckpoints()
     return doubt.dropFrom;
 }
 
-void DnnSynthesizer::FillCachesInBackground(uint64_t from)
+void DnnSynthesizer::FillCachesInBackground(uint64_t from, uint64_t modelFrom)
 {
     // As far as the labels' times reach, with a second to spare: some sources (the global values)
     // never end, so the fill must have an end of its own. Labels without times are not filled ahead.
@@ -403,29 +403,39 @@ void DnnSynthesizer::FillCachesInBackground(uint64_t from)
     if (!(end > 0.0) || end > 1e12)
         return;
     const uint64_t frames = static_cast<uint64_t>(std::ceil(end + FrameRate()));
-    if (from >= frames)
-        return;
-    const auto fill = [from, frames](IParameterCache<double>* cache)
+    if (modelFrom == UINT64_MAX)
+        modelFrom = from;
+    const auto fill = [frames](IParameterCache<double>* cache, uint64_t first)
     {
-        if (auto* background = dynamic_cast<BackgroundParameterCache<double>*>(cache))
-            background->FillInBackground(from, frames - from);
+        auto* background = dynamic_cast<BackgroundParameterCache<double>*>(cache);
+        if (background != nullptr && first < frames)
+            background->FillInBackground(first, frames - first);
     };
     for (const auto& [name, cache] : graph_.GetFullCaches())
-        fill(cache);
+        fill(cache, from);
     // The model outputs last, so that they are made first (the newest task runs first): a model
     // window costs most of a chunk, and the vocoder side reads the second model's windows.
-    fill(ffnnCache);
-    fill(cnn1Cache);
-    fill(cnn2Cache);
+    fill(ffnnCache, modelFrom);
+    fill(cnn1Cache, modelFrom);
+    fill(cnn2Cache, modelFrom);
 }
 
-uint64_t DnnSynthesizer::FirstFrameReadFor(uint64_t frame)
+void DnnSynthesizer::FillCachesFor(uint64_t frame)
+{
+    // After an edit, the caches the vocoder side reads from where its read most likely goes on: the
+    // check seldom drops the doubted checkpoints, and a fill from before them makes what that read
+    // skips while holding the workers on the model caches. The model outputs from before them,
+    // where the check reads.
+    FillCachesInBackground(FirstFrameReadFor(frame, true), FirstFrameReadFor(frame));
+}
+
+uint64_t DnnSynthesizer::FirstFrameReadFor(uint64_t frame, bool pastDoubted)
 {
     // The vocoder side sings a jump's run again from its start or its last checkpoint: the model
     // windows from there are what the first block waits for.
     uint64_t first = frame;
     for (GenerationSkipper<double>* skipper : checkpointedSkippers_)
-        first = std::min(first, skipper->FirstUpperFrameFor(frame));
+        first = std::min(first, skipper->FirstUpperFrameFor(frame, pastDoubted));
     return first;
 }
 
@@ -762,7 +772,7 @@ int64_t DnnSynthesizer::Seek(int32_t offset, int32_t origin)
     else
         StartDeferredFill();
     if (far)
-        FillCachesInBackground(FirstFrameReadFor(target));
+        FillCachesFor(target);
     if (target == 0)
     {
         CancelTask();
@@ -784,7 +794,7 @@ bool DnnSynthesizer::SeekToLook(uint64_t frame, bool ahead)
     if (ahead && (frame > current ? frame - current : current - frame) > static_cast<uint64_t>(FrameRate()))
     {
         fillDeferred_ = false;
-        FillCachesInBackground(FirstFrameReadFor(frame));
+        FillCachesFor(frame);
     }
     else
     {

@@ -493,10 +493,12 @@ private:
     bool TimedLabelsOf(std::vector<TimedLabel>& out);
     // Queues the fill of every named cache and of the model outputs' caches from the first frame to
     // the end on the workers, so that a reader arriving later finds the frames a phrase's first read
-    // needs made, or being made.
-    void FillCachesInBackground(uint64_t from = 0);
+    // needs made, or being made; the model outputs' from `modelFrom` when given.
+    void FillCachesInBackground(uint64_t from = 0, uint64_t modelFrom = UINT64_MAX);
     // The reader's thread: the first frame whose model outputs a read from `frame` needs.
-    uint64_t FirstFrameReadFor(uint64_t frame);
+    uint64_t FirstFrameReadFor(uint64_t frame, bool pastDoubted = false);
+    // The reader's thread: the background fill for a read from `frame` after a jump.
+    void FillCachesFor(uint64_t frame);
     // The fill an open leaves to the first look, read or seek: the changes that follow an open each
     // stop the workers, and each would wait for a model window begun in between.
     void StartDeferredFill();

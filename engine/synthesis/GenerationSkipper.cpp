@@ -271,14 +271,17 @@ uint64_t GenerationSkipper<T>::StartOfGeneratedRun(uint64_t frame)
 }
 
 template <typename T>
-uint64_t GenerationSkipper<T>::FirstUpperFrameFor(uint64_t frame)
+uint64_t GenerationSkipper<T>::FirstUpperFrameFor(uint64_t frame, bool pastDoubted)
 {
     if (!upperCarriesState_)
         return frame;
     const uint64_t runStart = StartOfGeneratedRun(frame);
     uint64_t kept = runStart;
     std::lock_guard lock(checkpointsMutex_);
-    UsableCheckpoint(runStart, frame, kept);
+    if (pastDoubted)
+        FindCheckpoint(runStart, frame, kept);
+    else
+        UsableCheckpoint(runStart, frame, kept);
     return kept;
 }
 

@@ -95,8 +95,9 @@ public:
     // The thread that reads: the first frame a move to `frame` reads the upper stage from (the last
     // checkpoint of its run at or before it, and before the doubted ones while they wait for their
     // check, or the run's start; `frame` itself when the upper stage carries no state), so that the
-    // workers can make what that read needs first.
-    uint64_t FirstUpperFrameFor(uint64_t frame);
+    // workers can make what that read needs first. `pastDoubted`: the doubted ones count, as they
+    // will once the check keeps them.
+    uint64_t FirstUpperFrameFor(uint64_t frame, bool pastDoubted = false);
     // Frames read from the upper stage since construction (work done on moves and reads).
     uint64_t GetUpperFramesRead() const { return upperFramesRead_; }
 

@@ -295,6 +295,7 @@ TEST(GenerationSkipper, DoubtedCheckpointsWaitForTheCheck)
         });
     f.skipper.DoubtCheckpointsFrom(64);
     EXPECT_EQ(f.skipper.FirstUpperFrameFor(110), 48u);
+    EXPECT_EQ(f.skipper.FirstUpperFrameFor(110, true), 96u);
 
     f.skipper.Seek(110, FROM_BEGIN);
     GeneratedParameters<double> out(1, 2);
