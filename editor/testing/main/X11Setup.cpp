@@ -82,6 +82,12 @@ bool prepareX11()
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return false;
+    // A display serves many tests in turn and some leave its pointer elsewhere (a slider's drag
+    // moves it): each test starts with the pointer where a fresh display has it, at the centre.
+    const int screen = DefaultScreen(display);
+    XWarpPointer(display, None, RootWindow(display, screen), 0, 0, 0, 0, DisplayWidth(display, screen) / 2,
+                 DisplayHeight(display, screen) / 2);
+    XSync(display, False);
     XCloseDisplay(display);
     return true;
 }

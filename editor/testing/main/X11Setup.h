@@ -10,7 +10,8 @@ namespace editor_testing
 bool claimDisplay();
 
 // Makes Xlib thread-safe and keeps X errors from ending the process; both must happen before JUCE
-// opens its display. Returns whether the display (DISPLAY) can be opened.
+// opens its display. Puts the display's pointer at the screen's centre, where a fresh display has
+// it. Returns whether the display (DISPLAY) can be opened.
 bool prepareX11();
 
 } // namespace editor_testing

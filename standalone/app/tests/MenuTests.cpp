@@ -108,7 +108,9 @@ public:
         auto* item = bar->getChildComponent(index);
         EXPECT_NE(item, nullptr);
         const auto centre = item->getBounds().getCentre();
-        // A person's pointer comes over the name before it presses there.
+        // A person's pointer comes over the name before it presses there, the display's pointer too:
+        // an open menu bar follows the display's pointer when the display's own crossing events come
+        // (a closed dialog's), and one left over another name would open that name's menu.
         const auto at = driver->toWindow(*bar, centre.toFloat());
         const auto menuOpen = [] { return juce::Component::getCurrentlyModalComponent() != nullptr; };
         // A menu that finds no window of the program focused closes itself at once, and a closed
@@ -116,7 +118,7 @@ public:
         // a person clicks again, and so does the test.
         for (int attempt = 0; attempt < 5 && !menuOpen(); ++attempt)
         {
-            driver->moveTo(at);
+            driver->pointAt(at);
             driver->click(at);
             const auto until = juce::Time::getMillisecondCounter() + 2000;
             while (!menuOpen() && juce::Time::getMillisecondCounter() < until)
