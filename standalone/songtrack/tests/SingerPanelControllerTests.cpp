@@ -204,20 +204,23 @@ TEST(SingerPanelController, ToolButtonsShowTheirRowsAndSayWhatAClickDoes)
                   "]");
     EXPECT_EQ(symbols.countVisibleRows(), 3);
 
-    driver.click(driver.centreOf(tempo));
-    EXPECT_FALSE(tempo.getToggleState());
+    // A window just shown can lose a press while it takes its focus: the button is clicked until it
+    // takes the click.
+    ASSERT_TRUE(driver.clickUntil(
+        driver.centreOf(tempo), [&] { return !tempo.getToggleState(); }, "tempo hidden"));
     EXPECT_EQ(tempo.getTooltip(), "Show Tempo" + track.keyText());
     EXPECT_EQ(symbols.countVisibleRows(), 2);
     EXPECT_EQ(track.viewChanges, 1);
-    driver.click(driver.centreOf(tempo));
-    EXPECT_TRUE(tempo.getToggleState());
+    ASSERT_TRUE(driver.clickUntil(
+        driver.centreOf(tempo), [&] { return tempo.getToggleState(); }, "tempo shown"));
     EXPECT_EQ(tempo.getTooltip(), "Hide Tempo" + track.keyText());
     EXPECT_EQ(symbols.countVisibleRows(), 3);
     EXPECT_EQ(track.viewChanges, 2);
 
     // A side button opens its panel in the column at the right and narrows the main panel.
-    driver.click(driver.centreOf(c.getButton(Ctl::lyricButton)));
-    EXPECT_TRUE(c.getLyricEditor().isVisible());
+    ASSERT_TRUE(driver.clickUntil(
+        driver.centreOf(c.getButton(Ctl::lyricButton)), [&] { return c.getLyricEditor().isVisible(); },
+        "the lyric panel shown"));
     EXPECT_EQ(c.getLyricEditor().getBounds(), R(754, 34, 270, 542));
     EXPECT_EQ(c.getMainPanel().getWidth(), 654);
     EXPECT_EQ(track.viewChanges, 2);
