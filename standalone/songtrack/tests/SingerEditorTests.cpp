@@ -215,8 +215,10 @@ TEST(SingerEditor, DrivenThroughItsWindow)
         {
             auto& button = c.getButton(which);
             const bool before = button.getToggleState();
-            driver.click(driver.centreOf(button));
-            EXPECT_NE(button.getToggleState(), before) << which;
+            // A window just shown can lose a press while it takes its focus.
+            EXPECT_TRUE(driver.clickUntil(
+                driver.centreOf(button), [&] { return button.getToggleState() != before; }, "the button flipped"))
+                << which;
         }
         driver.click(driver.toWindow(c.getControlPanel(), {50.0f, 500.0f}));
         EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
