@@ -416,6 +416,125 @@ template <size_t P>
     }
 }
 
+// The pair form of InterpolatedShortFmaOf for Padé orders 5 to 7 on one vector of eight chains
+// (AVX-512) instead of two of four: half the instructions per stage, each lane's arithmetic and the
+// Padé sums' order those of the four-lane form, so the samples are the same bit for bit.
+template <size_t P>
+[[gnu::target("avx512f,avx2,fma")]] void InterpolatedShortAvx512Of(size_t count, double* samples, double* b,
+                                                                   const double* increments, size_t order,
+                                                                   double alphaValue, double betaValue, double* delay)
+{
+    static_assert(StageWidth(P) == 8);
+    constexpr size_t kWidth = 8;
+    const double* pade = PadeCoefficients(P);
+    double* d = delay + 2 * (P + 1);
+    double* terms = d + kWidth * order;
+    const __m512d alpha = _mm512_set1_pd(alphaValue);
+    const __m512d beta = _mm512_set1_pd(betaValue);
+    const __m512d alpha2 = _mm512_set1_pd(alphaValue * alphaValue);
+    constexpr __mmask8 kChains = static_cast<__mmask8>((1u << P) - 1);
+    alignas(32) double weights[8] = {};
+    alignas(32) double signedWeights[8] = {};
+    for (size_t k = 0; k < P; ++k)
+    {
+        weights[k] = pade[k + 1];
+        signedWeights[k] = (k & 1) ? -pade[k + 1] : pade[k + 1];
+    }
+    const __m256d weightsLow = _mm256_load_pd(weights);
+    const __m256d weightsHigh = _mm256_load_pd(weights + 4);
+    const __m256d signedLow = _mm256_load_pd(signedWeights);
+    const __m256d signedHigh = _mm256_load_pd(signedWeights + 4);
+    // Moves every chain's sum up a lane: lane k + 1 takes lane k.
+    const __m512i up = _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, 7);
+    __m512d input = _mm512_maskz_loadu_pd(kChains, terms);
+    __m512d sums = _mm512_setzero_pd();
+    double x = terms[0];
+    for (size_t n = 0; n < count; ++n)
+    {
+        x = samples[n];
+        if (x != 0.0)
+        {
+            x *= std::exp(b[0]);
+        }
+        const double first = FirstSection(x, b[1], alphaValue, betaValue, P, pade, delay);
+        __m512d previousOld = _mm512_loadu_pd(d);
+        __m512d previousNew = _mm512_fmadd_pd(beta, input, _mm512_mul_pd(alpha, previousOld));
+        _mm512_storeu_pd(d, previousNew);
+        __m512d y = _mm512_setzero_pd();
+        __m512d z = _mm512_setzero_pd();
+        size_t i = 2;
+        for (; i + 1 <= order; i += 2)
+        {
+            double* stage = d + (i - 1) * kWidth;
+            const __m512d bi = _mm512_set1_pd(b[i]);
+            const __m512d bj = _mm512_set1_pd(b[i + 1]);
+            const __m512d old1 = _mm512_loadu_pd(stage);
+            const __m512d old2 = _mm512_loadu_pd(stage + kWidth);
+            const __m512d value1 = _mm512_fmadd_pd(alpha, _mm512_sub_pd(old1, previousNew), previousOld);
+            const __m512d c2 = _mm512_fmadd_pd(alpha, _mm512_sub_pd(old2, previousOld), _mm512_mul_pd(beta, old1));
+            const __m512d value2 = _mm512_fmadd_pd(alpha2, previousNew, c2);
+            _mm512_storeu_pd(stage, value1);
+            _mm512_storeu_pd(stage + kWidth, value2);
+            y = _mm512_fmadd_pd(value1, bi, y);
+            z = _mm512_fmadd_pd(value2, bj, z);
+            previousOld = old2;
+            previousNew = value2;
+        }
+        if (i <= order)
+        {
+            double* stage = d + (i - 1) * kWidth;
+            const __m512d bi = _mm512_set1_pd(b[i]);
+            const __m512d old = _mm512_loadu_pd(stage);
+            const __m512d value = _mm512_fnmadd_pd(alpha, previousNew, _mm512_fmadd_pd(alpha, old, previousOld));
+            _mm512_storeu_pd(stage, value);
+            y = _mm512_fmadd_pd(value, bi, y);
+        }
+        sums = _mm512_add_pd(y, z);
+        // The Padé sums as the four-lane form takes them: the low half's products, then the high
+        // half's added by multiply-adds.
+        const __m256d low = _mm512_maskz_extractf64x4_pd(0xF, sums, 0);
+        const __m256d high = _mm512_maskz_extractf64x4_pd(0xF, sums, 1);
+        const __m256d feedback =
+            _mm256_fmadd_pd(high, signedHigh, _mm256_fmadd_pd(low, signedLow, _mm256_setzero_pd()));
+        const __m256d output =
+            _mm256_fmadd_pd(high, weightsHigh, _mm256_fmadd_pd(low, weightsLow, _mm256_setzero_pd()));
+        const __m256d pairs = _mm256_hadd_pd(feedback, output);
+        const __m128d both = _mm_add_pd(_mm256_castpd256_pd128(pairs), _mm256_extractf128_pd(pairs, 1));
+        x = first + _mm_cvtsd_f64(both);
+        samples[n] = _mm_cvtsd_f64(_mm_unpackhi_pd(both, both)) + x;
+        input = _mm512_mask_blend_pd(1, _mm512_maskz_permutexvar_pd(kChains, up, sums), _mm512_set1_pd(x));
+        for (size_t k = 0; k <= order; ++k)
+        {
+            b[k] += increments[k];
+        }
+    }
+    if (count != 0)
+    {
+        terms[0] = x;
+        alignas(64) double last[8];
+        _mm512_store_pd(last, sums);
+        for (size_t k = 1; k <= P; ++k)
+        {
+            terms[k] = last[k - 1];
+        }
+    }
+}
+
+[[gnu::target("avx512f,avx2,fma")]] void InterpolatedShortAvx512(size_t count, double* samples, double* b,
+                                                                 const double* increments, size_t order, double alpha,
+                                                                 double beta, size_t padeOrder, double* delay)
+{
+    switch (padeOrder)
+    {
+    case 5:
+        return InterpolatedShortAvx512Of<5>(count, samples, b, increments, order, alpha, beta, delay);
+    case 6:
+        return InterpolatedShortAvx512Of<6>(count, samples, b, increments, order, alpha, beta, delay);
+    default:
+        return InterpolatedShortAvx512Of<7>(count, samples, b, increments, order, alpha, beta, delay);
+    }
+}
+
 bool HasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -425,6 +544,12 @@ bool HasAvx2()
 bool HasAvx2AndFma()
 {
     static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+
+bool HasAvx512()
+{
+    static const bool has = HasAvx2AndFma() && __builtin_cpu_supports("avx512f");
     return has;
 }
 
@@ -464,7 +589,11 @@ void FilterInterpolated(size_t count, double* samples, double* b, const double* 
                         double beta, size_t padeOrder, double* delay)
 {
     const bool reference = referenceArithmetic.load(std::memory_order_relaxed);
-    if (!reference && HasAvx2AndFma())
+    if (!reference && HasAvx512() && padeOrder >= 5 && order >= 2)
+    {
+        InterpolatedShortAvx512(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+    }
+    else if (!reference && HasAvx2AndFma())
     {
         InterpolatedShortFma(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
     }
@@ -483,6 +612,24 @@ void FilterInterpolated(size_t count, double* samples, double* b, const double* 
     {
         FilterInterpolatedBaseline(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
     }
+}
+
+void FilterInterpolatedWithoutAvx512(size_t count, double* samples, double* b, const double* increments, size_t order,
+                                     double alpha, double beta, size_t padeOrder, double* delay)
+{
+    if (!referenceArithmetic.load(std::memory_order_relaxed) && HasAvx2AndFma())
+    {
+        InterpolatedShortFma(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+    }
+    else
+    {
+        FilterInterpolated(count, samples, b, increments, order, alpha, beta, padeOrder, delay);
+    }
+}
+
+bool RunsWithAvx512()
+{
+    return HasAvx512();
 }
 
 void FilterInterpolatedBaseline(size_t count, double* samples, double* b, const double* increments, size_t order,

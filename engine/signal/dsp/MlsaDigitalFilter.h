@@ -4,7 +4,7 @@
 // all-pass sections of constant alpha, is approximated by a Padé approximant of order P (4 to 7)
 // and realised as two cascaded sections, one for b(1) alone and one of P FIR sections over
 // b(2..M). The caller owns the coefficients and the delay memory; nothing here allocates. Where the
-// processor has AVX2 (checked at run time) the same arithmetic runs on wider vectors.
+// processor has AVX2 or AVX-512 (checked at run time) the same arithmetic runs on wider vectors.
 
 #include <cstddef>
 
@@ -44,6 +44,13 @@ void FilterInterpolated(size_t count, double* samples, double* b, const double* 
 // AVX2 is missing), in the short form without fused multiply-adds.
 void FilterInterpolatedBaseline(size_t count, double* samples, double* b, const double* increments, size_t order,
                                 double alpha, double beta, size_t padeOrder, double* delay);
+
+// FilterInterpolated as it runs where the processor has AVX2 and FMA but not AVX-512 (the same
+// samples bit for bit as with it); elsewhere FilterInterpolated itself.
+void FilterInterpolatedWithoutAvx512(size_t count, double* samples, double* b, const double* increments, size_t order,
+                                     double alpha, double beta, size_t padeOrder, double* delay);
+// Whether FilterInterpolated takes 512-bit vectors (for Padé orders 5 to 7) on this processor.
+bool RunsWithAvx512();
 
 // For the tests that compare a run with a reference run (any thread, before the runs start):
 // FilterInterpolated and FilterInterpolatedBaseline take FilterSample's arithmetic, bit for bit;

@@ -176,6 +176,44 @@ TEST(MlsaDigitalFilter, MatchesTheShiftingFilterWithMovingCoefficients)
     RecordProperty("worst_relative_error", ::testing::PrintToString(worst));
 }
 
+TEST(MlsaDigitalFilter, TakesTheSameSamplesWithAndWithoutTheWidestVectors)
+{
+    // Successive calls carry the state between them in the delay memory; both forms must leave it
+    // alike as well as the samples.
+    if (!MlsaDigitalFilter::RunsWithAvx512())
+        GTEST_SKIP() << "the processor has no AVX-512";
+    RandomFrames random(35);
+    for (int run = 0; run < 60; ++run)
+    {
+        const size_t order = run < 6 ? static_cast<size_t>(run) + 2 : random.Index(2, 64);
+        const size_t padeOrder = 5 + static_cast<size_t>(run) % 3;
+        const double alpha = run % 5 == 0 ? 0.0 : random.Uniform(-0.6, 0.6);
+        const double beta = 1.0 - alpha * alpha;
+        std::vector<double> delay(MlsaDigitalFilter::DelayLength(order, padeOrder), 0.0);
+        std::vector<double> narrowDelay = delay;
+        std::vector<double> b = random.DecayingCepstrum(order, -2.0, 4.0, 0.8);
+        std::vector<double> narrowB = b;
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            const std::vector<double> target = random.DecayingCepstrum(order, -2.0, 4.0, 0.8);
+            const size_t length = random.Index(1, 300);
+            std::vector<double> increments(order + 1);
+            for (size_t i = 0; i <= order; ++i)
+                increments[i] = (target[i] - b[i]) / static_cast<double>(length);
+            std::vector<double> samples = random.Values(length, -1000.0, 1000.0);
+            for (size_t i = 0; i < samples.size(); i += 4)
+                samples[i] = 0.0;
+            std::vector<double> narrow = samples;
+            MlsaDigitalFilter::FilterInterpolated(length, samples.data(), b.data(), increments.data(), order, alpha,
+                                                  beta, padeOrder, delay.data());
+            MlsaDigitalFilter::FilterInterpolatedWithoutAvx512(length, narrow.data(), narrowB.data(), increments.data(),
+                                                               order, alpha, beta, padeOrder, narrowDelay.data());
+            ASSERT_EQ(samples, narrow) << "order " << order << " P=" << padeOrder << " frame " << frame;
+            ASSERT_EQ(delay, narrowDelay) << "order " << order << " P=" << padeOrder << " frame " << frame;
+        }
+    }
+}
+
 TEST(ExcitationFilters, AddsScaledTapsAlikeOnEveryInstructionSet)
 {
     RandomFrames random(35);

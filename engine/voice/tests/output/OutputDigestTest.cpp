@@ -45,7 +45,13 @@ namespace
 {
 
 constexpr uint64_t kExampleSongSamples = 1536000;
-constexpr const char* kExampleSongDigest = "052aaccf35b59cc4b59b5e67d40a3d9e4e56a4af74e6f64a0257ec350aa3c2c1";
+// The networks' runtime picks its kernels by the processor's widest vectors, and their sums round
+// differently: one digest for processors with AVX-512, one for those without.
+const char* ExampleSongDigest()
+{
+    return __builtin_cpu_supports("avx512f") ? "fa1cbc3a1788f478f8b9cfcfc99b6a20259514bacfcf45e2508b8bb4a4153f4c"
+                                             : "052aaccf35b59cc4b59b5e67d40a3d9e4e56a4af74e6f64a0257ec350aa3c2c1";
+}
 constexpr uint64_t kLargeVoicePhraseFrames = 2480;
 constexpr const char* kLargeVoicePhraseDigest = "5be00d42b82efdedd903d351b0f248d0fad617a14455033c5c2a03cf5b35348b";
 
@@ -148,7 +154,8 @@ TEST_P(ExampleSongRun, DefaultVoiceSingsTheRecordedSamples)
         reference = Sing(singer_, GetParam());
     }
     EXPECT_EQ(reference.size(), kExampleSongSamples);
-    EXPECT_EQ(DigestOf(reference), kExampleSongDigest);
+    EXPECT_EQ(DigestOf(reference), ExampleSongDigest())
+        << (__builtin_cpu_supports("avx512f") ? "with" : "without") << " AVX-512";
     ExpectWithinRounding(Sing(singer_, GetParam()), reference);
 }
 
