@@ -92,6 +92,8 @@ void BackgroundParameterCache<T>::CancelTask()
 template <typename T>
 void BackgroundParameterCache<T>::RethrowTaskFailure()
 {
+    if (!pending_.MayHaveFailed())
+        return;
     PendingTask::Lock lock(pending_.GetMutex());
     pending_.RethrowFailure(lock);
 }

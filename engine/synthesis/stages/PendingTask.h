@@ -4,10 +4,11 @@
 // by a worker is waited for. A task that starts after the clear sees no pending id and ends at once.
 // A failure of the task is kept here until the owner's next read reports it.
 //
-// Everything but GetMutex runs under the mutex; the owner's task body takes it too.
+// Everything but GetMutex and MayHaveFailed runs under the mutex; the owner's task body takes it too.
 
 #include "engine/synthesis/stages/TaskManager.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -62,6 +63,7 @@ public:
     void Fail(const Lock& lock, std::exception_ptr failure)
     {
         failure_ = failure;
+        failed_.store(true, std::memory_order_release);
         Finish(lock);
     }
     // Returns once no task of this owner is queued or running.
@@ -77,13 +79,24 @@ public:
                 condition_.wait(lock, [this] { return !active_; });
         }
     }
+    // Any thread, without the mutex: false when no failure is kept, so that a read, which asks
+    // before every frame, takes the mutex only when there is one to report.
+    bool MayHaveFailed() const { return failed_.load(std::memory_order_acquire); }
     // Rethrows a failure kept from a task, once.
-    void RethrowFailure(const Lock&)
+    void RethrowFailure(const Lock& lock)
     {
         if (failure_)
-            std::rethrow_exception(std::exchange(failure_, nullptr));
+        {
+            std::exception_ptr failure = failure_;
+            ForgetFailure(lock);
+            std::rethrow_exception(failure);
+        }
     }
-    void ForgetFailure(const Lock&) { failure_ = nullptr; }
+    void ForgetFailure(const Lock&)
+    {
+        failure_ = nullptr;
+        failed_.store(false, std::memory_order_relaxed);
+    }
 
 private:
     template <typename T>
@@ -102,6 +115,7 @@ private:
     // From queueing until the body has ended: what Cancel waits for.
     bool active_ = false;
     std::exception_ptr failure_;
+    std::atomic<bool> failed_{false};
 };
 
 } // namespace hvsinger2
