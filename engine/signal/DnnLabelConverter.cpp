@@ -21,12 +21,18 @@ DnnLabelConverter::DnnLabelConverter(const DnnLabelCompiler* compiler, IRandomAc
 bool DnnLabelConverter::Open(const ILabel& labels)
 {
     labels_ = nullptr;
-    hasCachedRow_ = false;
+    current_ = nullptr;
     if (!inner_->Open(labels))
         return false;
-    cachedRow_.assign(compiler_->GetElementCount(), 0.0);
     labels_ = &labels;
     return true;
+}
+
+void DnnLabelConverter::ForgetRows()
+{
+    current_ = nullptr;
+    for (KeptRow& kept : keptRows_)
+        kept.valid = false;
 }
 
 void DnnLabelConverter::ForEachRange(uint64_t dimensions, auto&& action) const
@@ -44,20 +50,33 @@ void DnnLabelConverter::ForEachRange(uint64_t dimensions, auto&& action) const
     }
 }
 
-bool DnnLabelConverter::CacheContextRow(const AnalyzedContext& context, uint64_t dimensions)
+const double* DnnLabelConverter::RowOf(uint64_t phoneme, uint64_t dimensions)
 {
-    if (hasCachedRow_ && cachedContext_ == context)
-        return true;
-    hasCachedRow_ = false;
-    bool compiled = true;
-    ForEachRange(
-        dimensions, [&](uint64_t begin, uint64_t end)
-        { compiled = compiled && compiler_->CompileContext(context, cachedRow_.data(), begin, end).IsSuccess(); });
-    if (!compiled)
-        return false;
-    cachedContext_ = context;
-    hasCachedRow_ = true;
-    return true;
+    // Within one opening a phoneme's label stays the same.
+    if (current_ != nullptr && currentPhoneme_ == phoneme)
+        return current_->row.data();
+    if (keptRows_.empty())
+        keptRows_.resize(kKeptRows);
+    KeptRow& kept = keptRows_[phoneme % kKeptRows];
+    const AnalyzedContext& context = labels_->GetContext(phoneme);
+    if (!kept.valid || kept.row.size() != dimensions || !(kept.context == context))
+    {
+        if (current_ == &kept)
+            current_ = nullptr;
+        kept.valid = false;
+        kept.row.assign(dimensions, 0.0);
+        bool compiled = true;
+        ForEachRange(
+            dimensions, [&](uint64_t begin, uint64_t end)
+            { compiled = compiled && compiler_->CompileContext(context, kept.row.data(), begin, end).IsSuccess(); });
+        if (!compiled)
+            return nullptr;
+        kept.context = context;
+        kept.valid = true;
+    }
+    current_ = &kept;
+    currentPhoneme_ = phoneme;
+    return kept.row.data();
 }
 
 uint64_t DnnLabelConverter::Read(uint64_t count, IParameters<double>& out)
@@ -80,26 +99,20 @@ uint64_t DnnLabelConverter::Read(uint64_t count, IParameters<double>& out)
     if (needed > width)
         throw SynthesizerException("DnnLabelConverter::Read() Dimension of parameters is wrong.");
 
-    // Sized at Open; only a compiler reloaded since changes it.
-    if (cachedRow_.size() != dimensions)
-    {
-        cachedRow_.assign(dimensions, 0.0);
-        hasCachedRow_ = false;
-    }
     const uint64_t start = PositionOf(*inner_);
     const uint64_t got = inner_->Read(count, out);
     for (uint64_t i = 0; i < got; ++i)
     {
         const TimingInfo* timing = timing_->GetTimingInfo(start + i);
-        bool compiled = timing->IsDescribed() && CacheContextRow(labels_->GetContext(timing->phonemeIndex), dimensions);
+        const double* labelRow = timing->IsDescribed() ? RowOf(timing->phonemeIndex, dimensions) : nullptr;
+        bool compiled = labelRow != nullptr;
         if (compiled)
         {
             double* row = out.GetVector(i);
             ForEachRange(dimensions,
                          [&](uint64_t begin, uint64_t end)
                          {
-                             std::copy(cachedRow_.begin() + static_cast<std::ptrdiff_t>(begin),
-                                       cachedRow_.begin() + static_cast<std::ptrdiff_t>(end), row + begin);
+                             std::copy(labelRow + begin, labelRow + end, row + begin);
                              compiled = compiled && compiler_->CompilePositions(*timing, row, begin, end).IsSuccess();
                          });
         }

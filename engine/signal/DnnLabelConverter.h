@@ -3,8 +3,10 @@
 // rows first, then the label of each frame's phoneme is compiled into the configured column ranges
 // (all compiled columns when no range is given). A frame without decided timing, or a label that
 // does not compile, ends the read there with the inner stage left at that frame. The label part of a
-// row is compiled once for a run of frames of one label and copied to each; only the frame-position
-// columns are computed per frame.
+// row is compiled once per label and copied to each of its frames; only the frame-position columns
+// are computed per frame. A model's windows overlap and an edit's new score keeps most labels, so
+// the rows of the last labels read are kept (by phoneme index, each with the label it was compiled
+// from) through later reads and a reopening with new labels.
 
 #include "engine/score/DnnLabelCompiler.h"
 #include "engine/synthesis/stages/IRandomAccessParameter.h"
@@ -25,14 +27,18 @@ public:
                       ITimingInfoGetter* timing);
 
     // Compiled column indexes [begin, end).
-    void AddRange(uint64_t begin, uint64_t end) { ranges_.emplace_back(begin, end); }
+    void AddRange(uint64_t begin, uint64_t end)
+    {
+        ranges_.emplace_back(begin, end);
+        ForgetRows();
+    }
 
     bool Open(const ILabel& labels) override;
     // The inner stage stays open.
     void Close() override
     {
         labels_ = nullptr;
-        hasCachedRow_ = false;
+        current_ = nullptr;
     }
     int64_t Seek(int32_t offset, int32_t origin) override { return inner_->Seek(offset, origin); }
     int64_t GetPosition() override { return inner_->GetPosition(); }
@@ -46,14 +52,26 @@ private:
     const ILabel* labels_ = nullptr;
     // Compiled columns [begin, end) of the row, every range clipped to the compiler's elements.
     void ForEachRange(uint64_t dimensions, auto&& action) const;
-    // Whether the label columns of `cachedRow_` hold `context`'s values, compiling them if not.
-    bool CacheContextRow(const AnalyzedContext& context, uint64_t dimensions);
+    struct KeptRow
+    {
+        bool valid = false;
+        AnalyzedContext context;
+        std::vector<double> row;
+    };
+    // Rows kept, the slot of phoneme p being p modulo this: enough for the labels a few windows
+    // of a model cover.
+    static constexpr uint64_t kKeptRows = 64;
+
+    // The label columns of phoneme `phoneme`'s row, compiled unless kept; null when its label does
+    // not compile.
+    const double* RowOf(uint64_t phoneme, uint64_t dimensions);
+    void ForgetRows();
 
     std::vector<std::pair<uint64_t, uint64_t>> ranges_;
-    // The label columns compiled last, and the label they were compiled from.
-    std::vector<double> cachedRow_;
-    AnalyzedContext cachedContext_;
-    bool hasCachedRow_ = false;
+    std::vector<KeptRow> keptRows_;
+    // The row of the last frame's phoneme, while the labels stay open.
+    const KeptRow* current_ = nullptr;
+    uint64_t currentPhoneme_ = 0;
 };
 
 } // namespace hvsinger2

@@ -554,7 +554,8 @@ std::vector<std::vector<double>> CompiledFrameByFrame(const DnnLabelCompiler& co
 TEST(DnnLabelConverterRows, MatchTheLabelCompiledForEveryFrame)
 {
     // A realistic question set over a sung phrase whose phonemes have states of 1 to 7 frames,
-    // read in uneven blocks, after a seek back and after reopening with other labels.
+    // read in uneven blocks, after a seek back and after reopening with other labels, with the
+    // first ones again (rows kept from an earlier opening) and with more phonemes than rows kept.
     LabelPatternPool pool(&test::SingingAnalyzer());
     DnnLabelCompiler compiler(&test::SingingAnalyzer(), &pool);
     const std::string text = test::RealisticQuestionText();
@@ -565,8 +566,9 @@ TEST(DnnLabelConverterRows, MatchTheLabelCompiledForEveryFrame)
 
     const AnalyzedLabel phrase = test::ScalePhrase(6);
     const AnalyzedLabel other = test::ScalePhrase(8, 0.3);
+    const AnalyzedLabel longer = test::ScalePhrase(40, 0.1);
     std::vector<std::vector<uint32_t>> states;
-    for (uint64_t p = 0; p < std::max(phrase.GetSize(), other.GetSize()); ++p)
+    for (uint64_t p = 0; p < longer.GetSize(); ++p)
         states.push_back({static_cast<uint32_t>(1 + p % 3), static_cast<uint32_t>(2 + p % 5), 1,
                           static_cast<uint32_t>(7 - p % 4), 2});
     FixedTiming timing(states);
@@ -584,7 +586,7 @@ TEST(DnnLabelConverterRows, MatchTheLabelCompiledForEveryFrame)
         DnnLabelConverter converter(&compiler, &inner, &timing);
         for (const auto& [begin, end] : ranges)
             converter.AddRange(begin, end);
-        for (const AnalyzedLabel* labels : {&phrase, &other})
+        for (const AnalyzedLabel* labels : {&phrase, &other, &phrase, &longer})
         {
             ASSERT_TRUE(converter.Open(*labels));
             uint64_t sung = 0; // the frames of this phrase's phonemes
