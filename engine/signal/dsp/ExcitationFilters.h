@@ -53,10 +53,13 @@ void AddSymmetricBandTapsBaseline(double* destination, size_t split, double* wra
 // band order, 0 for a band that takes no part), split like AddSymmetricBandTaps. The band-passes are
 // built of sines of whole 48ths of the rate, so their sum is formed from 24 values of one periodic
 // sum: fewer than half the multiply-adds of AddSymmetricBandTaps, the same sums to within rounding
-// (fused multiply-adds where the processor has AVX2 and FMA, checked at run time).
+// (fused multiply-adds where the processor has AVX2 and FMA, checked at run time; into one straight
+// run with AVX-512 where it has that too, bit for bit as with AVX2 and FMA).
 void AddAllBandTaps(double* destination, size_t split, double* wrapped, const double* values);
 // The same on the baseline instruction set whatever the processor has.
 void AddAllBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* values);
+// The AVX2 and FMA forms whatever else the processor has, for the tests (only where it has those two).
+void AddAllBandTapsFma(double* destination, size_t split, double* wrapped, const double* values);
 
 // Successive samples of one band that reach the ring on the same delay go through its filter
 // together, at most this many at a time.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace hvsinger2
@@ -353,6 +354,44 @@ TEST(ExcitationFilters, AddsAllBandsThroughTheSinesOfTheirEdgesToWithinRounding)
                     << "shape " << shape << ", split " << split << " at " << i;
             }
         }
+    }
+}
+
+TEST(ExcitationFilters, AddsAllBandsWithAvx512BitForBitAsWithAvx2AndFma)
+{
+    // The dispatched form (AVX-512 into one straight run) against the AVX2 and FMA forms: random,
+    // tiny and partly zero values, and zeros of either sign in the destination, whose sums with
+    // zero sums keep or lose their sign alike.
+    if (!__builtin_cpu_supports("avx512f"))
+    {
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    }
+    RandomFrames random(54);
+    for (int run = 0; run < 200; ++run)
+    {
+        const int shape = run % 5;
+        std::vector<double> values = random.Values(kMixedExcitationBands, -100.0, 100.0);
+        for (size_t b = 0; b < kMixedExcitationBands; ++b)
+        {
+            if (shape == 1)
+                values[b] *= 1e-300;
+            if ((shape == 2 && random.Index(0, 2) == 0) || shape == 3)
+                values[b] = 0.0;
+            if (shape == 4 && b != random.Index(0, kMixedExcitationBands - 1))
+                values[b] = -0.0;
+        }
+        std::vector<double> expected = random.Values(400, -10.0, 10.0);
+        if (shape >= 3)
+        {
+            for (size_t i = 0; i < expected.size(); ++i)
+                expected[i] = i % 2 == 0 ? 0.0 : -0.0;
+        }
+        std::vector<double> dispatched = expected;
+        const size_t split = run % 2 == 0 ? kMixedExcitationTaps : 400;
+        AddAllBandTaps(dispatched.data() + 200, split, dispatched.data(), values.data());
+        AddAllBandTapsFma(expected.data() + 200, split, expected.data(), values.data());
+        ASSERT_EQ(0, std::memcmp(dispatched.data(), expected.data(), expected.size() * sizeof(double)))
+            << "run " << run;
     }
 }
 
