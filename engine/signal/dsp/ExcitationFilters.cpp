@@ -103,7 +103,11 @@ struct BandBasis
     // shiftedSines[e][m]: the sines' values at k = m + 1 for m = 0 .. 47 (the last period of k = 1
     // .. 80 starts over at m = 0), so that vectors of k = 1 .. 4, 5 .. 8, ... read them in whole
     // vectors.
-    alignas(32) double shiftedSines[kEdgeSines][kSinePeriod];
+    alignas(64) double shiftedSines[kEdgeSines][kSinePeriod];
+    // The envelope and band 0 from k = 1 on, so that vectors of k = 1 .. 8, 9 .. 16, ... are
+    // aligned to the cache lines as well.
+    alignas(64) double envelopeFromOne[kCentre];
+    alignas(64) double band0FromOne[kCentre];
     double centres[kMixedExcitationBands];
     double scales[kMixedExcitationBands];
 };
@@ -139,6 +143,11 @@ BandBasis MakeBandBasis()
     for (size_t k = 0; k <= kCentre; ++k)
     {
         basis.band0[k] = kBand0[k];
+    }
+    for (size_t k = 1; k <= kCentre; ++k)
+    {
+        basis.envelopeFromOne[k - 1] = basis.envelope[k];
+        basis.band0FromOne[k - 1] = basis.band0[k];
     }
     for (size_t b = 0; b < kMixedExcitationBands; ++b)
     {
@@ -501,7 +510,7 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
         const __m512d w = _mm512_set1_pd(edge[e]);
         for (size_t q = 0; q < kHalfVectors; ++q)
         {
-            periodic[q] = _mm512_fmadd_pd(w, _mm512_loadu_pd(basis.shiftedSines[e] + 8 * q), periodic[q]);
+            periodic[q] = _mm512_fmadd_pd(w, _mm512_load_pd(basis.shiftedSines[e] + 8 * q), periodic[q]);
         }
     }
     // periodic[3 + r] holds -sum at k = 23 - 8 r .. 16 - 8 r: lanes 6 .. 0 of periodic[2 - r]
@@ -523,8 +532,8 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
     {
         const size_t k = 8 * q + 1;
         const __m512d p = periodic[q < kPeriodicVectors ? q : q - kPeriodicVectors];
-        const __m512d value = _mm512_fmadd_pd(_mm512_loadu_pd(basis.envelope + k), p,
-                                              _mm512_mul_pd(v0, _mm512_loadu_pd(basis.band0 + k)));
+        const __m512d value = _mm512_fmadd_pd(_mm512_load_pd(basis.envelopeFromOne + 8 * q), p,
+                                              _mm512_mul_pd(v0, _mm512_load_pd(basis.band0FromOne + 8 * q)));
         double* right = destination + kCentre + k;
         _mm512_storeu_pd(right, _mm512_add_pd(_mm512_loadu_pd(right), value));
         double* left = destination + kCentre - k - 7;
