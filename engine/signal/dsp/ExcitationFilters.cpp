@@ -622,6 +622,93 @@ template <typename Lanes>
     Convolve<QuadLanes>(destination, band, values, count);
 }
 
+// One step of the gliding band weights, two bands at a time without branches.
+[[gnu::always_inline]] inline void StepWeights(const double* values, double* exponentials, const double* factors,
+                                               const double* low, const double* high, double* weights)
+{
+    typedef double Pair __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 2 <= kMixedExcitationBands; i += 2)
+    {
+        Pair v;
+        Pair exponential;
+        Pair factor;
+        Pair lowWeight;
+        Pair highWeight;
+        __builtin_memcpy(&v, values + i, sizeof(Pair));
+        __builtin_memcpy(&exponential, exponentials + i, sizeof(Pair));
+        __builtin_memcpy(&factor, factors + i, sizeof(Pair));
+        __builtin_memcpy(&lowWeight, low + i, sizeof(Pair));
+        __builtin_memcpy(&highWeight, high + i, sizeof(Pair));
+        const Pair gliding = 1.0 / (1.0 + exponential);
+        const Pair weight = v < 0.0 ? lowWeight : (v > 1.0 ? highWeight : gliding);
+        __builtin_memcpy(weights + i, &weight, sizeof(Pair));
+        exponential *= factor;
+        __builtin_memcpy(exponentials + i, &exponential, sizeof(Pair));
+    }
+    for (; i < kMixedExcitationBands; ++i)
+    {
+        const double v = values[i];
+        const double gliding = 1.0 / (1.0 + exponentials[i]);
+        weights[i] = v < 0.0 ? low[i] : (v > 1.0 ? high[i] : gliding);
+        exponentials[i] *= factors[i];
+    }
+}
+
+// The eleven bands in a vector of eight and one of three: the same operations lane by lane.
+[[gnu::target("avx512f")]] void StepWeightsAvx512(const double* values, double* exponentials, const double* factors,
+                                                  const double* low, const double* high, double* weights)
+{
+    const __m512d one = _mm512_set1_pd(1.0);
+    const __m512d v = _mm512_loadu_pd(values);
+    const __m512d exponential = _mm512_loadu_pd(exponentials);
+    const __m512d gliding = _mm512_div_pd(one, _mm512_add_pd(one, exponential));
+    const __m512d aboveOne =
+        _mm512_mask_blend_pd(_mm512_cmp_pd_mask(v, one, _CMP_GT_OQ), gliding, _mm512_loadu_pd(high));
+    const __m512d weight =
+        _mm512_mask_blend_pd(_mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_LT_OQ), aboveOne, _mm512_loadu_pd(low));
+    _mm512_storeu_pd(weights, weight);
+    _mm512_storeu_pd(exponentials, _mm512_mul_pd(exponential, _mm512_loadu_pd(factors)));
+    for (size_t i = 8; i < kMixedExcitationBands; ++i)
+    {
+        const double b = values[i];
+        const double g = 1.0 / (1.0 + exponentials[i]);
+        weights[i] = b < 0.0 ? low[i] : (b > 1.0 ? high[i] : g);
+        exponentials[i] *= factors[i];
+    }
+}
+
+// (1 - w) noise noiseWeight + w pulse pulseWeight per band (no fused multiply-adds on the baseline
+// instruction set: each product is rounded on its own).
+[[gnu::always_inline]] inline void Mix(const double* weights, double noise, double noiseWeight, double pulse,
+                                       double pulseWeight, double* byBand)
+{
+    for (size_t i = 0; i < kMixedExcitationBands; ++i)
+    {
+        const double w = weights[i];
+        byBand[i] = (1.0 - w) * noise * noiseWeight + w * pulse * pulseWeight;
+    }
+}
+
+[[gnu::target("avx512f")]] void MixAvx512(const double* weights, double noise, double noiseWeight, double pulse,
+                                          double pulseWeight, double* byBand)
+{
+    const __m512d w = _mm512_loadu_pd(weights);
+    __m512d noisy = _mm512_mul_pd(_mm512_mul_pd(_mm512_sub_pd(_mm512_set1_pd(1.0), w), _mm512_set1_pd(noise)),
+                                  _mm512_set1_pd(noiseWeight));
+    __m512d voiced = _mm512_mul_pd(_mm512_mul_pd(w, _mm512_set1_pd(pulse)), _mm512_set1_pd(pulseWeight));
+    // Products rounded on their own, not fused into the sum.
+    asm("" : "+v"(noisy), "+v"(voiced));
+    _mm512_storeu_pd(byBand, _mm512_add_pd(noisy, voiced));
+    for (size_t i = 8; i < kMixedExcitationBands; ++i)
+    {
+        double n = (1.0 - weights[i]) * noise * noiseWeight;
+        double p = weights[i] * pulse * pulseWeight;
+        asm("" : "+x"(n), "+x"(p));
+        byBand[i] = n + p;
+    }
+}
+
 } // namespace
 
 void AddAllBandTaps(double* destination, size_t split, double* wrapped, const double* values)
@@ -742,6 +829,45 @@ void AddScaledBandTapsBaseline(double* destination, const double* const* taps, c
                                size_t offset, size_t count)
 {
     AddScaledBands(destination, taps, values, bands, offset, count);
+}
+
+void StepBandWeights(const double* values, double* exponentials, const double* factors, const double* low,
+                     const double* high, double* weights)
+{
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    if (avx512)
+    {
+        StepWeightsAvx512(values, exponentials, factors, low, high, weights);
+    }
+    else
+    {
+        StepWeights(values, exponentials, factors, low, high, weights);
+    }
+}
+
+void StepBandWeightsBaseline(const double* values, double* exponentials, const double* factors, const double* low,
+                             const double* high, double* weights)
+{
+    StepWeights(values, exponentials, factors, low, high, weights);
+}
+
+void MixBands(const double* weights, double noise, double noiseWeight, double pulse, double pulseWeight, double* byBand)
+{
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    if (avx512)
+    {
+        MixAvx512(weights, noise, noiseWeight, pulse, pulseWeight, byBand);
+    }
+    else
+    {
+        Mix(weights, noise, noiseWeight, pulse, pulseWeight, byBand);
+    }
+}
+
+void MixBandsBaseline(const double* weights, double noise, double noiseWeight, double pulse, double pulseWeight,
+                      double* byBand)
+{
+    Mix(weights, noise, noiseWeight, pulse, pulseWeight, byBand);
 }
 
 double SymmetricFilterResponse(const double* taps, size_t count, double frequency)

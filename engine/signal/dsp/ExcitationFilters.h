@@ -78,6 +78,24 @@ void AddBandConvolution(double* destination, size_t band, const double* values, 
 // The same on the baseline instruction set whatever the processor has.
 void AddBandConvolutionBaseline(double* destination, size_t band, const double* values, size_t count);
 
+// One step of the eleven bands' gliding sigmoid weights: weights[i] is low[i] where values[i] < 0,
+// high[i] where values[i] > 1 and 1 / (1 + exponentials[i]) otherwise; then exponentials[i] *=
+// factors[i]. With AVX-512 where the processor has it (the same values bit for bit).
+void StepBandWeights(const double* values, double* exponentials, const double* factors, const double* low,
+                     const double* high, double* weights);
+// The same on the baseline instruction set whatever the processor has.
+void StepBandWeightsBaseline(const double* values, double* exponentials, const double* factors, const double* low,
+                             const double* high, double* weights);
+
+// byBand[i] = (1 - weights[i]) noise noiseWeight + weights[i] pulse pulseWeight for the eleven
+// bands, each of the two products rounded before the sum. With AVX-512 where the processor has it
+// (the same values bit for bit).
+void MixBands(const double* weights, double noise, double noiseWeight, double pulse, double pulseWeight,
+              double* byBand);
+// The same on the baseline instruction set whatever the processor has.
+void MixBandsBaseline(const double* weights, double noise, double noiseWeight, double pulse, double pulseWeight,
+                      double* byBand);
+
 // Zero-phase response sum_j h(j) cos(2 pi f (j - centre)) of a symmetric filter at frequency f (a
 // fraction of the sampling frequency).
 double SymmetricFilterResponse(const double* taps, size_t count, double frequency);

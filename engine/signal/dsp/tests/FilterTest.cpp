@@ -395,6 +395,42 @@ TEST(ExcitationFilters, AddsAllBandsWithAvx512BitForBitAsWithAvx2AndFma)
     }
 }
 
+TEST(ExcitationFilters, StepsAndMixesTheBandWeightsAlikeOnEveryInstructionSet)
+{
+    // Values below 0, inside and above 1 (and exactly at the ends), chains of steps, zero pulses and
+    // zero noise: the dispatched forms against the baseline bit for bit.
+    RandomFrames random(55);
+    const std::vector<double> low = random.Values(kMixedExcitationBands, 0.0, 0.1);
+    const std::vector<double> high = random.Values(kMixedExcitationBands, 0.9, 1.0);
+    for (int run = 0; run < 50; ++run)
+    {
+        std::vector<double> values = random.Values(kMixedExcitationBands, -0.3, 1.3);
+        values[run % kMixedExcitationBands] = run % 2 == 0 ? 0.0 : 1.0;
+        const std::vector<double> factors = random.Values(kMixedExcitationBands, 0.9, 1.1);
+        std::vector<double> exponentials = random.Values(kMixedExcitationBands, 1e-3, 1e3);
+        std::vector<double> baselineExponentials = exponentials;
+        for (int step = 0; step < 20; ++step)
+        {
+            std::vector<double> weights(kMixedExcitationBands), baselineWeights(kMixedExcitationBands);
+            StepBandWeights(values.data(), exponentials.data(), factors.data(), low.data(), high.data(),
+                            weights.data());
+            StepBandWeightsBaseline(values.data(), baselineExponentials.data(), factors.data(), low.data(), high.data(),
+                                    baselineWeights.data());
+            ASSERT_EQ(weights, baselineWeights) << "run " << run << " step " << step;
+            ASSERT_EQ(exponentials, baselineExponentials) << "run " << run << " step " << step;
+            const double noise = step % 5 == 0 ? 0.0 : random.Uniform(-4.0, 4.0);
+            const double pulse = step % 3 == 0 ? random.Uniform(5.0, 50.0) : 0.0;
+            const double noiseWeight = random.Uniform(0.1, 2.0);
+            const double pulseWeight = random.Uniform(0.1, 2.0);
+            std::vector<double> byBand(kMixedExcitationBands), baselineByBand(kMixedExcitationBands);
+            MixBands(weights.data(), noise, noiseWeight, pulse, pulseWeight, byBand.data());
+            MixBandsBaseline(weights.data(), noise, noiseWeight, pulse, pulseWeight, baselineByBand.data());
+            ASSERT_EQ(0, std::memcmp(byBand.data(), baselineByBand.data(), byBand.size() * sizeof(double)))
+                << "run " << run << " step " << step;
+        }
+    }
+}
+
 TEST(MlsaDigitalFilter, KnowsOnlyPadeOrdersFourToSeven)
 {
     EXPECT_EQ(MlsaDigitalFilter::PadeCoefficients(3), nullptr);
