@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -375,34 +374,8 @@ void MixedExcitation::BandWeights(const double* bandValues, double* weights)
         ++glideStep_;
         return;
     }
-    // Two bands at a time, without branches (the same values as one band after another).
-    typedef double Pair __attribute__((vector_size(16)));
-    uint64_t i = 0;
-    for (; i + 2 <= kBands; i += 2)
-    {
-        Pair v;
-        Pair exponential;
-        Pair factor;
-        Pair low;
-        Pair high;
-        std::memcpy(&v, bandValues + i, sizeof(Pair));
-        std::memcpy(&exponential, glideExponentials_.data() + i, sizeof(Pair));
-        std::memcpy(&factor, glideFactors_.data() + i, sizeof(Pair));
-        std::memcpy(&low, clampedLowWeights_.data() + i, sizeof(Pair));
-        std::memcpy(&high, clampedHighWeights_.data() + i, sizeof(Pair));
-        const Pair gliding = 1.0 / (1.0 + exponential);
-        const Pair weight = v < 0.0 ? low : (v > 1.0 ? high : gliding);
-        std::memcpy(weights + i, &weight, sizeof(Pair));
-        exponential *= factor;
-        std::memcpy(glideExponentials_.data() + i, &exponential, sizeof(Pair));
-    }
-    for (; i < kBands; ++i)
-    {
-        const double v = bandValues[i];
-        const double gliding = 1.0 / (1.0 + glideExponentials_[i]);
-        weights[i] = v < 0.0 ? clampedLowWeights_[i] : (v > 1.0 ? clampedHighWeights_[i] : gliding);
-        glideExponentials_[i] *= glideFactors_[i];
-    }
+    StepBandWeights(bandValues, glideExponentials_.data(), glideFactors_.data(), clampedLowWeights_.data(),
+                    clampedHighWeights_.data(), weights);
     ++glideChain_;
     ++glideStep_;
 }
@@ -541,24 +514,16 @@ void MixedExcitation::GlidingBandValues(double noise, double pulse, const double
         delaysPeriod_ = period;
         delaysReady_ = true;
     }
-    std::array<double, kBands> weights;
     if (soft_)
     {
+        std::array<double, kBands> weights;
         BandWeights(bandValues, weights.data());
+        MixBands(weights.data(), noise, voicedNoiseWeight_, pulse, pulseWeight_, byBand);
+        return;
     }
     for (uint64_t i = 0; i < kBands; ++i)
     {
-        double d;
-        if (soft_)
-        {
-            const double w = weights[i];
-            d = (1.0 - w) * noise * voicedNoiseWeight_ + w * pulse * pulseWeight_;
-        }
-        else
-        {
-            d = bandValues[i] > thresholds_[i] ? pulse * pulseWeight_ : noise * voicedNoiseWeight_;
-        }
-        byBand[i] = d;
+        byBand[i] = bandValues[i] > thresholds_[i] ? pulse * pulseWeight_ : noise * voicedNoiseWeight_;
     }
 }
 

@@ -103,7 +103,11 @@ struct BandBasis
     // shiftedSines[e][m]: the sines' values at k = m + 1 for m = 0 .. 47 (the last period of k = 1
     // .. 80 starts over at m = 0), so that vectors of k = 1 .. 4, 5 .. 8, ... read them in whole
     // vectors.
-    alignas(32) double shiftedSines[kEdgeSines][kSinePeriod];
+    alignas(64) double shiftedSines[kEdgeSines][kSinePeriod];
+    // The envelope and band 0 from k = 1 on, so that vectors of k = 1 .. 8, 9 .. 16, ... are
+    // aligned to the cache lines as well.
+    alignas(64) double envelopeFromOne[kCentre];
+    alignas(64) double band0FromOne[kCentre];
     double centres[kMixedExcitationBands];
     double scales[kMixedExcitationBands];
 };
@@ -139,6 +143,11 @@ BandBasis MakeBandBasis()
     for (size_t k = 0; k <= kCentre; ++k)
     {
         basis.band0[k] = kBand0[k];
+    }
+    for (size_t k = 1; k <= kCentre; ++k)
+    {
+        basis.envelopeFromOne[k - 1] = basis.envelope[k];
+        basis.band0FromOne[k - 1] = basis.band0[k];
     }
     for (size_t b = 0; b < kMixedExcitationBands; ++b)
     {
@@ -390,6 +399,44 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
     AddAllBands(destination, split, wrapped, values);
 }
 
+// A product rounded on its own: the compiler may not fuse it into the addition it feeds.
+[[gnu::always_inline]] inline double Rounded(double product)
+{
+    asm("" : "+x"(product));
+    return product;
+}
+
+// The edges' sine weights and the centre tap of the straight fused forms, each product fused or
+// rounded on its own as written, so that every instruction set (and every optimisation level)
+// rounds them alike: each odd band's product is fused into the two edges beside it and each even
+// band's rounded.
+[[gnu::always_inline]] inline void EdgeWeights(const BandBasis& basis, const double* values, double* edge)
+{
+    const double* scales = basis.scales;
+    edge[0] = std::fma(-values[1], scales[1], 0.0);
+    for (size_t e = 1; e < kEdgeSines; e += 2)
+    {
+        const double above = Rounded(values[e + 1] * scales[e + 1]);
+        edge[e] = std::fma(values[e], scales[e], -above);
+        if (e + 1 < kEdgeSines)
+        {
+            edge[e + 1] = std::fma(-values[e + 2], scales[e + 2], above);
+        }
+    }
+}
+
+// The centre tap: the bands' products rounded and summed in band order, the last fused.
+[[gnu::always_inline]] inline double CentreTap(const BandBasis& basis, const double* values)
+{
+    constexpr size_t kLast = kMixedExcitationBands - 1;
+    double centre = 0.0;
+    for (size_t b = 0; b < kLast; ++b)
+    {
+        centre += Rounded(values[b] * basis.centres[b]);
+    }
+    return std::fma(values[kLast], basis.centres[kLast], centre);
+}
+
 // AddAllBands into one straight run, with fused multiply-adds: the periodic sums stay in registers
 // and each vector of the half goes straight into both sides. Only the sums at k = 1 .. 24 are
 // formed (six vectors); those at 25 .. 48 are their mirror image, -sum(48 - k), each vector the
@@ -399,11 +446,7 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
 {
     const BandBasis& basis = GetBandBasis();
     double edge[kEdgeSines];
-    for (size_t e = 0; e < kEdgeSines; ++e)
-    {
-        const size_t above = e + 1;
-        edge[e] = (e > 0 ? values[e] * basis.scales[e] : 0.0) - values[above] * basis.scales[above];
-    }
+    EdgeWeights(basis, values, edge);
     constexpr size_t kPeriodicVectors = kSinePeriod / 4;
     constexpr size_t kHalfVectors = kPeriodicVectors / 2;
     __m256d periodic[kPeriodicVectors];
@@ -428,12 +471,7 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
         const __m256d reversed = _mm256_blend_pd(_mm256_permute4x64_pd(periodic[m], 0xC6), below, 0x8);
         periodic[kHalfVectors + r] = _mm256_sub_pd(_mm256_setzero_pd(), reversed);
     }
-    double centre = 0.0;
-    for (size_t b = 0; b < kMixedExcitationBands; ++b)
-    {
-        centre += values[b] * basis.centres[b];
-    }
-    destination[kCentre] += centre;
+    destination[kCentre] += CentreTap(basis, values);
     const __m256d v0 = _mm256_set1_pd(values[0]);
     // Unrolled whole: the periodic sums stay in registers and no index wraps at run time.
 #pragma GCC unroll 20
@@ -448,6 +486,58 @@ void AddSymmetricBands(double* destination, size_t split, double* wrapped, const
         // Taps 80 - k - 3 .. 80 - k take the vector reversed.
         double* left = destination + kCentre - k - 3;
         _mm256_storeu_pd(left, _mm256_add_pd(_mm256_loadu_pd(left), _mm256_permute4x64_pd(value, 0x1B)));
+    }
+}
+
+// AddAllBandsStraightFma in eight-lane vectors: each lane takes the same operations in the same
+// order, so the same sums bit for bit, in half the vectors. The sums at k = 1 .. 24 are three
+// vectors; the mirrored ones at 25 .. 48 each take seven lanes reversed from one of them and the
+// last from the vector before (the sum at 0 is 0).
+[[gnu::target("avx512f,avx2,fma")]] void AddAllBandsStraightAvx512(double* destination, const double* values)
+{
+    const BandBasis& basis = GetBandBasis();
+    double edge[kEdgeSines];
+    EdgeWeights(basis, values, edge);
+    constexpr size_t kPeriodicVectors = kSinePeriod / 8;
+    constexpr size_t kHalfVectors = kPeriodicVectors / 2;
+    __m512d periodic[kPeriodicVectors];
+    for (size_t q = 0; q < kHalfVectors; ++q)
+    {
+        periodic[q] = _mm512_setzero_pd();
+    }
+    for (size_t e = 0; e < kEdgeSines; ++e)
+    {
+        const __m512d w = _mm512_set1_pd(edge[e]);
+        for (size_t q = 0; q < kHalfVectors; ++q)
+        {
+            periodic[q] = _mm512_fmadd_pd(w, _mm512_load_pd(basis.shiftedSines[e] + 8 * q), periodic[q]);
+        }
+    }
+    // periodic[3 + r] holds -sum at k = 23 - 8 r .. 16 - 8 r: lanes 6 .. 0 of periodic[2 - r]
+    // (indices 8 .. 15 of the pair) and lane 7 of periodic[1 - r].
+    const __m512i mirror = _mm512_set_epi64(7, 8, 9, 10, 11, 12, 13, 14);
+    for (size_t r = 0; r < kHalfVectors; ++r)
+    {
+        const size_t m = kHalfVectors - 1 - r;
+        const __m512d below = m > 0 ? periodic[m - 1] : _mm512_setzero_pd();
+        const __m512d reversed = _mm512_permutex2var_pd(below, mirror, periodic[m]);
+        periodic[kHalfVectors + r] = _mm512_sub_pd(_mm512_setzero_pd(), reversed);
+    }
+    destination[kCentre] += CentreTap(basis, values);
+    const __m512d v0 = _mm512_set1_pd(values[0]);
+    // (The two-source permute: the one-source form trips GCC 12's uninitialised-value warning.)
+    const __m512i reverse = _mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+#pragma GCC unroll 10
+    for (size_t q = 0; q < kCentre / 8; ++q)
+    {
+        const size_t k = 8 * q + 1;
+        const __m512d p = periodic[q < kPeriodicVectors ? q : q - kPeriodicVectors];
+        const __m512d value = _mm512_fmadd_pd(_mm512_load_pd(basis.envelopeFromOne + 8 * q), p,
+                                              _mm512_mul_pd(v0, _mm512_load_pd(basis.band0FromOne + 8 * q)));
+        double* right = destination + kCentre + k;
+        _mm512_storeu_pd(right, _mm512_add_pd(_mm512_loadu_pd(right), value));
+        double* left = destination + kCentre - k - 7;
+        _mm512_storeu_pd(left, _mm512_add_pd(_mm512_loadu_pd(left), _mm512_permutex2var_pd(value, reverse, value)));
     }
 }
 
@@ -532,13 +622,105 @@ template <typename Lanes>
     Convolve<QuadLanes>(destination, band, values, count);
 }
 
+// One step of the gliding band weights, two bands at a time without branches.
+[[gnu::always_inline]] inline void StepWeights(const double* values, double* exponentials, const double* factors,
+                                               const double* low, const double* high, double* weights)
+{
+    typedef double Pair __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 2 <= kMixedExcitationBands; i += 2)
+    {
+        Pair v;
+        Pair exponential;
+        Pair factor;
+        Pair lowWeight;
+        Pair highWeight;
+        __builtin_memcpy(&v, values + i, sizeof(Pair));
+        __builtin_memcpy(&exponential, exponentials + i, sizeof(Pair));
+        __builtin_memcpy(&factor, factors + i, sizeof(Pair));
+        __builtin_memcpy(&lowWeight, low + i, sizeof(Pair));
+        __builtin_memcpy(&highWeight, high + i, sizeof(Pair));
+        const Pair gliding = 1.0 / (1.0 + exponential);
+        const Pair weight = v < 0.0 ? lowWeight : (v > 1.0 ? highWeight : gliding);
+        __builtin_memcpy(weights + i, &weight, sizeof(Pair));
+        exponential *= factor;
+        __builtin_memcpy(exponentials + i, &exponential, sizeof(Pair));
+    }
+    for (; i < kMixedExcitationBands; ++i)
+    {
+        const double v = values[i];
+        const double gliding = 1.0 / (1.0 + exponentials[i]);
+        weights[i] = v < 0.0 ? low[i] : (v > 1.0 ? high[i] : gliding);
+        exponentials[i] *= factors[i];
+    }
+}
+
+// The eleven bands in a vector of eight and one of three: the same operations lane by lane.
+[[gnu::target("avx512f")]] void StepWeightsAvx512(const double* values, double* exponentials, const double* factors,
+                                                  const double* low, const double* high, double* weights)
+{
+    const __m512d one = _mm512_set1_pd(1.0);
+    const __m512d v = _mm512_loadu_pd(values);
+    const __m512d exponential = _mm512_loadu_pd(exponentials);
+    const __m512d gliding = _mm512_div_pd(one, _mm512_add_pd(one, exponential));
+    const __m512d aboveOne =
+        _mm512_mask_blend_pd(_mm512_cmp_pd_mask(v, one, _CMP_GT_OQ), gliding, _mm512_loadu_pd(high));
+    const __m512d weight =
+        _mm512_mask_blend_pd(_mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_LT_OQ), aboveOne, _mm512_loadu_pd(low));
+    _mm512_storeu_pd(weights, weight);
+    _mm512_storeu_pd(exponentials, _mm512_mul_pd(exponential, _mm512_loadu_pd(factors)));
+    for (size_t i = 8; i < kMixedExcitationBands; ++i)
+    {
+        const double b = values[i];
+        const double g = 1.0 / (1.0 + exponentials[i]);
+        weights[i] = b < 0.0 ? low[i] : (b > 1.0 ? high[i] : g);
+        exponentials[i] *= factors[i];
+    }
+}
+
+// (1 - w) noise noiseWeight + w pulse pulseWeight per band (no fused multiply-adds on the baseline
+// instruction set: each product is rounded on its own).
+[[gnu::always_inline]] inline void Mix(const double* weights, double noise, double noiseWeight, double pulse,
+                                       double pulseWeight, double* byBand)
+{
+    for (size_t i = 0; i < kMixedExcitationBands; ++i)
+    {
+        const double w = weights[i];
+        byBand[i] = (1.0 - w) * noise * noiseWeight + w * pulse * pulseWeight;
+    }
+}
+
+[[gnu::target("avx512f")]] void MixAvx512(const double* weights, double noise, double noiseWeight, double pulse,
+                                          double pulseWeight, double* byBand)
+{
+    const __m512d w = _mm512_loadu_pd(weights);
+    __m512d noisy = _mm512_mul_pd(_mm512_mul_pd(_mm512_sub_pd(_mm512_set1_pd(1.0), w), _mm512_set1_pd(noise)),
+                                  _mm512_set1_pd(noiseWeight));
+    __m512d voiced = _mm512_mul_pd(_mm512_mul_pd(w, _mm512_set1_pd(pulse)), _mm512_set1_pd(pulseWeight));
+    // Products rounded on their own, not fused into the sum.
+    asm("" : "+v"(noisy), "+v"(voiced));
+    _mm512_storeu_pd(byBand, _mm512_add_pd(noisy, voiced));
+    for (size_t i = 8; i < kMixedExcitationBands; ++i)
+    {
+        double n = (1.0 - weights[i]) * noise * noiseWeight;
+        double p = weights[i] * pulse * pulseWeight;
+        asm("" : "+x"(n), "+x"(p));
+        byBand[i] = n + p;
+    }
+}
+
 } // namespace
 
 void AddAllBandTaps(double* destination, size_t split, double* wrapped, const double* values)
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     static const bool fma = avx2 && __builtin_cpu_supports("fma");
-    if (fma && split >= kMixedExcitationTaps)
+    static const bool avx512 = fma && __builtin_cpu_supports("avx512f");
+    if (avx512 && split >= kMixedExcitationTaps)
+    {
+        AddAllBandsStraightAvx512(destination, values);
+    }
+    else if (fma && split >= kMixedExcitationTaps)
     {
         AddAllBandsStraightFma(destination, values);
     }
@@ -577,6 +759,18 @@ void AddBandConvolutionBaseline(double* destination, size_t band, const double* 
 void AddAllBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* values)
 {
     AddAllBands(destination, split, wrapped, values);
+}
+
+void AddAllBandTapsFma(double* destination, size_t split, double* wrapped, const double* values)
+{
+    if (split >= kMixedExcitationTaps)
+    {
+        AddAllBandsStraightFma(destination, values);
+    }
+    else
+    {
+        AddAllBandsFma(destination, split, wrapped, values);
+    }
 }
 
 void AddSymmetricBandTaps(double* destination, size_t split, double* wrapped, const double* const* taps,
@@ -635,6 +829,45 @@ void AddScaledBandTapsBaseline(double* destination, const double* const* taps, c
                                size_t offset, size_t count)
 {
     AddScaledBands(destination, taps, values, bands, offset, count);
+}
+
+void StepBandWeights(const double* values, double* exponentials, const double* factors, const double* low,
+                     const double* high, double* weights)
+{
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    if (avx512)
+    {
+        StepWeightsAvx512(values, exponentials, factors, low, high, weights);
+    }
+    else
+    {
+        StepWeights(values, exponentials, factors, low, high, weights);
+    }
+}
+
+void StepBandWeightsBaseline(const double* values, double* exponentials, const double* factors, const double* low,
+                             const double* high, double* weights)
+{
+    StepWeights(values, exponentials, factors, low, high, weights);
+}
+
+void MixBands(const double* weights, double noise, double noiseWeight, double pulse, double pulseWeight, double* byBand)
+{
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    if (avx512)
+    {
+        MixAvx512(weights, noise, noiseWeight, pulse, pulseWeight, byBand);
+    }
+    else
+    {
+        Mix(weights, noise, noiseWeight, pulse, pulseWeight, byBand);
+    }
+}
+
+void MixBandsBaseline(const double* weights, double noise, double noiseWeight, double pulse, double pulseWeight,
+                      double* byBand)
+{
+    Mix(weights, noise, noiseWeight, pulse, pulseWeight, byBand);
 }
 
 double SymmetricFilterResponse(const double* taps, size_t count, double frequency)

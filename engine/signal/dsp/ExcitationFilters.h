@@ -53,10 +53,13 @@ void AddSymmetricBandTapsBaseline(double* destination, size_t split, double* wra
 // band order, 0 for a band that takes no part), split like AddSymmetricBandTaps. The band-passes are
 // built of sines of whole 48ths of the rate, so their sum is formed from 24 values of one periodic
 // sum: fewer than half the multiply-adds of AddSymmetricBandTaps, the same sums to within rounding
-// (fused multiply-adds where the processor has AVX2 and FMA, checked at run time).
+// (fused multiply-adds where the processor has AVX2 and FMA, checked at run time; into one straight
+// run with AVX-512 where it has that too, bit for bit as with AVX2 and FMA).
 void AddAllBandTaps(double* destination, size_t split, double* wrapped, const double* values);
 // The same on the baseline instruction set whatever the processor has.
 void AddAllBandTapsBaseline(double* destination, size_t split, double* wrapped, const double* values);
+// The AVX2 and FMA forms whatever else the processor has, for the tests (only where it has those two).
+void AddAllBandTapsFma(double* destination, size_t split, double* wrapped, const double* values);
 
 // Successive samples of one band that reach the ring on the same delay go through its filter
 // together, at most this many at a time.
@@ -74,6 +77,24 @@ inline constexpr size_t kBandConvolutionSlack = 16;
 void AddBandConvolution(double* destination, size_t band, const double* values, size_t count);
 // The same on the baseline instruction set whatever the processor has.
 void AddBandConvolutionBaseline(double* destination, size_t band, const double* values, size_t count);
+
+// One step of the eleven bands' gliding sigmoid weights: weights[i] is low[i] where values[i] < 0,
+// high[i] where values[i] > 1 and 1 / (1 + exponentials[i]) otherwise; then exponentials[i] *=
+// factors[i]. With AVX-512 where the processor has it (the same values bit for bit).
+void StepBandWeights(const double* values, double* exponentials, const double* factors, const double* low,
+                     const double* high, double* weights);
+// The same on the baseline instruction set whatever the processor has.
+void StepBandWeightsBaseline(const double* values, double* exponentials, const double* factors, const double* low,
+                             const double* high, double* weights);
+
+// byBand[i] = (1 - weights[i]) noise noiseWeight + weights[i] pulse pulseWeight for the eleven
+// bands, each of the two products rounded before the sum. With AVX-512 where the processor has it
+// (the same values bit for bit).
+void MixBands(const double* weights, double noise, double noiseWeight, double pulse, double pulseWeight,
+              double* byBand);
+// The same on the baseline instruction set whatever the processor has.
+void MixBandsBaseline(const double* weights, double noise, double noiseWeight, double pulse, double pulseWeight,
+                      double* byBand);
 
 // Zero-phase response sum_j h(j) cos(2 pi f (j - centre)) of a symmetric filter at frequency f (a
 // fraction of the sampling frequency).

@@ -163,10 +163,11 @@ TEST(RandomGenerators, RepeatTheirSequencesAfterReset)
 TEST(RandomGenerators, FillGivesTheValuesOfNextAndContinuesTheSequence)
 {
     // Blocks of odd and even lengths, mixed with single draws: a block that ends on the first of
-    // a Gaussian pair leaves its spare for the next draw.
+    // a Gaussian pair leaves its spare for the next draw; a long one draws every 15-bit value and
+    // rejects many pairs.
     const auto check = [](IRandomGenerator& byNext, IRandomGenerator& byFill)
     {
-        for (const uint64_t count : {1u, 3u, 256u, 7u, 0u, 1000u})
+        for (const uint64_t count : {1u, 3u, 256u, 7u, 0u, 1000u, 1000001u, 2u})
         {
             std::vector<double> expected(count), actual(count);
             for (double& v : expected)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace hvsinger2
@@ -390,6 +391,80 @@ TEST(ExcitationFilters, AddsAllBandsThroughTheSinesOfTheirEdgesToWithinRounding)
                 EXPECT_NEAR(baseline[i], expected[i], tolerance)
                     << "shape " << shape << ", split " << split << " at " << i;
             }
+        }
+    }
+}
+
+TEST(ExcitationFilters, AddsAllBandsWithAvx512BitForBitAsWithAvx2AndFma)
+{
+    // The dispatched form (AVX-512 into one straight run) against the AVX2 and FMA forms: random,
+    // tiny and partly zero values, and zeros of either sign in the destination, whose sums with
+    // zero sums keep or lose their sign alike.
+    if (!__builtin_cpu_supports("avx512f"))
+    {
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    }
+    RandomFrames random(54);
+    for (int run = 0; run < 200; ++run)
+    {
+        const int shape = run % 5;
+        std::vector<double> values = random.Values(kMixedExcitationBands, -100.0, 100.0);
+        for (size_t b = 0; b < kMixedExcitationBands; ++b)
+        {
+            if (shape == 1)
+                values[b] *= 1e-300;
+            if ((shape == 2 && random.Index(0, 2) == 0) || shape == 3)
+                values[b] = 0.0;
+            if (shape == 4 && b != random.Index(0, kMixedExcitationBands - 1))
+                values[b] = -0.0;
+        }
+        std::vector<double> expected = random.Values(400, -10.0, 10.0);
+        if (shape >= 3)
+        {
+            for (size_t i = 0; i < expected.size(); ++i)
+                expected[i] = i % 2 == 0 ? 0.0 : -0.0;
+        }
+        std::vector<double> dispatched = expected;
+        const size_t split = run % 2 == 0 ? kMixedExcitationTaps : 400;
+        AddAllBandTaps(dispatched.data() + 200, split, dispatched.data(), values.data());
+        AddAllBandTapsFma(expected.data() + 200, split, expected.data(), values.data());
+        ASSERT_EQ(0, std::memcmp(dispatched.data(), expected.data(), expected.size() * sizeof(double)))
+            << "run " << run;
+    }
+}
+
+TEST(ExcitationFilters, StepsAndMixesTheBandWeightsAlikeOnEveryInstructionSet)
+{
+    // Values below 0, inside and above 1 (and exactly at the ends), chains of steps, zero pulses and
+    // zero noise: the dispatched forms against the baseline bit for bit.
+    RandomFrames random(55);
+    const std::vector<double> low = random.Values(kMixedExcitationBands, 0.0, 0.1);
+    const std::vector<double> high = random.Values(kMixedExcitationBands, 0.9, 1.0);
+    for (int run = 0; run < 50; ++run)
+    {
+        std::vector<double> values = random.Values(kMixedExcitationBands, -0.3, 1.3);
+        values[run % kMixedExcitationBands] = run % 2 == 0 ? 0.0 : 1.0;
+        const std::vector<double> factors = random.Values(kMixedExcitationBands, 0.9, 1.1);
+        std::vector<double> exponentials = random.Values(kMixedExcitationBands, 1e-3, 1e3);
+        std::vector<double> baselineExponentials = exponentials;
+        for (int step = 0; step < 20; ++step)
+        {
+            std::vector<double> weights(kMixedExcitationBands), baselineWeights(kMixedExcitationBands);
+            StepBandWeights(values.data(), exponentials.data(), factors.data(), low.data(), high.data(),
+                            weights.data());
+            StepBandWeightsBaseline(values.data(), baselineExponentials.data(), factors.data(), low.data(), high.data(),
+                                    baselineWeights.data());
+            ASSERT_EQ(weights, baselineWeights) << "run " << run << " step " << step;
+            ASSERT_EQ(exponentials, baselineExponentials) << "run " << run << " step " << step;
+            const double noise = step % 5 == 0 ? 0.0 : random.Uniform(-4.0, 4.0);
+            const double pulse = step % 3 == 0 ? random.Uniform(5.0, 50.0) : 0.0;
+            const double noiseWeight = random.Uniform(0.1, 2.0);
+            const double pulseWeight = random.Uniform(0.1, 2.0);
+            std::vector<double> byBand(kMixedExcitationBands), baselineByBand(kMixedExcitationBands);
+            MixBands(weights.data(), noise, noiseWeight, pulse, pulseWeight, byBand.data());
+            MixBandsBaseline(weights.data(), noise, noiseWeight, pulse, pulseWeight, baselineByBand.data());
+            ASSERT_EQ(0, std::memcmp(byBand.data(), baselineByBand.data(), byBand.size() * sizeof(double)))
+                << "run " << run << " step " << step;
         }
     }
 }
