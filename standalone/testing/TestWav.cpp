@@ -1,6 +1,9 @@
 #include "standalone/testing/TestWav.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include <unistd.h>
 
 bool WriteTestWav(const juce::File& file, double sampleRate, int channels, int frames,
                   const std::function<float(int, int)>& sample)
@@ -20,6 +23,21 @@ bool WriteTestWav(const juce::File& file, double sampleRate, int channels, int f
         for (int f = 0; f < frames; ++f)
             buffer.setSample(c, f, sample(c, f));
     return writer->writeFromAudioSampleBuffer(buffer, 0, frames);
+}
+
+juce::File SharedTestWav(const juce::String& folder, const juce::String& name, double sampleRate, int channels,
+                         int frames, const std::function<float(int, int)>& sample)
+{
+    auto directory = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(folder);
+    directory.createDirectory();
+    auto file = directory.getChildFile(name);
+    if (file.existsAsFile())
+        return file;
+    auto part = directory.getChildFile(name + "." + juce::String(static_cast<int>(getpid())) + ".part");
+    if (WriteTestWav(part, sampleRate, channels, frames, sample))
+        std::rename(part.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8());
+    part.deleteFile();
+    return file;
 }
 
 float RampSample(int channel, int frame)

@@ -11,6 +11,12 @@
 bool WriteTestWav(const juce::File& file, double sampleRate, int channels, int frames,
                   const std::function<float(int channel, int frame)>& sample);
 
+// The fixture `name` in the temporary folder's `folder`, written on first use and kept for later
+// tests and runs. Tests run side by side in processes of their own, so it is written beside its
+// place and renamed into it: a test that finds it finds it whole.
+juce::File SharedTestWav(const juce::String& folder, const juce::String& name, double sampleRate, int channels,
+                         int frames, const std::function<float(int channel, int frame)>& sample);
+
 // A deterministic signal that tells every frame apart: a ramp in (-1, 1) with a channel offset.
 float RampSample(int channel, int frame);
 

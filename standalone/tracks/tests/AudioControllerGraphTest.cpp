@@ -18,12 +18,8 @@ using IO = juce::AudioProcessorGraph::AudioGraphIOProcessor;
 
 juce::File ConstantWav(float level)
 {
-    auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("voxtrel-controller-graph");
-    folder.createDirectory();
-    auto file = folder.getChildFile("level-" + juce::String(level) + ".wav");
-    if (!file.existsAsFile())
-        WriteTestWav(file, 48000.0, 2, 4 * 48000, [level](int, int) { return level; });
-    return file;
+    return SharedTestWav("voxtrel-controller-graph", "level-" + juce::String(level) + ".wav", 48000.0, 2, 4 * 48000,
+                         [level](int, int) { return level; });
 }
 
 // Forwards to a player and keeps the loudest output sample seen.

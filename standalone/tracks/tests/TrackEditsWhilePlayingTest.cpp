@@ -23,15 +23,10 @@ namespace
 
 juce::File SineWav(int seconds)
 {
-    auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("voxtrel-track-edits");
-    folder.createDirectory();
-    auto file = folder.getChildFile("sine-" + juce::String(seconds) + ".wav");
-    if (!file.existsAsFile())
-        WriteTestWav(
-            file, 48000.0, 2, seconds * 48000,
-            [](int, int frame)
-            { return 0.1f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frame / 100.0)); });
-    return file;
+    return SharedTestWav(
+        "voxtrel-track-edits", "sine-" + juce::String(seconds) + ".wav", 48000.0, 2, seconds * 48000,
+        [](int, int frame)
+        { return 0.1f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frame / 100.0)); });
 }
 
 // Forwards to a player and counts the blocks and the samples that were not finite.

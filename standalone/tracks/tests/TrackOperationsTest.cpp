@@ -22,12 +22,8 @@ namespace
 
 juce::File EventWav(int seconds)
 {
-    auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("voxtrel-track-operations");
-    folder.createDirectory();
-    auto file = folder.getChildFile("take-" + juce::String(seconds) + ".wav");
-    if (!file.existsAsFile())
-        WriteTestWav(file, 48000.0, 2, seconds * 48000, [](int, int) { return 0.25f; });
-    return file;
+    return SharedTestWav("voxtrel-track-operations", "take-" + juce::String(seconds) + ".wav", 48000.0, 2,
+                         seconds * 48000, [](int, int) { return 0.25f; });
 }
 
 struct ChangeCounter : juce::ChangeListener

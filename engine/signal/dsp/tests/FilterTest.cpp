@@ -114,6 +114,23 @@ TEST(MlsaDigitalFilter, HigherPadeOrdersApproximateTheExponentialCloser)
     }
 }
 
+// A frame of 1 to 300 loud samples, every `silentEvery`-th one silent, over which the coefficients
+// glide from `b` to a random cepstrum: the increments and the samples.
+std::pair<std::vector<double>, std::vector<double>> GlidingFrame(RandomFrames& random, const std::vector<double>& b,
+                                                                 size_t silentEvery)
+{
+    const size_t order = b.size() - 1;
+    const std::vector<double> target = random.DecayingCepstrum(order, -2.0, 4.0, 0.8);
+    const size_t length = random.Index(1, 300);
+    std::vector<double> increments(order + 1);
+    for (size_t i = 0; i <= order; ++i)
+        increments[i] = (target[i] - b[i]) / static_cast<double>(length);
+    std::vector<double> samples = random.Values(length, -1000.0, 1000.0);
+    for (size_t i = 0; i < samples.size(); i += silentEvery)
+        samples[i] = 0.0;
+    return {increments, samples};
+}
+
 TEST(MlsaDigitalFilter, MatchesTheShiftingFilterWithMovingCoefficients)
 {
     // Orders from 1 to a large voice's 59, every Padé order, coefficients gliding across frames
@@ -138,18 +155,8 @@ TEST(MlsaDigitalFilter, MatchesTheShiftingFilterWithMovingCoefficients)
         std::vector<double> baselineDelay = delay;
         for (int frame = 0; frame < 6; ++frame)
         {
-            const std::vector<double> target = random.DecayingCepstrum(order, -2.0, 4.0, 0.8);
-            const size_t length = random.Index(1, 300);
-            std::vector<double> increments(order + 1);
-            for (size_t i = 0; i <= order; ++i)
-            {
-                increments[i] = (target[i] - b[i]) / static_cast<double>(length);
-            }
-            std::vector<double> samples = random.Values(length, -1000.0, 1000.0);
-            for (size_t i = 0; i < samples.size(); i += 5)
-            {
-                samples[i] = 0.0;
-            }
+            auto [increments, samples] = GlidingFrame(random, b, 5);
+            const size_t length = samples.size();
             std::vector<double> expected = samples;
             std::vector<double> baseline = samples;
             MlsaDigitalFilter::FilterInterpolated(length, samples.data(), b.data(), increments.data(), order, alpha,
@@ -196,14 +203,8 @@ TEST(MlsaDigitalFilter, TakesTheSameSamplesWithAndWithoutTheWidestVectors)
         std::vector<double> narrowB = b;
         for (int frame = 0; frame < 5; ++frame)
         {
-            const std::vector<double> target = random.DecayingCepstrum(order, -2.0, 4.0, 0.8);
-            const size_t length = random.Index(1, 300);
-            std::vector<double> increments(order + 1);
-            for (size_t i = 0; i <= order; ++i)
-                increments[i] = (target[i] - b[i]) / static_cast<double>(length);
-            std::vector<double> samples = random.Values(length, -1000.0, 1000.0);
-            for (size_t i = 0; i < samples.size(); i += 4)
-                samples[i] = 0.0;
+            auto [increments, samples] = GlidingFrame(random, b, 4);
+            const size_t length = samples.size();
             std::vector<double> narrow = samples;
             MlsaDigitalFilter::FilterInterpolated(length, samples.data(), b.data(), increments.data(), order, alpha,
                                                   beta, padeOrder, delay.data());
