@@ -622,6 +622,17 @@ template <typename Lanes>
     Convolve<QuadLanes>(destination, band, values, count);
 }
 
+// One step of band i's gliding weight.
+[[gnu::always_inline]] inline void StepWeight(size_t i, const double* values, double* exponentials,
+                                              const double* factors, const double* low, const double* high,
+                                              double* weights)
+{
+    const double v = values[i];
+    const double gliding = 1.0 / (1.0 + exponentials[i]);
+    weights[i] = v < 0.0 ? low[i] : (v > 1.0 ? high[i] : gliding);
+    exponentials[i] *= factors[i];
+}
+
 // One step of the gliding band weights, two bands at a time without branches.
 [[gnu::always_inline]] inline void StepWeights(const double* values, double* exponentials, const double* factors,
                                                const double* low, const double* high, double* weights)
@@ -648,10 +659,7 @@ template <typename Lanes>
     }
     for (; i < kMixedExcitationBands; ++i)
     {
-        const double v = values[i];
-        const double gliding = 1.0 / (1.0 + exponentials[i]);
-        weights[i] = v < 0.0 ? low[i] : (v > 1.0 ? high[i] : gliding);
-        exponentials[i] *= factors[i];
+        StepWeight(i, values, exponentials, factors, low, high, weights);
     }
 }
 
@@ -671,10 +679,7 @@ template <typename Lanes>
     _mm512_storeu_pd(exponentials, _mm512_mul_pd(exponential, _mm512_loadu_pd(factors)));
     for (size_t i = 8; i < kMixedExcitationBands; ++i)
     {
-        const double b = values[i];
-        const double g = 1.0 / (1.0 + exponentials[i]);
-        weights[i] = b < 0.0 ? low[i] : (b > 1.0 ? high[i] : g);
-        exponentials[i] *= factors[i];
+        StepWeight(i, values, exponentials, factors, low, high, weights);
     }
 }
 
