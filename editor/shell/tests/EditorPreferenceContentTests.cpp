@@ -99,6 +99,9 @@ juce::Component* openMenu()
 // the highlighted item with Return, all as key presses through the window.
 void choose(WindowDriver& driver, juce::ComboBox& box, int steps)
 {
+    // The open menu highlights the item under the display's pointer: the pointer stands on the box,
+    // as a person's does, not over the items it opens onto.
+    driver.pointAt(driver.centreOf(box));
     driver.click(driver.centreOf(box));
     auto* menu = openMenu();
     ASSERT_NE(menu, nullptr);

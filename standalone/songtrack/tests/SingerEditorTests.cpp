@@ -229,22 +229,25 @@ TEST(SingerEditor, DrivenThroughItsWindow)
         saveScreenshot(driver.snapshot(), "three-side-panels" + theme);
         EXPECT_TRUE(track.undo.getUndoDescriptions().isEmpty());
 
-        // Two tabs of the adjust bar make their panels the main one.
+        // Two tabs of the adjust bar make their panels the main one. The lyric entry's closing moves the
+        // focus after the click that closed it, and a button that loses the focus mid-press reads the
+        // display's pointer: each click is made with the pointer on it.
         auto& status = c.getControlPanelStatus();
         auto& bar = c.getAdjustToolBar();
         for (int row : {2, 0})
         {
-            driver.click(driver.centreOf(*bar.getToolButton(row)));
-            EXPECT_TRUE(pumpUntil([&] { return status.GetMainDisplayPanel() == adjustToolTable()[row].panelType; },
-                                  "the tab's panel"))
+            EXPECT_TRUE(driver.clickUntil(
+                driver.centreOf(*bar.getToolButton(row)),
+                [&] { return status.GetMainDisplayPanel() == adjustToolTable()[row].panelType; }, "the tab's panel"))
                 << row;
         }
         // Two edit tools.
         auto& tools = c.getControlPanel().getEditToolBar();
         for (int tool : {0, 2})
         {
-            driver.click(driver.centreOf(tools.getButton(tool)));
-            EXPECT_TRUE(pumpUntil([&] { return status.editTool == tool; }, "the tool")) << tool;
+            EXPECT_TRUE(driver.clickUntil(
+                driver.centreOf(tools.getButton(tool)), [&] { return status.editTool == tool; }, "the tool"))
+                << tool;
         }
 
         // The tempo typed in the column: one undo step, the tempo stored to three decimals.
