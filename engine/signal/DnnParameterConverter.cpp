@@ -288,7 +288,7 @@ void DnnParameterConverter::StartRunAhead(uint64_t start)
         aheadFinished_ = false;
         aheadSucceeded_ = false;
     }
-    aheadTask_ = tasks_->AddTask(this, &DnnParameterConverter::RunAhead);
+    aheadTask_ = tasks_->AddUrgentTask(this, &DnnParameterConverter::RunAhead);
 }
 
 void DnnParameterConverter::RunAhead()

@@ -33,6 +33,12 @@ bool TaskManager::Initialize(uint64_t count)
 
 void TaskManager::StartWorkers(uint64_t count)
 {
+    if (count > 0 && urgentWorker_ == nullptr)
+    {
+        auto worker = std::make_unique<Thread>();
+        worker->Start(&TaskManager::UrgentThreadFunction, this);
+        urgentWorker_ = std::move(worker);
+    }
     workers_.reserve(count);
     while (workers_.size() < count)
     {
@@ -97,42 +103,60 @@ std::shared_ptr<TaskManager> TaskManager::Shared(uint64_t count)
 
 uint64_t TaskManager::AddTask(ITask* task, bool afterQueued)
 {
-    std::unique_lock lock(mutex_);
-    if (!running_ || workers_.empty())
-        return 0;
-    // Room first, so that a failed allocation leaves the task with the caller. The queue grows by
-    // doubling, into storage allocated without the lock, and the old storage is freed after it.
-    std::vector<std::unique_ptr<ITask>> storage;
-    while (queue_.size() == queue_.capacity())
+    return Add(task, afterQueued ? Place::kAfterQueued : Place::kFirst);
+}
+
+uint64_t TaskManager::AddUrgentTask(ITask* task)
+{
+    return Add(task, Place::kUrgent);
+}
+
+bool TaskManager::MakeRoom(std::unique_lock<std::mutex>& lock, std::vector<std::unique_ptr<ITask>>& queue,
+                           std::vector<std::unique_ptr<ITask>>& storage)
+{
+    while (queue.size() == queue.capacity())
     {
-        const size_t capacity = std::max<size_t>(16, 2 * queue_.capacity());
+        const size_t capacity = std::max<size_t>(16, 2 * queue.capacity());
         lock.unlock();
         storage = std::vector<std::unique_ptr<ITask>>();
         storage.reserve(capacity);
         lock.lock();
         if (!running_ || workers_.empty())
+            return false;
+        if (queue.size() == queue.capacity() && capacity > queue.capacity())
         {
-            lock.unlock();
-            return 0;
-        }
-        if (queue_.size() == queue_.capacity() && capacity > queue_.capacity())
-        {
-            std::move(queue_.begin(), queue_.end(), std::back_inserter(storage));
-            queue_.swap(storage);
-            // `storage` now holds the old, empty slots; it goes when this call returns.
+            std::move(queue.begin(), queue.end(), std::back_inserter(storage));
+            queue.swap(storage);
+            // `storage` now holds the old, empty slots.
             storage.clear();
         }
     }
+    return true;
+}
+
+uint64_t TaskManager::Add(ITask* task, Place place)
+{
+    // Storage the queue grew out of (or did not need), freed after the lock.
+    std::vector<std::unique_ptr<ITask>> storage;
+    std::unique_lock lock(mutex_);
+    if (!running_ || workers_.empty())
+        return 0;
+    // Room first, so that a failed allocation leaves the task with the caller.
+    auto& queue = place == Place::kUrgent ? urgent_ : queue_;
+    if (!MakeRoom(lock, queue, storage))
+        return 0;
     lastId_ = lastId_ == std::numeric_limits<uint64_t>::max() ? 1 : lastId_ + 1;
     task->SetId(lastId_);
     // The back runs first; the room is there, so neither way allocates.
-    if (afterQueued)
-        queue_.emplace(queue_.begin(), task);
+    if (place == Place::kAfterQueued)
+        queue.emplace(queue.begin(), task);
     else
-        queue_.emplace_back(task);
+        queue.emplace_back(task);
     const uint64_t id = lastId_;
     lock.unlock();
     condition_.notify_one();
+    if (place == Place::kUrgent)
+        urgentCondition_.notify_one();
     return id;
 }
 
@@ -143,14 +167,19 @@ bool TaskManager::RemoveTask(uint64_t id)
     std::unique_ptr<ITask> removed;
     {
         std::lock_guard lock(mutex_);
-        auto found = std::find_if(queue_.begin(), queue_.end(), [id](const auto& task) { return task->GetId() == id; });
-        if (found == queue_.end())
-            return false;
-        removed = std::move(*found);
-        queue_.erase(found);
-        removed = Recycle(std::move(removed));
+        for (auto* queue : {&urgent_, &queue_})
+        {
+            auto found =
+                std::find_if(queue->begin(), queue->end(), [id](const auto& task) { return task->GetId() == id; });
+            if (found == queue->end())
+                continue;
+            removed = std::move(*found);
+            queue->erase(found);
+            removed = Recycle(std::move(removed));
+            return true;
+        }
     }
-    return true;
+    return false;
 }
 
 bool TaskManager::MoveToFront(uint64_t id)
@@ -158,11 +187,15 @@ bool TaskManager::MoveToFront(uint64_t id)
     if (id == 0)
         return false;
     std::lock_guard lock(mutex_);
-    auto found = std::find_if(queue_.begin(), queue_.end(), [id](const auto& task) { return task->GetId() == id; });
-    if (found == queue_.end())
-        return false;
-    std::rotate(found, found + 1, queue_.end());
-    return true;
+    for (auto* queue : {&urgent_, &queue_})
+    {
+        auto found = std::find_if(queue->begin(), queue->end(), [id](const auto& task) { return task->GetId() == id; });
+        if (found == queue->end())
+            continue;
+        std::rotate(found, found + 1, queue->end());
+        return true;
+    }
+    return false;
 }
 
 std::unique_ptr<TaskManager::ClassFunctionTaskWithoutArgument> TaskManager::TakeSpare()
@@ -209,17 +242,21 @@ void TaskManager::Terminate()
         running_ = false;
     }
     condition_.notify_all();
+    urgentCondition_.notify_all();
     // Joined without the lock: a worker finishing its task needs it.
     for (auto& worker : workers_)
         worker->Join();
+    if (urgentWorker_ != nullptr)
+        urgentWorker_->Join();
     std::lock_guard lock(mutex_);
     workers_.clear();
+    urgentWorker_.reset();
 }
 
 uint64_t TaskManager::GetTaskCount() const
 {
     std::lock_guard lock(mutex_);
-    return queue_.size() + runningTasks_;
+    return queue_.size() + urgent_.size() + runningTasks_;
 }
 
 uint64_t TaskManager::GetWorkerCount() const
@@ -232,21 +269,28 @@ void TaskManager::ThradFunction(void* argument)
 {
     if (argument == nullptr)
         throw std::invalid_argument("TaskManager::Initialize() Argument of ThradFunction() is nullptr.");
-    static_cast<TaskManager*>(argument)->Work();
+    static_cast<TaskManager*>(argument)->Work(false);
 }
 
-void TaskManager::Work()
+void TaskManager::UrgentThreadFunction(void* argument)
+{
+    static_cast<TaskManager*>(argument)->Work(true);
+}
+
+void TaskManager::Work(bool urgentOnly)
 {
     std::unique_lock lock(mutex_);
+    auto& condition = urgentOnly ? urgentCondition_ : condition_;
     while (true)
     {
-        condition_.wait(lock, [this] { return !running_ || !queue_.empty(); });
+        condition.wait(lock, [&] { return !running_ || !urgent_.empty() || (!urgentOnly && !queue_.empty()); });
         if (!running_)
             return;
-        std::unique_ptr<ITask> task = std::move(queue_.back());
-        queue_.pop_back();
+        auto& queue = urgent_.empty() ? queue_ : urgent_;
+        std::unique_ptr<ITask> task = std::move(queue.back());
+        queue.pop_back();
         ++runningTasks_;
-        if (!queue_.empty())
+        if (!queue_.empty() || !urgent_.empty())
             condition_.notify_one();
         lock.unlock();
         try

@@ -6,7 +6,9 @@
 // One pool may serve every synthesizer of the process (Shared): each owner cancels its own tasks before it goes, so the
 // pool never needs stopping for one of them. Each holder of the shared pool adds the workers it asks for, up to the
 // processors the process may use: one singer's phrase needs its few workers at once, and several singers reach
-// their phrases at the same time.
+// their phrases at the same time. An urgent task (work a reader is about to wait for) runs before every other
+// one, and one more worker, beside those counted, takes urgent tasks only: a reader's helper starts at once
+// even while every worker is in a long fill.
 //
 // Threads: AddTask, MoveToFront and RemoveTask from any thread, tasks included; Initialize, EnsureWorkers and
 // Terminate from an owner's thread only, never from a worker.
@@ -98,6 +100,11 @@ public:
     // `afterQueued`: the task runs after every task queued now, as the next chunk of a long fill
     // does, so that one fill that re-queues itself cannot keep the workers from every other one.
     uint64_t AddTask(T* object, void (T::*function)(), bool afterQueued = false);
+    // Queues a task that a reader will soon wait for: it runs before every task not urgent, on the
+    // first worker free, the one kept for urgent tasks included. 0 as AddTask.
+    uint64_t AddUrgentTask(ITask* task);
+    template <typename T>
+    uint64_t AddUrgentTask(T* object, void (T::*function)());
     // True when the task was still queued: it runs next, as a new task would.
     bool MoveToFront(uint64_t id);
     // True when the task was still queued: it is deleted and never runs.
@@ -105,6 +112,7 @@ public:
     // Stops and joins every worker after its current task; queued tasks stay queued.
     void Terminate();
 
+    // The workers that take every task (the one kept for urgent tasks is not counted).
     uint64_t GetWorkerCount() const;
     // Tasks queued or running.
     uint64_t GetTaskCount() const;
@@ -112,18 +120,35 @@ public:
     static uint64_t GetMaxWorkerCount();
 
 private:
+    enum class Place
+    {
+        kFirst,
+        kAfterQueued,
+        kUrgent,
+    };
+    template <typename T>
+    uint64_t Add(T* object, void (T::*function)(), Place place);
+    uint64_t Add(ITask* task, Place place);
+    // With the lock held: makes room for one more task in `queue`, growing it by doubling into
+    // storage allocated without the lock; what is left in `storage` is for the caller to free
+    // after the lock. False when the pool stopped meanwhile.
+    bool MakeRoom(std::unique_lock<std::mutex>& lock, std::vector<std::unique_ptr<ITask>>& queue,
+                  std::vector<std::unique_ptr<ITask>>& storage);
     static void ThradFunction(void* argument);
+    static void UrgentThreadFunction(void* argument);
     // With the lock held: starts workers until there are `count`.
     void StartWorkers(uint64_t count);
     // EnsureWorkers with the lock held.
     void EnsureWorkersLocked(uint64_t count);
-    void Work();
+    // `urgentOnly`: the worker kept for urgent tasks.
+    void Work(bool urgentOnly);
     std::unique_ptr<ClassFunctionTaskWithoutArgument> TakeSpare();
     // With the lock held. Keeps a recycled task for the next AddTask; any other kind is handed back
     // to be deleted outside the lock.
     std::unique_ptr<ITask> Recycle(std::unique_ptr<ITask> task);
 
     std::vector<std::unique_ptr<Thread>> workers_;
+    std::unique_ptr<Thread> urgentWorker_;
     bool running_ = false;
     uint64_t runningTasks_ = 0;
     uint64_t lastId_ = 0;
@@ -131,13 +156,27 @@ private:
     uint64_t demand_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable condition_;
-    // Used as a stack: the back runs first.
+    std::condition_variable urgentCondition_;
+    // Used as stacks: the back runs first, every urgent task before the others.
     std::vector<std::unique_ptr<ITask>> queue_;
+    std::vector<std::unique_ptr<ITask>> urgent_;
     std::vector<std::unique_ptr<ClassFunctionTaskWithoutArgument>> spare_;
 };
 
 template <typename T>
 uint64_t TaskManager::AddTask(T* object, void (T::*function)(), bool afterQueued)
+{
+    return Add(object, function, afterQueued ? Place::kAfterQueued : Place::kFirst);
+}
+
+template <typename T>
+uint64_t TaskManager::AddUrgentTask(T* object, void (T::*function)())
+{
+    return Add(object, function, Place::kUrgent);
+}
+
+template <typename T>
+uint64_t TaskManager::Add(T* object, void (T::*function)(), Place place)
 {
     if (function == nullptr)
         throw std::invalid_argument("TaskManager::AddTask() Function pointer is nullptr.");
@@ -147,7 +186,7 @@ uint64_t TaskManager::AddTask(T* object, void (T::*function)(), bool afterQueued
         return 0;
     std::unique_ptr<ClassFunctionTaskWithoutArgument> task = TakeSpare();
     task->Set(object, function);
-    const uint64_t id = AddTask(task.get(), afterQueued);
+    const uint64_t id = Add(task.get(), place);
     if (id != 0)
     {
         task.release();

@@ -169,6 +169,41 @@ TEST(TaskManager, AFillsNextChunkWaitsForTheQueuedTasksUnlessBroughtToTheFront)
     }
 }
 
+// A reader's helper must not wait behind long fills: with the one counted worker held, an urgent
+// task still runs (on the worker kept for them), and once the held one is free the urgent tasks
+// queued meanwhile run before the others. Urgent tasks are counted, removed and moved as any.
+TEST(TaskManager, UrgentTasksStartWhileEveryWorkerIsBusyAndRunFirst)
+{
+    Owner owner; // outlives the pool, whose workers may still run its tasks
+    TaskManager pool;
+    ASSERT_TRUE(pool.Initialize(1));
+    EXPECT_EQ(pool.GetWorkerCount(), 1u);
+    ASSERT_NE(pool.AddTask(&owner, &Owner::Hold), 0u);
+    owner.WaitUntilHeld();
+    ASSERT_NE(pool.AddUrgentTask(&owner, &Owner::A), 0u);
+    owner.WaitForRuns(1);
+    EXPECT_EQ(owner.Ran(), (std::vector<std::string>{"A"}));
+
+    // The urgent worker held too: everything queues.
+    Owner urgentHolder;
+    ASSERT_NE(pool.AddUrgentTask(&urgentHolder, &Owner::Hold), 0u);
+    urgentHolder.WaitUntilHeld();
+    pool.AddTask(&owner, &Owner::B);
+    const uint64_t removed = pool.AddUrgentTask(&owner, &Owner::Throw);
+    const uint64_t c = pool.AddUrgentTask(&owner, &Owner::C);
+    pool.AddUrgentTask(&owner, &Owner::A);
+    EXPECT_EQ(pool.GetTaskCount(), 6u);
+    EXPECT_TRUE(pool.RemoveTask(removed));
+    EXPECT_TRUE(pool.MoveToFront(c));
+    owner.Release();
+    owner.WaitForRuns(5);
+    EXPECT_EQ(owner.Ran(), (std::vector<std::string>{"A", "Hold", "C", "A", "B"}));
+    urgentHolder.Release();
+    urgentHolder.WaitForRuns(1);
+    pool.Terminate();
+    EXPECT_EQ(pool.AddUrgentTask(&owner, &Owner::A), 0u);
+}
+
 TEST(TaskManager, IdsKeepRisingAcrossRestartsAndWorkersAreBounded)
 {
     Owner owner; // outlives the pool, whose workers may still run its tasks
