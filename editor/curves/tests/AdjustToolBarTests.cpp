@@ -318,8 +318,9 @@ TEST(AdjustToolBar, EyeClicksShowAndHidePanelsBesideTheMainOne)
         {
             // Note editing: the eye of PIT makes pitch the main panel.
             TabBarFixture f(dark);
-            f.driver->click(f.eye(3));
-            EXPECT_EQ(f.controller.status.GetMainDisplayPanel(), 8);
+            // The first click into a window just shown, with the display's pointer on it.
+            ASSERT_TRUE(f.driver->clickUntil(
+                f.eye(3), [&] { return f.controller.status.GetMainDisplayPanel() == 8; }, "pitch the main panel"));
             EXPECT_EQ(f.controller.shownPanels(), std::vector<int>{8});
             EXPECT_EQ(f.bar->getCurrentTabIndex(), 3);
             EXPECT_TRUE(f.controller.invoked.empty());

@@ -157,16 +157,25 @@ protected:
     }
 
     // The window once it has stopped changing (the engine sings and the views repaint after an edit).
-    juce::Image settled(ProgramProcess::WindowId window)
+    // The window once `stillFor` captures 400 ms apart showed the same as the one before them.
+    juce::Image settled(ProgramProcess::WindowId window, int stillFor = 1)
     {
         auto last = program->capture(window);
+        int still = 0;
         for (int waited = 0; waited < 20000; waited += 400)
         {
             juce::Thread::sleep(400);
             auto next = program->capture(window);
             if (next.isValid() && last.isValid() && next.getBounds() == last.getBounds() &&
                 editor_testing::fractionDiffering(next, last, next.getBounds()) == 0.0)
-                return next;
+            {
+                if (++still >= stillFor)
+                    return next;
+            }
+            else
+            {
+                still = 0;
+            }
             last = next;
         }
         return last;
@@ -263,7 +272,9 @@ void EndToEnd::editTheSong(ProgramProcess::WindowId window)
     program->click(window, kSelectionTool);
     juce::Thread::sleep(300);
     program->click(window, kEmptyRoll);
-    const auto ready = settled(window);
+    // What every later roll is compared with: a slow build may pause between the editor's first
+    // paints, so the roll must stay the same a while.
+    const auto ready = settled(window, 4);
     ASSERT_TRUE(pressUntilTheRollChanges(window, XK_a, juce::ModifierKeys::ctrlModifier, ready))
         << "Ctrl+A selected nothing on screen";
     ASSERT_TRUE(pressUntilTheRollChanges(window, XK_Up, 0, settled(window))) << "Up moved nothing on screen";
