@@ -9,7 +9,7 @@ namespace hvsinger2
 
 template <typename T>
 ParameterSlicer<T>::ParameterSlicer(IRandomAccessParameter<T>* upper, uint64_t upperWidth)
-    : PassThroughParameter<T>(upper), buffer_(1, upperWidth)
+    : PassThroughParameter<T>(upper), buffer_(kChunk, upperWidth)
 {
 }
 
@@ -28,13 +28,19 @@ uint64_t ParameterSlicer<T>::Read(uint64_t count, IParameters<T>& out)
 {
     if (out.GetVectorLength() < length_)
         throw SynthesizerException("ParameterSlicer::Read() Vector length is smaller than begin index + length.");
+    // A few frames a read: each read of a cache takes its locks once. Only a read that gives nothing
+    // ends it, as a frame-by-frame read would end.
     uint64_t i = 0;
-    for (; i < count; ++i)
+    while (i < count)
     {
-        if (this->upper_->Read(1, buffer_) == 0)
+        const uint64_t got = std::min(this->upper_->Read(std::min(count - i, kChunk), buffer_), kChunk);
+        if (got == 0)
             break;
-        const T* frame = buffer_.GetVector(0);
-        std::copy(frame + begin_, frame + begin_ + length_, out.GetVector(i));
+        for (uint64_t j = 0; j < got; ++j, ++i)
+        {
+            const T* frame = buffer_.GetVector(j);
+            std::copy(frame + begin_, frame + begin_ + length_, out.GetVector(i));
+        }
     }
     return i;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Takes a column range out of its upper stage's frames: upper columns begin .. begin + length - 1
-// become the caller's columns 0 .. length - 1. Reads one upper frame at a time through a buffer
+// become the caller's columns 0 .. length - 1. Reads a few upper frames at a time through a buffer
 // of the upper width, allocated once.
 
 #include "engine/synthesis/stages/GeneratedParameters.h"
@@ -26,6 +26,8 @@ public:
     uint64_t Read(uint64_t count, IParameters<T>& out) override;
 
 private:
+    static constexpr uint64_t kChunk = 16;
+
     uint64_t begin_ = 0;
     uint64_t length_ = 0;
     GeneratedParameters<T> buffer_;

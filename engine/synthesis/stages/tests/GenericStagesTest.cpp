@@ -138,6 +138,19 @@ TEST(ParameterSlicer, CopiesAColumnRangeThatFitsTheUpperWidth)
     GeneratedParameters<double> narrow(1, 1);
     EXPECT_EQ(MessageOf<SynthesizerException>([&] { slicer.Read(1, narrow); }),
               "ParameterSlicer::Read() Vector length is smaller than begin index + length.");
+
+    // A long read goes up in a few frames at a time, never past what was asked, and ends at the
+    // first read that gives nothing.
+    FrameSource longer(37, 4);
+    ParameterSlicer<double> chunked(&longer, 4);
+    chunked.Set(1, 2);
+    GeneratedParameters<double> many(40, 2);
+    EXPECT_EQ(chunked.Read(40, many), 37u);
+    EXPECT_EQ(longer.TakeReads(), (std::vector<ReadRecord>{{0, 16}, {16, 16}, {32, 8}, {37, 3}}));
+    for (uint64_t frame : {0u, 15u, 16u, 36u})
+        EXPECT_EQ(Rows(many, 40)[frame],
+                  (std::vector<double>{FrameSource::ValueAt(frame, 1), FrameSource::ValueAt(frame, 2)}))
+            << frame;
 }
 
 TEST(ParameterAccessController, LetsTheUpperStageWriteFromTheBeginIndex)
