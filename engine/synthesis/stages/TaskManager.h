@@ -10,8 +10,8 @@
 // one, and one more worker, beside those counted, takes urgent tasks only: a reader's helper starts at once
 // even while every worker is in a long fill.
 //
-// Threads: AddTask, MoveToFront and RemoveTask from any thread, tasks included; Initialize, EnsureWorkers and
-// Terminate from an owner's thread only, never from a worker.
+// Threads: AddTask, AddUrgentTask, MoveToFront and RemoveTask from any thread, tasks included; Initialize,
+// EnsureWorkers and Terminate from an owner's thread only, never from a worker.
 
 #include "engine/foundation/Thread.h"
 
