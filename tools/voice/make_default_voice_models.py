@@ -463,6 +463,12 @@ def linear(folder, file_name, name, weights, bias):
          [constant("W", weights), constant("B", bias)])
 
 
+def rows(name, values):
+    """A per-phoneme table looked up by row number: a row of zeros for no phoneme in front."""
+    values = np.asarray(values, np.float32)
+    return constant(name, np.vstack([np.zeros((1, values.shape[1]), np.float32), values]) + 0.0)
+
+
 def int64s(name, values):
     return numpy_helper.from_array(np.asarray(values, dtype=np.int64), name)
 
@@ -471,8 +477,12 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
             join=None, clear=None):
     """Y = own row, blended towards the neighbours' rows near the ends, plus X copy + bias.
 
-    table: P x K rows per phoneme; the frame context starts at column `offset` of X. Each one-hot
-    block is sliced out before its product, so a frame costs 3 P K multiplications, not 3 I K.
+    table: P x K rows per phoneme; the frame context starts at column `offset` of X. A frame's
+    one-hot block holds one 1 (its phoneme) or none (no such neighbour), so its product with a
+    per-phoneme table is that table's row or zeros: each block's row number (1 + the phoneme's index,
+    0 for none) is taken once, and every table is looked up by it, behind a row of zeros. The values
+    are those of the products bit for bit (a sum with a single term is exact; the tables' negative
+    zeros are made positive, as such a sum makes them), at a fraction of the cost.
     vibrato: (depth column, rate column, P vibrato depths): the depth column becomes the own
     phoneme's depth times the onset ramp times the ending ramp, the rate column rises by the slow ramp.
     glide: (log F0 column, P vowel flags, P rest flags): the previous note's pitch less the note's is
@@ -491,9 +501,17 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
     count, outputs = table.shape
     ramps = offset + 3 * count
     nodes = []
+    initializers = [constant("LAST_ROW", [float(count)])]
     for block, begin in (("OWN", offset), ("PREVIOUS", offset + count), ("FOLLOWING", offset + 2 * count)):
-        nodes.append(helper.make_node("Slice", ["X", block + "_BEGIN", block + "_END", "AXIS"], [block + "_X"]))
-        nodes.append(helper.make_node("MatMul", [block + "_X", "TABLE"], [block + "_S"]))
+        numbers = np.zeros((inputs, 1), np.float32)
+        numbers[begin:begin + count, 0] = np.arange(1, count + 1)
+        # Held within the table, so that a label matching two phonemes cannot stop the run.
+        nodes += [helper.make_node("MatMul", ["X", block + "_NUMBERS"], [block + "_IS"]),
+                  helper.make_node("Min", [block + "_IS", "LAST_ROW"], [block + "_IF"]),
+                  helper.make_node("Cast", [block + "_IF"], [block + "_IC"], to=TensorProto.INT64),
+                  helper.make_node("Squeeze", [block + "_IC", "AXIS"], [block + "_I"]),
+                  helper.make_node("Gather", ["TABLE", block + "_I"], [block + "_S"])]
+        initializers.append(constant(block + "_NUMBERS", numbers))
     nodes += [
         # The neighbour's weight: one half at the boundary, none T frames inside.
         helper.make_node("Slice", ["X", "RAMPS_BEGIN", "RAMPS_END", "AXIS"], ["R"]),
@@ -508,12 +526,10 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
         helper.make_node("Add", ["OWN_S", "BP"], ["S1"]),
         helper.make_node("Add", ["S1", "BN"], ["S2"]),
     ]
-    initializers = [constant("TABLE", table), int64s("AXIS", [1]), constant("HALF", [0.5]),
+    initializers += [rows("TABLE", table), int64s("AXIS", [1]), constant("HALF", [0.5]),
                     constant("MINUS_HALF", [-0.5]), int64s("RAMPS_BEGIN", [ramps]), int64s("RAMPS_END", [ramps + 2]),
                     int64s("FIRST_BEGIN", [0]), int64s("FIRST_END", [1]), int64s("SECOND_BEGIN", [1]),
                     int64s("SECOND_END", [2])]
-    for block, begin in (("OWN", offset), ("PREVIOUS", offset + count), ("FOLLOWING", offset + 2 * count)):
-        initializers += [int64s(block + "_BEGIN", [begin]), int64s(block + "_END", [begin + count])]
     if np.any(copy) or np.any(bias):
         nodes += [helper.make_node("MatMul", ["X", "COPY"], ["C"]), helper.make_node("Add", ["C", "BIAS"], ["CB"]),
                   helper.make_node("Add", ["S2", "CB"], ["Y"])]
@@ -530,7 +546,7 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
         rise[0, rate_column] = VIBRATO_RATE_RISE
         vib = ramps + 2
         nodes += [
-            helper.make_node("MatMul", ["OWN_X", "DEPTHS"], ["VD"]),
+            helper.make_node("Gather", ["DEPTHS", "OWN_I"], ["VD"]),
             helper.make_node("Slice", ["X", "VIB_ONSET_BEGIN", "VIB_ENDING_BEGIN", "AXIS"], ["VON"]),
             helper.make_node("Slice", ["X", "VIB_ENDING_BEGIN", "VIB_SLOW_BEGIN", "AXIS"], ["VOFF"]),
             helper.make_node("Slice", ["X", "VIB_SLOW_BEGIN", "VIB_SLOW_END", "AXIS"], ["VSLOW"]),
@@ -545,7 +561,7 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
             helper.make_node("Add", ["Y0", "VDY"], ["Y1"]),
             helper.make_node("Add", ["Y1", "VRY"], ["Y"]),
         ]
-        initializers += [constant("DEPTHS", np.asarray(depths, np.float32).reshape(count, 1)),
+        initializers += [rows("DEPTHS", np.asarray(depths, np.float32).reshape(count, 1)),
                          int64s("VIB_ONSET_BEGIN", [vib]), int64s("VIB_ENDING_BEGIN", [vib + 1]),
                          int64s("VIB_SLOW_BEGIN", [vib + 2]), int64s("VIB_SLOW_END", [vib + 3]),
                          constant("SPREAD", spread), constant("RISE", rise),
@@ -571,9 +587,9 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
             helper.make_node("Mul", ["GDS", "GATE"], ["GSTEP"]),
             # Where the step applies: a vowel fading out along 1 - r1 + k (r2 - r1); a consonant (no
             # vowel, no rest) before a vowel in full.
-            helper.make_node("MatMul", ["OWN_X", "VOWELS"], ["GV"]),
-            helper.make_node("MatMul", ["OWN_X", "RESTS"], ["GRS"]),
-            helper.make_node("MatMul", ["FOLLOWING_X", "VOWELS"], ["GNV"]),
+            helper.make_node("Gather", ["VOWELS", "OWN_I"], ["GV"]),
+            helper.make_node("Gather", ["RESTS", "OWN_I"], ["GRS"]),
+            helper.make_node("Gather", ["VOWELS", "FOLLOWING_I"], ["GNV"]),
             helper.make_node("Sub", ["GR2", "GR1"], ["GR21"]),
             helper.make_node("Mul", ["GR21", "OVERSHOOT"], ["GOV"]),
             helper.make_node("Sub", ["ONE_G", "GR1"], ["GFALL"]),
@@ -594,8 +610,8 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
                          constant("PICK_FOLLOWS", picks[:, 4:5]),
                          constant("ONE_G", [1.0]),
                          constant("STEP", [NOTE_NAMES * SEMITONE]), constant("OVERSHOOT", [2.0 * GLIDE_OVERSHOOT]),
-                         constant("VOWELS", np.asarray(vowels, np.float32).reshape(count, 1)),
-                         constant("RESTS", np.asarray(rests, np.float32).reshape(count, 1)),
+                         rows("VOWELS", np.asarray(vowels, np.float32).reshape(count, 1)),
+                         rows("RESTS", np.asarray(rests, np.float32).reshape(count, 1)),
                          constant("INTO", into)]
     if level is not None:
         c0_column, weights = level
@@ -615,7 +631,7 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
             helper.make_node("Relu", ["LFK"], ["LR"]),
         ]
         for block in ("OWN", "PREVIOUS", "FOLLOWING"):
-            nodes += [helper.make_node("MatMul", [block + "_X", "LEVELS"], [block + "_LW"]),
+            nodes += [helper.make_node("Gather", ["LEVELS", block + "_I"], [block + "_LW"]),
                       helper.make_node("Mul", [block + "_LW", "LR"], [block + "_LP"]),
                       helper.make_node("MatMul", [block + "_LP", "LEVEL_SUM"], [block + "_L"])]
         nodes += [
@@ -630,7 +646,7 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
         ]
         knots = np.log([midi_hz(k) for k in LEVEL_KNOTS]).astype(np.float32).reshape(1, -1)
         initializers += [constant("PICK_LF0", pick), constant("KNOTS", knots),
-                         constant("LEVELS", np.asarray(weights, np.float32)),
+                         rows("LEVELS", np.asarray(weights, np.float32)),
                          constant("LEVEL_SUM", np.ones((knots.shape[1], 1), np.float32)),
                          constant("INTO_C0", into)]
     if dip is not None:
@@ -662,7 +678,7 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
         for n, (dips, depths) in enumerate(kernels):
             nodes.append(helper.make_node("MatMul", ["DH", "DIPS%d" % n], ["DSHAPE%d" % n]))
             for block in ("OWN", "PREVIOUS", "FOLLOWING"):
-                nodes += [helper.make_node("MatMul", [block + "_X", "DEPTHS_TABLE%d" % n], [block + "_DW%d" % n]),
+                nodes += [helper.make_node("Gather", ["DEPTHS_TABLE%d" % n, block + "_I"], [block + "_DW%d" % n]),
                           helper.make_node("Mul", [block + "_DW%d" % n, "DH"], [block + "_DP%d" % n]),
                           helper.make_node("MatMul", [block + "_DP%d" % n, "DIP_SUM"], [block + "_D%d" % n])]
             nodes += [
@@ -677,7 +693,7 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
             ]
             last = "DR%d" % n
             initializers += [constant("DIPS%d" % n, np.asarray(dips, np.float32)),
-                             constant("DEPTHS_TABLE%d" % n, np.asarray(depths, np.float32))]
+                             rows("DEPTHS_TABLE%d" % n, np.asarray(depths, np.float32))]
     if clear is not None:
         flags, rises = clear
         for node in nodes:
@@ -685,7 +701,7 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
                 if output == "Y":
                     node.output[k] = "K1"
         for block in ("OWN", "PREVIOUS", "FOLLOWING"):
-            nodes.append(helper.make_node("MatMul", [block + "_X", "CLEAR_FLAGS"], [block + "_K"]))
+            nodes.append(helper.make_node("Gather", ["CLEAR_FLAGS", block + "_I"], [block + "_K"]))
         nodes += [
             helper.make_node("Sub", ["PREVIOUS_K", "OWN_K"], ["KDP"]),
             helper.make_node("Sub", ["FOLLOWING_K", "OWN_K"], ["KDN"]),
@@ -697,7 +713,7 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
             helper.make_node("Mul", ["KR", "KS2"], ["KY"]),
             helper.make_node("Add", ["K1", "KY"], ["Y"]),
         ]
-        initializers += [constant("CLEAR_FLAGS", np.asarray(flags, np.float32).reshape(count, 1)),
+        initializers += [rows("CLEAR_FLAGS", np.asarray(flags, np.float32).reshape(count, 1)),
                          constant("CLEAR_RISES", np.asarray(rises, np.float32))]
     if join is not None:
         c0_column, (alphas, betas) = join
@@ -707,14 +723,15 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
                     node.output[k] = "J1"
         into = np.zeros((1, outputs), np.float32)
         into[0, c0_column] = 1.0
-        nodes += [helper.make_node("MatMul", ["OWN_X", "JOIN_ALPHAS"], ["JA"]),
-                  helper.make_node("MatMul", ["OWN_X", "JOIN_BETAS"], ["JB"])]
-        # With the neighbour's blend weight w: w (1 - w) (alpha + beta w) of the pair (own, neighbour).
+        # With the neighbour's blend weight w: w (1 - w) (alpha + beta w) of the pair (own, neighbour),
+        # looked up at own row number times (P + 1) plus the neighbour's (exact in floats).
+        nodes.append(helper.make_node("Mul", ["OWN_IF", "JOIN_ROWS"], ["JOIN_OWN"]))
         for block, weight in (("PREVIOUS", "WP"), ("FOLLOWING", "WN")):
-            nodes += [helper.make_node("Mul", ["JA", block + "_X"], [block + "_JAM"]),
-                      helper.make_node("MatMul", [block + "_JAM", "JOIN_SUM"], [block + "_JAS"]),
-                      helper.make_node("Mul", ["JB", block + "_X"], [block + "_JBM"]),
-                      helper.make_node("MatMul", [block + "_JBM", "JOIN_SUM"], [block + "_JBS"]),
+            nodes += [helper.make_node("Add", ["JOIN_OWN", block + "_IF"], [block + "_JF"]),
+                      helper.make_node("Cast", [block + "_JF"], [block + "_JC"], to=TensorProto.INT64),
+                      helper.make_node("Squeeze", [block + "_JC", "AXIS"], [block + "_JI"]),
+                      helper.make_node("Gather", ["JOIN_ALPHAS", block + "_JI"], [block + "_JAS"]),
+                      helper.make_node("Gather", ["JOIN_BETAS", block + "_JI"], [block + "_JBS"]),
                       helper.make_node("Mul", [block + "_JBS", weight], [block + "_JBW"]),
                       helper.make_node("Add", [block + "_JAS", block + "_JBW"], [block + "_JS"]),
                       helper.make_node("Sub", ["JOIN_ONE", weight], [block + "_JR"]),
@@ -723,9 +740,9 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
         nodes += [helper.make_node("Add", ["PREVIOUS_JW", "FOLLOWING_JW"], ["JW"]),
                   helper.make_node("MatMul", ["JW", "JOIN_INTO"], ["JY"]),
                   helper.make_node("Add", ["J1", "JY"], ["Y"])]
-        initializers += [constant("JOIN_ALPHAS", np.asarray(alphas, np.float32)),
-                         constant("JOIN_BETAS", np.asarray(betas, np.float32)),
-                         constant("JOIN_SUM", np.ones((count, 1), np.float32)), constant("JOIN_ONE", [1.0]),
+        pairs = lambda values: np.pad(np.asarray(values, np.float32), ((1, 0), (1, 0))).reshape(-1, 1) + 0.0
+        initializers += [constant("JOIN_ALPHAS", pairs(alphas)), constant("JOIN_BETAS", pairs(betas)),
+                         constant("JOIN_ROWS", [float(count + 1)]), constant("JOIN_ONE", [1.0]),
                          constant("JOIN_INTO", into)]
     save(folder, file_name, name, nodes, inputs, outputs, initializers)
 
