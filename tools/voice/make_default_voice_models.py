@@ -469,6 +469,11 @@ def rows(name, values):
     return constant(name, np.vstack([np.zeros((1, values.shape[1]), np.float32), values]) + 0.0)
 
 
+def pairs(name, values):
+    """A P x P table of phoneme pairs looked up by own row number times (P + 1) plus the other's."""
+    return constant(name, np.pad(np.asarray(values, np.float32), ((1, 0), (1, 0))).reshape(-1, 1) + 0.0)
+
+
 def int64s(name, values):
     return numpy_helper.from_array(np.asarray(values, dtype=np.int64), name)
 
@@ -740,8 +745,7 @@ def blended(folder, file_name, name, inputs, offset, table, copy, bias, vibrato=
         nodes += [helper.make_node("Add", ["PREVIOUS_JW", "FOLLOWING_JW"], ["JW"]),
                   helper.make_node("MatMul", ["JW", "JOIN_INTO"], ["JY"]),
                   helper.make_node("Add", ["J1", "JY"], ["Y"])]
-        pairs = lambda values: np.pad(np.asarray(values, np.float32), ((1, 0), (1, 0))).reshape(-1, 1) + 0.0
-        initializers += [constant("JOIN_ALPHAS", pairs(alphas)), constant("JOIN_BETAS", pairs(betas)),
+        initializers += [pairs("JOIN_ALPHAS", alphas), pairs("JOIN_BETAS", betas),
                          constant("JOIN_ROWS", [float(count + 1)]), constant("JOIN_ONE", [1.0]),
                          constant("JOIN_INTO", into)]
     save(folder, file_name, name, nodes, inputs, outputs, initializers)
