@@ -167,19 +167,14 @@ bool TaskManager::RemoveTask(uint64_t id)
     std::unique_ptr<ITask> removed;
     {
         std::lock_guard lock(mutex_);
-        for (auto* queue : {&urgent_, &queue_})
-        {
-            auto found =
-                std::find_if(queue->begin(), queue->end(), [id](const auto& task) { return task->GetId() == id; });
-            if (found == queue->end())
-                continue;
-            removed = std::move(*found);
-            queue->erase(found);
-            removed = Recycle(std::move(removed));
-            return true;
-        }
+        auto [queue, found] = FindQueued(id);
+        if (queue == nullptr)
+            return false;
+        removed = std::move(*found);
+        queue->erase(found);
+        removed = Recycle(std::move(removed));
     }
-    return false;
+    return true;
 }
 
 bool TaskManager::MoveToFront(uint64_t id)
@@ -187,15 +182,22 @@ bool TaskManager::MoveToFront(uint64_t id)
     if (id == 0)
         return false;
     std::lock_guard lock(mutex_);
-    for (auto* queue : {&urgent_, &queue_})
+    auto [queue, found] = FindQueued(id);
+    if (queue == nullptr)
+        return false;
+    std::rotate(found, found + 1, queue->end());
+    return true;
+}
+
+std::pair<TaskManager::Queue*, TaskManager::Queue::iterator> TaskManager::FindQueued(uint64_t id)
+{
+    for (Queue* queue : {&urgent_, &queue_})
     {
         auto found = std::find_if(queue->begin(), queue->end(), [id](const auto& task) { return task->GetId() == id; });
-        if (found == queue->end())
-            continue;
-        std::rotate(found, found + 1, queue->end());
-        return true;
+        if (found != queue->end())
+            return {queue, found};
     }
-    return false;
+    return {nullptr, {}};
 }
 
 std::unique_ptr<TaskManager::ClassFunctionTaskWithoutArgument> TaskManager::TakeSpare()

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace hvsinger2
@@ -134,6 +135,9 @@ private:
     // after the lock. False when the pool stopped meanwhile.
     bool MakeRoom(std::unique_lock<std::mutex>& lock, std::vector<std::unique_ptr<ITask>>& queue,
                   std::vector<std::unique_ptr<ITask>>& storage);
+    using Queue = std::vector<std::unique_ptr<ITask>>;
+    // With the lock held: the queue that holds the task `id` and its place there, or null.
+    std::pair<Queue*, Queue::iterator> FindQueued(uint64_t id);
     static void ThradFunction(void* argument);
     static void UrgentThreadFunction(void* argument);
     // With the lock held: starts workers until there are `count`.
@@ -158,8 +162,8 @@ private:
     std::condition_variable condition_;
     std::condition_variable urgentCondition_;
     // Used as stacks: the back runs first, every urgent task before the others.
-    std::vector<std::unique_ptr<ITask>> queue_;
-    std::vector<std::unique_ptr<ITask>> urgent_;
+    Queue queue_;
+    Queue urgent_;
     std::vector<std::unique_ptr<ClassFunctionTaskWithoutArgument>> spare_;
 };
 
