@@ -1,13 +1,15 @@
 // voxtrel-render SONG OUT.wav [options]: sings a MusicXML song (plain or compressed) into a 16-bit
 // mono WAV file through the public engine classes.
 //
-// Each lyric is sung in its own language (the file's xml:lang, else --languages, else ja-JP), with
+// Each lyric is sung in its own language (the file's xml:lang, else --languages, else the language its
+// script reads as, said on standard error), with
 // the language data the song needs; notes in a language the voice cannot sing are rests, reported
 // per language. The WAV starts at the score's first written beat and ends when the last note's
 // release ends: the silence the engine sings before and after the song is cut. Every failure is a
 // line on standard error and a non-zero exit status; OUT.wav is written only when the whole song
 // has been rendered, and not at all when nothing would be sung.
 
+#include "engine/lyric/LyricLanguageGuess.h"
 #include "engine/score/ScoreElements.h"
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/HVSinger.h"
@@ -93,8 +95,8 @@ constexpr const char* kUsageText =
     "  --voice FILE      the voice file (default: the installed default voice)\n"
     "  --languages LIST  comma-separated languages to sing (ja-JP, en-US, zh-CN, zh-TW, ko-KR, fr-FR, or ja,\n"
     "                    en, ko, fr); the first is used for lyrics the file gives no language; notes in\n"
-    "                    other languages are not sung (default: every language the lyrics name, ja-JP\n"
-    "                    for the others)\n"
+    "                    other languages are not sung (default: every language the lyrics name, and\n"
+    "                    for the others the language their script reads as)\n"
     "  --verse N         the verse to sing (default 1)\n"
     "  --keep-lead-in    keep the engine's silence before and after the song\n"
     "  --sample-rate N   output sampling frequency in Hz, 1 to 192000 (default 48000)\n"
@@ -253,6 +255,35 @@ std::string Notes(uint64_t count)
 {
     return std::to_string(count) + (count == 1 ? " note" : " notes");
 }
+
+// The words of the lyrics the file gives no language, syllables of one word joined.
+class UnnamedLyrics : public hvsinger2::IHVScore
+{
+public:
+    int64_t AddKeyMark(uint64_t, int32_t) override { return 0; }
+    int64_t AddBeatMark(uint64_t, uint64_t) override { return 0; }
+    int64_t AddTempoMark(double) override { return 0; }
+    int64_t AddSuddenDynamicsMark(uint64_t) override { return 0; }
+    int64_t AddGradualDynamicsMark(uint64_t) override { return 0; }
+    int64_t AddNote(uint64_t, const std::string& lyric, uint64_t, bool, bool, uint64_t, uint64_t, uint64_t syllabic,
+                    bool, uint64_t language) override
+    {
+        if (lyric.empty() || language != hvsinger2::kLanguageNone)
+            return 0;
+        const bool continues = syllabic == kSyllabicMiddle || syllabic == kSyllabicEnd;
+        if (continues && !words_.empty())
+            words_.back() += lyric;
+        else
+            words_.push_back(lyric);
+        return 0;
+    }
+    int64_t AddRest(uint64_t) override { return 0; }
+
+    const std::vector<std::string>& Words() const { return words_; }
+
+private:
+    std::vector<std::string> words_;
+};
 
 // The notes that are sung, as the song is copied for analysis: each lyric gets its language (the
 // fallback where the file names none), and a lyric in a language that is not sung becomes a rest,
@@ -597,7 +628,20 @@ void Render(const Options& options)
         if (asked.empty() || std::find(asked.begin(), asked.end(), language) != asked.end())
             sung.push_back(language);
     }
-    const uint32_t fallback = asked.empty() ? hvsinger2::kLanguageJapanese : asked.front();
+    uint32_t fallback = asked.empty() ? hvsinger2::kLanguageJapanese : asked.front();
+    if (asked.empty())
+    {
+        UnnamedLyrics unnamed;
+        if (written.CopyTo(unnamed) != 0)
+            throw Failure("cannot read the song " + options.song + ": the engine refuses its contents");
+        const uint32_t guessed = hvsinger2::GuessLyricLanguage(unnamed.Words());
+        if (guessed != hvsinger2::kLanguageNone)
+        {
+            fallback = guessed;
+            std::fprintf(stderr, "voxtrel-render: lyrics without a language read as %s; --languages sets it\n",
+                         hvsinger2::GetLanguageTag(guessed).c_str());
+        }
+    }
 
     hvsinger2::HVScore score;
     SungScore song(score, sung, fallback);

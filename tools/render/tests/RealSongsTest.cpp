@@ -160,6 +160,47 @@ TEST_F(RealSongsTest, ASongThatSingsNothingFailsAndWritesNothing)
     }
 }
 
+TEST_F(RealSongsTest, LyricsWithoutALanguageAreReadInTheirScriptsLanguage)
+{
+    const std::string guessed = "lyrics without a language read as ";
+    const struct
+    {
+        const char* what;
+        std::string song;
+        std::vector<std::string> options;
+        std::string said; // empty: nothing guessed
+    } cases[] = {
+        {"English", Song({Note("A3", 4, Lyric("sing")) + Note("C4", 4, Lyric("love"))}), {}, "en-US"},
+        {"French",
+         Song({Note("A3", 4, Lyric("Frère")) + Note("C4", 4, Lyric("Jacques")),
+               Note("D4", 4, Lyric("dormez")) + Note("E4", 4, Lyric("vous"))}),
+         {},
+         "fr-FR"},
+        {"Korean", Song({Note("A3", 4, Lyric("작")) + Note("C4", 4, Lyric("은"))}), {}, "ko-KR"},
+        {"--languages decides",
+         Song({Note("A3", 4, Lyric("sing")) + Note("C4", 4, Lyric("love"))}),
+         {"--languages", "en-US"},
+         ""},
+        {"a file with its language",
+         Song({Note("A3", 4, Lyric("sing", "en-US")) + Note("C4", 4, Lyric("love", "en-US"))}),
+         {},
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ProgramResult result = Sing(folder_.Write("song.musicxml", c.song), c.options);
+        ASSERT_EQ(result.status, 0) << result.errors;
+        if (c.said.empty())
+            EXPECT_EQ(result.errors.find(guessed), std::string::npos) << result.errors;
+        else
+            EXPECT_NE(result.errors.find(guessed + c.said + "; --languages sets it\n"), std::string::npos)
+                << result.errors;
+        // Every note is sung in the language it was read as: none is unreadable there.
+        EXPECT_EQ(result.errors.find("not sung"), std::string::npos) << result.errors;
+    }
+}
+
 TEST_F(RealSongsTest, JapaneseNotesAreSungAndGermanOnesReported)
 {
     // ja, de, ja, de: two seconds each.
