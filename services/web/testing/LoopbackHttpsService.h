@@ -29,7 +29,8 @@ public:
     juce::String apiBase() const { return address("/api/v1"); }
     // The five response keys as 64 hexadecimal digits each, in their order.
     const juce::StringArray& responseKeys() const { return keys; }
-    // The requests to "/api/v1" so far, oldest first: {"method", "path", "headers": [lines], "body"}.
+    // The requests to "/api/v1" so far, oldest first: {"line" (the request line), "method", "path",
+    // "headers": [lines], "body"}.
     juce::Array<juce::var> requests() const;
     // How many of them went to `path` (the whole path, with "/api/v1").
     int countRequests(const juce::String& path) const;

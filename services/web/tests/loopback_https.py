@@ -104,7 +104,7 @@ class ApiHandler:
         url = urllib.parse.urlsplit(self.path)
         length = int(self.headers.get("Content-Length", "0") or "0")
         body = self.rfile.read(length) if length > 0 else b""
-        api.log({"method": method, "path": self.path, "headers": self.raw_header_lines,
+        api.log({"line": self.requestline, "method": method, "path": self.path, "headers": self.raw_header_lines,
                  "body": body.decode("utf-8", "replace")})
         path = url.path[len("/api/v1/"):]
         origin = "https://127.0.0.1:%d" % self.server.server_address[1]
