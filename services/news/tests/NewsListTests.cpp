@@ -124,6 +124,9 @@ protected:
         NewsFetchOptions values;
         values.credential = LoopbackHttpsService::credential;
         values.caFile = service->certificate();
+        // Generous, so that a busy machine's handshake fits; the silent case keeps the real deadline.
+        values.connectTimeoutMilliseconds = 20000;
+        values.totalTimeoutMilliseconds = 60000;
         return values;
     }
 
@@ -173,7 +176,10 @@ TEST_F(NewsFetchTest, EveryFailureLeavesAnEmptyList)
         NewsList list;
         list.entries.emplace_back();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(list.fetch(service->apiBase(), "HVSinger", options()), c.fetched);
+        auto values = options();
+        if (juce::String(c.name) == "silent")
+            values.totalTimeoutMilliseconds = NewsFetchOptions().totalTimeoutMilliseconds;
+        EXPECT_EQ(list.fetch(service->apiBase(), "HVSinger", values), c.fetched);
         EXPECT_EQ(list.entries.size(), c.fetched ? 2u : 0u);
         // A hang guard far above the five-second deadline.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(100));

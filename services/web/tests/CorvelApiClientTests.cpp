@@ -227,13 +227,17 @@ TEST_F(CorvelApiClientTest, TransportFailuresGiveTheirCodesWithinTheDeadlines)
         service->setScenarios(juce::String(R"({"token": )") + c.scenario + "}");
         auto values = settings();
         values.baseAddress = c.base;
-        values.connectTimeoutMilliseconds = 1000;
-        values.totalTimeoutMilliseconds = 2000;
+        // Short deadlines only where they are what the case shows.
+        const juce::String name(c.name);
+        if (name == "silent port")
+            values.connectTimeoutMilliseconds = 1000;
+        if (name == "service holds the reply" || name == "slow bytes")
+            values.totalTimeoutMilliseconds = 2000;
         auto api = client(programInfo(), values);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(api->requestToken(), c.code);
-        // A hang guard far above the two-second deadline.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
+        // A hang guard far above the deadlines.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     }
 }
 

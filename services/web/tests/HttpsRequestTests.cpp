@@ -19,8 +19,9 @@ protected:
     {
         HttpsRequestOptions options;
         options.caFile = service->certificate();
-        options.connectTimeoutMilliseconds = 1000;
-        options.totalTimeoutMilliseconds = 3000;
+        // Generous: a busy machine under a sanitizer takes seconds for a handshake.
+        options.connectTimeoutMilliseconds = 20000;
+        options.totalTimeoutMilliseconds = 60000;
         return options;
     }
 
@@ -84,6 +85,11 @@ TEST_F(HttpsRequestTest, EachKindOfReplyEndsAsItShould)
         SCOPED_TRACE(c.name);
         auto options = trusting();
         options.maxBodyBytes = c.cap;
+        // The deadline cases have short ones.
+        if (juce::String(c.name).startsWith("stalls"))
+            options.totalTimeoutMilliseconds = 3000;
+        if (juce::String(c.name).startsWith("silent"))
+            options.connectTimeoutMilliseconds = 1000;
         const auto reply = HttpsRequest::get(c.address, {}, options);
         EXPECT_EQ(reply.result, c.expected) << toString(reply.result);
         EXPECT_EQ(reply.status, c.status);
