@@ -4,6 +4,7 @@
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/widgets/Artwork.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -238,10 +239,32 @@ void ControlPanel::newsArrived(const NewsList& list)
     newsButton.setUnreadMark(newsList.hasUnread(config.getAlreadyReadNewsList()));
 }
 
+juce::Array<int> ControlPanel::mergeReadList(const juce::Array<int>& reported, const juce::Array<int>& stored,
+                                             const NewsList& shown)
+{
+    // Entries the service no longer lists (or did not list this time) keep their mark, so that they do not
+    // come back unread; the reported ones come first, so that the bound drops the oldest.
+    auto merged = reported;
+    for (const int id : stored)
+    {
+        const bool listed = std::any_of(shown.entries.begin(), shown.entries.end(),
+                                        [id](const NewsInformation& entry) { return entry.id == id; });
+        if (!listed && !merged.contains(id))
+            merged.add(id);
+    }
+    if (merged.size() > maxStoredReadIds)
+        merged.removeRange(maxStoredReadIds, merged.size() - maxStoredReadIds);
+    return merged;
+}
+
 void ControlPanel::newsRead(const juce::Array<int>& readIds)
 {
-    config.setAlreadyReadNewsList(readIds);
-    newsButton.setUnreadMark(newsList.hasUnread(readIds));
+    // Nothing fetched: the panel reported nothing worth keeping, and the stored list stays whole.
+    if (newsList.entries.empty())
+        return;
+    const auto merged = mergeReadList(readIds, config.getAlreadyReadNewsList(), newsList);
+    config.setAlreadyReadNewsList(merged);
+    newsButton.setUnreadMark(newsList.hasUnread(merged));
 }
 
 void ControlPanel::showNews()

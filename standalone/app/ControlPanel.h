@@ -34,6 +34,11 @@ public:
     void setUpTransportButton(juce::DrawableButton& button, juce::CommandID commandId, const juce::String& svgText);
     // Opens the news in a call-out box below the panel, at the parent's right edge.
     void showNews();
+    // The read list to store when the news panel reports `reported`: those ids, then the `stored` ids of
+    // entries that `shown` does not list, at most maxStoredReadIds in all.
+    static juce::Array<int> mergeReadList(const juce::Array<int>& reported, const juce::Array<int>& stored,
+                                          const NewsList& shown);
+    static constexpr int maxStoredReadIds = 1000;
 
     juce::DrawableButton& getUndoButton() { return undoButton; }
     juce::DrawableButton& getRedoButton() { return redoButton; }

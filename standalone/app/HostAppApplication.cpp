@@ -3,10 +3,12 @@
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/settings/ConfigDocumentSettings.h"
 #include "editor/shell/widgets/Artwork.h"
+#include "standalone/app/CorvelUpdateService.h"
 #include "standalone/app/DefaultVoiceInstaller.h"
 #include "standalone/app/MainComponent.h"
 #include "standalone/app/ScriptedDialogService.h"
 #include "standalone/app/UpdateService.h"
+#include "standalone/app/WebDeployment.h"
 
 HostAppApplication::~HostAppApplication() = default;
 
@@ -59,8 +61,24 @@ void HostAppApplication::initialise(const juce::String& commandLine)
     const auto path = ParseCommandLine(commandLine);
     commandManager.registerAllCommandsForTarget(this);
 
-    updateService = std::make_unique<UnconfiguredUpdateService>();
     MainServices services;
+    // Without a base address nothing is requested; without response keys only the news is fetched.
+    const auto& web = WebConfiguration::process();
+    if (web.baseUrl.isNotEmpty())
+    {
+        webClient = std::make_unique<CorvelApiClient>(programApplicationInfo());
+        webClient->setSettings(apiSettingsFor(web, config.getApiBaseUrl()));
+        const auto account = WebAccount::takeFromEnvironment();
+        if (account.isComplete())
+            webClient->setAccount(account.email, account.password, account.type);
+        updateService = std::make_unique<CorvelUpdateService>(*webClient);
+        services.news = std::make_shared<ServiceNewsSource>(config.getApiBaseUrl(), newsOptionsFor(web));
+        services.webClient = webClient.get();
+    }
+    else
+    {
+        updateService = std::make_unique<UnconfiguredUpdateService>();
+    }
 #if VOXTREL_TEST_HOOKS
     // A test that runs the program answers its questions from a file.
     const auto answers = juce::SystemStats::getEnvironmentVariable("VOXTREL_TEST_ANSWERS", {});
@@ -74,6 +92,13 @@ void HostAppApplication::initialise(const juce::String& commandLine)
     services.updates = updateService.get();
     mainWindow = std::make_unique<MainWindow>(getApplicationName(), path, &commandManager, services);
     mainWindow->menuItemsChanged();
+    // The installer comes from the service's own deployment: a private one names its certificates.
+    if (auto* main = mainWindow->getMainComponent(); main != nullptr && web.caFile != juce::File())
+    {
+        HttpsTransferOptions downloads;
+        downloads.caFile = web.caFile;
+        main->setDownloadOptions(downloads);
+    }
     // Checked every 50 ms, so it goes once the message loop runs.
     if (splash != nullptr)
         splash->deleteAfterDelay(juce::RelativeTime::seconds(0), false);
@@ -86,6 +111,7 @@ void HostAppApplication::shutdown()
     commandManager.clearCommands();
     mainWindow.reset();
     updateService.reset();
+    webClient.reset();
     dialogScope.reset();
     scriptedDialogs.reset();
     instanceLock.reset();

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "services/web/CorvelApiClient.h"
 #include "standalone/app/UpdateService.h"
 
 class HostAppApplication : public juce::JUCEApplication
@@ -41,6 +42,8 @@ public:
 private:
     std::unique_ptr<InstanceLock> instanceLock;
     std::unique_ptr<QueuedWindowEventPump> windowEventPump;
+    // Before the update service, which uses it.
+    std::unique_ptr<CorvelApiClient> webClient;
     std::unique_ptr<UpdateService> updateService;
     std::unique_ptr<DialogService> scriptedDialogs;
     std::unique_ptr<DialogService::Scope> dialogScope;

@@ -67,7 +67,8 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     ApplyDisplayLanguage(config().getDisplayLanguage());
 
-    controlPanel.emplace(*controller, commandManager, config());
+    controlPanel.emplace(*controller, commandManager, config(),
+                         services.news != nullptr ? services.news : std::make_shared<EmptyNewsSource>());
     addAndMakeVisible(*controlPanel);
     trackPanel.emplace(*controller, *controller, commandManager, catalog->getSpeakers(), services.downloads);
     addAndMakeVisible(*trackPanel);

@@ -12,6 +12,7 @@
 #include "editor/shell/widgets/StatusBarContainer.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "services/diagnostics/SentryWrapper.h"
+#include "services/web/CorvelApiClient.h"
 #include "standalone/app/ControlPanel.h"
 #include "standalone/app/EditorPanel.h"
 #include "standalone/app/ExportSettingComponents.h"
@@ -46,6 +47,10 @@ struct MainServices
     Config* config = nullptr;
     DialogService* dialogs = nullptr;
     UpdateService* updates = nullptr;
+    // Null: no news (no web service is configured).
+    std::shared_ptr<NewsSource> news;
+    // The web-service client, null when no web service is configured; outlives the component.
+    CorvelApiClient* webClient = nullptr;
     SpeakerDataDownloadManager* downloads = nullptr;
     juce::File voicesFolder;
     // Adds device types to the manager before the device opens (tests add their own).

@@ -1,13 +1,15 @@
 #pragma once
 // Where the control panel's news comes from, and the one request that asks it on a thread of its own so
-// that nothing on the message thread waits for the web service. The program's own source answers with
-// an empty list while no service address is configured; tests give a source that answers when they say.
+// that nothing on the message thread waits for the web service. The program asks the web service when
+// the deployment configures one and answers with an empty list otherwise; tests give a source that
+// answers when they say.
 
 #include "services/news/NewsList.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class NewsSource
@@ -26,6 +28,25 @@ class EmptyNewsSource : public NewsSource
 {
 public:
     NewsList fetchNews() override { return {}; }
+};
+
+// The web service's news for the engine type "HVSinger", within the request's deadlines.
+class ServiceNewsSource : public NewsSource
+{
+public:
+    // `apiBase` is the service's base address followed by "/api/v1".
+    ServiceNewsSource(juce::String apiBase, NewsFetchOptions options);
+    // News thread.
+    NewsList fetchNews() override;
+    // Any thread: ends a running request at once, and every later one.
+    void cancel() override;
+
+private:
+    const juce::String apiBase;
+    const NewsFetchOptions options;
+    std::atomic<bool> cancelled{false};
+    std::mutex runningLock;
+    HttpsRequest* running = nullptr;
 };
 
 // One news request: the constructor starts the thread and returns at once; the list is handed to

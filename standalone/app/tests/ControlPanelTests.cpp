@@ -7,6 +7,7 @@
 #include "editor/shell/widgets/Artwork.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Screenshots.h"
+#include "services/web/testing/LoopbackHttpsService.h"
 #include "standalone/app/ControlPanel.h"
 
 #include <condition_variable>
@@ -596,4 +597,77 @@ TEST(Icons, TheArtworkHasItsShapesWhereTheButtonsExpectThem)
             EXPECT_EQ(pixel.getARGB(), p.white ? 0xffffffffu : 0u);
         }
     }
+}
+
+TEST(News, TheStoredReadListKeepsWhatThePanelDidNotList)
+{
+    NewsList shown;
+    for (const int id : {3, 5, 7})
+    {
+        NewsInformation entry;
+        entry.id = id;
+        shown.entries.push_back(entry);
+    }
+    struct Case
+    {
+        juce::Array<int> reported;
+        juce::Array<int> stored;
+        juce::Array<int> expected;
+    };
+    for (const auto& c : {Case{{3}, {}, {3}}, Case{{3, 5}, {1, 2}, {3, 5, 1, 2}}, Case{{}, {3, 5, 9}, {9}},
+                          Case{{7}, {5, 7, 9}, {7, 9}}})
+        EXPECT_EQ(ControlPanel::mergeReadList(c.reported, c.stored, shown), c.expected);
+
+    juce::Array<int> many;
+    for (int id = 1000; id < 2500; ++id)
+        many.add(id);
+    const auto bounded = ControlPanel::mergeReadList({3}, many, shown);
+    ASSERT_EQ(bounded.size(), ControlPanel::maxStoredReadIds);
+    EXPECT_EQ(bounded[0], 3);
+    EXPECT_EQ(bounded[1], 1000);
+}
+
+TEST(News, AFailedFetchLeavesTheStoredReadListWhole)
+{
+    PanelStage stage(std::make_shared<EmptyNewsSource>(), {3, 5});
+    stage.show();
+    stage.panel->showNews();
+    auto* news = editor_testing::findOnDesktop<NewsComponent>();
+    ASSERT_NE(news, nullptr);
+    juce::Component::SafePointer<juce::CallOutBox> box(dynamic_cast<juce::CallOutBox*>(news->getParentComponent()));
+    ASSERT_NE(box.getComponent(), nullptr);
+    box->dismiss();
+    ASSERT_TRUE(pumpUntil([&] { return box == nullptr; }, "the call-out box to close"));
+    EXPECT_EQ(stage.config.getAlreadyReadNewsList(), juce::Array<int>({3, 5}));
+}
+
+TEST(News, TheServicesEntriesShowInTheDisplayLanguage)
+{
+    LoopbackHttpsService service(LoopbackHttpsService::WithApi{});
+    NewsFetchOptions options;
+    options.credential = LoopbackHttpsService::credential;
+    options.caFile = service.certificate();
+    PanelStage stage(std::make_shared<ServiceNewsSource>(service.apiBase(), options), {12, 99});
+    stage.config.setDisplayLanguage("ja");
+    auto& driver = stage.show();
+    ASSERT_TRUE(pumpUntil([&] { return stage.panel->getNewsButton().getUnreadMark(); }, "the news badge"));
+    stage.click(stage.panel->getNewsButton());
+    NewsComponent* news = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (news = editor_testing::findOnDesktop<NewsComponent>()) != nullptr; },
+                          "the news panel"));
+    auto* content = news->getContent();
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(content->getNumItems(), 2);
+    EXPECT_EQ(content->getItem(0).createTitleText().getText(), juce::String::fromUTF8("冬のリリース"));
+    EXPECT_EQ(content->getItem(1).createSummaryText().getText(), juce::String::fromUTF8("日曜日に休みます。"));
+    EXPECT_FALSE(content->getItem(0).isRead());
+    EXPECT_TRUE(content->getItem(1).isRead());
+    editor_testing::saveScreenshot(driver.snapshot());
+
+    juce::Component::SafePointer<juce::CallOutBox> box(dynamic_cast<juce::CallOutBox*>(news->getParentComponent()));
+    ASSERT_NE(box.getComponent(), nullptr);
+    box->dismiss();
+    ASSERT_TRUE(pumpUntil([&] { return box == nullptr; }, "the call-out box to close"));
+    // 99 is listed no longer and stays read; 12 was reported read.
+    EXPECT_EQ(stage.config.getAlreadyReadNewsList(), juce::Array<int>({12, 99}));
 }

@@ -133,3 +133,42 @@ TEST(WebConfiguration, ComesFromTheEnvironmentThenTheSettingsThenTheInstallation
     for (const char* bad : {"abcde:0123456789abc", "abcdef-0123456789ab", "abcdef:0123456789a", "abcdef:01234 6789ab"})
         EXPECT_FALSE(WebConfiguration::isValidCredential(bad)) << bad;
 }
+
+TEST(WebConfiguration, TakesOnlyHttpsBasesAndAllFiveResponseKeys)
+{
+    for (const char* base : {"http://service.example.invalid", "ftp://service.example.invalid", "https://",
+                             "https:///path", "https://a b", "service.example.invalid"})
+        EXPECT_FALSE(WebConfiguration::isValidBaseUrl(base)) << base;
+    EXPECT_TRUE(WebConfiguration::isValidBaseUrl("https://service.example.invalid:8443"));
+
+    const auto key = juce::String::repeatedString("0a", 32);
+    const auto five = juce::StringArray{key, key, key, key, key.toUpperCase()}.joinIntoString(",");
+    EXPECT_TRUE(WebConfiguration::isValidResponseKeys(five));
+    for (const auto& bad : {five + "," + key, five.fromFirstOccurrenceOf(",", false, false), five.replace("0a", "0g"),
+                            five.dropLastCharacters(1), juce::String()})
+        EXPECT_FALSE(WebConfiguration::isValidResponseKeys(bad)) << bad;
+
+    const hvsinger2::test::TempFolder temp("web-keys");
+    const juce::File settings(temp.Path());
+    const auto ca = settings.getChildFile("ca.pem");
+    ASSERT_TRUE(ca.replaceWithText("certificates"));
+    auto deployment = std::make_unique<juce::DynamicObject>();
+    deployment->setProperty("web_base_url", "http://settings.example.invalid");
+    deployment->setProperty("web_response_keys", five.replace(",", ", "));
+    deployment->setProperty("web_ca_file", ca.getFullPathName());
+    ASSERT_TRUE(settings.getChildFile("deployment.json").replaceWithText(juce::JSON::toString(deployment.release())));
+    for (const char* name : {"VOXTREL_WEB_BASE_URL", "VOXTREL_WEB_RESPONSE_KEYS", "VOXTREL_WEB_CA_FILE"})
+        ::unsetenv(name);
+    const auto read = WebConfiguration::read(settings, {});
+    EXPECT_EQ(read.baseUrl, "") << "an http base counts as none";
+    EXPECT_EQ(read.responseKeys, five);
+    EXPECT_EQ(read.caFile, ca);
+
+    ::setenv("VOXTREL_WEB_RESPONSE_KEYS", "00", 1);
+    ::setenv("VOXTREL_WEB_CA_FILE", "relative/ca.pem", 1);
+    const auto fallback = WebConfiguration::read(settings, {});
+    EXPECT_EQ(fallback.responseKeys, five) << "malformed keys in the environment count as none";
+    EXPECT_EQ(fallback.caFile, ca);
+    for (const char* name : {"VOXTREL_WEB_RESPONSE_KEYS", "VOXTREL_WEB_CA_FILE"})
+        ::unsetenv(name);
+}
