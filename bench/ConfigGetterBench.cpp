@@ -1,6 +1,6 @@
 // One settings getter on a settings file of 30 keys: every getter reads and parses the whole file,
 // so this is the cost of reading a setting anywhere in the editor.
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "engine/testing/TempFolder.h"
 
 #include <benchmark/benchmark.h>

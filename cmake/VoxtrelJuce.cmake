@@ -65,7 +65,7 @@ endif()
 # voxtrel_embed_artwork(<target> <folder>)
 #
 # Embeds every file of <folder> (our own SVG and PNG artwork) in the static library <target> as JUCE
-# binary data (namespace VoxtrelArtwork, header VoxtrelArtwork.h); editor/shell/widgets/Artwork.h finds
+# binary data (namespace VoxtrelArtwork, header VoxtrelArtwork.h); editor/widgets/Artwork.h finds
 # a file there by its name. A new file in the folder is picked up at the next configure.
 function(voxtrel_embed_artwork target folder)
     file(GLOB files CONFIGURE_DEPENDS "${folder}/*.svg" "${folder}/*.png")

@@ -4,7 +4,7 @@
 #include "editor/curves/CurveMarkers.h"
 
 #include "document/Clipboard.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 #include <algorithm>
 #include <cmath>

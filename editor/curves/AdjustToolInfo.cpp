@@ -1,6 +1,6 @@
 #include "editor/curves/AdjustToolInfo.h"
 
-#include "editor/shell/widgets/Artwork.h"
+#include "editor/widgets/Artwork.h"
 
 namespace
 {

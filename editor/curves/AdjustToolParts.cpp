@@ -1,6 +1,6 @@
 #include "editor/curves/AdjustToolParts.h"
 
-#include "editor/shell/widgets/AbstractPanelController.h"
+#include "editor/widgets/AbstractPanelController.h"
 
 namespace
 {

@@ -7,9 +7,9 @@
 //
 // Message thread only.
 
-#include "editor/curves/ClippedField.h"
 #include "editor/curves/CollectiveSelectionPanel.h"
-#include "editor/curves/CustomMouseCursor.h"
+#include "editor/widgets/ClippedField.h"
+#include "editor/widgets/CustomMouseCursor.h"
 
 #include "document/ControlPanelStatus.h"
 #include "document/MainPanelStatus.h"

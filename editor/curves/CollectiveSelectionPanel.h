@@ -6,7 +6,7 @@
 //
 // Message thread only.
 
-#include "editor/curves/ClippedField.h"
+#include "editor/widgets/ClippedField.h"
 
 #include "document/ControlPanelStatus.h"
 #include "document/ISongRange.h"

@@ -3,7 +3,7 @@
 #include "editor/curves/VibratoValues.h"
 
 #include "document/Clipboard.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "editor/curves/DurationPanel.h"
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 #include "document/Clipboard.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/curves/AdjustToolParts.h"
 
-#include "editor/shell/widgets/CommandTable.h"
+#include "editor/widgets/CommandTable.h"
 
 namespace
 {

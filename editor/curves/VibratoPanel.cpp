@@ -1,6 +1,6 @@
 #include "editor/curves/VibratoPanel.h"
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 VibratoEditModeButton::VibratoEditModeButton(const juce::String& text) : juce::TextButton(text)
 {

@@ -1,6 +1,6 @@
 #include "editor/pianoroll/AuditionVoiceSwitch.h"
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 AuditionVoiceSwitch::AuditionVoiceSwitch(HVSingerWrapper& wrapper, PianoKeysAudioSource& source,
                                          AuditionSinger::EngineFactory factory)

@@ -14,7 +14,7 @@
 //
 // Message thread only.
 
-#include "editor/properties/NoteLabel.h"
+#include "editor/pianoroll/NoteLabel.h"
 
 #include "document/Score.h"
 

@@ -2,10 +2,10 @@
 #include "editor/pianoroll/KeyRows.h"
 #include "editor/pianoroll/PianoKeysAudioSource.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/settings/ConstantTables.h"
-#include "editor/shell/widgets/MainPanelScroll.h"
-#include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/settings/Config.h"
+#include "editor/settings/ConstantTables.h"
+#include "editor/widgets/MainPanelScroll.h"
+#include "editor/widgets/StatusBarContainer.h"
 
 #include "document/Clipboard.h"
 #include "document/EventTrees.h"

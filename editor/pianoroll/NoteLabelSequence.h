@@ -12,11 +12,11 @@
 
 #include "editor/curves/BasePanel.h"
 #include "editor/pianoroll/CustomDrawableComponent.h"
+#include "editor/pianoroll/NoteLabel.h"
 #include "editor/pianoroll/NoteLabelSelection.h"
 #include "editor/pianoroll/PhonemeLabel.h"
 #include "editor/pianoroll/PianoKeys.h"
-#include "editor/properties/NoteLabel.h"
-#include "editor/shell/widgets/PhonemePanel.h"
+#include "editor/widgets/PhonemePanel.h"
 
 #include "document/HVSingerWrapper.h"
 

@@ -2,7 +2,7 @@
 // reset of explicit phonemes.
 #include "editor/pianoroll/NoteLabelSequence.h"
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 #include "document/DocumentSettings.h"
 #include "document/EnglishSyllables.h"

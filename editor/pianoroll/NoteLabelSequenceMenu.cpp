@@ -2,10 +2,10 @@
 // scrolls a note into view and the double click that opens the phoneme editor.
 #include "editor/pianoroll/NoteLabelSequence.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/settings/ConstantTables.h"
-#include "editor/shell/widgets/MainPanelScroll.h"
-#include "editor/shell/widgets/TriStatePopupMenuComponent.h"
+#include "editor/settings/Config.h"
+#include "editor/settings/ConstantTables.h"
+#include "editor/widgets/MainPanelScroll.h"
+#include "editor/widgets/TriStatePopupMenuComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,8 +1,8 @@
 #include "editor/pianoroll/PianoKeys.h"
 #include "editor/pianoroll/KeyRows.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/settings/ConstantTables.h"
+#include "editor/settings/Config.h"
+#include "editor/settings/ConstantTables.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "editor/pianoroll/PianoRollBackground.h"
 #include "editor/pianoroll/KeyRows.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/settings/Config.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "document/MainPanelStatus.h"
 #include "document/Score.h"
 
-#include "editor/shell/settings/ConstantTables.h"
+#include "editor/settings/ConstantTables.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

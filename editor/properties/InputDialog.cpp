@@ -1,6 +1,6 @@
 #include "editor/properties/InputDialog.h"
 
-#include "editor/shell/widgets/ImportDialogSupport.h"
+#include "editor/widgets/ImportDialogSupport.h"
 
 juce::DialogWindow* launchInputDialog(juce::Component* content, bool owned, const juce::String& title,
                                       juce::Component* centreAround, std::function<void(int)> onResult)

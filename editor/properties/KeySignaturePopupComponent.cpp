@@ -1,6 +1,6 @@
 #include "editor/properties/KeySignaturePopupComponent.h"
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 #include <array>
 

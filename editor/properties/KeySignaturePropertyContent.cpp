@@ -1,7 +1,7 @@
 #include "editor/properties/KeySignaturePropertyContent.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/settings/ConstantTables.h"
+#include "editor/settings/Config.h"
+#include "editor/settings/ConstantTables.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "editor/properties/LyricEditorComponent.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/settings/Translations.h"
+#include "editor/settings/Config.h"
+#include "editor/settings/Translations.h"
 
 #include "document/EnglishSyllables.h"
 #include "document/PhonemeTable.h"

@@ -1,6 +1,6 @@
 #include "editor/properties/MarkPropertyContent.h"
 
-#include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/widgets/StatusBarContainer.h"
 
 #include <algorithm>
 

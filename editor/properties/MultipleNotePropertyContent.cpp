@@ -1,8 +1,8 @@
 #include "editor/properties/MultipleNotePropertyContent.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/settings/ConstantTables.h"
-#include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/settings/Config.h"
+#include "editor/settings/ConstantTables.h"
+#include "editor/widgets/StatusBarContainer.h"
 
 #include "document/LyricRules.h"
 

@@ -10,7 +10,7 @@
 
 #include "editor/properties/AbstractPropertyContent.h"
 
-#include "editor/shell/widgets/TriStateToggleButton.h"
+#include "editor/widgets/TriStateToggleButton.h"
 
 #include "document/INoteChanges.h"
 #include "services/catalogue/SpecialSymbolInformation.h"

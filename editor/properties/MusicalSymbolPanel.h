@@ -8,10 +8,10 @@
 //
 // Message thread only.
 
-#include "editor/curves/ClippedField.h"
-#include "editor/curves/CustomMouseCursor.h"
 #include "editor/properties/PlayPositionBroadcaster.h"
 #include "editor/properties/SubMusicalSymbolPanel.h"
+#include "editor/widgets/ClippedField.h"
+#include "editor/widgets/CustomMouseCursor.h"
 
 #include "document/ControlPanelStatus.h"
 #include "document/MainPanelStatus.h"

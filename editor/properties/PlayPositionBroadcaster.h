@@ -4,7 +4,7 @@
 //
 // Message thread only.
 
-#include "editor/shell/widgets/PlayPositionListener.h"
+#include "editor/widgets/PlayPositionListener.h"
 
 #include <juce_core/juce_core.h>
 

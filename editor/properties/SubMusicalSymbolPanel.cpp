@@ -1,6 +1,6 @@
 #include "editor/properties/SubMusicalSymbolPanel.h"
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

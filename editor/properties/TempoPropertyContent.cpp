@@ -1,7 +1,7 @@
 #include "editor/properties/TempoPropertyContent.h"
 
-#include "editor/shell/settings/Translations.h"
-#include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/settings/Translations.h"
+#include "editor/widgets/StatusBarContainer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "editor/shell/EditorPreferenceContent.h"
 
-#include "editor/shell/settings/ConstantTables.h"
+#include "editor/settings/ConstantTables.h"
 
 #include <algorithm>
 

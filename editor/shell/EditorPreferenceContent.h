@@ -5,7 +5,7 @@
 // write each window on the desktop receives a look-and-feel change, so open editors re-read their
 // settings without a restart. Message thread.
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

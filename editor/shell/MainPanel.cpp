@@ -1,8 +1,8 @@
 #include "editor/shell/MainPanel.h"
-#include "editor/shell/widgets/CommandTable.h"
+#include "editor/widgets/CommandTable.h"
 
 #include "editor/curves/AcousticFeatureInfo.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The main panel's share of the song editor's commands, and the editing area's right-click menu.
+#include "editor/settings/Config.h"
 #include "editor/shell/MainPanel.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/CommandTable.h"
+#include "editor/widgets/CommandTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

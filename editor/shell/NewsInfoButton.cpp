@@ -1,6 +1,6 @@
 #include "editor/shell/NewsInfoButton.h"
 
-#include "editor/shell/widgets/Artwork.h"
+#include "editor/widgets/Artwork.h"
 
 NewsInfoButton::NewsInfoButton() : juce::DrawableButton("NewsInfoButton", juce::DrawableButton::ImageOnButtonBackground)
 {

@@ -1,6 +1,6 @@
 #include "editor/shell/NewsItemComponent.h"
 
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/widgets/DialogService.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "editor/shell/VersionInfoContent.h"
 
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/widgets/DialogService.h"
 #include "voxtrel/BuildConstants.h"
 
 VersionInfoContent::VersionInfoContent(const juce::String& text, const juce::String& folder) : documentFolder(folder)

@@ -1,6 +1,6 @@
 #include "editor/testing/ClaimingOwner.h"
 
-#include "editor/shell/widgets/CommandTable.h"
+#include "editor/widgets/CommandTable.h"
 
 namespace editor_testing
 {

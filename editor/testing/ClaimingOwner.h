@@ -3,7 +3,7 @@
 // command table, so that the command manager finds a target and tells its listeners (the panels) of
 // each command, and no menu item is greyed. Message thread.
 
-#include "editor/shell/widgets/AbstractPanelController.h"
+#include "editor/widgets/AbstractPanelController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

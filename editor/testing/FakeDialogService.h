@@ -4,7 +4,7 @@
 // reply fails the test and is answered as if dismissed (button 0, no files). Installs itself as
 // DialogService::get() for its lifetime. Message thread.
 
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/widgets/DialogService.h"
 
 #include <deque>
 #include <vector>

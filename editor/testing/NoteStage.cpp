@@ -1,7 +1,7 @@
 #include "editor/testing/NoteStage.h"
 
 #include "editor/pianoroll/KeyRows.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 

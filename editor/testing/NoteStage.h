@@ -7,11 +7,11 @@
 // Message thread.
 
 #include "editor/pianoroll/NoteLabelSequence.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
-#include "editor/shell/widgets/MainPanelScroll.h"
-#include "editor/shell/widgets/StatusBarContainer.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/LookAndFeel_HV.h"
+#include "editor/widgets/MainPanelScroll.h"
+#include "editor/widgets/StatusBarContainer.h"
 
 #include "document/Singer.h"
 #include "document/testing/WrapperTestSupport.h"

@@ -8,7 +8,7 @@
 
 #include "document/HVSingerWrapper.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/widgets/StatusBarContainer.h"
 #include "services/catalogue/SpecialSymbolInformation.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

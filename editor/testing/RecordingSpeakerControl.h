@@ -3,7 +3,7 @@
 // deletes as an owner must: only a voice with a folder under its voices folder that is neither its own
 // voice nor selected by any track. Message thread.
 
-#include "editor/shell/widgets/ISpeakerControl.h"
+#include "editor/widgets/ISpeakerControl.h"
 
 #include <functional>
 #include <optional>

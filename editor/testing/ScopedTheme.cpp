@@ -1,6 +1,6 @@
 #include "editor/testing/ScopedTheme.h"
 
-#include "editor/shell/settings/Translations.h"
+#include "editor/settings/Translations.h"
 
 namespace editor_testing
 {

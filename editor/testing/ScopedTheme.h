@@ -3,7 +3,7 @@
 // texts or those of another display language ("ja", "zh"); both are undone on destruction so the next
 // test starts clean. Message thread.
 
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 namespace editor_testing
 {

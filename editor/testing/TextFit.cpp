@@ -1,6 +1,6 @@
 #include "editor/testing/TextFit.h"
 
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include <algorithm>
 

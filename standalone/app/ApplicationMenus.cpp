@@ -1,6 +1,6 @@
 #include "standalone/app/ApplicationMenus.h"
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "standalone/app/MainComponent.h"
 
 namespace

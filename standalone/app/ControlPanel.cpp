@@ -1,8 +1,8 @@
 #include "standalone/app/ControlPanel.h"
 
+#include "editor/settings/Config.h"
 #include "editor/shell/NewsComponent.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/Artwork.h"
+#include "editor/widgets/Artwork.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "standalone/app/ExportSettingComponents.h"
 
-#include "editor/shell/widgets/DialogService.h"
-#include "editor/shell/widgets/ImportDialogSupport.h"
+#include "editor/widgets/DialogService.h"
+#include "editor/widgets/ImportDialogSupport.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 // asked already. The choosers and the question go through the DialogService given to the constructor
 // (null: the process's own). Message thread.
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/settings/Config.h"
+#include "editor/widgets/DialogService.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -6,8 +6,8 @@
 //
 // Message thread.
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/settings/Config.h"
+#include "editor/widgets/DialogService.h"
 
 namespace HelpActions
 {

@@ -1,8 +1,8 @@
 #include "standalone/app/HostAppApplication.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/settings/ConfigDocumentSettings.h"
-#include "editor/shell/widgets/Artwork.h"
+#include "editor/settings/Config.h"
+#include "editor/settings/ConfigDocumentSettings.h"
+#include "editor/widgets/Artwork.h"
 #include "standalone/app/CorvelUpdateService.h"
 #include "standalone/app/DefaultVoiceInstaller.h"
 #include "standalone/app/MainComponent.h"

@@ -4,7 +4,7 @@
 //
 // Message thread, every method.
 
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/widgets/DialogService.h"
 #include "standalone/app/InstanceLock.h"
 #include "standalone/app/MainWindow.h"
 #include "standalone/app/QueuedWindowEventPump.h"

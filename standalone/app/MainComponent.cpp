@@ -2,9 +2,9 @@
 
 #include "standalone/app/AtomicFileWriter.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/settings/Translations.h"
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/settings/Config.h"
+#include "editor/settings/Translations.h"
+#include "editor/widgets/DialogService.h"
 #include "standalone/songtrack/SingerEditor.h"
 
 namespace

@@ -6,10 +6,10 @@
 //
 // Message thread, apart from the audio source's three overrides (audio thread).
 
-#include "editor/shell/widgets/LookAndFeel_HV.h"
-#include "editor/shell/widgets/MidiImportSettingComponent.h"
-#include "editor/shell/widgets/StatusBar.h"
-#include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/widgets/LookAndFeel_HV.h"
+#include "editor/widgets/MidiImportSettingComponent.h"
+#include "editor/widgets/StatusBar.h"
+#include "editor/widgets/StatusBarContainer.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "services/diagnostics/SentryWrapper.h"
 #include "services/web/CorvelApiClient.h"

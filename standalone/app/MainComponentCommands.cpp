@@ -1,6 +1,6 @@
 #include "standalone/app/MainComponent.h"
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include "standalone/app/AtomicFileWriter.h"
 
 #include "data/HVSynthesisDataManager.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/settings/Config.h"
+#include "editor/widgets/DialogService.h"
 
 #include <sstream>
 

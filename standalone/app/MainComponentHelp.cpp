@@ -2,10 +2,10 @@
 // download.
 #include "standalone/app/MainComponent.h"
 
+#include "editor/settings/Config.h"
 #include "editor/shell/SystemInfoComponent.h"
 #include "editor/shell/VersionInfoContent.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/widgets/DialogService.h"
 #include "standalone/app/HelpActions.h"
 #include "voxtrel/BuildConstants.h"
 

@@ -7,8 +7,8 @@
 #include "document/BinaryTreeReader.h"
 #include "document/Score.h"
 #include "document/ScoreTransfer.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/settings/Config.h"
+#include "editor/widgets/DialogService.h"
 #include "standalone/app/MusicalSymbolMergeComponent.h"
 
 #include <array>

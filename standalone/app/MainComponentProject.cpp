@@ -1,7 +1,7 @@
 #include "standalone/app/MainComponent.h"
 
 #include "document/ParameterTrees.h"
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/widgets/DialogService.h"
 #include "standalone/app/MusicalSymbolMergeComponent.h"
 #include "standalone/app/SolutionFile.h"
 

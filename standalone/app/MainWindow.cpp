@@ -3,8 +3,8 @@
 #include "standalone/app/ApplicationMenus.h"
 #include "standalone/app/AtomicFileWriter.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/CommandTable.h"
+#include "editor/settings/Config.h"
+#include "editor/widgets/CommandTable.h"
 #include "standalone/app/MainComponent.h"
 
 namespace

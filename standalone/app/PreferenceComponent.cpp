@@ -1,7 +1,7 @@
 #include "standalone/app/PreferenceComponent.h"
 
 #include "editor/shell/EditorPreferenceContent.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include <cmath>
 

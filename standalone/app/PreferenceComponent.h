@@ -5,7 +5,7 @@
 //
 // Message thread.
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>

@@ -7,7 +7,7 @@
 //
 // Message thread.
 
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/widgets/DialogService.h"
 
 #include <optional>
 

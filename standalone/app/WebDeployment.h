@@ -4,7 +4,7 @@
 // (VOXTREL_WEB_ACCOUNT_EMAIL, VOXTREL_WEB_ACCOUNT_PASSWORD, VOXTREL_WEB_ACCOUNT_TYPE). The password is
 // held in memory only: it is removed from the environment once read, so that no child process sees it.
 
-#include "editor/shell/settings/WebConfiguration.h"
+#include "editor/settings/WebConfiguration.h"
 #include "services/news/NewsList.h"
 #include "services/web/CorvelApiClient.h"
 

@@ -10,9 +10,9 @@
 #include "document/ControlPanelStatus.h"
 #include "document/HVSingerWrapper.h"
 #include "document/TransportPositionStatus.h"
-#include "editor/shell/widgets/AbstractPanelController.h"
-#include "editor/shell/widgets/EditToolBar.h"
-#include "editor/shell/widgets/QuantizeComboBox.h"
+#include "editor/widgets/AbstractPanelController.h"
+#include "editor/widgets/EditToolBar.h"
+#include "editor/widgets/QuantizeComboBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -6,7 +6,7 @@
 //
 // Message thread; only the relay's entry runs on the raising thread.
 
-#include "editor/shell/widgets/ProcessorCommandRelay.h"
+#include "editor/widgets/ProcessorCommandRelay.h"
 #include "standalone/songtrack/SingerPanelController.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -27,9 +27,9 @@
 #include "editor/properties/ObjectPropertyPanel.h"
 #include "editor/properties/TuningPitchContent.h"
 #include "editor/shell/MainPanel.h"
-#include "editor/shell/widgets/AbstractPanelController.h"
-#include "editor/shell/widgets/LoadingSpinnerComponent.h"
-#include "editor/shell/widgets/ScoreImportDialogs.h"
+#include "editor/widgets/AbstractPanelController.h"
+#include "editor/widgets/LoadingSpinnerComponent.h"
+#include "editor/widgets/ScoreImportDialogs.h"
 #include "services/catalogue/SpeakerInformation_V2.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

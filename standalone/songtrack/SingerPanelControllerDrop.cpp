@@ -3,7 +3,7 @@
 #include "standalone/songtrack/SingerPanelController.h"
 
 #include "document/BinaryTreeReader.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "services/diagnostics/SentryWrapper.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "document/AllSelectedVoicesMap.h"
 #include "document/ParameterSaveActions.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/songtrack/LabelFileWriter.h"
 #include "standalone/songtrack/SingerEditor.h"

@@ -19,7 +19,7 @@
 #include "document/TransportPositionStatus.h"
 #include "editor/pianoroll/AuditionVoiceSwitch.h"
 #include "editor/pianoroll/PianoKeysAudioSource.h"
-#include "editor/shell/widgets/ProcessorCommandIDBroadcaster.h"
+#include "editor/widgets/ProcessorCommandIDBroadcaster.h"
 #include "services/diagnostics/SentryWrapper.h"
 #include "standalone/audio/IPlayControl.h"
 

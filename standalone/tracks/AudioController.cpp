@@ -2,7 +2,7 @@
 
 #include "document/BinaryTreeReader.h"
 #include "document/ParameterSaveActions.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "standalone/audio/TrackPostProcessor.h"
 
 namespace

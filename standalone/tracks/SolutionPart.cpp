@@ -2,7 +2,7 @@
 // tree, read back from it, and the scan of its song tracks that the shell makes before opening it.
 
 #include "document/BinaryTreeReader.h"
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/widgets/DialogService.h"
 #include "standalone/tracks/AudioActions.h"
 #include "standalone/tracks/AudioController.h"
 

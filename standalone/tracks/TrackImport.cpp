@@ -5,7 +5,7 @@
 #include "document/ParameterTrees.h"
 #include "document/Score.h"
 #include "document/ScoreTransfer.h"
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/widgets/DialogService.h"
 #include "standalone/tracks/AudioActions.h"
 #include "standalone/tracks/AudioController.h"
 

@@ -1,6 +1,6 @@
 #include "standalone/trackview/AudioEventPanel.h"
 
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/widgets/DialogService.h"
 #include "standalone/trackview/ViewGeometry.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

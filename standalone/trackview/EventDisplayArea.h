@@ -6,8 +6,8 @@
 // centre mode, from the settings). Play-head moves are repainted by a 40 ms one-shot timer, and only in
 // the play-head's old and new columns unless the view moved. Message thread only, timer included.
 
-#include "editor/shell/widgets/ScaleBar.h"
-#include "editor/shell/widgets/ScaleBarButton.h"
+#include "editor/widgets/ScaleBar.h"
+#include "editor/widgets/ScaleBarButton.h"
 #include "standalone/audio/IPlayControl.h"
 #include "standalone/audio/ITrackControl.h"
 #include "standalone/trackview/EventDisplayContent.h"

@@ -3,7 +3,7 @@
 // the track is selected; a press selects the track. A score or track file dropped on it, or chosen
 // from its "Load File" menu, loads into the track (its kind by the exact extension). Message thread only.
 
-#include "editor/shell/widgets/ScoreImportDialogs.h"
+#include "editor/widgets/ScoreImportDialogs.h"
 #include "standalone/trackview/TrackEventPanel.h"
 
 class PluginEventPanel : public TrackEventPanel, public juce::FileDragAndDropTarget

@@ -3,8 +3,8 @@
 #include "standalone/trackview/PluginEventPanel.h"
 
 #include "document/BinaryTreeReader.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/DialogService.h"
+#include "editor/settings/Config.h"
+#include "editor/widgets/DialogService.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "standalone/trackview/TrackInfoPanel.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/Artwork.h"
-#include "editor/shell/widgets/DialogService.h"
-#include "editor/shell/widgets/StatusBarContainer.h"
+#include "editor/settings/Config.h"
+#include "editor/widgets/Artwork.h"
+#include "editor/widgets/DialogService.h"
+#include "editor/widgets/StatusBarContainer.h"
 #include "services/catalogue/CatalogueFolders.h"
 #include "services/catalogue/VoiceCatalog.h"
 

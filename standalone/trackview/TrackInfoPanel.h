@@ -8,11 +8,11 @@
 // Message thread, everything: component and listener callbacks, the menu, box and window callbacks
 // (which hold only weak references to the header) and the 150 ms freeze timer.
 
-#include "editor/shell/SpeakerSelectionBox.h"
-#include "editor/shell/widgets/ISpeakerControl.h"
-#include "editor/shell/widgets/PanSlider.h"
-#include "editor/shell/widgets/SoloMuteButton.h"
-#include "editor/shell/widgets/VolumeSlider.h"
+#include "editor/widgets/ISpeakerControl.h"
+#include "editor/widgets/PanSlider.h"
+#include "editor/widgets/SoloMuteButton.h"
+#include "editor/widgets/SpeakerSelectionBox.h"
+#include "editor/widgets/VolumeSlider.h"
 #include "services/catalogue/SpeakerDataDownloadManager.h"
 #include "standalone/audio/ITrackControl.h"
 

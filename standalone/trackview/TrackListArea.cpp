@@ -1,6 +1,6 @@
 #include "standalone/trackview/TrackListArea.h"
 
-#include "editor/shell/widgets/Artwork.h"
+#include "editor/widgets/Artwork.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "standalone/trackview/TrackPanel.h"
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 
 #include <cmath>
 

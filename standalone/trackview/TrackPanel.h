@@ -6,8 +6,8 @@
 // edge, and keeps its zoom and grid mode in the "GUIStatus" tree of the solution file.
 // Message thread only; play positions reach setPlayPosition after the shell has re-posted them there.
 
-#include "editor/shell/widgets/ScaleBar.h"
-#include "editor/shell/widgets/ScaleBarButton.h"
+#include "editor/widgets/ScaleBar.h"
+#include "editor/widgets/ScaleBarButton.h"
 #include "services/catalogue/SpeakerInformation_V2.h"
 #include "standalone/audio/IPlayControl.h"
 #include "standalone/audio/ITrackControl.h"

@@ -1,9 +1,9 @@
 // voxtrel-preview SONG OUT.png: draws the song editor's whole main panel for a MusicXML song, sung by
 // the default voice, into a PNG file, without putting anything on the screen. A development tool.
+#include "editor/settings/Translations.h"
 #include "editor/shell/MainPanel.h"
-#include "editor/shell/settings/Translations.h"
-#include "editor/shell/widgets/CommandTable.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/widgets/CommandTable.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 #include "tools/preview/PreviewView.h"
 
 #include "document/DocumentSettings.h"

@@ -12,11 +12,11 @@
 #include "document/HVSingerWrapper.h"
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,14 @@
 #include "editor/curves/AdjustToolBarLayout.h"
 #include "editor/curves/SimplifiedAdjustToolBar.h"
 
-#include "editor/shell/settings/Translations.h"
-#include "editor/shell/widgets/AbstractPanelController.h"
-#include "editor/shell/widgets/CommandTable.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
-#include "editor/shell/widgets/PanelCommands.h"
+#include "editor/settings/Translations.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/AbstractPanelController.h"
+#include "editor/widgets/CommandTable.h"
+#include "editor/widgets/LookAndFeel_HV.h"
+#include "editor/widgets/PanelCommands.h"
 
 #include <gtest/gtest.h>
 

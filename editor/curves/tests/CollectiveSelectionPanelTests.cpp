@@ -5,11 +5,11 @@
 
 #include "document/Clipboard.h"
 #include "document/EventTrees.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/RecordingPanelParameters.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "document/HVSingerWrapper.h"
 #include "document/SingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 #include "engine/testing/DataFolders.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 // does.
 #include "editor/curves/DurationPanel.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/RecordingPanelParameters.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include "document/Clipboard.h"
 #include "document/EventTrees.h"

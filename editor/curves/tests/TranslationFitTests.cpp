@@ -5,13 +5,13 @@
 #include "editor/curves/AdjustToolBar.h"
 #include "editor/curves/SimplifiedAdjustToolBar.h"
 
-#include "editor/shell/settings/Translations.h"
-#include "editor/shell/widgets/CommandTable.h"
-#include "editor/shell/widgets/EditToolBar.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/settings/Translations.h"
 #include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/TextFit.h"
+#include "editor/widgets/CommandTable.h"
+#include "editor/widgets/EditToolBar.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "editor/curves/VibratoValues.h"
 
 #include "document/Clipboard.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/CurveSong.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"

@@ -8,7 +8,7 @@
 #include "document/ParameterTrees.h"
 #include "document/Singer.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/NoteStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"

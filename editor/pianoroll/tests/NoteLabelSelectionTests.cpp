@@ -2,8 +2,8 @@
 // selected notes, and the pending move and drag offsets with the limits that keep the notes in the song (measure 1, at
 // least one clock per note), in 64-bit arithmetic; labels deleted under the selection are skipped.
 #include "editor/pianoroll/NoteLabelSelection.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/Screenshots.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include "document/EventTrees.h"
 

@@ -3,7 +3,7 @@
 #include "editor/pianoroll/KeyRows.h"
 #include "editor/pianoroll/OtherTrackNotesPanel.h"
 
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include "document/EventTrees.h"
 #include "document/ParameterTrees.h"

@@ -4,10 +4,10 @@
 #include "editor/pianoroll/KeyRows.h"
 #include "editor/pianoroll/PianoRollBackground.h"
 
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/settings/ConstantTables.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/settings/Config.h"
+#include "editor/settings/ConstantTables.h"
 #include "editor/testing/Screenshots.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include "document/EventTrees.h"
 #include "services/catalogue/SpecialSymbolTable.h"

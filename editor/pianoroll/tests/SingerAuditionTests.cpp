@@ -6,7 +6,7 @@
 #include "document/LyricRules.h"
 #include "document/testing/MonoWav.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/Pump.h"
 #include "engine/testing/Aubiopitch.h"
 #include "engine/testing/DataFolders.h"

@@ -2,7 +2,7 @@
 // the hint and layout, the text area's modal state (a press elsewhere only ends the editing), the
 // stored split choice, and how long English splitting takes the first and the second time.
 #include "editor/properties/LyricEditorComponent.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"

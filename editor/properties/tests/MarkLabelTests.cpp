@@ -1,10 +1,10 @@
 // Mark labels in a row of a real window: the text from the row's getter, the face at rest, selected and
 // in a disabled row (pixel checks), and the in-place editor that a double-click opens and a click does not.
 #include "editor/properties/MarkLabel.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include "document/EventTrees.h"
 #include "document/MarkTexts.h"

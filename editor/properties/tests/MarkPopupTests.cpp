@@ -4,11 +4,11 @@
 #include "editor/properties/DynamicsPopupComponent.h"
 #include "editor/properties/KeySignaturePopupComponent.h"
 #include "editor/properties/TimeSignaturePopupComponent.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include "document/EventTrees.h"
 #include "document/HVSingerWrapper.h"

@@ -8,7 +8,7 @@
 #include "editor/properties/ObjectPropertyPanel.h"
 #include "editor/properties/TempoPropertyContent.h"
 #include "editor/properties/TimeSignaturePropertyContent.h"
-#include "editor/shell/settings/ConstantTables.h"
+#include "editor/settings/ConstantTables.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/PropertySong.h"
 #include "editor/testing/Pump.h"

@@ -4,8 +4,8 @@
 // lacks, and refusals at level 1 from the real note track and from the recording fake.
 #include "editor/properties/MultipleNotePropertyContent.h"
 #include "editor/properties/ObjectPropertyPanel.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/settings/ConstantTables.h"
+#include "editor/settings/Config.h"
+#include "editor/settings/ConstantTables.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/PropertySong.h"
 #include "editor/testing/Pump.h"

@@ -3,13 +3,13 @@
 // and the tempo-sync toggle. A stand-in listener plays the panel controller; every test writes a PNG.
 #include "editor/properties/MusicalSymbolPanel.h"
 #include "editor/properties/TimeSignaturePopupComponent.h"
-#include "editor/shell/widgets/CommandTable.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
-#include "editor/shell/widgets/StatusBarContainer.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/CommandTable.h"
+#include "editor/widgets/LookAndFeel_HV.h"
+#include "editor/widgets/StatusBarContainer.h"
 
 #include "document/EventTrees.h"
 #include "document/HVSingerWrapper.h"

@@ -6,13 +6,13 @@
 #include "editor/properties/MultipleNotePropertyContent.h"
 #include "editor/properties/ObjectPropertyPanel.h"
 #include "editor/properties/TempoPropertyContent.h"
-#include "editor/shell/settings/Translations.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/settings/Translations.h"
 #include "editor/testing/PropertySong.h"
 #include "editor/testing/RecordingPanelParameters.h"
 #include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/TextFit.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include <gtest/gtest.h>
 

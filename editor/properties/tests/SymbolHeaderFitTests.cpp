@@ -6,10 +6,10 @@
 #include "document/HVSingerWrapper.h"
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/shell/settings/Translations.h"
-#include "editor/shell/widgets/CommandTable.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
+#include "editor/settings/Translations.h"
 #include "editor/testing/Screenshots.h"
+#include "editor/widgets/CommandTable.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include <gtest/gtest.h>
 

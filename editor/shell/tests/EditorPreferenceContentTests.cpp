@@ -1,13 +1,13 @@
 // The editor preference page in a tab of a preference dialog, driven through the window's peer by
 // clicks and keys, with "config.json" read back after each action.
+#include "editor/settings/Translations.h"
 #include "editor/shell/EditorPreferenceContent.h"
-#include "editor/shell/settings/Translations.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The system and version information views: the report built from a filled record of facts, the
 // copy button and the licence button clicked in their dialog windows.
+#include "editor/settings/Translations.h"
 #include "editor/shell/SystemInfoComponent.h"
 #include "editor/shell/VersionInfoContent.h"
-#include "editor/shell/settings/Translations.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/FakeDialogService.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include <gtest/gtest.h>
 

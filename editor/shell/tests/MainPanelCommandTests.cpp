@@ -5,11 +5,11 @@
 #include "document/EventTrees.h"
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/CommandTable.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/ClaimingOwner.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
+#include "editor/widgets/CommandTable.h"
 
 #include <gtest/gtest.h>
 

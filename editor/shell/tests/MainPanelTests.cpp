@@ -14,8 +14,7 @@
 #include "editor/curves/SimplifiedVibratoPanel.h"
 #include "editor/pianoroll/KeyRows.h"
 #include "editor/properties/MarkLabel.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/CommandTable.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/ClaimingOwner.h"
 #include "editor/testing/CurveSong.h"
 #include "editor/testing/PanelStage.h"
@@ -23,6 +22,7 @@
 #include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/CommandTable.h"
 #include "engine/testing/DataFolders.h"
 
 #include <gtest/gtest.h>

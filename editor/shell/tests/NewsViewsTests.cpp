@@ -1,15 +1,15 @@
 // The news button and the "New Arrivals" panel: the panel opens in a call-out box beside the button,
 // its cards are marked read and unread with clicks through the window, and closing it reports the
 // read ids once.
+#include "editor/settings/Translations.h"
 #include "editor/shell/NewsComponent.h"
 #include "editor/shell/NewsInfoButton.h"
-#include "editor/shell/settings/Translations.h"
-#include "editor/shell/widgets/LookAndFeel_HV.h"
 #include "editor/testing/FakeDialogService.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/LookAndFeel_HV.h"
 
 #include <gtest/gtest.h>
 

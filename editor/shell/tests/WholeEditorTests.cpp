@@ -12,9 +12,7 @@
 #include "editor/curves/DetailedVibratoPanel.h"
 #include "editor/curves/SimplifiedVibratoPanel.h"
 #include "editor/pianoroll/KeyRows.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/CommandTable.h"
-#include "editor/shell/widgets/PanelCommands.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/ClaimingOwner.h"
 #include "editor/testing/CurveSong.h"
 #include "editor/testing/PanelStage.h"
@@ -22,6 +20,8 @@
 #include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/CommandTable.h"
+#include "editor/widgets/PanelCommands.h"
 
 #include <gtest/gtest.h>
 

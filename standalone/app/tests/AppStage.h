@@ -4,7 +4,7 @@
 // Message thread.
 
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/FakeDialogService.h"
 #include "editor/testing/Pump.h"
 #include "standalone/app/MainComponent.h"

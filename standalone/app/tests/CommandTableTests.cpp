@@ -2,7 +2,7 @@
 // name, category, keys and flags, the state computed at every call and the key mappings file.
 #include "AppStage.h"
 
-#include "editor/shell/widgets/CommandTable.h"
+#include "editor/widgets/CommandTable.h"
 
 #include <set>
 

@@ -4,9 +4,9 @@
 #include "AppStage.h"
 
 #include "editor/shell/NewsComponent.h"
-#include "editor/shell/widgets/Artwork.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Screenshots.h"
+#include "editor/widgets/Artwork.h"
 #include "services/web/testing/LoopbackHttpsService.h"
 #include "standalone/app/ControlPanel.h"
 

@@ -2,7 +2,7 @@
 // question before replacing a file (and when it is not asked), the per-track OK rule, and pictures of
 // the four panels in both themes.
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/FakeDialogService.h"
 #include "editor/testing/ScopedTheme.h"
 #include "editor/testing/Screenshots.h"

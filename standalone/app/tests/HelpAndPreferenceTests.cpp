@@ -2,9 +2,9 @@
 // preference dialog shown by the main component, driven through the windows' peers.
 #include "AppStage.h"
 
+#include "editor/settings/Translations.h"
 #include "editor/shell/SystemInfoComponent.h"
 #include "editor/shell/VersionInfoContent.h"
-#include "editor/shell/settings/Translations.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"

@@ -4,7 +4,7 @@
 #include "AppStage.h"
 
 #include "document/EventTrees.h"
-#include "editor/shell/settings/Translations.h"
+#include "editor/settings/Translations.h"
 #include "standalone/app/DefaultVoiceInstaller.h"
 #include "standalone/app/HostAppApplication.h"
 #include "standalone/app/InstanceLock.h"

@@ -3,7 +3,7 @@
 // project, the recent files (with the question before unsaved work goes) and every export and help item.
 #include "AppStage.h"
 
-#include "editor/shell/settings/Translations.h"
+#include "editor/settings/Translations.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"

@@ -1,7 +1,7 @@
 // Every text the program's own folder passes to TRANS has an entry in the Japanese text, and every one
 // of them up to "Menu" in the key list one in the Chinese text; the Chinese text has no entries for the
 // keys after "Menu", so those show in English and are only counted.
-#include "editor/shell/settings/Translations.h"
+#include "editor/settings/Translations.h"
 
 #include <juce_core/juce_core.h>
 

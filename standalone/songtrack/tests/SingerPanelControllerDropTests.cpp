@@ -6,8 +6,7 @@
 
 #include "document/EventTrees.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/shell/settings/Config.h"
-#include "editor/shell/widgets/CommandTable.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/FakeDialogService.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/PrefixTranslation.h"
@@ -15,6 +14,7 @@
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/CommandTable.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/songtrack/SingerProcessor.h"
 #include "standalone/testing/ScoreFiles.h"

@@ -12,12 +12,12 @@
 #include "editor/properties/EditMeasuresSettingsComponent.h"
 #include "editor/properties/MultipleNotePropertyContent.h"
 #include "editor/properties/TempoPropertyContent.h"
-#include "editor/shell/widgets/CommandTable.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/PropertySong.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
+#include "editor/widgets/CommandTable.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/testing/RecordingPlayControl.h"
 

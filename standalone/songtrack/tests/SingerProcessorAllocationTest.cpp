@@ -4,7 +4,7 @@
 
 #include "FakeSongTrack.h"
 
-#include "editor/shell/widgets/ProcessorCommandRelay.h"
+#include "editor/widgets/ProcessorCommandRelay.h"
 
 TEST(SingerProcessorAllocation, AThousandPlayingBlocksAllocateNothing)
 {

@@ -1,7 +1,7 @@
 #include "standalone/testing/gui/SingerTrackStage.h"
 
-#include "editor/shell/widgets/CommandTable.h"
 #include "editor/testing/Pump.h"
+#include "editor/widgets/CommandTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "standalone/tracks/AudioController.h"
 
 #include "document/testing/TestMessageThread.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "standalone/testing/RecordingSentry.h"
 
 #include <gtest/gtest.h>

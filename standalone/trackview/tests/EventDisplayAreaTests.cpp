@@ -4,7 +4,7 @@
 // the wheel, all through the window's peer where a person would act, with screenshots in both themes.
 #include "TrackViewStage.h"
 
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/Screenshots.h"
 #include "standalone/trackview/EventDisplayArea.h"
 

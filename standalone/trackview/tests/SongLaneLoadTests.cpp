@@ -6,7 +6,7 @@
 
 #include "document/EventTrees.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/FakeDialogService.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/PrefixTranslation.h"

@@ -5,7 +5,7 @@
 #include "TrackViewStage.h"
 
 #include "document/EventTrees.h"
-#include "editor/shell/settings/Config.h"
+#include "editor/settings/Config.h"
 #include "editor/testing/Screenshots.h"
 #include "standalone/trackview/PluginEventPanel.h"
 

@@ -5,9 +5,9 @@
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
 #include "editor/pianoroll/KeyRows.h"
-#include "editor/shell/widgets/CommandTable.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/ScopedTheme.h"
+#include "editor/widgets/CommandTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,0 @@
-#include "editor/shell/settings/ConfigDocumentSettings.h"
-
-void ConfigDocumentSettings::installForProcess()
-{
-    DocumentSettings::install(std::make_shared<ConfigDocumentSettings>(Config::getInstance()));
-}
