@@ -35,6 +35,42 @@ set(VOXTREL_THREADED_LIBRARIES engine_foundation engine_score engine_voice_model
     engine_synthesis engine_voice services_diagnostics document editor_settings
     standalone_audio standalone_tracks standalone_testing services_web standalone_app)
 
+# Every test has a ctest timeout, by its label, so that a hang fails with the test's name long before
+# CI's own limit: 600 s for the few that run a whole program over real data ("long": the voice made
+# again, real songs rendered, the dictionaries regenerated, an installation), 120 s for the rest,
+# those that open windows ("gui") or start threads ("threads") among them. ThreadSanitizer runs code
+# several times slower, so its build gives each test three times as long.
+set(VOXTREL_TEST_TIMEOUT_gui 120)
+set(VOXTREL_TEST_TIMEOUT_threads 120)
+set(VOXTREL_TEST_TIMEOUT_long 600)
+set(VOXTREL_TEST_TIMEOUT_default 120)
+
+# voxtrel_test_timeout(<variable> <label>|default): the timeout in seconds of a test with that label.
+function(voxtrel_test_timeout variable label)
+    set(seconds ${VOXTREL_TEST_TIMEOUT_${label}})
+    if(NOT seconds)
+        message(FATAL_ERROR "voxtrel_test_timeout: no timeout for the label ${label}")
+    endif()
+    if(VOXTREL_TSAN)
+        math(EXPR seconds "${seconds} * 3")
+    endif()
+    set(${variable} ${seconds} PARENT_SCOPE)
+endfunction()
+
+# voxtrel_discover_tests(<test executable> [LABEL <label>] [PROPERTIES <properties>...]): its gtest
+# cases as ctest tests, with the label (none: the default) and its timeout.
+function(voxtrel_discover_tests target)
+    cmake_parse_arguments(ARG "" "LABEL" "PROPERTIES" ${ARGN})
+    if(ARG_LABEL)
+        voxtrel_test_timeout(seconds ${ARG_LABEL})
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
+            PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${seconds} ${ARG_PROPERTIES})
+    else()
+        voxtrel_test_timeout(seconds default)
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT ${seconds} ${ARG_PROPERTIES})
+    endif()
+endfunction()
+
 # voxtrel_include_root(<target> <scope> [FILES <files>...])
 #
 # Gives <target> an include folder of its own, ${PROJECT_BINARY_DIR}/include/<target>, in which only the
@@ -63,7 +99,7 @@ function(voxtrel_include_root target scope)
 endfunction()
 
 # voxtrel_add_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...]
-#                     [SOURCES <files>...] [NO_TESTS] [GUI_TESTS])
+#                     [SOURCES <files>...] [NO_TESTS] [GUI_TESTS] [LONG_TESTS])
 #
 # Builds every *.cpp of the calling folder (or only the listed SOURCES, headers included) into one
 # static library named <target>; every *.cpp in its tests/ folder becomes the test executable
@@ -80,9 +116,10 @@ endfunction()
 # and its main instead of gtest's, which fails every test when no display can be opened; they carry
 # the ctest label "gui", each has a display to itself (its keyboard focus is one), and belong to
 # voxtrel_threaded_tests: JUCE runs threads, so ./test runs them under ThreadSanitizer too.
+# LONG_TESTS: the tests run whole programs over real data; they carry the label "long" (its timeout).
 # Every test runs in the environment that cmake/test-environment gives it (voxtrel_test_environment).
 function(voxtrel_add_library name)
-    cmake_parse_arguments(ARG "NO_TESTS;GUI_TESTS" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "NO_TESTS;GUI_TESTS;LONG_TESTS" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;SOURCES" ${ARGN})
     if(ARG_SOURCES)
         set(sources ${ARG_SOURCES})
         list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -126,13 +163,15 @@ function(voxtrel_add_library name)
             # A display to itself: its keyboard focus and pointer are the test's. ./test starts several
             # and names them in a resource file, so that ctest hands each GUI test one; without that
             # file the tests on one display take it in turn (the test main locks it).
-            gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS gui RESOURCE_GROUPS display:1)
+            voxtrel_discover_tests(${name}_tests LABEL gui PROPERTIES RESOURCE_GROUPS display:1)
             set_property(GLOBAL APPEND PROPERTY VOXTREL_THREADED_TEST_TARGETS ${name}_tests)
         elseif(name IN_LIST VOXTREL_THREADED_LIBRARIES)
-            gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS threads)
+            voxtrel_discover_tests(${name}_tests LABEL threads)
             set_property(GLOBAL APPEND PROPERTY VOXTREL_THREADED_TEST_TARGETS ${name}_tests)
+        elseif(ARG_LONG_TESTS)
+            voxtrel_discover_tests(${name}_tests LABEL long)
         else()
-            gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120)
+            voxtrel_discover_tests(${name}_tests)
         endif()
         set(has_tests tests)
     else()
@@ -165,6 +204,9 @@ function(voxtrel_add_layering_test)
     find_program(VOXTREL_CLANG_FORMAT clang-format-14 REQUIRED)
     add_test(NAME Format.TrackedFilesMatchClangFormat
         COMMAND "${PROJECT_SOURCE_DIR}/cmake/CheckFormat.sh" "${PROJECT_SOURCE_DIR}" "${VOXTREL_CLANG_FORMAT}")
+    voxtrel_test_timeout(seconds default)
+    set_tests_properties(Layering.IncludesFollowDependencies Format.TrackedFilesMatchClangFormat
+        PROPERTIES TIMEOUT ${seconds})
 endfunction()
 if(VOXTREL_BUILD_TESTS)
     cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL voxtrel_add_layering_test)

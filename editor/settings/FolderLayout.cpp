@@ -37,6 +37,15 @@ juce::File child(const juce::File& parent, const char* relative)
     return parent == juce::File() ? juce::File() : parent.getChildFile(relative);
 }
 
+// An installed program's data folder: <prefix>/share beside its bin folder, when it holds the
+// installation's folder; else empty (a program of the build tree).
+juce::String installedProgramFiles()
+{
+    const auto share =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory().getSiblingFile("share");
+    return share.getChildFile("Halvern/Voxtrel").isDirectory() ? share.getFullPathName() : juce::String();
+}
+
 std::atomic<int> processWord{-1};
 
 } // namespace
@@ -45,6 +54,8 @@ FolderBases FolderBases::ofSystem()
 {
     FolderBases bases;
     bases.programFiles = environment("VOXTREL_PROGRAM_FILES");
+    if (!usable(bases.programFiles))
+        bases.programFiles = installedProgramFiles();
     if (!usable(bases.programFiles))
         bases.programFiles = VOXTREL_PROGRAM_FILES_DIR;
     bases.home = environment("HOME");

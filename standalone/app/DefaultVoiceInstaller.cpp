@@ -42,6 +42,12 @@ int install(const juce::File& installedVoices, const juce::File& voicesFolder, c
 
 juce::File installationVoicesFolder()
 {
+    // An installed program finds the voice in <prefix>/share/voxtrel beside its bin folder.
+    const auto installed = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                               .getParentDirectory()
+                               .getSiblingFile("share/voxtrel/installed-voices");
+    if (installed.isDirectory())
+        return installed;
 #ifdef VOXTREL_INSTALLED_VOICES
     return juce::File(VOXTREL_INSTALLED_VOICES);
 #else

@@ -14,7 +14,8 @@ namespace DefaultVoiceInstaller
 // Returns the number of files copied; 0 when everything was already there or nothing could be copied.
 int install(const juce::File& installedVoices, const juce::File& voicesFolder, const juce::String& version);
 
-// The build's installed voices folder and the default voice's version.
+// The installation's voices folder (an installed program's own, else the build's) and the default
+// voice's version.
 juce::File installationVoicesFolder();
 juce::String defaultVoiceVersion();
 } // namespace DefaultVoiceInstaller

@@ -49,6 +49,7 @@ consonants are sung before it. The context networks and FFNN give one constant c
 graph needs them; the phoneme identity reaches the frame networks through the frame context).
 """
 
+import fractions
 import functools
 import os
 import sys
@@ -148,6 +149,85 @@ NOTE_NAMES = 120
 SEMITONE = np.log(2.0) / 12.0
 
 
+# No product or solve here goes through numpy's BLAS or LAPACK: an optimised library (OpenBLAS, ATLAS)
+# blocks, vectorises and threads its sums, each way rounding differently, and the voice's bytes would
+# depend on which one the machine has. The helpers below take every sum in a fixed order with numpy's
+# element-wise operations (the order the reference BLAS and LAPACK use, so that their results are the
+# same) or exactly.
+
+
+def product(a, b):
+    """a @ b for matrices and vectors, every sum taken in order from its first term, starting at zero."""
+    a = np.asarray(a, np.float64)
+    b = np.asarray(b, np.float64)
+    left = a[None, :] if a.ndim == 1 else a
+    right = b[:, None] if b.ndim == 1 else b
+    if left.shape[1] != right.shape[0]:
+        raise ValueError("product of {} and {}".format(a.shape, b.shape))
+    total = np.zeros((left.shape[0], right.shape[1]))
+    for k in range(left.shape[1]):
+        total += left[:, k, None] * right[None, k, :]
+    if a.ndim == 1:
+        total = total[0]
+    return total[..., 0] if b.ndim == 1 else total
+
+
+def solve(a, b):
+    """x with a x = b (a square, b a vector): LU decomposition with partial pivoting (the first of the
+    largest pivots, multipliers times the pivot's reciprocal, each element's updates in column order),
+    then the forward and back substitutions, column by column."""
+    lu = np.array(a, np.float64)
+    x = np.array(b, np.float64)
+    n = len(lu)
+    for j in range(n):
+        pivot = j + int(np.argmax(np.abs(lu[j:, j])))
+        if lu[pivot, j] == 0.0:
+            raise ValueError("singular matrix")
+        if pivot != j:
+            lu[[j, pivot]] = lu[[pivot, j]]
+            x[[j, pivot]] = x[[pivot, j]]
+        lu[j + 1:, j] *= 1.0 / lu[j, j]
+        lu[j + 1:, j + 1:] -= lu[j + 1:, j, None] * lu[None, j, j + 1:]
+    for k in range(n):
+        x[k + 1:] -= x[k] * lu[k + 1:, k]
+    for k in range(n - 1, -1, -1):
+        x[k] /= lu[k, k]
+        x[:k] -= x[k] * lu[:k, k]
+    return x
+
+
+def least_squares(shape, values):
+    """The least-squares solution of shape x = values (shape: a few rows of full column rank; values: a
+    column per system), exact in rationals and rounded once."""
+    rows, columns = shape.shape
+    exact = [[fractions.Fraction(float(v)) for v in row] for row in shape]
+    normal = [[sum(exact[r][i] * exact[r][j] for r in range(rows)) for j in range(columns)]
+              for i in range(columns)]
+    # Gauss-Jordan on the small normal matrix, exact.
+    inverse = [[fractions.Fraction(int(i == j)) for j in range(columns)] for i in range(columns)]
+    for j in range(columns):
+        pivot = next(i for i in range(j, columns) if normal[i][j] != 0)
+        normal[j], normal[pivot] = normal[pivot], normal[j]
+        inverse[j], inverse[pivot] = inverse[pivot], inverse[j]
+        scale = normal[j][j]
+        normal[j] = [v / scale for v in normal[j]]
+        inverse[j] = [v / scale for v in inverse[j]]
+        for i in range(columns):
+            if i != j and normal[i][j] != 0:
+                factor = normal[i][j]
+                normal[i] = [v - factor * w for v, w in zip(normal[i], normal[j])]
+                inverse[i] = [v - factor * w for v, w in zip(inverse[i], inverse[j])]
+    pseudo = [[sum(inverse[i][j] * exact[r][j] for j in range(columns)) for r in range(rows)]
+              for i in range(columns)]
+    values = np.asarray(values, np.float64)
+    solution = np.zeros((columns, values.shape[1]))
+    for c in range(values.shape[1]):
+        column = [fractions.Fraction(float(v)) for v in values[:, c]]
+        for i in range(columns):
+            solution[i, c] = float(sum(p * v for p, v in zip(pseudo[i], column)))
+    return solution
+
+
 def midi_hz(note):
     return 440.0 * 2.0 ** ((note - 69) / 12.0)
 
@@ -167,7 +247,7 @@ def log_amplitude(mc, hz, alpha, rate):
     """The natural log of the mel-cepstrum's amplitude at the frequencies `hz`."""
     mc = np.asarray(mc, np.float64)
     hz = np.ascontiguousarray(hz, np.float64)
-    return _cosine_basis(hz.tobytes(), float(alpha), float(rate), len(mc) - 1) @ mc
+    return product(_cosine_basis(hz.tobytes(), float(alpha), float(rate), len(mc) - 1), mc)
 
 
 def engine_bands(values):
@@ -213,7 +293,7 @@ def breath_fall(mc, bands, f0, alpha, rate):
     falls = np.linspace(-1.0, 1.0, 401)
     fallen = np.clip(values[None, :] - falls[:, None] * breath[None, :], 0.5 - reach, 0.5 + reach)
     share = 0.5 * np.tanh(0.5 * BAND_SIGMOID_GAIN * (fallen - 0.5)) + 0.5
-    ratios = 10.0 * np.log10((share ** 2 @ on) / np.maximum((1.0 - share) ** 2 @ between, 1e-300))
+    ratios = 10.0 * np.log10(product(share ** 2, on) / np.maximum(product((1.0 - share) ** 2, between), 1e-300))
     unchanged = ratios[len(falls) // 2]
     target = min(max(unchanged, BREATH_LOW), BREATH_HIGH)
     if target == unchanged:
@@ -268,10 +348,10 @@ def dc_dip(f0, order, alpha, rate):
     on = np.abs(multiple - nearest) <= DC_SPREAD * nearest
     grid = np.cos(np.outer(warped, np.arange(order + 1)))
     weights = np.where(on, 1.0, GAP_WEIGHT)
-    normal = grid.T @ (grid * weights[:, None]) / len(grid) + 1e-7 * np.eye(order + 1)
-    solved = np.linalg.solve(normal, np.ones(order + 1))
+    normal = product(grid.T, grid * weights[:, None]) / len(grid) + 1e-7 * np.eye(order + 1)
+    solved = solve(normal, np.ones(order + 1))
     dip = solved / solved.sum()
-    return dip, float(np.max(np.abs(grid[on] @ dip)))
+    return dip, float(np.max(np.abs(product(grid[on], dip))))
 
 
 def shelf_dip(f0, order, alpha, rate):
@@ -286,9 +366,9 @@ def shelf_dip(f0, order, alpha, rate):
     basis = np.cos(np.outer(warped, np.arange(order + 1)))
     # Between the harmonics the dip only has to stay moderate: the breath's noise lies there.
     weights = np.where(on | below, 1.0, GAP_WEIGHT)
-    normal = basis.T @ (basis * weights[:, None]) + 1e-7 * np.eye(order + 1)
-    dip = np.linalg.solve(normal, basis.T @ below.astype(np.float64))
-    return dip, float(np.max(np.abs(basis[on] @ dip)))
+    normal = product(basis.T, basis * weights[:, None]) + 1e-7 * np.eye(order + 1)
+    dip = solve(normal, product(basis.T, below.astype(np.float64)))
+    return dip, float(np.max(np.abs(product(basis[on], dip))))
 
 
 @functools.lru_cache(maxsize=1024)
@@ -386,7 +466,7 @@ def join_gains(spectra, values, alpha, rate):
                     for amplitude, weights in parts)
         deficits.append(0.5 * ((1.0 - w) * own[:, None] + w * own[None, :] - np.log(blend)))
     shape = np.array([[w * (1.0 - w), w * w * (1.0 - w)] for w in JOIN_POSITIONS])
-    fitted = np.linalg.lstsq(shape, np.stack(deficits).reshape(len(JOIN_POSITIONS), -1), rcond=None)[0]
+    fitted = least_squares(shape, np.stack(deficits).reshape(len(JOIN_POSITIONS), -1))
     return fitted[0].reshape(own.size, own.size), fitted[1].reshape(own.size, own.size)
 
 

@@ -29,6 +29,23 @@ std::filesystem::path XdgFolder(const char* variable, const char* fallbackBelowH
 
 } // namespace
 
+std::filesystem::path GetProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
+std::filesystem::path FindBesideProgram(const std::filesystem::path& relative)
+{
+    const std::filesystem::path folder = GetProgramFolder();
+    if (folder.empty())
+        return {};
+    std::error_code error;
+    const std::filesystem::path candidate = (folder / relative).lexically_normal();
+    return std::filesystem::exists(candidate, error) ? candidate : std::filesystem::path();
+}
+
 std::filesystem::path ToNativePath(const std::string& utf8Path)
 {
     return std::filesystem::path(utf8Path);

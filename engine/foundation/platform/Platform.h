@@ -17,6 +17,14 @@ std::filesystem::path GetUserConfigFolder();
 std::filesystem::path GetUserDataFolder();
 std::filesystem::path GetUserDocumentsFolder();
 
+// The folder of the running program (the target of /proc/self/exe), empty when it cannot be read.
+// Any thread.
+std::filesystem::path GetProgramFolder();
+
+// The file at `relative` from the program's folder when it exists (an installed program's data lies
+// there), else empty. Any thread.
+std::filesystem::path FindBesideProgram(const std::filesystem::path& relative);
+
 // The processors this process may run on (its affinity, as `taskset` narrows it), at least 1.
 unsigned GetUsableProcessorCount();
 

@@ -1,6 +1,7 @@
 #include "engine/voice/model/OnnxRuntimeApi.h"
 
 #include "engine/foundation/platform/DynamicLibrary.h"
+#include "engine/foundation/platform/Platform.h"
 
 #include <cstdint>
 
@@ -55,12 +56,21 @@ struct OrtApiBase
 };
 using GetApiBaseFunction = const OrtApiBase* (*)();
 
+// An installed program carries the runtime in <prefix>/lib/voxtrel beside its bin folder; a program of
+// the build tree loads the copy ./setup fetched.
+std::string RuntimeLibrary()
+{
+    const auto installed = platform::FindBesideProgram("../lib/voxtrel/libonnxruntime.so.1.18.0");
+    return installed.empty() ? std::string(VOXTREL_ONNXRUNTIME_LIBRARY) : platform::FromNativePath(installed);
+}
+
+// Thread: any (once: GetApi's static initialisation calls it).
 const OrtApi* OpenApi()
 {
     // The runtime keeps process-wide state (its environment and thread pools), so its code stays
     // mapped for the life of the process.
     static platform::DynamicLibrary library;
-    if (!library.IsLoaded() && !library.Load(VOXTREL_ONNXRUNTIME_LIBRARY, true))
+    if (!library.IsLoaded() && !library.Load(RuntimeLibrary(), true))
         throw Ort::Exception("OpenApi() ONNX Runtime library cannot be loaded: " + library.GetLastError(), ORT_FAIL);
     auto getApiBase = reinterpret_cast<GetApiBaseFunction>(library.GetFunction("OrtGetApiBase"));
     const OrtApiBase* base = getApiBase != nullptr ? getApiBase() : nullptr;
