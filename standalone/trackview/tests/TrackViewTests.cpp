@@ -835,11 +835,9 @@ TEST(TrackInfoPanel, FreezeRendersBehindAProgressWindowAndUnfreezesOnlyWhenAsked
     EXPECT_FALSE(f.header(0).getFreezeButton()->getToggleState());
     EXPECT_EQ(f.commands, std::vector<int>{ControllerOwner::kTrackUnfrozen});
 
-    // Cancel midway stops the rendering and releases the partial freeze. The message box's answer
-    // moved the focus just before: the click is made with the display's pointer on the button.
-    ASSERT_TRUE(f.driver->clickUntil(
-        f.driver->centreOf(*f.header(0).getFreezeButton()),
-        [&] { return f.header(0).getFreezeProgressWindow() != nullptr; }, "the progress window"));
+    // Cancel midway stops the rendering and releases the partial freeze.
+    f.driver->click(f.driver->centreOf(*f.header(0).getFreezeButton()));
+    ASSERT_TRUE(pumpUntil([&] { return f.header(0).getFreezeProgressWindow() != nullptr; }, "the progress window"));
     window = f.header(0).getFreezeProgressWindow();
     ASSERT_NE(window, nullptr);
     for (bool dark : {true, false})
