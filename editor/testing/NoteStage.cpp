@@ -155,7 +155,8 @@ int NoteStage::count() const
 
 void NoteStage::settle()
 {
-    pumpFor(juce::RelativeTime::milliseconds(150));
+    // The score's change message is posted (a change broadcaster's), the rebuild it starts too.
+    pumpPosted();
 }
 
 std::vector<int> NoteStage::selected() const

@@ -16,7 +16,8 @@ void waitForSplash(juce::Component& window)
             return true;
         },
         "JUCE's splash to go", juce::RelativeTime::seconds(20));
-    pumpFor(juce::RelativeTime::milliseconds(200));
+    // What its going posted (its deletion) has arrived too.
+    pumpPosted();
 }
 
 void waitForSplash(WindowDriver& driver)

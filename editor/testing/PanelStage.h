@@ -17,7 +17,7 @@ public:
     void paint(juce::Graphics& g) override { g.fillAll(findColour(15)); }
 };
 
-// Pumps until the splash has gone from the window, then a little more.
+// Pumps until the splash has gone from the window and what its going posted has arrived.
 void waitForSplash(juce::Component& window);
 void waitForSplash(WindowDriver& driver);
 

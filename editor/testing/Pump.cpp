@@ -1,11 +1,35 @@
+// Before Xlib's macros (None, Bool), which clash with it.
+#include <gtest/gtest.h>
+
+// The display and the client library's queue are JUCE's own X11 objects, declared only on request.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "editor/testing/Pump.h"
 
-#include <gtest/gtest.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <memory>
 
 namespace editor_testing
 {
+
+bool dispatchQueuedWindowEvents()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return false;
+    int queued = 0;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        queued = juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready);
+    }
+    if (queued <= 0)
+        return false;
+    // JUCE's reader for the display connection takes everything queued, then returns.
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
+        juce::X11Symbols::getInstance()->xConnectionNumber(display));
+    return true;
+}
 
 bool pumpUntil(const std::function<bool()>& done, const char* what, juce::RelativeTime timeout)
 {
@@ -17,6 +41,7 @@ bool pumpUntil(const std::function<bool()>& done, const char* what, juce::Relati
             ADD_FAILURE() << "timed out after " << timeout.inMilliseconds() << " ms waiting for " << what;
             return false;
         }
+        dispatchQueuedWindowEvents();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     }
     return true;
@@ -26,8 +51,10 @@ void pumpFor(juce::RelativeTime time)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + time.inMilliseconds();
     do
+    {
+        dispatchQueuedWindowEvents();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    while (juce::Time::getMillisecondCounterHiRes() < end);
+    } while (juce::Time::getMillisecondCounterHiRes() < end);
 }
 
 bool pumpPosted(int generations)

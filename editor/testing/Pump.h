@@ -11,6 +11,13 @@ namespace editor_testing
 
 // Dispatches messages until `done` holds or `timeout` has passed; the timeout fails the running test,
 // naming `what`. Returns whether `done` held.
+// Hands JUCE the window system's events that a round trip (a focus or pointer query, a repaint's sync)
+// left in the client library's queue: JUCE reads the display only when its socket turns readable, so
+// those would wait for the next event to arrive, and a focus-in that comes late, in the middle of a
+// press, takes the focus from the button held and loses the click. Every pump below calls it. True
+// when events waited.
+bool dispatchQueuedWindowEvents();
+
 bool pumpUntil(const std::function<bool()>& done, const char* what,
                juce::RelativeTime timeout = juce::RelativeTime::seconds(10));
 

@@ -41,7 +41,12 @@ WindowDriver::WindowDriver(juce::Component& c) : ownedWindow(std::make_unique<Wi
     content = &c;
     ownedWindow->setVisible(true);
     ownedWindow->toFront(true);
-    pumpUntil(
+    waitForFocus();
+}
+
+bool WindowDriver::waitForFocus()
+{
+    return pumpUntil(
         [this]
         {
             auto* p = top->getPeer();
@@ -49,9 +54,12 @@ WindowDriver::WindowDriver(juce::Component& c) : ownedWindow(std::make_unique<Wi
                 return false;
             if (!p->isFocused())
                 p->grabFocus();
-            return p->isFocused();
+            // The focus query's round trip leaves the focus-in in the client library's queue: JUCE
+            // handles it (the program becomes the active one) before the next gesture, not in the middle
+            // of it.
+            return p->isFocused() && !dispatchQueuedWindowEvents() && juce::Process::isForegroundProcess();
         },
-        "the test window to be shown with the keyboard focus");
+        "the window to be shown with the keyboard focus");
 }
 
 WindowDriver::WindowDriver(juce::Component& window, bool) : top(&window), content(&window) {}
@@ -96,15 +104,27 @@ void WindowDriver::send(juce::Point<float> position, juce::ModifierKeys buttons)
     const auto mods =
         keys.withoutMouseButtons().withFlags(buttons.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers);
     juce::ModifierKeys::currentModifiers = mods;
-    const auto time = madeAt.has_value() ? (*madeAt)++ : juce::Time::currentTimeMillis();
+    const auto time = madeAt.has_value() ? (*madeAt)++ : now();
     peer().handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, mods,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
     lastPosition = position;
 }
 
+juce::int64 WindowDriver::now() const
+{
+    return juce::Time::currentTimeMillis() + timeAhead;
+}
+
+void WindowDriver::passDoubleClickTime()
+{
+    // JUCE counts a third click within twice the double-click time of the first.
+    timeAhead += 2 * juce::MouseEvent::getDoubleClickTimeout() + 1;
+}
+
 void WindowDriver::settle()
 {
-    pumpFor(juce::RelativeTime::milliseconds(5));
+    // What the event's handling posted (an asynchronous repaint, command or callback) has arrived.
+    pumpPosted(1);
 }
 
 void WindowDriver::moveTo(juce::Point<float> position)
@@ -125,6 +145,11 @@ void WindowDriver::pointAt(juce::Point<float> position)
 
 void WindowDriver::press(juce::Point<float> position, juce::ModifierKeys buttons)
 {
+    // Xvfb has no window manager to give a window the focus back when a dialog over it goes, or with a
+    // click into it: the driver does, before the press, so that the focus-in does not come in the middle
+    // of it. Menus take no focus.
+    if (top->getWantsKeyboardFocus() && !peer().isFocused())
+        waitForFocus();
     // The pointer arrives before the button goes down.
     if (position != lastPosition)
         send(position, {});
@@ -151,34 +176,10 @@ void WindowDriver::doubleClick(juce::Point<float> position, juce::ModifierKeys h
 {
     // A person's two clicks come within the double-click time however long the program takes over
     // the first: the events carry the time they were made at, not the time they are handled.
-    madeAt = juce::Time::currentTimeMillis();
+    madeAt = now();
     click(position, held);
     click(position, held);
     madeAt.reset();
-}
-
-bool WindowDriver::clickUntil(juce::Point<float> position, const std::function<bool()>& taken, const char* what)
-{
-    // The display outlives the test: its pointer goes back where it was, so that no later test (a
-    // popup menu follows the display's pointer) finds it over what it opens.
-    struct PointerBack
-    {
-        juce::Point<int> at = juce::Desktop::getMousePosition();
-        ~PointerBack() { juce::Desktop::setMousePosition(at); }
-    } pointerBack;
-    for (int attempt = 0; attempt < 5; ++attempt)
-    {
-        // A held button that loses or gains the focus reads the display's pointer, not the events'.
-        juce::Desktop::setMousePosition(top->localPointToGlobal(position).roundToInt());
-        click(position);
-        const auto until = juce::Time::getMillisecondCounter() + 1000;
-        while (!taken() && juce::Time::getMillisecondCounter() < until)
-            pumpFor(juce::RelativeTime::milliseconds(20));
-        if (taken())
-            return true;
-    }
-    ADD_FAILURE() << "five clicks and still not " << what;
-    return false;
 }
 
 void WindowDriver::rightClick(juce::Point<float> position, juce::ModifierKeys held)
@@ -213,8 +214,7 @@ void WindowDriver::wheel(juce::Point<float> position, float deltaX, float deltaY
     juce::MouseWheelDetails details{};
     details.deltaX = deltaX;
     details.deltaY = deltaY;
-    peer().handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, position, juce::Time::currentTimeMillis(),
-                            details);
+    peer().handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, position, now(), details);
     settle();
 }
 
@@ -222,8 +222,7 @@ void WindowDriver::magnify(juce::Point<float> position, float scaleFactor)
 {
     if (position != lastPosition)
         moveTo(position);
-    peer().handleMagnifyGesture(juce::MouseInputSource::InputSourceType::mouse, position,
-                                juce::Time::currentTimeMillis(), scaleFactor);
+    peer().handleMagnifyGesture(juce::MouseInputSource::InputSourceType::mouse, position, now(), scaleFactor);
     settle();
 }
 
@@ -266,12 +265,14 @@ void WindowDriver::typeInto(juce::Slider& slider, const juce::String& text)
             box = label;
     ASSERT_NE(box, nullptr) << "the slider shows no text box";
     click(centreOf(*box));
-    pumpFor(juce::RelativeTime::milliseconds(30));
-    ASSERT_NE(box->getCurrentTextEditor(), nullptr) << "the text box did not open";
+    ASSERT_TRUE(pumpUntil([box] { return box->getCurrentTextEditor() != nullptr; }, "the slider's text box to open"))
+        << "the text box did not open";
     box->getCurrentTextEditor()->selectAll();
     type(text);
     pressKey(juce::KeyPress(juce::KeyPress::returnKey));
-    pumpFor(juce::RelativeTime::milliseconds(30));
+    // Return closes the box and sets the value; what that posts has arrived when this returns.
+    ASSERT_TRUE(pumpUntil([box] { return box->getCurrentTextEditor() == nullptr; }, "the slider's text box to close"));
+    ASSERT_TRUE(pumpPosted());
 }
 
 juce::Image WindowDriver::snapshot() const

@@ -29,6 +29,11 @@ public:
     WindowDriver& operator=(const WindowDriver&) = delete;
 
     juce::Component& window() const { return *top; }
+    // Gives the window the keyboard focus, as a person's first click into it does, and waits until JUCE
+    // has taken it in: a focus-in that comes in the middle of a press takes the focus from the button
+    // held, which then asks the display's pointer whether it is still held over it. Fails the test
+    // after a generous time. A window that the program shows (a dialog) is driven after this.
+    bool waitForFocus();
     juce::ComponentPeer& peer() const;
 
     // A point of `component` (in its own coordinates) in window coordinates.
@@ -47,11 +52,9 @@ public:
     void click(juce::Point<float> position, juce::ModifierKeys keys = {});
     void doubleClick(juce::Point<float> position, juce::ModifierKeys keys = {});
     void rightClick(juce::Point<float> position, juce::ModifierKeys keys = {});
-    // Clicks until `taken` holds, as a person clicks again, with the display's own pointer moved there
-    // too: a window just shown may handle its focus-in late, in the middle of a press, and a button whose
-    // focus changes while it is held asks the display whether the pointer is still over it; the pointer
-    // goes back afterwards. Fails the running test, naming `what`, after a few clicks.
-    bool clickUntil(juce::Point<float> position, const std::function<bool()>& taken, const char* what);
+    // The next gesture comes more than the double-click time after the last press, as a person's click
+    // of its own does: the events' time stamps move on instead of the test waiting.
+    void passDoubleClickTime();
     // Presses at `from`, moves to `to` in `steps` moves and releases there.
     void drag(juce::Point<float> from, juce::Point<float> to, int steps = 8, juce::ModifierKeys keys = {});
     void wheel(juce::Point<float> position, float deltaX, float deltaY);
@@ -75,6 +78,8 @@ private:
     WindowDriver(juce::Component& window, bool owned);
     void send(juce::Point<float> position, juce::ModifierKeys buttons);
     void settle();
+    // The time stamp of an event made now: the system's time, moved on by passDoubleClickTime().
+    juce::int64 now() const;
 
     std::unique_ptr<Window> ownedWindow;
     juce::Component* top = nullptr;
@@ -83,6 +88,8 @@ private:
     juce::Point<float> lastPosition;
     // While set, the time stamp of the next event (each event a millisecond after the one before).
     std::optional<juce::int64> madeAt;
+    // Added to the system's time in every time stamp; only grows, so that the stamps never go back.
+    juce::int64 timeAhead = 0;
     // Where the display's pointer stood before the first pointAt.
     std::optional<juce::Point<int>> displayPointerBefore;
 };

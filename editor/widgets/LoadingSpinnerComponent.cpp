@@ -1,16 +1,29 @@
 #include "editor/widgets/LoadingSpinnerComponent.h"
 
+LoadingSpinnerComponent::LoadingSpinnerComponent(WidgetClock& widgetClock)
+    : clock(widgetClock), ticks(widgetClock.makeAlarm([this] { tick(); }))
+{
+}
+
 LoadingSpinnerComponent::~LoadingSpinnerComponent()
 {
-    stopTimer();
+    ticks.reset();
 }
 
 void LoadingSpinnerComponent::visibilityChanged()
 {
-    if (isVisible())
-        startTimer(tickMilliseconds);
+    animating = isVisible();
+    if (animating)
+        ticks->setFor(clock.nowMilliseconds() + tickMilliseconds);
     else
-        stopTimer();
+        ticks->cancel();
+}
+
+void LoadingSpinnerComponent::tick()
+{
+    repaint();
+    if (animating)
+        ticks->setFor(clock.nowMilliseconds() + tickMilliseconds);
 }
 
 void LoadingSpinnerComponent::paint(juce::Graphics& g)

@@ -1,24 +1,34 @@
 #pragma once
 // A loading overlay: the window background, partly transparent, with the look-and-feel's spinning wait
-// animation in the middle. It animates only while visible; its owner shows and hides it. Message thread.
+// animation in the middle. It animates only while visible, a repaint every tick of its WidgetClock (the
+// system's unless a test gives its own); its owner shows and hides it. Message thread.
+
+#include "editor/widgets/WidgetClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class LoadingSpinnerComponent : public juce::Component, private juce::Timer
+#include <memory>
+
+class LoadingSpinnerComponent : public juce::Component
 {
 public:
-    LoadingSpinnerComponent() = default;
+    // `clock` outlives the spinner.
+    explicit LoadingSpinnerComponent(WidgetClock& clock = WidgetClock::system());
     ~LoadingSpinnerComponent() override;
 
     static constexpr int tickMilliseconds = 50;
 
-    bool isAnimating() const { return isTimerRunning(); }
+    bool isAnimating() const { return animating; }
 
     void paint(juce::Graphics& g) override;
     void visibilityChanged() override;
 
 private:
-    void timerCallback() override { repaint(); }
+    void tick();
+
+    WidgetClock& clock;
+    std::unique_ptr<WidgetClock::Alarm> ticks;
+    bool animating = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LoadingSpinnerComponent)
 };

@@ -1,10 +1,12 @@
 #include "editor/widgets/StatusBar.h"
 
-#include <cmath>
+StatusBar::StatusBar(WidgetClock& widgetClock) : clock(widgetClock), expiry(widgetClock.makeAlarm([this] { expire(); }))
+{
+}
 
 StatusBar::~StatusBar()
 {
-    stopTimer();
+    expiry.reset();
 }
 
 void StatusBar::showMessage(int newLevel, const juce::String& newText)
@@ -36,27 +38,17 @@ std::pair<int, juce::String> StatusBar::getMessage() const
 
 void StatusBar::restart()
 {
-    shownSince = juce::Time::getMillisecondCounterHiRes();
-    stopTimer();
     repaint();
-    startTimer(showMilliseconds);
+    expiry->setFor(clock.nowMilliseconds() + showMilliseconds);
 }
 
-void StatusBar::timerCallback()
+void StatusBar::expire()
 {
-    // JUCE's timer thread counts a new timer from its own last wake-up, so it can fire up to a tick early.
-    const auto remaining = shownSince + showMilliseconds - juce::Time::getMillisecondCounterHiRes();
-    if (remaining >= 1.0)
-    {
-        startTimer(juce::jmax(1, static_cast<int>(std::ceil(remaining))));
-        return;
-    }
     {
         const juce::ScopedLock scoped(lock);
         text.clear();
         level = 0;
     }
-    stopTimer();
     repaint();
 }
 

@@ -1,20 +1,25 @@
 #pragma once
 // The one-line strip along the bottom of the editor window: a failure (dark red), a notice (dark orange)
 // or a plain message for four seconds, a new message replacing the old and restarting the full time.
-// With no message it shows the panel background (program colour 15).
+// With no message it shows the panel background (program colour 15). It counts the four seconds on a
+// WidgetClock, the system's unless a test gives its own.
+
+#include "editor/widgets/WidgetClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <utility>
 
-class StatusBar : public juce::Component, private juce::Timer
+class StatusBar : public juce::Component
 {
 public:
     static constexpr int showMilliseconds = 4000;
     static constexpr juce::uint32 failureColour = 0xffb60000; // red darkened by 0.4
     static constexpr juce::uint32 noticeColour = 0xffb63100;  // orangered darkened by 0.4
 
-    StatusBar() = default;
+    // Message thread; `clock` outlives the bar.
+    explicit StatusBar(WidgetClock& clock = WidgetClock::system());
     ~StatusBar() override;
 
     // Any thread: the level and text are stored under the lock at once; the repaint and the timer's
@@ -31,12 +36,12 @@ protected:
     virtual void paintMessage(juce::Graphics&, int level, const juce::String& text);
 
 private:
-    void timerCallback() override;
+    void expire();
     void restart();
 
     int level = 0;
     juce::String text;
     juce::CriticalSection lock;
-    // When the shown message was started (message thread): JUCE's timer can fire a little early.
-    double shownSince = 0.0;
+    WidgetClock& clock;
+    std::unique_ptr<WidgetClock::Alarm> expiry;
 };

@@ -103,10 +103,15 @@ void HostAppApplication::initialise(const juce::String& commandLine)
     if (splash != nullptr)
         splash->deleteAfterDelay(juce::RelativeTime::seconds(0), false);
     mainWindow->loadKeyMappings();
+    // A test that runs the program (in any build) names the file that says the window takes input.
+    const auto ready = juce::SystemStats::getEnvironmentVariable("VOXTREL_TEST_READY", {});
+    if (ready.isNotEmpty() && juce::File::isAbsolutePath(ready))
+        readinessReport = std::make_unique<ReadinessReport>(*mainWindow, juce::File(ready));
 }
 
 void HostAppApplication::shutdown()
 {
+    readinessReport.reset();
     windowEventPump.reset();
     commandManager.clearCommands();
     mainWindow.reset();

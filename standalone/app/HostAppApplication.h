@@ -8,6 +8,7 @@
 #include "standalone/app/InstanceLock.h"
 #include "standalone/app/MainWindow.h"
 #include "standalone/app/QueuedWindowEventPump.h"
+#include "standalone/app/ReadinessReport.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -48,6 +49,8 @@ private:
     std::unique_ptr<DialogService> scriptedDialogs;
     std::unique_ptr<DialogService::Scope> dialogScope;
     std::unique_ptr<MainWindow> mainWindow;
+    // Only when a test that runs the program asks: tells it when the window takes input.
+    std::unique_ptr<ReadinessReport> readinessReport;
     juce::SplashScreen* splash = nullptr;
     juce::ApplicationCommandManager commandManager;
 };

@@ -133,7 +133,7 @@ void sendClientMessage(Display* d, Window window, const char* type, long first)
 
 } // namespace
 
-ProgramProcess::ProgramProcess(const Options& options)
+ProgramProcess::ProgramProcess(const Options& options) : readyFile(options.home.getChildFile(".voxtrel-ready"))
 {
     XSetErrorHandler(ignoreXErrors);
     display = XOpenDisplay(nullptr);
@@ -155,8 +155,13 @@ ProgramProcess::ProgramProcess(const Options& options)
     options.home.getChildFile(".cache").createDirectory();
     options.home.getChildFile("Documents").createDirectory();
     std::vector<std::string> environment;
-    const juce::StringArray replaced{"HOME=",           "XDG_CONFIG_HOME=",      "XDG_DATA_HOME=",
-                                     "XDG_CACHE_HOME=", "VOXTREL_TEST_ANSWERS=", "XDG_DOCUMENTS_DIR="};
+    const juce::StringArray replaced{"HOME=",
+                                     "XDG_CONFIG_HOME=",
+                                     "XDG_DATA_HOME=",
+                                     "XDG_CACHE_HOME=",
+                                     "VOXTREL_TEST_ANSWERS=",
+                                     "XDG_DOCUMENTS_DIR=",
+                                     "VOXTREL_TEST_READY="};
     for (char** entry = environ; *entry != nullptr; ++entry)
     {
         const juce::String text(*entry);
@@ -173,6 +178,8 @@ ProgramProcess::ProgramProcess(const Options& options)
     environment.push_back(("XDG_DOCUMENTS_DIR=" + home + "/Documents").toStdString());
     if (options.answers != juce::File())
         environment.push_back(("VOXTREL_TEST_ANSWERS=" + options.answers.getFullPathName()).toStdString());
+    readyFile.deleteFile();
+    environment.push_back(("VOXTREL_TEST_READY=" + readyFile.getFullPathName()).toStdString());
 
     std::vector<std::string> arguments{options.program.getFullPathName().toStdString()};
     for (const auto& argument : options.arguments)
@@ -263,9 +270,14 @@ ProgramProcess::WindowId ProgramProcess::waitUntilReady(const juce::String& titl
 {
     if (waitForWindow(title, milliseconds) == 0)
         return 0;
-    for (int i = 0; i < 100 && countWindows("Welcome to Voxtrel!") > 0; ++i)
-        juce::Thread::sleep(100);
-    juce::Thread::sleep(4500);
+    // The program writes the file once its window takes input; the limit only bounds a hang.
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(juce::jmax(milliseconds, 120000));
+    while (!readyFile.existsAsFile())
+    {
+        if (juce::Time::getMillisecondCounter() >= end || waitForExit(0))
+            return 0;
+        juce::Thread::sleep(20);
+    }
     return waitForWindow(title, milliseconds);
 }
 

@@ -42,8 +42,9 @@ public:
     // A mapped top-level window of this process whose title is `title`, waiting at most `milliseconds`.
     WindowId waitForWindow(const juce::String& title, int milliseconds);
     // The main window titled `title` once it takes input: the splash has gone and JUCE's own overlay,
-    // which eats input for a few seconds, too. The window is looked up again, since a look-and-feel
-    // change may give it a new X window. `milliseconds` bounds each wait for the window.
+    // which eats input for a few seconds, too, as the program reports by writing a file in its home.
+    // The window is looked up again, since a look-and-feel change may give it a new X window.
+    // `milliseconds` bounds each wait for the window.
     WindowId waitUntilReady(const juce::String& title, int milliseconds);
     // Every top-level window of this process with that title, mapped or not.
     int countWindows(const juce::String& title);
@@ -93,5 +94,7 @@ private:
 
     pid_t pid = -1;
     std::optional<int> status;
+    // Written by the program once its window takes input.
+    juce::File readyFile;
     void* display = nullptr;
 };

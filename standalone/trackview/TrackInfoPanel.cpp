@@ -440,14 +440,21 @@ void TrackInfoPanel::timerCallback()
             freezeProgress = static_cast<double>(static_cast<std::uint64_t>(control.GetFreezeProgress(trackIndex))) /
                              static_cast<double>(static_cast<std::uint64_t>(length));
             if (auto* window = dynamic_cast<FreezeProgressWindow*>(freezeWindow.getComponent()))
+            {
                 window->shown = freezeProgress;
+                if (freezeListener != nullptr)
+                    freezeListener->freezeProgressShown(freezeProgress);
+            }
         }
         return;
     }
     stopTimer();
     endFreezeWindow();
+    const bool frozen = control.IsTrackFrozen(trackIndex);
     if (freezeButton != nullptr)
-        freezeButton->setToggleState(control.IsTrackFrozen(trackIndex), juce::dontSendNotification);
+        freezeButton->setToggleState(frozen, juce::dontSendNotification);
+    if (freezeListener != nullptr)
+        freezeListener->freezeEnded(frozen);
 }
 
 void TrackInfoPanel::askToUnfreeze()

@@ -67,6 +67,16 @@ public:
     double getFreezeProgress() const { return freezeProgress; }
     // The freeze progress window while it is shown, else nullptr.
     juce::AlertWindow* getFreezeProgressWindow() const { return freezeWindow.getComponent(); }
+    // Hears what a freeze shows: each progress the window takes, then its end (message thread).
+    struct FreezeListener
+    {
+        virtual ~FreezeListener() = default;
+        virtual void freezeProgressShown(double progress) = 0;
+        // The rendering has ended (done or stopped) and its window is gone; `frozen` as the button shows.
+        virtual void freezeEnded(bool frozen) = 0;
+    };
+    // One listener (not owned) or none. Message thread.
+    void setFreezeListener(FreezeListener* listener) { freezeListener = listener; }
 
     juce::Label& getNameLabel() { return nameLabel; }
     juce::Label& getVolumeLabel() { return volumeLabel; }
@@ -137,6 +147,7 @@ private:
 
     juce::Component::SafePointer<juce::AlertWindow> freezeWindow;
     double freezeProgress = 0.0;
+    FreezeListener* freezeListener = nullptr;
     bool voiceListRequested = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TrackInfoPanel)

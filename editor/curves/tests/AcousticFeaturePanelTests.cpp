@@ -26,7 +26,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 using Values = std::vector<double>;
@@ -104,7 +103,7 @@ struct CurvePanel : ::testing::Test, juce::ChangeListener
         backdrop.addAndMakeVisible(*panel);
         panel->setBounds(0, 0, 800, 200);
         driver = std::make_unique<WindowDriver>(backdrop);
-        pumpFor(juce::RelativeTime::milliseconds(200));
+        editor_testing::pumpPosted();
         ASSERT_EQ(wrapper->GetEndPosition(), 1000);
     }
     juce::Point<float> at(float x, float y) const { return driver->toWindow(*panel, {x, y}); }

@@ -22,7 +22,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -81,17 +80,11 @@ struct Controller : juce::Component,
     {
         pumpUntil([&] { return performed.size() >= count; }, "the asynchronous command");
     }
-    // Clicks until the target has performed `count` commands in all: a loaded X server loses a click now
-    // and then (up to four tries).
+    // One click, then the target's commands, `count` in all.
     void clickForCommand(WindowDriver& driver, juce::Point<float> position, size_t count)
     {
-        for (int attempt = 0; attempt < 4 && performed.size() < count; ++attempt)
-        {
-            driver.click(position);
-            const auto until = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds(1500);
-            while (performed.size() < count && juce::Time::getCurrentTime() < until)
-                pumpFor(juce::RelativeTime::milliseconds(20));
-        }
+        driver.click(position);
+        waitForCommands(count);
         EXPECT_GE(performed.size(), count);
     }
     std::vector<int> shownPanels() const
@@ -112,10 +105,10 @@ struct Controller : juce::Component,
 };
 
 // A new window receives a few messages of its own first, and JUCE sends no move for a pointer that stays
-// where the last window left it: wait, then bring the pointer into the new window.
+// where the last window left it: those messages first, then the pointer into the new window.
 void settle(WindowDriver& driver, juce::Component& content)
 {
-    pumpFor(juce::RelativeTime::milliseconds(300));
+    editor_testing::pumpPosted();
     driver.moveTo(driver.toWindow(content, {3.0f, static_cast<float>(content.getHeight() - 3)}));
     driver.moveTo(driver.toWindow(content, {4.0f, static_cast<float>(content.getHeight() - 4)}));
 }
@@ -318,9 +311,10 @@ TEST(AdjustToolBar, EyeClicksShowAndHidePanelsBesideTheMainOne)
         {
             // Note editing: the eye of PIT makes pitch the main panel.
             TabBarFixture f(dark);
-            // The first click into a window just shown, with the display's pointer on it.
-            ASSERT_TRUE(f.driver->clickUntil(
-                f.eye(3), [&] { return f.controller.status.GetMainDisplayPanel() == 8; }, "pitch the main panel"));
+            // The first click into a window just shown.
+            f.driver->click(f.eye(3));
+            ASSERT_TRUE(
+                pumpUntil([&] { return f.controller.status.GetMainDisplayPanel() == 8; }, "pitch the main panel"));
             EXPECT_EQ(f.controller.shownPanels(), std::vector<int>{8});
             EXPECT_EQ(f.bar->getCurrentTabIndex(), 3);
             EXPECT_TRUE(f.controller.invoked.empty());
@@ -337,16 +331,16 @@ TEST(AdjustToolBar, EyeClicksShowAndHidePanelsBesideTheMainOne)
         EXPECT_EQ(f.controller.viewChanges, 0);
 
         // Another eye shows its panel beside the main one, and hides it again.
-        pumpFor(juce::RelativeTime::milliseconds(50));
+        f.driver->passDoubleClickTime();
         f.driver->click(f.eye(5));
         EXPECT_EQ(f.controller.shownPanels(), (std::vector<int>{7, 6}));
         EXPECT_TRUE(f.tab(5).getEyeButton().getToggleState());
         EXPECT_EQ(f.controller.viewChanges, 1);
-        pumpFor(juce::RelativeTime::milliseconds(50));
+        f.driver->passDoubleClickTime();
         f.driver->click(f.eye(6));
         editor_testing::saveScreenshot(f.driver->snapshot(), theme(dark));
         // Past the double-click time, so that this is a click of its own.
-        pumpFor(juce::RelativeTime::milliseconds(600));
+        f.driver->passDoubleClickTime();
         f.driver->click(f.eye(5));
         EXPECT_EQ(f.controller.shownPanels(), (std::vector<int>{7, 12}));
         EXPECT_FALSE(f.tab(5).getEyeButton().getToggleState());
@@ -398,7 +392,7 @@ TEST(AdjustToolBar, NameIsShownOnlyWhereItFitsBesideIconAndEye)
             ASSERT_EQ(tab.getHeight(), 26);
             // Away from the tabs, so that none is drawn highlighted.
             f.driver->moveTo(f.driver->toWindow(f.controller, {600.0f, 200.0f}));
-            pumpFor(juce::RelativeTime::milliseconds(50));
+            editor_testing::pumpPosted();
             const auto image = f.driver->snapshot();
             if (c.tabWidth == 56)
                 editor_testing::saveScreenshot(image, theme(dark));
@@ -521,7 +515,7 @@ struct SimplifiedFixture
     {
         driver->click(driver->centreOf(bar->getCurrentToolButton()));
         pumpUntil([] { return editor_testing::findOnDesktop<AdjustToolContent>() != nullptr; }, "the tool list");
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         return *editor_testing::findOnDesktop<AdjustToolContent>();
     }
 
@@ -551,9 +545,9 @@ TEST(SimplifiedAdjustToolBar, ArrowsStepThroughTheToolsByCommand)
         EXPECT_EQ(current.getToolName(), "TMG");
         EXPECT_EQ(f.controller.status.GetMainDisplayPanel(), 1);
 
-        pumpFor(juce::RelativeTime::milliseconds(600)); // past the double-click time
+        f.driver->passDoubleClickTime();
         f.controller.clickForCommand(*f.driver, f.driver->centreOf(f.bar->getPreviousButton()), 2);
-        pumpFor(juce::RelativeTime::milliseconds(600));
+        f.driver->passDoubleClickTime();
         f.controller.clickForCommand(*f.driver, f.driver->centreOf(f.bar->getPreviousButton()), 3);
         EXPECT_EQ(f.controller.performed, (std::vector<juce::CommandID>{40, 41, 41}));
         EXPECT_EQ(current.getToolName(), "HUS");
@@ -615,7 +609,7 @@ TEST(SimplifiedAdjustToolBar, ListChoosesTheMainPanelAndStaysOpen)
         EXPECT_EQ(f.controller.performed, std::vector<juce::CommandID>{29});
         EXPECT_EQ(f.controller.status.GetMainDisplayPanel(), 7);
         EXPECT_EQ(f.bar->getCurrentToolButton().getToolName(), "VOL");
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         ASSERT_EQ(editor_testing::findOnDesktop<AdjustToolContent>(), &list);
         EXPECT_TRUE(list.getButton(2).isSelected());
         EXPECT_FALSE(list.getButton(0).isSelected());
@@ -623,7 +617,7 @@ TEST(SimplifiedAdjustToolBar, ListChoosesTheMainPanelAndStaysOpen)
 
         // Drawn as selected: the face in the tool colour, the former tool's face grey again.
         f.driver->moveTo({5.0f, 250.0f});
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         const auto image = f.driver->snapshot();
         editor_testing::saveScreenshot(image, theme(dark));
         const auto faceOf = [&](int row) { return inImage(f.controller, list.getButton(row), {10, 2, 10, 2}); };
@@ -651,7 +645,7 @@ TEST(SimplifiedAdjustToolBar, RestrictionDisablesToolsInListsOpenedAfterwards)
         editor_testing::saveScreenshot(f.driver->snapshot(), theme(dark));
         // A disabled tool asks for nothing.
         f.driver->click(f.driver->centreOf(list.getButton(3)));
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         EXPECT_TRUE(f.controller.performed.empty());
         EXPECT_EQ(f.controller.status.GetMainDisplayPanel(), -1);
     }

@@ -50,7 +50,7 @@ struct CollectiveStrip : ::testing::Test
             EXPECT_TRUE(score.GetNoteTrack().AddEvent(CreateNoteTree(3840, 960, "i", 62, 0, 0, 0, 0, 0, 0), nullptr));
         }
         driver = std::make_unique<WindowDriver>(stage);
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(200));
+        editor_testing::pumpPosted();
     }
     ~CollectiveStrip() override
     {

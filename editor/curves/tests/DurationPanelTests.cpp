@@ -537,7 +537,7 @@ TEST(DurationPanel, TheDefaultVoiceSingsWhatTheStripCommits)
     panel.setBounds(10, 10, 800, 120);
     {
         WindowDriver driver(holder);
-        pumpFor(juce::RelativeTime::milliseconds(300));
+        editor_testing::pumpPosted();
         // The end of the first sung phoneme is entry 2S - 1; it moves 30 ms later.
         const int end = 2 * s - 1;
         const TempoTrack& tempo = wrapper.GetScore().GetTempoTrack();

@@ -167,7 +167,7 @@ TEST_F(NoteEditing, DraggingSelectedNotesMovesCopiesAndStretchesThem)
     // End edge: grabbed 5 px inside note 0's end, dragged 240 clocks to the right (after the
     // double-click time, so that the press is not a double click).
     driver->click(driver->centreOf(*labels[0]));
-    pumpFor(juce::RelativeTime::milliseconds(600));
+    driver->passDoubleClickTime();
     driver->drag(at(5710, 64.5), at(5950, 64.5));
     settle();
 
@@ -177,7 +177,7 @@ TEST_F(NoteEditing, DraggingSelectedNotesMovesCopiesAndStretchesThem)
     settle();
     // Start edge: 240 clocks to the left from 5 px inside the start.
     driver->click(driver->centreOf(*labels[0]));
-    pumpFor(juce::RelativeTime::milliseconds(600));
+    driver->passDoubleClickTime();
     driver->drag(at(4850, 64.5), at(4610, 64.5));
     settle();
     EXPECT_EQ(static_cast<int>(note(0)["Clock"]), 4560);
@@ -201,7 +201,7 @@ TEST_F(NoteEditing, AStartEdgeDragStopsWhereTheShorterSelectedNoteWouldVanish)
     auto& labels = sequence->getNoteLabels();
     driver->click(driver->centreOf(*labels[0]));
     driver->click(driver->centreOf(*labels[1]), juce::ModifierKeys::ctrlModifier);
-    pumpFor(juce::RelativeTime::milliseconds(600));
+    driver->passDoubleClickTime();
     // Note 0 (480 long) grabbed at its start edge and dragged 240 clocks to the right: note 1 (240
     // long) would vanish, so the drag stops one clock short.
     driver->drag(at(4810, 64.5), at(5050, 64.5));

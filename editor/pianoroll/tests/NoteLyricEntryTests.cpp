@@ -92,7 +92,7 @@ struct NoteLayerWork : ::testing::Test
     {
         menuDriver.reset();
         if (juce::PopupMenu::dismissAllActiveMenus())
-            pumpFor(juce::RelativeTime::milliseconds(200));
+            waitForMenusToClose();
         pageDriver.reset();
         page.reset();
         driver.reset();
@@ -152,18 +152,17 @@ struct NoteLayerWork : ::testing::Test
         host.addAndMakeVisible(*sequence);
         driver = std::make_unique<WindowDriver>(host);
         editor_testing::waitForSplash(*driver);
-        // A first click into the window, as a person makes: the display's focus events for a new window
-        // arrive late, and a focus that they moved would close an editor opened before them.
+        // A first click into the window, as a person makes; its focus taken in, so that no late focus
+        // event closes an editor opened after it.
         driver->click(driver->toWindow(*sequence, {1100.0f, 20.0f}));
-        pumpUntil([this] { return driver->peer().isFocused(); }, "the window focused");
-        pumpFor(juce::RelativeTime::milliseconds(500));
+        driver->waitForFocus();
         return true;
     }
 
     juce::ValueTree note(int index) const { return wrapper->GetScore().GetNoteTrack().GetEvent(index); }
     juce::String lyric(int index) const { return note(index)["Lyric"].toString(); }
     int count() const { return wrapper->GetScore().GetNoteTrack().GetNumEvents(); }
-    void settle() { pumpFor(juce::RelativeTime::milliseconds(150)); }
+    void settle() { editor_testing::pumpPosted(); }
     std::vector<int> selected() const
     {
         auto indices = sequence->getSelectedIndices();
@@ -240,7 +239,17 @@ struct NoteLayerWork : ::testing::Test
     {
         menuDriver.reset();
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpFor(juce::RelativeTime::milliseconds(200));
+        waitForMenusToClose();
+    }
+    static void waitForMenusToClose()
+    {
+        pumpUntil(
+            []
+            {
+                return editor_testing::findOnDesktop<juce::Component>(
+                           [](juce::Component& c) { return c.getName() == "menu" && c.isShowing(); }) == nullptr;
+            },
+            "the menus to close");
     }
     void menuScreenshot(WindowDriver& menu, const juce::String& variant)
     {
@@ -433,7 +442,8 @@ TEST_F(NoteLayerWork, ThePhonemeEditorTakesThePalettesPhonemes)
             if (palette.getButton(b).getButtonText() == text)
             {
                 driver->click(driver->centreOf(palette.getButton(b)));
-                pumpFor(juce::RelativeTime::milliseconds(100));
+                // The palette's symbol comes as a posted message.
+                editor_testing::pumpPosted();
                 return;
             }
         ADD_FAILURE() << "no palette button " << text;
@@ -494,7 +504,7 @@ TEST_F(NoteLayerWork, MandarinToneDigitsReplaceEachOther)
     ASSERT_TRUE(pumpUntil([&] { return sequence->isEditingPhonemes(); }, "the phoneme editor"));
     driver->pressKey(juce::KeyPress('A', juce::ModifierKeys::ctrlModifier, 'a'));
     driver->pressKey(juce::KeyPress(juce::KeyPress::backspaceKey));
-    pumpFor(juce::RelativeTime::milliseconds(300));
+    editor_testing::pumpPosted();
     const auto press = [&](const juce::String& text)
     {
         auto& palette = sequence->getPhonemePanel();
@@ -502,7 +512,8 @@ TEST_F(NoteLayerWork, MandarinToneDigitsReplaceEachOther)
             if (palette.getButton(b).getButtonText() == text)
             {
                 driver->click(driver->centreOf(palette.getButton(b)));
-                pumpFor(juce::RelativeTime::milliseconds(100));
+                // The palette's symbol comes as a posted message.
+                editor_testing::pumpPosted();
                 return sequence->getPhonemeEditor().getText();
             }
         ADD_FAILURE() << "no palette button " << text;
@@ -795,14 +806,10 @@ TEST_F(NoteLayerWork, ThePropertyPageEditsItsNote)
     typeInto(page->getPhonemeEditor(), "k,a");
     EXPECT_EQ(lyric(2), page->getLyricEditor().getText() + "[k,a]");
     EXPECT_FALSE(note(2).hasProperty("DoReMi"));
-    // A page just shown can lose a press while its window takes the focus: each toggle is clicked
-    // until it is taken.
-    EXPECT_TRUE(pageDriver->clickUntil(
-        pageDriver->centreOf(page->getAttributeToggle(4)), [&] { return note(2)["SlurStop"].isBool(); },
-        "slur stop set"));
-    EXPECT_TRUE(pageDriver->clickUntil(
-        pageDriver->centreOf(*page->getExpressionToggles()[0]),
-        [&] { return note(2)["SpecialSymbolBreathy"].isBool(); }, "breathy set"));
+    pageDriver->click(pageDriver->centreOf(page->getAttributeToggle(4)));
+    EXPECT_TRUE(pumpUntil([&] { return note(2)["SlurStop"].isBool(); }, "slur stop set"));
+    pageDriver->click(pageDriver->centreOf(*page->getExpressionToggles()[0]));
+    EXPECT_TRUE(pumpUntil([&] { return note(2)["SpecialSymbolBreathy"].isBool(); }, "breathy set"));
     editor_testing::saveScreenshot(pageDriver->snapshot(), "page");
 
     // Open on note 5: a note before it is deleted, and the page still changes note 5 only.
@@ -814,8 +821,8 @@ TEST_F(NoteLayerWork, ThePropertyPageEditsItsNote)
     for (int k = 0; k < count(); ++k)
         if (k != 4)
             others.push_back(note(k).toXmlString());
-    EXPECT_TRUE(pageDriver->clickUntil(
-        pageDriver->centreOf(page->getAttributeToggle(0)), [&] { return note(4)["Accent"].isBool(); }, "accent set"));
+    pageDriver->click(pageDriver->centreOf(page->getAttributeToggle(0)));
+    EXPECT_TRUE(pumpUntil([&] { return note(4)["Accent"].isBool(); }, "accent set"));
     settle();
     EXPECT_EQ(static_cast<int>(note(4)["Clock"]), clock5);
     for (int k = 0, o = 0; k < count(); ++k)
@@ -830,9 +837,8 @@ TEST_F(NoteLayerWork, ThePropertyPageEditsItsNote)
     settle();
     const auto afterDelete = wrapper->GetScore().CreateSongTree().toXmlString();
     pageHost.messages.clear();
-    EXPECT_TRUE(pageDriver->clickUntil(
-        pageDriver->centreOf(page->getAttributeToggle(1)), [&] { return !pageHost.messages.empty(); },
-        "the failure shown"));
+    pageDriver->click(pageDriver->centreOf(page->getAttributeToggle(1)));
+    EXPECT_TRUE(pumpUntil([&] { return !pageHost.messages.empty(); }, "the failure shown"));
     settle();
     EXPECT_EQ(wrapper->GetScore().CreateSongTree().toXmlString(), afterDelete);
     ASSERT_EQ(pageHost.messages.size(), 1u);

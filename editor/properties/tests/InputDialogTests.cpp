@@ -19,7 +19,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -40,23 +39,20 @@ struct Dialog
         EXPECT_NE(window, nullptr);
         pumpUntil([&] { return window->isShowing() && window->getPeer() != nullptr; }, "the dialog");
         editor_testing::waitForSplash(*window);
-        pumpFor(juce::RelativeTime::milliseconds(300));
         EXPECT_TRUE(window->isCurrentlyModal());
         EXPECT_FALSE(window->isResizable());
         EXPECT_FALSE(window->isUsingNativeTitleBar());
         EXPECT_EQ(window->getName(), title);
         EXPECT_EQ(window->getBackgroundColour(), theme.lookAndFeel.findColour(15));
         driver = WindowDriver::forDesktopWindow(*window);
+        driver->waitForFocus();
         return *driver;
     }
+    // One click on `button`, then the dialog's answer.
     int clickForResult(juce::Component& button)
     {
-        for (int attempt = 0; attempt < 4 && result == -1; ++attempt)
-        {
-            driver->click(driver->centreOf(button));
-            for (int i = 0; i < 20 && result == -1; ++i)
-                pumpFor(juce::RelativeTime::milliseconds(50));
-        }
+        driver->click(driver->centreOf(button));
+        pumpUntil([&] { return result != -1; }, "the dialog's result");
         driver.reset();
         pumpUntil([] { return juce::Desktop::getInstance().getNumComponents() == 0; }, "the dialog to close");
         window = nullptr;
@@ -96,7 +92,8 @@ TEST(EditMeasuresSettingsComponent, ReturnsTheNumberOfMeasuresOrZero)
         EXPECT_EQ(content->getNumberOfMeasures(), 999);
         // Escape does not close it.
         dialog.driver->pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        // A dialog's answer comes through the message queue: whatever the key posted has arrived.
+        ASSERT_TRUE(editor_testing::pumpPosted());
         EXPECT_EQ(dialog.result, -1);
         EXPECT_EQ(dialog.clickForResult(content->getConfirmButton()), 999);
     }

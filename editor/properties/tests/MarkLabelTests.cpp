@@ -101,14 +101,14 @@ TEST(MarkLabel, ShowsTheGetterTextInArialAndEditsOnlyByDoubleClick)
         SCOPED_TRACE(dark ? "dark" : "light");
         Row shown(dark);
         WindowDriver driver(shown);
-        pumpFor(juce::RelativeTime::milliseconds(300));
+        editor_testing::pumpPosted();
         editor_testing::saveScreenshot(driver.snapshot(), dark ? "dark" : "light");
 
         driver.click(driver.centreOf(shown.plain));
         pumpFor(juce::RelativeTime::milliseconds(100));
         EXPECT_FALSE(shown.plain.isBeingEdited());
         // Past the double-click interval, so that the next press starts a new gesture.
-        pumpFor(juce::RelativeTime::milliseconds(500));
+        driver.passDoubleClickTime();
         driver.doubleClick(driver.centreOf(shown.plain));
         ASSERT_TRUE(editor_testing::pumpUntil([&] { return shown.plain.isBeingEdited(); }, "the editor"));
         editor_testing::saveScreenshot(driver.snapshot(), dark ? "editing.dark" : "editing.light");

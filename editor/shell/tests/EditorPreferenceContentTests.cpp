@@ -11,27 +11,18 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
 // A new window receives a few messages of its own first; a click among them can be lost.
-void settle()
-{
-    pumpFor(juce::RelativeTime::milliseconds(300));
-}
-
-// While JUCE's splash sits on a new window (the process's first seconds) the window sometimes takes
-// the keyboard focus back or loses a click: the tests act once it has gone.
+// The tests act on a window once JUCE's splash has gone from it and its focus has been taken in.
 void settle(WindowDriver& driver)
 {
     editor_testing::waitForSplash(driver);
-    settle();
+    driver.waitForFocus();
 }
 
 // A settings folder of the test's own, removed afterwards.
@@ -116,7 +107,7 @@ void choose(WindowDriver& driver, juce::ComboBox& box, int steps)
         },
         "the menu to close");
     // The box reports its new selection asynchronously.
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    ASSERT_TRUE(editor_testing::pumpPosted());
 }
 
 // Counts the look-and-feel changes that reach a component in another window.
@@ -227,12 +218,7 @@ TEST(EditorPreferencePage, ShowsStoredValuesAndWritesWhatTheUserChoosesThroughTh
     {
         auto& toggle = page.getClickToEnterButton();
         driver.click(driver.centreOf(toggle));
-        // Under ThreadSanitizer the first click after a pop-up menu closed has been seen not to arrive;
-        // one that never reached the button is sent again.
-        for (int waited = 0; waited < 50 && toggle.getToggleState() != expected; ++waited)
-            pumpFor(juce::RelativeTime::milliseconds(100));
-        if (toggle.getToggleState() != expected)
-            driver.click(driver.centreOf(toggle));
+        ASSERT_TRUE(pumpUntil([&] { return toggle.getToggleState() == expected; }, "the toggle to flip"));
         ASSERT_TRUE(pumpUntil([&] { return settings.stored("input_note_on_click") == juce::var(expected); },
                               "\"input_note_on_click\" follows the toggle"));
     }
@@ -277,50 +263,39 @@ TEST(EditorPreferencePage, KeepsTheInitialLyricOnFocusLossReturnAndClosing)
     {
         SCOPED_TRACE(juce::String(c.ending) + " \"" + juce::String::fromUTF8(c.text) + "\"");
         const auto text = juce::String::fromUTF8(c.text);
-        // The display sometimes hands a new window its focus again a moment later, which takes it off
-        // the editor (a real focus loss, which writes): such a run is repeated, a few times at most,
-        // and the last one only checks what the ending stores.
-        for (int attempt = 0;; ++attempt)
+        SettingsFolder settings;
+        settings.config.setInitialLyric("old");
+        const auto before = settings.bytes();
+        auto dialog = std::make_unique<PreferenceDialog>(settings.config, true);
+        auto driver = std::make_unique<WindowDriver>(*dialog);
+        settle(*driver);
+        auto& editor = dialog->page->getInitialLyricEditor();
+        ASSERT_EQ(editor.getText(), "old");
+
+        driver->click(driver->centreOf(editor));
+        ASSERT_TRUE(pumpUntil([&] { return editor.hasKeyboardFocus(true); }, "the editor's focus"));
+        FocusLog log;
+        driver->pressKey(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 'a'));
+        driver->pressKey(juce::KeyPress(juce::KeyPress::backspaceKey));
+        driver->type(text);
+        ASSERT_TRUE(editor_testing::pumpPosted());
+        // Nothing took the focus off the editor (a focus loss writes).
+        EXPECT_TRUE(log.text.isEmpty()) << log.text;
+        ASSERT_EQ(editor.getText(), text);
+        EXPECT_EQ(settings.bytes(), before); // typing alone writes nothing
+
+        if (juce::String(c.ending) == "tab")
+            driver->pressKey(juce::KeyPress(juce::KeyPress::tabKey));
+        else if (juce::String(c.ending) == "return")
+            driver->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
+        else
         {
-            SettingsFolder settings;
-            settings.config.setInitialLyric("old");
-            const auto before = settings.bytes();
-            auto dialog = std::make_unique<PreferenceDialog>(settings.config, true);
-            auto driver = std::make_unique<WindowDriver>(*dialog);
-            settle(*driver);
-            auto& editor = dialog->page->getInitialLyricEditor();
-            ASSERT_EQ(editor.getText(), "old");
-
-            ASSERT_TRUE(driver->clickUntil(
-                driver->centreOf(editor), [&] { return editor.hasKeyboardFocus(true); }, "the editor's focus"));
-            FocusLog log;
-            driver->pressKey(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 'a'));
-            driver->pressKey(juce::KeyPress(juce::KeyPress::backspaceKey));
-            driver->type(text);
-            pumpFor(juce::RelativeTime::milliseconds(100));
-            const bool focusKept = log.text.isEmpty();
-            if (!focusKept && attempt < 3)
-                continue;
-            ASSERT_EQ(editor.getText(), text);
-            if (focusKept)
-                EXPECT_EQ(settings.bytes(), before); // typing alone writes nothing
-            else
-                std::cerr << "The display moved the focus in every run: " << log.text << "\n";
-
-            if (juce::String(c.ending) == "tab")
-                driver->pressKey(juce::KeyPress(juce::KeyPress::tabKey));
-            else if (juce::String(c.ending) == "return")
-                driver->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
-            else
-            {
-                driver.reset();
-                dialog.reset();
-            }
-            ASSERT_TRUE(pumpUntil([&] { return settings.stored("initial_lyric") == juce::var(text); },
-                                  "the whole text stored"));
-            pumpFor(juce::RelativeTime::milliseconds(50));
-            break;
+            driver.reset();
+            dialog.reset();
         }
+        ASSERT_TRUE(
+            pumpUntil([&] { return settings.stored("initial_lyric") == juce::var(text); }, "the whole text stored"));
+        ASSERT_TRUE(editor_testing::pumpPosted());
     }
 }
 
@@ -334,12 +309,12 @@ TEST(EditorPreferencePage, TypingAloneWritesNothing)
         auto& editor = page.getInitialLyricEditor();
         editor.selectAll();
         editor.insertTextAtCaret(juce::String::fromUTF8("  \xe3\x82\x89 "));
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        ASSERT_TRUE(editor_testing::pumpPosted());
         EXPECT_EQ(settings.bytes(), before);
     }
     // A page going while it holds another text keeps it.
     EXPECT_EQ(settings.config.getInitialLyric(), juce::String::fromUTF8("  \xe3\x82\x89 "));
-    pumpFor(juce::RelativeTime::milliseconds(50));
+    ASSERT_TRUE(editor_testing::pumpPosted());
 }
 
 TEST(EditorPreferencePage, EveryWriteReachesOtherWindowsOnceAndRefillsTheBoxes)
@@ -367,7 +342,7 @@ TEST(EditorPreferencePage, EveryWriteReachesOtherWindowsOnceAndRefillsTheBoxes)
     const auto before = settings.bytes();
     setDisplayLanguage("ja");
     page.sendLookAndFeelChange();
-    pumpFor(juce::RelativeTime::milliseconds(200)); // a late empty selection must write nothing
+    ASSERT_TRUE(editor_testing::pumpPosted()); // a late empty selection must write nothing
     EXPECT_EQ(page.getNumericalDisplayBox().getSelectedId(), 4);
     EXPECT_EQ(page.getScoreEditBackgroundBox().getSelectedId(), 2);
     EXPECT_EQ(page.getAdjustBackgroundBox().getSelectedId(), 2);

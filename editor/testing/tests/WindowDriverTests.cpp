@@ -151,6 +151,40 @@ TEST_F(WindowDriverTest, AMenuIsFoundOnTheDesktopAndClicked)
     EXPECT_EQ(chosen, 2);
 }
 
+TEST_F(WindowDriverTest, PassingTheDoubleClickTimeMakesTheNextClickOneOfItsOwn)
+{
+    const auto right = driver.centreOf(content.right);
+    driver.click(right);
+    driver.passDoubleClickTime();
+    driver.click(right);
+    EXPECT_EQ(content.right.events.joinIntoString(","), "down 1,up 1,down 1,up 1");
+    // Without it, the same two clicks are a double click.
+    content.right.events.clear();
+    driver.passDoubleClickTime();
+    driver.click(right);
+    driver.click(right);
+    EXPECT_EQ(content.right.events.joinIntoString(","), "down 1,up 1,down 2,up 2,double");
+}
+
+// The first click into each new window is taken, with no second try: the window's focus-in, which a
+// round trip can leave in the display queue, has been handled before the press.
+TEST(WindowDriver, EveryFirstClickIntoANewWindowIsTaken)
+{
+    for (int k = 0; k < 12; ++k)
+    {
+        SCOPED_TRACE(k);
+        juce::TextButton button("OK");
+        int clicks = 0;
+        button.onClick = [&clicks] { ++clicks; };
+        button.setSize(120, 40);
+        WindowDriver window(button);
+        // A round trip that reads whatever the display sent meanwhile into the client library's queue.
+        window.peer().isFocused();
+        window.click(window.centreOf(button));
+        EXPECT_EQ(clicks, 1);
+    }
+}
+
 TEST(Pump, TimeoutFailsTheTest)
 {
     EXPECT_NONFATAL_FAILURE(pumpUntil([] { return false; }, "nothing", juce::RelativeTime::milliseconds(30)),

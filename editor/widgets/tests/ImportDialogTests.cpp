@@ -21,7 +21,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 using hvsynthesisdata::HVSingerData;
@@ -64,22 +63,14 @@ struct DialogTest : ::testing::Test
         // JUCE's splash sits over the bottom-right corner, where "Cancel" is, of the windows opened in
         // the first seconds of the process; it goes by itself.
         editor_testing::waitForSplash(*window);
-        // A click right after showing can be lost.
-        pumpFor(juce::RelativeTime::milliseconds(300));
         driver = WindowDriver::forDesktopWindow(*window);
+        driver->waitForFocus();
         return *driver;
     }
-    // Clicks `button` until the dialog answers, at most four times: a click on a window under a loaded
-    // X server is now and then lost. A button that does not answer still fails the test.
+    // One click on `button`, then the dialog's answer.
     int clickForResult(juce::Component& button)
     {
-        const juce::Component::SafePointer<juce::Component> shown(window);
-        for (int attempt = 0; attempt < 4 && result == -1 && shown != nullptr && shown->isShowing(); ++attempt)
-        {
-            driver->click(driver->centreOf(button));
-            for (int i = 0; i < 40 && result == -1; ++i)
-                pumpFor(juce::RelativeTime::milliseconds(50));
-        }
+        driver->click(driver->centreOf(button));
         return waitForResult();
     }
     int waitForResult()
@@ -328,7 +319,6 @@ TEST_F(DialogTest, MidiQuantizeListFollowsAutoQuantize)
     EXPECT_EQ(content.getQuantizeLength(), 240);
 
     WindowDriver driver(content);
-    pumpFor(juce::RelativeTime::milliseconds(300));
     driver.click(driver.centreOf(content.getAutoQuantizeBox()));
     EXPECT_TRUE(content.shouldAutoQuantize());
     EXPECT_TRUE(list.isEnabled());
@@ -347,7 +337,6 @@ TEST_F(DialogTest, MidiMultipleTracksModeNeedsOneTickedTrack)
     EXPECT_EQ(content.getTrackButton(0).getRadioGroupId(), 0);
     EXPECT_EQ(content.getSelectedTrackIndices(), juce::Array<int>({2}));
     WindowDriver driver(content);
-    pumpFor(juce::RelativeTime::milliseconds(300));
     auto clickTrack = [&](int k) { driver.click(driver.centreOf(content.getTrackButton(k))); };
 
     clickTrack(2);
@@ -401,7 +390,7 @@ TEST_F(DialogTest, MidiWithSixtyTracksFitsTheScreenAndScrolls)
     d.wheel(d.centreOf(viewport), 0.0f, -40.0f);
     ASSERT_TRUE(pumpUntil([&] { return viewport.getViewPositionY() > 0; }, "the list to scroll"));
     viewport.setViewPosition(0, content.getTrackButton(59).getBottom());
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    ASSERT_TRUE(editor_testing::pumpPosted());
     d.click(d.centreOf(content.getTrackButton(59)));
     EXPECT_FALSE(content.getTrackButton(59).getToggleState());
     EXPECT_FALSE(content.getImportButton().isEnabled());
@@ -422,7 +411,8 @@ TEST_F(DialogTest, MidiWithoutTracksCanOnlyBeCancelled)
     auto& d = launch(content, "MIDI Import Setting", fill);
     EXPECT_FALSE(content.getImportButton().isEnabled());
     d.click(d.centreOf(content.getImportButton()));
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    // A dialog's answer comes through the message queue: whatever the click posted has arrived.
+    ASSERT_TRUE(editor_testing::pumpPosted());
     EXPECT_EQ(result, -1);
     EXPECT_EQ(clickForResult(content.getCancelButton()), 0);
 }

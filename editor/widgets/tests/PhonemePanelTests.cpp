@@ -175,13 +175,13 @@ TEST(PhonemePanel, ClickSendsTheSymbolAfterTheLoopRunsAndAGoneButtonSendsNothing
         host.palette.setLanguage(kLyricEnglish);
         host.resized();
         WindowDriver driver(host);
-        pumpFor(juce::RelativeTime::milliseconds(300));
+        editor_testing::pumpPosted();
         editor_testing::saveScreenshot(driver.snapshot(), dark ? "dark" : "light");
 
         auto& ax = host.palette.getButton(2);
         ASSERT_EQ(ax.getButtonText(), "ax");
-        ASSERT_TRUE(driver.clickUntil(
-            driver.centreOf(ax), [&] { return host.messages.received.size() > 0; }, "the symbol sent"));
+        driver.click(driver.centreOf(ax));
+        ASSERT_TRUE(pumpUntil([&] { return host.messages.received.size() > 0; }, "the symbol sent"));
         EXPECT_EQ(host.messages.received, juce::StringArray({"ax"}));
 
         // The message is asynchronous: nothing has arrived when the click handler returns.

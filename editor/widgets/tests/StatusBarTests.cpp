@@ -1,3 +1,4 @@
+#include "editor/testing/ManualWidgetClock.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/widgets/LookAndFeel_HV.h"
@@ -124,27 +125,66 @@ TEST(StatusBar, LongTextEndsInAnEllipsisInsideTheBar)
 
 TEST(StatusBar, MessageStaysFourSecondsFromTheLastOne)
 {
-    StatusBar bar;
+    editor_testing::ManualWidgetClock clock;
+    StatusBar bar(clock);
     bar.setSize(200, 22);
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     bar.showMessage(2, "first");
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(3000));
-    EXPECT_EQ(bar.getMessage().second, "first");
+    clock.advance(3000.0);
+    EXPECT_EQ(bar.getMessage(), std::make_pair(2, juce::String("first")));
 
-    const auto second = juce::Time::getMillisecondCounterHiRes();
+    // The second message restarts the full time: it is there a moment before four seconds, gone at four.
     bar.showMessage(1, "second");
-    editor_testing::pumpUntil([&] { return bar.getMessage().first == 0; }, "the second message to clear",
-                              juce::RelativeTime::seconds(30));
-    const auto cleared = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_GE(cleared - second, 3990.0) << "the second message restarts the full time";
-    EXPECT_GT(cleared - start, 6990.0);
+    clock.advance(3999.0);
+    EXPECT_EQ(bar.getMessage(), std::make_pair(1, juce::String("second")));
+    clock.advance(1.0);
     EXPECT_EQ(bar.getMessage(), std::make_pair(0, juce::String()));
+    EXPECT_EQ(clock.pendingAlarms(), 0);
 
     // Level 0 is stored, not drawn, and clears all the same.
     bar.showMessage(0, "silent");
     EXPECT_EQ(bar.getMessage(), std::make_pair(0, juce::String("silent")));
-    editor_testing::pumpUntil([&] { return bar.getMessage().second.isEmpty(); }, "the silent message to clear",
-                              juce::RelativeTime::seconds(30));
+    clock.advance(4000.0);
+    EXPECT_TRUE(bar.getMessage().second.isEmpty());
+
+    // From a worker the message starts its time when the message thread takes it.
+    std::thread worker([&] { bar.showMessage(2, "from a worker"); });
+    worker.join();
+    clock.advance(5000.0);
+    EXPECT_EQ(bar.getMessage().second, "from a worker") << "not yet taken by the message thread";
+    ASSERT_TRUE(editor_testing::pumpPosted());
+    clock.advance(3999.0);
+    EXPECT_EQ(bar.getMessage().second, "from a worker");
+    clock.advance(1.0);
+    EXPECT_TRUE(bar.getMessage().second.isEmpty());
+}
+
+TEST(WidgetClock, TheSystemAlarmWakesNotBeforeItsTimeAndOnlyOnce)
+{
+    auto& clock = WidgetClock::system();
+    int calls = 0;
+    double calledAt = 0.0;
+    auto alarm = clock.makeAlarm(
+        [&]
+        {
+            ++calls;
+            calledAt = clock.nowMilliseconds();
+        });
+    const auto at = clock.nowMilliseconds() + 40.0;
+    alarm->setFor(at);
+    ASSERT_TRUE(editor_testing::pumpUntil([&] { return calls > 0; }, "the alarm"));
+    EXPECT_GE(calledAt, at);
+    // Once: a second alarm set later has come too, and the first has not come again.
+    int laterCalls = 0;
+    auto later = clock.makeAlarm([&] { ++laterCalls; });
+    later->setFor(clock.nowMilliseconds() + 40.0);
+    ASSERT_TRUE(editor_testing::pumpUntil([&] { return laterCalls > 0; }, "the later alarm"));
+    EXPECT_EQ(calls, 1);
+    // A cancelled alarm stays silent while another, set after it, comes.
+    alarm->setFor(clock.nowMilliseconds() + 20.0);
+    alarm->cancel();
+    later->setFor(clock.nowMilliseconds() + 60.0);
+    ASSERT_TRUE(editor_testing::pumpUntil([&] { return laterCalls > 1; }, "the last alarm"));
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(StatusBarContainer, ReportsReachTheNearestContainerOrNobody)
@@ -176,7 +216,7 @@ TEST(StatusBarContainer, ReportsReachTheNearestContainerOrNobody)
     EXPECT_EQ(inner.shown.size(), 1) << "nothing is shown before the message thread runs it";
     delete doomed;
     editor_testing::pumpUntil([&] { return inner.shown.size() == 2; }, "the worker's report");
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+    ASSERT_TRUE(editor_testing::pumpPosted());
     EXPECT_EQ(inner.shown, juce::StringArray({"1failure", "2from a worker"}));
     EXPECT_EQ(outer.shown.size(), 1);
 }
@@ -220,7 +260,7 @@ TEST(StatusBar, MessagesFromAWorkerArePaintedWhole)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
     }
     worker.join();
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
+    ASSERT_TRUE(editor_testing::pumpPosted());
     paintComponent(bar);
     bar.setLookAndFeel(nullptr);
 

@@ -1,5 +1,6 @@
 // The track header's sliders and buttons, the zoom widgets, the loading overlay and the progress panel:
 // pixels where their painting matters, events through a real window where a state comes from the mouse.
+#include "editor/testing/ManualWidgetClock.h"
 #include "editor/testing/Pump.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
@@ -134,7 +135,7 @@ TEST(SoloMuteButton, NamesColoursAndFaceFollowTheState)
     solo.setBounds(10, 10, 46, 38);
     mute.setBounds(64, 10, 46, 38);
     WindowDriver driver(panel);
-    pumpFor(juce::RelativeTime::milliseconds(300));
+    editor_testing::pumpPosted();
     const juce::Point<int> face(10 + 23, 10 + 2), muteFace(64 + 23, 10 + 2);
 
     // Not hovered, no focus: only the saturation changes.
@@ -271,6 +272,7 @@ namespace
 {
 struct CountingSpinner : LoadingSpinnerComponent
 {
+    explicit CountingSpinner(WidgetClock& clock) : LoadingSpinnerComponent(clock) {}
     void paint(juce::Graphics& g) override
     {
         ++paints;
@@ -284,24 +286,34 @@ TEST(LoadingSpinnerComponent, AnimatesOnlyWhileVisible)
 {
     DefaultLookAndFeel defaults(true);
     Panel panel(400, 300);
-    CountingSpinner spinner;
+    editor_testing::ManualWidgetClock clock;
+    CountingSpinner spinner(clock);
     panel.addChildComponent(spinner);
     spinner.setBounds(panel.getLocalBounds());
     EXPECT_FALSE(spinner.isAnimating());
     WindowDriver driver(panel);
     EXPECT_FALSE(spinner.isAnimating());
+    clock.advance(1000.0);
+    EXPECT_EQ(clock.pendingAlarms(), 0) << "hidden, it ticks not";
 
     spinner.setVisible(true);
     EXPECT_TRUE(spinner.isAnimating());
-    pumpFor(juce::RelativeTime::milliseconds(200));
-    const int before = spinner.paints;
-    pumpFor(juce::RelativeTime::milliseconds(1000));
-    // 20 ticks a second; a loaded machine drops some.
-    EXPECT_GE(spinner.paints - before, 8);
-    EXPECT_LE(spinner.paints - before, 30);
+    ASSERT_TRUE(pumpUntil([&] { return spinner.paints > 0; }, "the first paint"));
+    // A tick every 50 ms (20 a second), each painting it anew.
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        const int before = spinner.paints;
+        const int woken = clock.wakeUps();
+        clock.advance(LoadingSpinnerComponent::tickMilliseconds - 1);
+        EXPECT_EQ(clock.wakeUps(), woken) << tick;
+        clock.advance(1.0);
+        EXPECT_EQ(clock.wakeUps(), woken + 1) << tick;
+        ASSERT_TRUE(pumpUntil([&] { return spinner.paints > before; }, "the tick's paint")) << tick;
+    }
 
     spinner.setVisible(false);
     EXPECT_FALSE(spinner.isAnimating());
+    EXPECT_EQ(clock.pendingAlarms(), 0);
 
     // A veil of the window background; the animation in the middle, in the label text colour.
     const auto image = spinner.createComponentSnapshot(spinner.getLocalBounds());
@@ -325,7 +337,7 @@ TEST(ProgressComponent, CancelPostsTheCommandToTheParent)
     EXPECT_EQ(progress.getCancelButton().getBounds(), juce::Rectangle<int>(160, 255, 80, 30));
     EXPECT_EQ(progress.getCancelButton().getButtonText(), "Cancel");
     WindowDriver driver(panel);
-    pumpFor(juce::RelativeTime::milliseconds(300));
+    editor_testing::pumpPosted();
     driver.click(driver.centreOf(progress.getCancelButton()));
     ASSERT_TRUE(pumpUntil([&] { return !panel.commands.empty(); }, "the command message"));
     EXPECT_EQ(panel.commands, std::vector<int>{0x4711});
@@ -415,7 +427,7 @@ TEST(TrackWidgets, GalleryInBothThemes)
         defaults.lookAndFeel.setDarkMode(dark);
         WidgetGallery gallery;
         WindowDriver driver(gallery);
-        pumpFor(juce::RelativeTime::milliseconds(300));
+        editor_testing::pumpPosted();
         const auto image = driver.snapshot();
         EXPECT_EQ(gallery.pan.getTextFromValue(gallery.pan.getValue()), "L35");
         juce::Graphics g(both);

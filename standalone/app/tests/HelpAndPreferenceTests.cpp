@@ -254,18 +254,15 @@ TEST_F(PreferenceDialogTest, AutoScrollOffDisablesTheScrollModeAndKeepsItsChoice
     stage.config->setAutoScrollMode(1);
     auto& general = show().getGeneralContent();
     const auto driver = editor_testing::WindowDriver::forDesktopWindow(*stage.main().getPreferenceDialog());
+    driver->waitForFocus();
     ASSERT_TRUE(general.getScrollModeBox().isEnabled());
     for (const bool on : {false, true})
     {
         auto& toggle = general.getAutoScrollButton();
         // Apart by more than a double-click's time.
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(600));
+        driver->passDoubleClickTime();
         driver->click(driver->centreOf(toggle));
-        // A click that never reached the button (seen now and then under Xvfb) is sent again.
-        for (int waited = 0; waited < 20 && toggle.getToggleState() != on; ++waited)
-            editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
-        if (toggle.getToggleState() != on)
-            driver->click(driver->centreOf(toggle));
+        ASSERT_TRUE(pumpUntil([&] { return toggle.getToggleState() == on; }, "the auto-scroll toggle to flip"));
         pumpUntil([&] { return stage.config->getNeedAutoScroll() == on; }, "the auto-scroll toggle");
         EXPECT_EQ(general.getScrollModeBox().isEnabled(), on);
         EXPECT_EQ(general.getScrollModeBox().getSelectedId(), 2);

@@ -113,18 +113,12 @@ public:
         // (a closed dialog's), and one left over another name would open that name's menu.
         const auto at = driver->toWindow(*bar, centre.toFloat());
         const auto menuOpen = [] { return juce::Component::getCurrentlyModalComponent() != nullptr; };
-        // A menu that finds no window of the program focused closes itself at once, and a closed
-        // dialog's focus events can reach the program just after the click that took the focus back:
-        // a person clicks again, and so does the test.
-        for (int attempt = 0; attempt < 5 && !menuOpen(); ++attempt)
-        {
-            driver->pointAt(at);
-            driver->click(at);
-            const auto until = juce::Time::getMillisecondCounter() + 2000;
-            while (!menuOpen() && juce::Time::getMillisecondCounter() < until)
-                editor_testing::pumpFor(juce::RelativeTime::milliseconds(5));
-        }
-        pumpUntil(menuOpen, "the menu to open", juce::RelativeTime::milliseconds(1));
+        // A menu that finds no window of the program focused closes itself at once: the program's window
+        // has the focus first (a closed dialog's focus events taken in), as after a person's click into it.
+        driver->waitForFocus();
+        driver->pointAt(at);
+        driver->click(at);
+        pumpUntil(menuOpen, "the menu to open");
         return *juce::Component::getCurrentlyModalComponent();
     }
 
@@ -344,13 +338,9 @@ TEST(Menus, Screenshots)
         menus.stage.controller().SetTrackName(0, "Lead");
         for (int index = 0; index < 4; ++index)
         {
-            // A menu that the pointer's state closed at once is opened again.
-            juce::Component::SafePointer<juce::Component> shown;
-            for (int attempt = 0; attempt < 3 && shown == nullptr; ++attempt)
-            {
-                shown = &menus.open(index);
-                editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
-            }
+            juce::Component::SafePointer<juce::Component> shown(&menus.open(index));
+            // The menu is still open once what its opening posted has arrived.
+            ASSERT_TRUE(editor_testing::pumpPosted());
             ASSERT_NE(shown, nullptr);
             auto& popup = *shown;
             const auto bar =

@@ -126,7 +126,7 @@ TEST(MergeDialog, DisagreeingMarksAskWhoseTheProjectTakes)
     EXPECT_FALSE(merge->getToggle(0).getToggleState());
     EXPECT_TRUE(editor_testing::saveScreenshot(driver->snapshot()).existsAsFile());
     // Two clicks in quick succession would make a double click.
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(600));
+    driver->passDoubleClickTime();
     driver->click(driver->centreOf(merge->getOkButton()));
     ASSERT_TRUE(editor_testing::pumpUntil([&stage] { return stage.main().getMergeDialog() == nullptr; },
                                           "the dialog to close"));

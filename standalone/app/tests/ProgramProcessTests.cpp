@@ -50,13 +50,11 @@ void runOnce(const Home& home, bool screenshot)
     ProgramProcess program(home.options());
     ASSERT_TRUE(program.started());
     ASSERT_NE(program.waitForWindow(kTitle, kStartMilliseconds), 0u) << "no main window";
-    // The splash goes once the message loop runs; the window may get a new X window meanwhile (a
-    // look-and-feel change re-creates it), so it is looked up again.
-    for (int i = 0; i < 100 && program.countWindows("Welcome to Voxtrel!") > 0; ++i)
-        juce::Thread::sleep(100);
-    juce::Thread::sleep(500);
-    const auto window = program.waitForWindow(kTitle, kStartMilliseconds);
-    ASSERT_NE(window, 0u) << "the main window went";
+    // The program reports when its window takes input (the splash gone); the window may have got a new
+    // X window meanwhile (a look-and-feel change re-creates it), so it is looked up again.
+    const auto window = program.waitUntilReady(kTitle, kStartMilliseconds);
+    ASSERT_NE(window, 0u) << "the main window never took input";
+    EXPECT_EQ(program.countWindows("Welcome to Voxtrel!"), 0);
     const auto bounds = program.getBounds(window);
     EXPECT_GE(bounds.getWidth(), 720);
     EXPECT_GE(bounds.getHeight(), 720);

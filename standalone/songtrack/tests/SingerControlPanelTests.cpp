@@ -340,7 +340,7 @@ TEST(SingerControlPanel, Screenshots)
             Column column(dark, 100, mode.height);
             column.playAt(0.0, false);
             WindowDriver driver(column);
-            pumpFor(juce::RelativeTime::milliseconds(100));
+            editor_testing::pumpPosted();
             EXPECT_EQ(column.panel->isCaptionsMode(), mode.height == 568);
             EXPECT_TRUE(column.panel->isMarginsMode());
             const auto image = driver.snapshot();

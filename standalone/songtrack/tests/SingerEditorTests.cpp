@@ -215,10 +215,8 @@ TEST(SingerEditor, DrivenThroughItsWindow)
         {
             auto& button = c.getButton(which);
             const bool before = button.getToggleState();
-            // A window just shown can lose a press while it takes its focus.
-            EXPECT_TRUE(driver.clickUntil(
-                driver.centreOf(button), [&] { return button.getToggleState() != before; }, "the button flipped"))
-                << which;
+            driver.click(driver.centreOf(button));
+            EXPECT_TRUE(pumpUntil([&] { return button.getToggleState() != before; }, "the button flipped")) << which;
         }
         driver.click(driver.toWindow(c.getControlPanel(), {50.0f, 500.0f}));
         EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
@@ -236,18 +234,17 @@ TEST(SingerEditor, DrivenThroughItsWindow)
         auto& bar = c.getAdjustToolBar();
         for (int row : {2, 0})
         {
-            EXPECT_TRUE(driver.clickUntil(
-                driver.centreOf(*bar.getToolButton(row)),
-                [&] { return status.GetMainDisplayPanel() == adjustToolTable()[row].panelType; }, "the tab's panel"))
+            driver.click(driver.centreOf(*bar.getToolButton(row)));
+            EXPECT_TRUE(pumpUntil([&] { return status.GetMainDisplayPanel() == adjustToolTable()[row].panelType; },
+                                  "the tab's panel"))
                 << row;
         }
         // Two edit tools.
         auto& tools = c.getControlPanel().getEditToolBar();
         for (int tool : {0, 2})
         {
-            EXPECT_TRUE(driver.clickUntil(
-                driver.centreOf(tools.getButton(tool)), [&] { return status.editTool == tool; }, "the tool"))
-                << tool;
+            driver.click(driver.centreOf(tools.getButton(tool)));
+            EXPECT_TRUE(pumpUntil([&] { return status.editTool == tool; }, "the tool")) << tool;
         }
 
         // The tempo typed in the column: one undo step, the tempo stored to three decimals.

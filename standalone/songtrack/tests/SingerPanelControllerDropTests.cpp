@@ -247,19 +247,16 @@ TEST(SingerPanelControllerDrop, MidiLoadsTheChosenTrackOnTheFortyClockGridAsOneS
         auto dialog = WindowDriver::forDesktopWindow(*window);
         editor_testing::waitForSplash(*dialog);
         saveScreenshot(dialog->snapshot(), dark ? "midi-dark" : "midi-light");
-        // A window just shown may lose a press while it takes its focus: each click is repeated
-        // until it is taken.
-        ASSERT_TRUE(dialog->clickUntil(
-            dialog->centreOf(content->getTrackButton(0)), [&] { return content->getTrackButton(0).getToggleState(); },
-            "the first track chosen"));
+        dialog->click(dialog->centreOf(content->getTrackButton(0)));
+        ASSERT_TRUE(pumpUntil([&] { return content->getTrackButton(0).getToggleState(); }, "the first track chosen"));
         ASSERT_TRUE(content->getAutoQuantizeBox().getToggleState());
-        ASSERT_TRUE(dialog->clickUntil(
-            dialog->centreOf(content->getAutoQuantizeBox()),
-            [&] { return !content->getAutoQuantizeBox().getToggleState(); }, "the quantize box unticked"));
+        dialog->click(dialog->centreOf(content->getAutoQuantizeBox()));
+        ASSERT_TRUE(
+            pumpUntil([&] { return !content->getAutoQuantizeBox().getToggleState(); }, "the quantize box unticked"));
         const juce::Component::SafePointer<juce::DialogWindow> shown(window);
-        ASSERT_TRUE(dialog->clickUntil(
-            dialog->centreOf(content->getImportButton()),
-            [&] { return shown == nullptr || !shown->isCurrentlyModal(); }, "the dialog ended by its import button"));
+        dialog->click(dialog->centreOf(content->getImportButton()));
+        ASSERT_TRUE(pumpUntil([&] { return shown == nullptr || !shown->isCurrentlyModal(); },
+                              "the dialog ended by its import button"));
         dialog.reset();
         ASSERT_TRUE(pumpUntil([&] { return c.getOpenDialog() == nullptr; }, "the dialog to close"));
 
@@ -294,14 +291,13 @@ TEST(SingerPanelControllerDrop, ZqxSongUnitLoadsAsOneStepAndAnUntickedTempoBoxKe
         editor_testing::waitForSplash(*dialog);
         saveScreenshot(dialog->snapshot(), dark ? "zqx-dark" : "zqx-light");
         ASSERT_TRUE(content->getTempoBox().getToggleState());
-        ASSERT_TRUE(dialog->clickUntil(
-            dialog->centreOf(content->getTempoBox()), [&] { return !content->getTempoBox().getToggleState(); },
-            "the tempo box unticked"));
+        dialog->click(dialog->centreOf(content->getTempoBox()));
+        ASSERT_TRUE(pumpUntil([&] { return !content->getTempoBox().getToggleState(); }, "the tempo box unticked"));
         ASSERT_TRUE(pumpUntil([&] { return content->getImportButton().isEnabled(); }, "the import button"));
         const juce::Component::SafePointer<juce::DialogWindow> window(c.getOpenDialog());
-        ASSERT_TRUE(dialog->clickUntil(
-            dialog->centreOf(content->getImportButton()),
-            [&] { return window == nullptr || !window->isCurrentlyModal(); }, "the dialog ended by its import button"));
+        dialog->click(dialog->centreOf(content->getImportButton()));
+        ASSERT_TRUE(pumpUntil([&] { return window == nullptr || !window->isCurrentlyModal(); },
+                              "the dialog ended by its import button"));
         dialog.reset();
         ASSERT_TRUE(pumpUntil([&] { return c.getOpenDialog() == nullptr; }, "the dialog to close"));
         EXPECT_EQ(track.history(), juce::StringArray{"Load ZQX File"});

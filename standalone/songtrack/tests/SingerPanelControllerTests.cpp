@@ -204,23 +204,20 @@ TEST(SingerPanelController, ToolButtonsShowTheirRowsAndSayWhatAClickDoes)
                   "]");
     EXPECT_EQ(symbols.countVisibleRows(), 3);
 
-    // A window just shown can lose a press while it takes its focus: the button is clicked until it
-    // takes the click.
-    ASSERT_TRUE(driver.clickUntil(
-        driver.centreOf(tempo), [&] { return !tempo.getToggleState(); }, "tempo hidden"));
+    driver.click(driver.centreOf(tempo));
+    ASSERT_TRUE(pumpUntil([&] { return !tempo.getToggleState(); }, "tempo hidden"));
     EXPECT_EQ(tempo.getTooltip(), "Show Tempo" + track.keyText());
     EXPECT_EQ(symbols.countVisibleRows(), 2);
     EXPECT_EQ(track.viewChanges, 1);
-    ASSERT_TRUE(driver.clickUntil(
-        driver.centreOf(tempo), [&] { return tempo.getToggleState(); }, "tempo shown"));
+    driver.click(driver.centreOf(tempo));
+    ASSERT_TRUE(pumpUntil([&] { return tempo.getToggleState(); }, "tempo shown"));
     EXPECT_EQ(tempo.getTooltip(), "Hide Tempo" + track.keyText());
     EXPECT_EQ(symbols.countVisibleRows(), 3);
     EXPECT_EQ(track.viewChanges, 2);
 
     // A side button opens its panel in the column at the right and narrows the main panel.
-    ASSERT_TRUE(driver.clickUntil(
-        driver.centreOf(c.getButton(Ctl::lyricButton)), [&] { return c.getLyricEditor().isVisible(); },
-        "the lyric panel shown"));
+    driver.click(driver.centreOf(c.getButton(Ctl::lyricButton)));
+    ASSERT_TRUE(pumpUntil([&] { return c.getLyricEditor().isVisible(); }, "the lyric panel shown"));
     EXPECT_EQ(c.getLyricEditor().getBounds(), R(754, 34, 270, 542));
     EXPECT_EQ(c.getMainPanel().getWidth(), 654);
     EXPECT_EQ(track.viewChanges, 2);
@@ -748,7 +745,7 @@ TEST(SingerPanelController, Screenshots)
         backdrop.setSize(1024, 576);
         c.setSize(1024, 576);
         WindowDriver driver(backdrop);
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         saveScreenshot(driver.snapshot(), "none" + theme);
         setSidePanels(c, true, true, true);
         c.resized();

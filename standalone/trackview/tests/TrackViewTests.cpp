@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -791,21 +792,45 @@ struct FrozenSong : Tracks
 TEST(TrackInfoPanel, FreezeRendersBehindAProgressWindowAndUnfreezesOnlyWhenAsked)
 {
     FrozenSong f;
+    // Each progress the window showed, then the end: how many a freeze shows depends on the machine's
+    // speed, what they are does not.
+    struct Log : TrackInfoPanel::FreezeListener
+    {
+        explicit Log(TrackInfoPanel& shownBy) : header(shownBy) {}
+        void freezeProgressShown(double value) override
+        {
+            EXPECT_FALSE(ended) << "a progress after the end";
+            EXPECT_NE(header.getFreezeProgressWindow(), nullptr) << "a progress without its window";
+            progress.push_back(value);
+        }
+        void freezeEnded(bool isFrozen) override
+        {
+            EXPECT_FALSE(ended) << "a second end";
+            ended = true;
+            frozen = isFrozen;
+        }
+        TrackInfoPanel& header;
+        std::vector<double> progress;
+        bool ended = false, frozen = false;
+    };
+    Log log(f.header(0));
+    f.header(0).setFreezeListener(&log);
     f.clickFreeze();
     auto* window = f.header(0).getFreezeProgressWindow();
     ASSERT_NE(window, nullptr);
+    const juce::Component::SafePointer<juce::AlertWindow> shownWindow(window);
     EXPECT_EQ(window->getName(), "Voxtrel");
     EXPECT_EQ(window->getNumButtons(), 1);
     EXPECT_TRUE(window->isCurrentlyModal());
-    std::set<double> progress;
-    ASSERT_TRUE(pumpUntil(
-        [&]
-        {
-            progress.insert(f.header(0).getFreezeProgress());
-            return f.header(0).getFreezeProgressWindow() == nullptr;
-        },
-        "the freeze", juce::RelativeTime::seconds(240)));
-    EXPECT_GE(progress.size(), 3u);
+    ASSERT_TRUE(pumpUntil([&] { return log.ended; }, "the freeze", juce::RelativeTime::seconds(240)));
+    f.header(0).setFreezeListener(nullptr);
+    EXPECT_EQ(f.header(0).getFreezeProgressWindow(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return shownWindow == nullptr; }, "the progress window to go"));
+    EXPECT_TRUE(log.frozen);
+    // Fractions of the track, never going back.
+    EXPECT_TRUE(std::is_sorted(log.progress.begin(), log.progress.end()));
+    for (const double p : log.progress)
+        EXPECT_TRUE(p >= 0.0 && p <= 1.0) << p;
     EXPECT_TRUE(f.controller.IsTrackFrozen(0));
     EXPECT_TRUE(f.header(0).getFreezeButton()->getToggleState());
     for (bool dark : {true, false})
@@ -835,11 +860,9 @@ TEST(TrackInfoPanel, FreezeRendersBehindAProgressWindowAndUnfreezesOnlyWhenAsked
     EXPECT_FALSE(f.header(0).getFreezeButton()->getToggleState());
     EXPECT_EQ(f.commands, std::vector<int>{ControllerOwner::kTrackUnfrozen});
 
-    // Cancel midway stops the rendering and releases the partial freeze. The message box's answer
-    // moved the focus just before: the click is made with the display's pointer on the button.
-    ASSERT_TRUE(f.driver->clickUntil(
-        f.driver->centreOf(*f.header(0).getFreezeButton()),
-        [&] { return f.header(0).getFreezeProgressWindow() != nullptr; }, "the progress window"));
+    // Cancel midway stops the rendering and releases the partial freeze.
+    f.driver->click(f.driver->centreOf(*f.header(0).getFreezeButton()));
+    ASSERT_TRUE(pumpUntil([&] { return f.header(0).getFreezeProgressWindow() != nullptr; }, "the progress window"));
     window = f.header(0).getFreezeProgressWindow();
     ASSERT_NE(window, nullptr);
     for (bool dark : {true, false})
