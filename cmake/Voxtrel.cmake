@@ -33,7 +33,7 @@ endif()
 # voxtrel_threaded_tests builds them: ./test runs them again under ThreadSanitizer.
 set(VOXTREL_THREADED_LIBRARIES engine_foundation engine_score engine_voice_model engine_synthesis_stages
     engine_synthesis engine_voice services_diagnostics document editor_settings
-    standalone_audio standalone_tracks standalone_testing services_web standalone_app)
+    standalone_audio standalone_tracks standalone_testing services_web services_reporting standalone_app)
 
 # voxtrel_include_root(<target> <scope> [FILES <files>...])
 #
