@@ -26,6 +26,15 @@ juce::String validCredential(const juce::String& text)
     return WebConfiguration::isValidCredential(text) ? text : juce::String();
 }
 
+juce::String validDsn(const juce::String& text)
+{
+    return CrashReportDsn::parse(text) ? text.trim() : juce::String();
+}
+
+constexpr CrashReportDeliverable kDeliverables[] = {CrashReportDeliverable::standalone,
+                                                    CrashReportDeliverable::instrument, CrashReportDeliverable::effect,
+                                                    CrashReportDeliverable::extension};
+
 void fillFromFile(WebConfiguration& configuration, const juce::File& folder)
 {
     if (folder == juce::File())
@@ -40,6 +49,13 @@ void fillFromFile(WebConfiguration& configuration, const juce::File& folder)
         configuration.baseUrl = normalisedBase(root.getProperty("web_base_url", {}).toString());
     if (configuration.credential.isEmpty())
         configuration.credential = validCredential(root.getProperty("web_credential", {}).toString().trim());
+    const auto dsns = root.getProperty("crash_report_dsn", {});
+    for (const auto deliverable : kDeliverables)
+    {
+        auto& dsn = configuration.crashReportDsns[static_cast<std::size_t>(deliverable)];
+        if (dsn.isEmpty() && dsns.isObject())
+            dsn = validDsn(dsns.getProperty(CrashReportSettings::dsnKeyOf(deliverable), {}).toString());
+    }
 }
 
 } // namespace
@@ -69,6 +85,7 @@ WebConfiguration WebConfiguration::read(const juce::File& settingsFolder, const 
     WebConfiguration configuration;
     configuration.baseUrl = normalisedBase(environment("VOXTREL_WEB_BASE_URL"));
     configuration.credential = validCredential(environment("VOXTREL_WEB_CREDENTIAL"));
+    configuration.crashReportDsns.fill(validDsn(environment("VOXTREL_CRASH_REPORT_DSN")));
     fillFromFile(configuration, settingsFolder);
     fillFromFile(configuration, installFolder);
     return configuration;
