@@ -33,7 +33,7 @@ endif()
 # voxtrel_threaded_tests builds them: ./test runs them again under ThreadSanitizer.
 set(VOXTREL_THREADED_LIBRARIES engine_foundation engine_score engine_voice_model engine_synthesis_stages
     engine_synthesis engine_voice services_diagnostics document editor_settings
-    standalone_audio standalone_tracks standalone_testing services_web standalone_app)
+    standalone_audio standalone_tracks standalone_testing services_web services_reporting standalone_app)
 
 # Every test has a ctest timeout, by its label, so that a hang fails with the test's name long before
 # CI's own limit: 600 s for the few that run a whole program over real data ("long": the voice made

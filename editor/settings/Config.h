@@ -107,6 +107,8 @@ public:
     juce::File getFreezeFolder() const { return layout.FreezeFolder; }
     juce::File getDeliverableDocumentsFolder() const;
     juce::String getApiBaseUrl() const { return web.address("/api/v1"); }
+    // The deployment's crash-report DSN for `deliverable`; empty: none is sent.
+    juce::String getCrashReportDsn(CrashReportDeliverable deliverable) const { return web.crashReportDsn(deliverable); }
     juce::String getManualUrl() const { return web.address("/manual_song/"); }
     juce::String getDownloadUrl() const { return web.address("/download/"); }
     juce::String getTermsDocumentUrl();

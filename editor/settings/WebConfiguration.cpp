@@ -40,6 +40,14 @@ juce::File validCaFile(const juce::String& text)
     const juce::File file(text);
     return file.existsAsFile() ? file : juce::File();
 }
+juce::String validDsn(const juce::String& text)
+{
+    return CrashReportDsn::parse(text) ? text.trim() : juce::String();
+}
+
+constexpr CrashReportDeliverable kDeliverables[] = {CrashReportDeliverable::standalone,
+                                                    CrashReportDeliverable::instrument, CrashReportDeliverable::effect,
+                                                    CrashReportDeliverable::extension};
 
 void fillFromFile(WebConfiguration& configuration, const juce::File& folder)
 {
@@ -59,6 +67,13 @@ void fillFromFile(WebConfiguration& configuration, const juce::File& folder)
         configuration.responseKeys = validKeys(root.getProperty("web_response_keys", {}).toString());
     if (configuration.caFile == juce::File())
         configuration.caFile = validCaFile(root.getProperty("web_ca_file", {}).toString().trim());
+    const auto dsns = root.getProperty("crash_report_dsn", {});
+    for (const auto deliverable : kDeliverables)
+    {
+        auto& dsn = configuration.crashReportDsns[static_cast<std::size_t>(deliverable)];
+        if (dsn.isEmpty() && dsns.isObject())
+            dsn = validDsn(dsns.getProperty(CrashReportSettings::dsnKeyOf(deliverable), {}).toString());
+    }
 }
 
 } // namespace
@@ -102,6 +117,7 @@ WebConfiguration WebConfiguration::read(const juce::File& settingsFolder, const 
     configuration.credential = validCredential(environment("VOXTREL_WEB_CREDENTIAL"));
     configuration.responseKeys = validKeys(environment("VOXTREL_WEB_RESPONSE_KEYS"));
     configuration.caFile = validCaFile(environment("VOXTREL_WEB_CA_FILE"));
+    configuration.crashReportDsns.fill(validDsn(environment("VOXTREL_CRASH_REPORT_DSN")));
     fillFromFile(configuration, settingsFolder);
     fillFromFile(configuration, installFolder);
     return configuration;

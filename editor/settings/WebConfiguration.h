@@ -9,8 +9,15 @@
 // from the same file in the installation folder. Without a base address every web address is empty;
 // without a valid credential the requests carry no authorization; without response keys no signed
 // request is made. Never log any of them.
+// The crash-report DSN of each deliverable comes the same way: VOXTREL_CRASH_REPORT_DSN (for whichever
+// deliverable the process is), else "crash_report_dsn": {"standalone": ..., "instrument": ...,
+// "effect": ..., "extension": ...}; only a DSN that CrashReportDsn accepts counts.
+
+#include "services/diagnostics/CrashReportSettings.h"
 
 #include <juce_core/juce_core.h>
+
+#include <array>
 
 struct WebConfiguration
 {
@@ -18,6 +25,8 @@ struct WebConfiguration
     juce::String credential;
     juce::String responseKeys;
     juce::File caFile;
+    // By CrashReportDeliverable.
+    std::array<juce::String, 4> crashReportDsns;
 
     // Reads the sources in order; a value that is malformed counts as not given. Any thread.
     static WebConfiguration read(const juce::File& settingsFolder, const juce::File& installFolder);
@@ -27,6 +36,12 @@ struct WebConfiguration
     static bool isValidCredential(const juce::String& text);
     static bool isValidBaseUrl(const juce::String& text);
     static bool isValidResponseKeys(const juce::String& text);
+
+    // The deliverable's crash-report DSN; empty: no crash reports are sent.
+    juce::String crashReportDsn(CrashReportDeliverable deliverable) const
+    {
+        return crashReportDsns[static_cast<std::size_t>(deliverable)];
+    }
 
     // The base address followed by `path`; empty without a base address.
     juce::String address(const char* path) const { return baseUrl.isEmpty() ? juce::String() : baseUrl + path; }

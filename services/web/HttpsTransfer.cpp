@@ -38,6 +38,8 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
+std::atomic<std::int64_t> transfersStarted{0};
+
 std::string_view trimmed(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -85,6 +87,7 @@ struct HttpsTransfer::Session
 {
     HttpsTransfer& owner;
     const Sink& sink;
+    bool anySuccess = false; // a POST: any 2xx completes it
     long responseStatus = 0;
     // Of the response being read; -1 when it announces none.
     std::int64_t announced = -1;
@@ -93,6 +96,8 @@ struct HttpsTransfer::Session
     std::int64_t headerBytes = 0;
     bool hasFailure = false;
     HttpsTransferResult failure = HttpsTransferResult::failed;
+
+    bool isAccepted(long code) const { return code == 200 || (anySuccess && code >= 200 && code < 300); }
 
     void fail(HttpsTransferResult why)
     {
@@ -135,7 +140,7 @@ struct HttpsTransfer::Session
         {
             session.chunked = juce::String(std::string(line)).containsIgnoreCase("chunked");
         }
-        else if (trimmed(line).empty() && session.responseStatus == 200)
+        else if (trimmed(line).empty() && session.isAccepted(session.responseStatus))
         {
             // End of the final reply's headers: a chunked body's length is its chunks'.
             if (session.chunked)
@@ -159,7 +164,7 @@ struct HttpsTransfer::Session
             return CURL_WRITEFUNC_ERROR;
         if (session.responseStatus >= 300 && session.responseStatus < 400)
             return length; // a redirect's own body
-        if (session.responseStatus != 200)
+        if (!session.isAccepted(session.responseStatus))
         {
             session.fail(HttpsTransferResult::badStatus);
             return CURL_WRITEFUNC_ERROR;
@@ -220,6 +225,17 @@ std::optional<std::string> HttpsTransfer::pathOf(const juce::String& address)
     return accepted;
 }
 
+void HttpsTransfer::setPost(std::string body, std::vector<std::string> headers)
+{
+    postBody = std::move(body);
+    postHeaders = std::move(headers);
+}
+
+std::int64_t HttpsTransfer::startedTransfers()
+{
+    return transfersStarted.load();
+}
+
 void HttpsTransfer::cancel()
 {
     cancelRequested = true;
@@ -241,13 +257,24 @@ HttpsTransferResult HttpsTransfer::run(const Sink& sink)
     // The server is asked to close after its reply, so that the body ends where the connection does and
     // a body beyond its announced length is seen rather than silently cut.
     std::unique_ptr<curl_slist, ListDeleter> headers(curl_slist_append(nullptr, "Connection: close"));
+    for (const auto& header : postHeaders)
+        headers.reset(curl_slist_append(headers.release(), header.c_str()));
 
     Session session{*this, sink};
+    session.anySuccess = postBody.has_value();
     auto* handle = easy.get();
     curl_easy_setopt(handle, CURLOPT_URL, address.toRawUTF8());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, postBody ? 0L : 1L);
+    if (postBody)
+    {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, postBody->data());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+    }
+    if (options.totalTimeoutSeconds > 0)
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(options.totalTimeoutSeconds));
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -267,6 +294,7 @@ HttpsTransferResult HttpsTransfer::run(const Sink& sink)
     if (multi == nullptr)
         return HttpsTransferResult::failed;
     curl_multi_add_handle(multi, handle);
+    ++transfersStarted;
     {
         const std::lock_guard<std::mutex> lock(wakeLock);
         wakeable = multi;
@@ -368,7 +396,7 @@ HttpsTransferResult HttpsTransfer::run(const Sink& sink)
     default:
         return HttpsTransferResult::failed;
     }
-    if (session.responseStatus != 200)
+    if (!session.isAccepted(session.responseStatus))
         return HttpsTransferResult::badStatus;
     if (session.announced >= 0 && session.received < session.announced)
         return HttpsTransferResult::truncated;

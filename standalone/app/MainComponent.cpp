@@ -5,6 +5,7 @@
 #include "editor/settings/Config.h"
 #include "editor/settings/Translations.h"
 #include "editor/widgets/DialogService.h"
+#include "services/reporting/HttpsEnvelopeTransport.h"
 #include "standalone/songtrack/SingerEditor.h"
 
 namespace
@@ -40,17 +41,15 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
 
     if (config().getSendReport())
     {
-        // No crash-report address is configured in this build, so the wrapper only keeps the log.
-        juce::File log;
-        if (config().getGenerateLogFile())
-        {
-            auto folder = config().getDeliverableDocumentsFolder();
-            if (folder == juce::File())
-                folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-            if (folder != juce::File() && folder.createDirectory())
-                log = folder.getChildFile("log.txt");
-        }
-        sentry = std::make_unique<SentryWrapper>(log);
+        // Without a deployment's DSN the wrapper keeps the log only and never connects.
+        constexpr auto deliverable = CrashReportDeliverable::standalone;
+        SentryWrapper::Setup setup;
+        setup.deliverable = deliverable;
+        setup.transport = std::make_shared<HttpsEnvelopeTransport>();
+        sentry = std::make_unique<SentryWrapper>(
+            config().getCrashReportDsn(deliverable), CrashReportSettings::releaseOf(deliverable),
+            config().getReporterFolder().getFullPathName(), config().getGenerateLogFile(),
+            config().getDeliverableDocumentsFolder().getFullPathName(), std::move(setup));
         sentryPointer = sentry.get();
     }
 

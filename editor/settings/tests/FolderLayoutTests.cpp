@@ -172,3 +172,36 @@ TEST(WebConfiguration, TakesOnlyHttpsBasesAndAllFiveResponseKeys)
     for (const char* name : {"VOXTREL_WEB_RESPONSE_KEYS", "VOXTREL_WEB_CA_FILE"})
         ::unsetenv(name);
 }
+
+TEST(WebConfiguration, CrashReportDsnsPerDeliverableFromTheEnvironmentThenTheFiles)
+{
+    const hvsinger2::test::TempFolder temp("dsn");
+    const juce::File base(temp.Path());
+    const auto settings = base.getChildFile("settings");
+    const auto install = base.getChildFile("install");
+    ASSERT_TRUE(settings.createDirectory() && install.createDirectory());
+    ::unsetenv("VOXTREL_CRASH_REPORT_DSN");
+    using D = CrashReportDeliverable;
+    EXPECT_EQ(WebConfiguration::read(settings, install).crashReportDsn(D::standalone), "");
+
+    ASSERT_TRUE(install.getChildFile("deployment.json")
+                    .replaceWithText(R"({"crash_report_dsn": {"standalone": "https://k1@install.invalid/1",
+                                         "instrument": "https://k2@install.invalid/2",
+                                         "effect": "http://k3@install.invalid/3"}})"));
+    ASSERT_TRUE(settings.getChildFile("deployment.json")
+                    .replaceWithText(R"({"crash_report_dsn": {"standalone": "https://k9@settings.invalid/9",
+                                         "extension": "https://k4@settings.invalid:8443/4"}})"));
+    const auto fromFiles = WebConfiguration::read(settings, install);
+    EXPECT_EQ(fromFiles.crashReportDsn(D::standalone), "https://k9@settings.invalid/9");
+    EXPECT_EQ(fromFiles.crashReportDsn(D::instrument), "https://k2@install.invalid/2");
+    EXPECT_EQ(fromFiles.crashReportDsn(D::effect), "") << "only https DSNs are taken";
+    EXPECT_EQ(fromFiles.crashReportDsn(D::extension), "https://k4@settings.invalid:8443/4");
+
+    ::setenv("VOXTREL_CRASH_REPORT_DSN", "https://k0@environment.invalid/5", 1);
+    const auto fromEnvironment = WebConfiguration::read(settings, install);
+    for (const auto deliverable : {D::standalone, D::instrument, D::effect, D::extension})
+        EXPECT_EQ(fromEnvironment.crashReportDsn(deliverable), "https://k0@environment.invalid/5");
+    ::setenv("VOXTREL_CRASH_REPORT_DSN", "not a dsn", 1);
+    EXPECT_EQ(WebConfiguration::read(settings, install).crashReportDsn(D::standalone), "https://k9@settings.invalid/9");
+    ::unsetenv("VOXTREL_CRASH_REPORT_DSN");
+}

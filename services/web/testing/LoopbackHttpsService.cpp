@@ -120,6 +120,27 @@ juce::String LoopbackHttpsService::silentAddress(const juce::String& path) const
     return "https://127.0.0.1:" + juce::String(silentPort) + path;
 }
 
+std::vector<LoopbackHttpsService::Post> LoopbackHttpsService::posts() const
+{
+    std::vector<Post> received;
+    const auto inbox = folder.getChildFile("posts");
+    // Numbered from 1; a record is complete once its .json exists.
+    for (int number = 1;; ++number)
+    {
+        const auto record = inbox.getChildFile(juce::String(number) + ".json");
+        if (!record.existsAsFile())
+            break;
+        const auto parsed = juce::JSON::parse(record.loadFileAsString());
+        Post post;
+        post.path = parsed.getProperty("path", {}).toString();
+        post.auth = parsed.getProperty("auth", {}).toString();
+        post.contentType = parsed.getProperty("content_type", {}).toString();
+        inbox.getChildFile(juce::String(number) + ".body").loadFileAsData(post.body);
+        received.push_back(std::move(post));
+    }
+    return received;
+}
+
 juce::MemoryBlock LoopbackHttpsService::body(std::int64_t size)
 {
     juce::MemoryBlock block(static_cast<std::size_t>(size));

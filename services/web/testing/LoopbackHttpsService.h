@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class LoopbackHttpsService
 {
@@ -46,6 +47,17 @@ public:
     juce::File certificate() const { return folder.getChildFile("cert.pem"); }
     // A certificate that did not sign the service's.
     juce::File otherCertificate() const { return folder.getChildFile("other.pem"); }
+
+    // A POST the service received, in the order they arrived.
+    struct Post
+    {
+        juce::String path;
+        juce::String auth; // the X-Sentry-Auth header
+        juce::String contentType;
+        juce::MemoryBlock body;
+    };
+    // Any thread: every POST received so far.
+    std::vector<Post> posts() const;
 
     // The service's body of `size` bytes: byte i is i % 251.
     static juce::MemoryBlock body(std::int64_t size);

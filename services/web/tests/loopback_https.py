@@ -11,6 +11,9 @@ and FOLDER/scenario.json, read at each request, switches a route's reply. Body b
   /stall/NAME            the length, half the body, then nothing
   /short/NAME, /long/NAME  announce size, send sent      /status/CODE    that status with a small body
   /redirect/K/REST       K redirects, then /REST          /tohttp/REST    a redirect to http
+POST (every request is kept as posts/N.body and posts/N.json {"path", "auth", "content_type"} beside
+the certificate, the .json last):
+  /api/PROJECT/envelope/ a crash-report ingest: 200 {"id": ...}    /status/CODE    that status
 """
 
 import base64
@@ -268,7 +271,7 @@ class Handler(http.server.BaseHTTPRequestHandler, ApiHandler):
             except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
                 pass
         else:
-            self.send_error(404)
+            self.ingest_post()
 
     def send_body(self, data, announced=None, pieces=1 << 16, delay=0.0):
         self.send_response(200)
@@ -334,6 +337,38 @@ class Handler(http.server.BaseHTTPRequestHandler, ApiHandler):
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass
 
+    def ingest_post(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        data = self.rfile.read(length)
+        with self.server.post_lock:
+            self.server.post_count += 1
+            number = self.server.post_count
+        folder = self.server.post_folder
+        with open(os.path.join(folder, "%d.body" % number), "wb") as out:
+            out.write(data)
+        record = {"path": self.path, "auth": self.headers.get("X-Sentry-Auth", ""),
+                  "content_type": self.headers.get("Content-Type", "")}
+        with open(os.path.join(folder, "%d.tmp" % number), "w") as out:
+            json.dump(record, out)
+        os.rename(os.path.join(folder, "%d.tmp" % number), os.path.join(folder, "%d.json" % number))
+        parts = urllib.parse.urlsplit(self.path).path.split("/")
+        try:
+            if len(parts) == 5 and parts[1] == "api" and parts[3] == "envelope":
+                reply = json.dumps({"id": str(number)}).encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", str(len(reply)))
+                self.end_headers()
+                self.wfile.write(reply)
+            elif len(parts) > 2 and parts[1] == "status":
+                self.send_response(int(parts[2]))
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+            else:
+                self.send_error(404)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
+
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
@@ -361,6 +396,10 @@ def main():
     cert, key = sys.argv[1], sys.argv[2]
     server = Server(("127.0.0.1", 0), Handler)
     server.api = Api(*sys.argv[3:7]) if len(sys.argv) >= 7 else None
+    server.post_folder = os.path.join(os.path.dirname(os.path.abspath(cert)), "posts")
+    os.makedirs(server.post_folder, exist_ok=True)
+    server.post_lock = threading.Lock()
+    server.post_count = 0
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     # The handshake happens in the request's own thread, so that a stalled client holds up no other.

@@ -7,6 +7,7 @@
 #include "document/testing/MonoWav.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/WindowDriver.h"
+#include "services/web/HttpsTransfer.h"
 #include "standalone/trackview/AudioEventPanel.h"
 
 #include <cmath>
@@ -429,4 +430,36 @@ TEST(MainComponentCommands, UndoAndRedoLeaveBreadcrumbsAndRunWithTheGraphSuspend
     press(*driver, key('z', ctrl));
     press(*driver, key('y', ctrl));
     EXPECT_EQ(commandLines(), before);
+}
+
+TEST(MainComponentCrashReports, WithoutADsnTheProgramLogsWorksAndExitsWithoutAConnection)
+{
+    app_testing::Stage stage;
+    ScopedHome home(stage.root);
+    ::unsetenv("VOXTREL_CRASH_REPORT_DSN");
+    stage.config->setSendReport(true);
+    const auto settings = stage.settingsFile("config.json");
+    auto json = juce::JSON::parse(settings);
+    ASSERT_TRUE(json.isObject());
+    json.getDynamicObject()->setProperty("generate_log_file", true);
+    ASSERT_TRUE(settings.replaceWithText(juce::JSON::toString(json)));
+    const auto connections = HttpsTransfer::startedTransfers();
+
+    stage.open();
+    auto* sentry = stage.main().getSentry();
+    ASSERT_NE(sentry, nullptr);
+    editor_testing::pumpUntil([&] { return sentry->isInitialised(); }, "crash-report start-up",
+                              juce::RelativeTime::seconds(20));
+    EXPECT_EQ(sentry->getClient(), nullptr);
+    const auto log = sentry->getLogFile();
+    const int tracks = stage.controller().GetNumTracks();
+    ASSERT_TRUE(stage.controller().AddTrack(TrackRecord::AudioTrack, -1, {}));
+    EXPECT_EQ(stage.controller().GetNumTracks(), tracks + 1);
+    stage.close();
+
+    EXPECT_EQ(HttpsTransfer::startedTransfers(), connections);
+    const auto lines = juce::StringArray::fromLines(log.loadFileAsString());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], "App Start");
+    EXPECT_TRUE(lines.contains("memory : " + SentryWrapper::memoryTag(SentryWrapper::installedMemoryBytes())));
 }
