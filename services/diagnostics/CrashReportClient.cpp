@@ -4,6 +4,7 @@
 #include "services/diagnostics/CrashReportEnvelope.h"
 
 #include <chrono>
+#include <sys/stat.h>
 
 namespace CrashReportValue
 {
@@ -108,7 +109,9 @@ bool CrashReportClient::exists()
 CrashReportClient::CrashReportClient(const Options& options_, const CrashReportDsn& dsn_) : options(options_), dsn(dsn_)
 {
     const auto database = options.database;
-    if (database != juce::File() && database.createDirectory())
+    // Owner-only: records carry the user's id and breadcrumbs.
+    if (database != juce::File() && database.createDirectory() &&
+        ::chmod(database.getFullPathName().toRawUTF8(), 0700) == 0)
     {
         CrashCapture::trimStoredRecords(database, maxStoredRecords);
         for (const auto& record : CrashCapture::storedRecords(database))

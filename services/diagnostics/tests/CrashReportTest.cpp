@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -446,6 +447,11 @@ TEST(CrashReportRecords, AStoredCrashIsSentOnceAtTheNextStartAndKeptUntilAccepte
         CrashCapture::writeRecordNow(SIGSEGV);
     }
     ASSERT_EQ(CrashCapture::storedRecords(folders.database()).size(), 1);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(folders.database().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 
     // The service refuses: the record stays.
     auto refusing = std::make_shared<FakeTransport>();
