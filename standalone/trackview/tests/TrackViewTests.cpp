@@ -568,10 +568,9 @@ TEST(TrackInfoPanel, VoiceOperationsLoadRefuseAndDeleteOnlyWhatIsSafe)
     const auto speaker = [](const juce::String& name, std::vector<VoiceInformation_V2> list)
     {
         SpeakerInformation_V2 s;
-        s.is_valid = true;
-        s.kind = 1;
+        s.type = 1;
         s.name = name;
-        s.languageName = "ja_JP";
+        s.language = "ja_JP";
         s.voices = std::move(list);
         return s;
     };
