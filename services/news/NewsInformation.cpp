@@ -1,5 +1,7 @@
 #include "services/news/NewsInformation.h"
 
+#include <limits>
+
 namespace
 {
 
@@ -34,8 +36,15 @@ int compareVersions(const juce::String& a, const juce::String& b)
 
 NewsInformation::NewsInformation(const juce::var& json)
 {
-    if (const auto& value = json["id"]; value.isInt() || value.isInt64())
+    // An id beyond 32 bits is no id: cut short it could match another entry's.
+    if (const auto& value = json["id"]; value.isInt())
         id = static_cast<int>(value);
+    else if (value.isInt64())
+    {
+        const auto wide = static_cast<juce::int64>(value);
+        id = wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max() ? static_cast<int>(wide)
+                                                                                                : -1;
+    }
     if (const auto* array = json["newsinformations"].getArray())
         for (const auto& element : *array)
         {
