@@ -559,7 +559,7 @@ TEST(TrackInfoPanel, VoiceOperationsLoadRefuseAndDeleteOnlyWhatIsSafe)
     const auto install = [&](const juce::String& file)
     {
         const auto record = InstallVoice(voices, file, "1.0.0", "voice bytes " + file.toStdString());
-        VoiceInformation_V2 v;
+        VoiceInformation_V2 v(VoiceFolders::forSingers(voices));
         v.name = file;
         v.version = "1.0.0";
         v.hash = record["VoiceHash"].toString();
@@ -575,7 +575,7 @@ TEST(TrackInfoPanel, VoiceOperationsLoadRefuseAndDeleteOnlyWhatIsSafe)
         return s;
     };
     const auto a = install("A.voice"), b = install("B.voice"), d = install("D.voice");
-    VoiceInformation_V2 missing;
+    VoiceInformation_V2 missing(VoiceFolders::forSingers(voices));
     missing.name = "C.voice";
     missing.version = "1.0.0";
     std::vector<SpeakerInformation_V2> speakers{speaker("Alice", {a}), speaker("Bob", {b}), speaker("Carol", {missing}),
