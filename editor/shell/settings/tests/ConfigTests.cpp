@@ -249,10 +249,10 @@ TEST_F(ConfigTest, LastSelectedVoiceKeepsItsExpressionArrays)
     {
         const char* stored;
         bool valid;
-    } cases[]{{"<VoiceInformation CharacterName=\"Aoi\"/>", true}, {"<broken", false}, {"!!", false}, {"", false}};
+    } cases[]{{"<VoiceInformation CharacterName=\"Aoi\"/>", true}, {"1.!!", false}, {"!!", false}, {"", false}};
     for (const auto& c : cases)
     {
-        writeFile(juce::String("{\"last_selected_voice_info\": \"") + c.stored + "\"}");
+        writeFile("{\"last_selected_voice_info\": " + juce::JSON::toString(juce::var(c.stored)) + "}");
         EXPECT_EQ(makeConfig()->getLastSelectedVoiceInfo().isValid(), c.valid) << c.stored;
     }
 }
