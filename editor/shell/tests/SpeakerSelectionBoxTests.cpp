@@ -388,12 +388,13 @@ TEST(SpeakerSelectionBox, VoiceRowButtonsFollowTheVoiceState)
         const auto missing = voice("Aoi.voice", "1.0.3");
         const auto loading = voice("Aoi.voice", "1.0.4");
         const auto newer = voice("Aoi.voice", "1.0.5", "1.13");
+        const auto hostile = voice("Aoi.voice", ".."); // listed, never downloaded
         for (const auto& v : {ticked, usedElsewhere, free, newer})
             folder.install(v);
         owner.selectedVoices[juce::Uuid()] = folder.pathOf(usedElsewhere);
         owner.downloadingNames = {};
-        Stage stage(dark, owner, {speaker("Aoi", {ticked, usedElsewhere, free, missing, loading, newer})}, ticked,
-                    folder.voices, 260, 58);
+        Stage stage(dark, owner, {speaker("Aoi", {hostile, ticked, usedElsewhere, free, missing, loading, newer})},
+                    ticked, folder.voices, 260, 58);
         stage.setSize(420, 320);
         WindowDriver driver(stage);
         editor_testing::waitForSplash(driver);
@@ -411,7 +412,7 @@ TEST(SpeakerSelectionBox, VoiceRowButtonsFollowTheVoiceState)
                 for (auto* row : showingOnDesktop<VoiceItemComponent>())
                     if (row->getItem() != nullptr)
                         rows[row->getItem()->text] = row;
-                return rows.size() == 6;
+                return rows.size() == 7;
             },
             "the voice rows"));
         pumpFor(juce::RelativeTime::milliseconds(200));
@@ -433,6 +434,8 @@ TEST(SpeakerSelectionBox, VoiceRowButtonsFollowTheVoiceState)
         EXPECT_EQ(rows["1.0.2"]->getDeleteButton().getTooltip(), "Delete Voice");
         EXPECT_EQ(visible("1.0.3"), "D");
         EXPECT_EQ(visible("1.0.5"), "W");
+        EXPECT_EQ(visible(".."), "");
+        EXPECT_FALSE(rows[".."]->getItem()->isEnabled);
         EXPECT_EQ(rows["1.0.5"]->getWebButton().getTooltip(),
                   "To use this voice, click on the button to go to the download page and update your editor to "
                   "version 1.13 or higher.");
