@@ -220,7 +220,7 @@ void NoteLabelSequence::updateSingingExpressionIcons()
                         firstCharacters(description.language, 2) == firstCharacters(displayLanguage, 2);
                     if (displayLanguageMatch || (description.language.contains("en") && !applied))
                     {
-                        icon->setTooltip(juce::translate(name) + ":\n" + description.text);
+                        icon->setTooltip(juce::translate(name) + ":\n" + description.description);
                         applied = true;
                     }
                 }

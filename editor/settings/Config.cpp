@@ -304,19 +304,33 @@ bool Config::getGenerateLogFile()
     return read(generateLogFile, false);
 }
 
+// The voice tree's binary form in Base64: its "SpecialSymbol" properties are arrays of texts, which the
+// XML form cannot hold. A value written as XML by an older build is still read; its expressions are
+// rebuilt when the catalogue resolves the tree.
 juce::ValueTree Config::getLastSelectedVoiceInfo()
 {
-    const auto text = read(lastSelectedVoiceInfo, "").toString();
-    if (auto xml = juce::parseXML(text))
-        return juce::ValueTree::fromXml(*xml);
-    return {};
+    const auto text = read(lastSelectedVoiceInfo, "").toString().trim();
+    if (text.startsWithChar('<'))
+    {
+        if (auto xml = juce::parseXML(text))
+            return juce::ValueTree::fromXml(*xml);
+        return {};
+    }
+    juce::MemoryBlock data;
+    if (text.isEmpty() || !data.fromBase64Encoding(text))
+        return {};
+    return juce::ValueTree::readFromData(data.getData(), data.getSize());
 }
 
 void Config::setLastSelectedVoiceInfo(const juce::ValueTree& info)
 {
     juce::String text;
-    if (auto xml = info.createXml())
-        text = xml->toString();
+    if (info.isValid())
+    {
+        juce::MemoryOutputStream stream;
+        info.writeToStream(stream);
+        text = stream.getMemoryBlock().toBase64Encoding();
+    }
     write(lastSelectedVoiceInfo, text);
 }
 

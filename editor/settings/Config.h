@@ -59,7 +59,8 @@ public:
     void setPlaySoundWhenEditingNote(bool value);
     // Set only by editing the file.
     bool getGenerateLogFile();
-    // An invalid tree when none is stored or the text is not XML.
+    // Stored in the tree's binary form as Base64 text (an older XML text is still read); an invalid tree
+    // when none is stored or the text is neither.
     juce::ValueTree getLastSelectedVoiceInfo();
     void setLastSelectedVoiceInfo(const juce::ValueTree& info);
     int getAdjustScreenBackgroundType();

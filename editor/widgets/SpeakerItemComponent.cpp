@@ -21,7 +21,7 @@ int textWidth(const juce::Font& font, const juce::String& text)
 
 } // namespace
 
-SpeakerItemComponent::SpeakerItemComponent(juce::String language, std::vector<SpeakerInformation_V2::Text> entries,
+SpeakerItemComponent::SpeakerItemComponent(juce::String language, std::vector<LanguageDescription> entries,
                                            int pictureWidth, int height)
     : juce::PopupMenu::CustomComponent(true), displayLanguage(Config::getInstance().getDisplayLanguage()),
       languageName(std::move(language)), speakerInformations(std::move(entries)), imageWidth(pictureWidth),
@@ -36,8 +36,8 @@ void SpeakerItemComponent::lookAndFeelChanged()
     displayLanguage = Config::getInstance().getDisplayLanguage();
 }
 
-const SpeakerInformation_V2::Text*
-SpeakerItemComponent::chooseEntry(const std::vector<SpeakerInformation_V2::Text>& entries, const juce::String& language)
+const LanguageDescription* SpeakerItemComponent::chooseEntry(const std::vector<LanguageDescription>& entries,
+                                                             const juce::String& language)
 {
     if (entries.empty())
         return nullptr;

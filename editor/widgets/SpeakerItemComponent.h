@@ -13,7 +13,7 @@
 class SpeakerItemComponent : public juce::PopupMenu::CustomComponent
 {
 public:
-    SpeakerItemComponent(juce::String languageName, std::vector<SpeakerInformation_V2::Text> speakerInformations,
+    SpeakerItemComponent(juce::String languageName, std::vector<LanguageDescription> speakerInformations,
                          int imageWidth, int rowHeight);
     ~SpeakerItemComponent() override;
 
@@ -23,16 +23,16 @@ public:
 
     // The entry shown: the only one, else the first of the display language (its first two
     // characters), else the first; nullptr when there is none.
-    const SpeakerInformation_V2::Text* chosenEntry() const { return chooseEntry(speakerInformations, displayLanguage); }
-    static const SpeakerInformation_V2::Text* chooseEntry(const std::vector<SpeakerInformation_V2::Text>& entries,
-                                                          const juce::String& displayLanguage);
+    const LanguageDescription* chosenEntry() const { return chooseEntry(speakerInformations, displayLanguage); }
+    static const LanguageDescription* chooseEntry(const std::vector<LanguageDescription>& entries,
+                                                  const juce::String& displayLanguage);
     // The width of the picture box in a row `width` wide.
     int pictureBoxWidth(int width) const { return std::min(std::max(0, width - 4), imageWidth - 4); }
 
 private:
     juce::String displayLanguage;
     juce::String languageName;
-    std::vector<SpeakerInformation_V2::Text> speakerInformations;
+    std::vector<LanguageDescription> speakerInformations;
     int imageWidth;
     int rowHeight;
 

@@ -31,13 +31,12 @@ SpeakerSelectionBox::~SpeakerSelectionBox()
 
 bool SpeakerSelectionBox::isListed(const SpeakerInformation_V2& speaker) const
 {
-    return speaker.kind == speakerKind && speaker.is_valid;
+    return speaker.type == speakerKind;
 }
 
 bool SpeakerSelectionBox::isVoiceAllowed(const VoiceInformation_V2& voice) const
 {
-    return voice.isInstalled(speakerKind, voicesFolder) &&
-           VoiceItemComponent::isVersionAllowed(voice.active_after_this_version);
+    return voice.isInstalled(speakerKind) && VoiceItemComponent::isVersionAllowed(voice.activeAfterThisVersion);
 }
 
 void SpeakerSelectionBox::dropPicture()
@@ -165,8 +164,8 @@ juce::PopupMenu SpeakerSelectionBox::buildVoiceList()
         if (const auto picture = CatalogueFolders::speakerPictureFile(speaker, voicesFolder);
             picture && picture->existsAsFile() && picture->getSize() <= maxPictureBytes)
             item.image = juce::Drawable::createFromImageFile(*picture);
-        item.customComponent = new SpeakerItemComponent(speaker.languageName, speaker.speakerinformations,
-                                                        speakerImageWidth, speakerRowHeight);
+        item.customComponent =
+            new SpeakerItemComponent(speaker.language, speaker.descriptions, speakerImageWidth, speakerRowHeight);
         menu.addItem(std::move(item));
     }
     return menu;

@@ -20,8 +20,10 @@ void setIcon(juce::DrawableButton& button, const char* artwork)
 VoiceItemComponent::VoiceItemComponent(ClientAccess clientAccess, bool isDownloading, bool isInUse,
                                        VoiceInformation_V2 voiceToShow, juce::String typeface)
     : juce::PopupMenu::CustomComponent(true), downloading(isDownloading),
-      versionAllowed(isVersionAllowed(voiceToShow.active_after_this_version)), client(std::move(clientAccess)),
-      voice(std::move(voiceToShow)), typefaceName(std::move(typeface)), inUse(isInUse)
+      versionAllowed(isVersionAllowed(voiceToShow.activeAfterThisVersion)), client(std::move(clientAccess)),
+      voice(std::move(voiceToShow)), typefaceName(std::move(typeface)), inUse(isInUse),
+      // Names that would leave the voices folder are never downloaded.
+      installable(voice.isInstallable(1) || voice.isInstallable(2))
 {
     for (auto* button : {&downloadButton, &deleteButton, &webButton})
         addChildComponent(button);
@@ -33,6 +35,8 @@ VoiceItemComponent::VoiceItemComponent(ClientAccess clientAccess, bool isDownloa
 
     downloadButton.onClick = [this]
     {
+        if (!installable)
+            return;
         if (getItem() != nullptr)
             if (auto* owner = client ? client() : nullptr)
                 owner->downloadVoice(voice);
@@ -106,7 +110,7 @@ void VoiceItemComponent::updateButtons()
         }
         else
         {
-            downloadButton.setVisible(!downloading);
+            downloadButton.setVisible(!downloading && installable);
             deleteButton.setVisible(false);
         }
     }
@@ -115,7 +119,7 @@ void VoiceItemComponent::updateButtons()
     webButton.setTooltip(versionAllowed ? juce::String()
                                         : TRANS("To use this voice, click on the button to go to the download page "
                                                 "and update your editor to version XXX or higher.")
-                                              .replace("XXX", voice.active_after_this_version));
+                                              .replace("XXX", voice.activeAfterThisVersion));
 }
 
 void VoiceItemComponent::paint(juce::Graphics& g)

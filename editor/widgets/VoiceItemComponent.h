@@ -1,7 +1,7 @@
 #pragma once
 // A voice-version row of the voice list's speaker submenu: the version drawn as a standard menu item,
-// with one button at the right: Download (not installed), Delete (installed; disabled for a voice in
-// use) or Web (the voice needs a newer program). While the voice downloads, a spinner and the percent
+// with one button at the right: Download (not installed; none when its names are not safe), Delete (installed; disabled
+// for a voice in use) or Web (the voice needs a newer program). While the voice downloads, a spinner and the percent
 // done turn at the right, one step each 100 ms. The row reaches the owner's voice operations only
 // through `client`, which yields nothing once the box is gone. Message thread.
 
@@ -50,6 +50,7 @@ private:
     VoiceInformation_V2 voice;
     juce::String typefaceName;
     bool inUse;
+    bool installable;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VoiceItemComponent)
 };

@@ -68,6 +68,32 @@ std::optional<juce::File> voiceFile(const VoiceInformation_V2& voice, const juce
     return inside(folder->getChildFile(voice.name), voicesFolder);
 }
 
+std::optional<juce::File> libraryFile(const VoiceInformation_V2& voice, const juce::File& voicesFolder)
+{
+    if (voice.libraryName.isEmpty() || !isSingleSegment(voice.libraryName))
+        return std::nullopt;
+    const auto folder = voiceFolder(voice, voicesFolder);
+    if (!folder)
+        return std::nullopt;
+    return inside(folder->getChildFile(voice.libraryName), voicesFolder);
+}
+
+bool isInstallable(const VoiceInformation_V2& voice, const juce::File& voicesFolder)
+{
+    // A digest or version without a name is a library that cannot be found, not a voice without one.
+    const auto wholeLibrary = [](const juce::String& name, const juce::String& version, const juce::String& hash)
+    { return name.isEmpty() ? version.isEmpty() && hash.isEmpty() : isSingleSegment(name); };
+    if (!voiceFile(voice, voicesFolder) || !wholeLibrary(voice.libraryName, voice.libraryVersion, voice.libraryHash))
+        return false;
+    if (voice.libraryName.isNotEmpty() && !libraryFile(voice, voicesFolder))
+        return false;
+    for (const auto& vocoder : voice.vocoders)
+        if (!isSingleSegment(vocoder.name) ||
+            !wholeLibrary(vocoder.libraryName, vocoder.libraryVersion, vocoder.libraryHash))
+            return false;
+    return true;
+}
+
 std::optional<juce::File> speakerFolder(const SpeakerInformation_V2& speaker, const juce::File& voicesFolder)
 {
     if (speaker.voices.empty())
@@ -99,16 +125,29 @@ std::optional<juce::File> speakerPictureFile(const SpeakerInformation_V2& speake
 
 } // namespace CatalogueFolders
 
-bool VoiceInformation_V2::isInstalled(int kind, const juce::File& kindFolder) const
+juce::File VoiceInformation_V2::getVoiceFolder(const juce::File& base) const
 {
-    if (kind != 1 && kind != 2)
-        return false;
-    const auto file = CatalogueFolders::voiceFile(*this, kindFolder);
-    return file && file->existsAsFile();
+    if (!CatalogueFolders::isInstallable(*this, base))
+        return {};
+    return base.getChildFile(juce::String(RemoveFileExtension(name.toStdString()))).getChildFile(version);
 }
 
-bool VoiceInformation_V2::operator==(const VoiceInformation_V2& other) const
+bool VoiceInformation_V2::isInstallable(int kind) const
 {
-    return name == other.name && version == other.version && hash == other.hash &&
-           active_after_this_version == other.active_after_this_version;
+    const juce::File base = folders.voicesOfKind(kind);
+    return base != juce::File() && CatalogueFolders::isInstallable(*this, base);
+}
+
+bool VoiceInformation_V2::isInstalled(int kind) const
+{
+    if (!isInstallable(kind))
+        return false;
+    const juce::File base = folders.voicesOfKind(kind);
+    const auto file = CatalogueFolders::voiceFile(*this, base);
+    if (!file || !file->existsAsFile())
+        return false;
+    if (libraryName.isEmpty())
+        return true;
+    const auto library = CatalogueFolders::libraryFile(*this, base);
+    return library && library->existsAsFile();
 }

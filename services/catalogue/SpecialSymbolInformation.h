@@ -1,20 +1,33 @@
 #pragma once
-// One singing expression that a voice supports, as its catalogue lists it: the expression's name (the
-// English display name, such as "Breathy") and its descriptions, each a language code and a text.
-// Plain data; any thread.
+// One singing expression that a voice supports, as its catalogue lists it: the expression's display
+// name (such as "Breathy", the name the special-symbol table knows it by), its symbol texts and its
+// texts per language. Plain data, copied as a value; any thread.
+
+#include "services/catalogue/LanguageDescription.h"
 
 #include <juce_core/juce_core.h>
 
 #include <vector>
 
-struct SpecialSymbolInformation
+class SpecialSymbolInformation
 {
-    struct Description
+public:
+    SpecialSymbolInformation() = default;
+    SpecialSymbolInformation(juce::String displayName, std::vector<LanguageDescription> texts = {})
+        : name(std::move(displayName)), descriptions(std::move(texts))
     {
-        juce::String language; // such as "en", "en-US", "ja"
-        juce::String text;
-    };
+    }
+    SpecialSymbolInformation(const SpecialSymbolInformation&) = default;
+    SpecialSymbolInformation(SpecialSymbolInformation&&) = default;
+    SpecialSymbolInformation& operator=(const SpecialSymbolInformation&) = default;
+    SpecialSymbolInformation& operator=(SpecialSymbolInformation&&) = default;
+    virtual ~SpecialSymbolInformation() = default;
+
+    // One element of a voice's "special_symbols"; never fails: what is missing or of the wrong type
+    // stays at its default. Any thread.
+    static SpecialSymbolInformation readFromJson(const juce::var& entry);
 
     juce::String name;
-    std::vector<Description> descriptions;
+    juce::StringArray symbols;
+    std::vector<LanguageDescription> descriptions;
 };

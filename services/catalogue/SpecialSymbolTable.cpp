@@ -1,6 +1,9 @@
 #include "services/catalogue/SpecialSymbolTable.h"
 
-const std::vector<std::pair<juce::Identifier, juce::String>>& getSpecialSymbolTable()
+namespace
+{
+
+const std::vector<std::pair<juce::Identifier, juce::String>>& Table()
 {
     static const std::vector<std::pair<juce::Identifier, juce::String>> table{
         {"SpecialSymbolBreathy", "Breathy"},    {"SpecialSymbolEdgeVoice", "Edge voice"},
@@ -12,4 +15,27 @@ const std::vector<std::pair<juce::Identifier, juce::String>>& getSpecialSymbolTa
         {"SpecialSymbolWeary", "Weary"},        {"SpecialSymbolWhisper", "Whisper"},
     };
     return table;
+}
+
+} // namespace
+
+std::vector<std::pair<juce::Identifier, juce::String>> getSpecialSymbolTable()
+{
+    return Table();
+}
+
+juce::String getSpecialSymbolName(const juce::Identifier& identifier)
+{
+    for (const auto& [id, name] : Table())
+        if (id == identifier)
+            return name;
+    return {};
+}
+
+juce::Identifier getSpecialSymbolIdentifier(const juce::String& name)
+{
+    for (const auto& [id, displayName] : Table())
+        if (displayName == name)
+            return id;
+    return {};
 }

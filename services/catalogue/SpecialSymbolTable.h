@@ -8,4 +8,9 @@
 #include <utility>
 #include <vector>
 
-const std::vector<std::pair<juce::Identifier, juce::String>>& getSpecialSymbolTable();
+// A copy of the table, in table order.
+std::vector<std::pair<juce::Identifier, juce::String>> getSpecialSymbolTable();
+// The display name of `identifier`; empty when the table does not hold it.
+juce::String getSpecialSymbolName(const juce::Identifier& identifier);
+// The identifier whose display name is exactly `name`; an empty identifier when none is.
+juce::Identifier getSpecialSymbolIdentifier(const juce::String& name);

@@ -1,13 +1,20 @@
 #pragma once
-// The program's list of installed voices and their folder, and the "VoiceInformation" trees a song
-// track loads its voice with. Until the web catalogue exists the list is read from the
-// "VoiceInformation.xml" records that lie beside the installed voices (<voices>/<stem>/<version>/):
-// each record is one voice of a singing speaker (kind 1) named by its "CharacterName", and its
-// "VoiceHash" is the trusted digest. A record whose names have no safe folder (CatalogueFolders.h),
-// or that does not lie in the folder it names, is not listed.
+// The program's voice catalogue: its speakers in the order their source lists them and the folders its
+// voices live in, and the "VoiceInformation" trees a song track loads its voice with.
 //
-// The list is read once by the constructor (message thread) and never changes afterwards, so every
-// const member may be called from any thread.
+// A tree is built from a catalogue voice by createVoiceTree: the texts "CharacterName",
+// "VoiceFileName", "VoiceLibFileName", "Language", "VoiceVersion", "VoiceHash", "VoiceLibHash" and
+// "ActiveAfterThisVersion" in that order, then the children "NeuralVocoderList" (one
+// "NeuralVocoderInformation" per vocoder), "SpecialSymbol" (one array of symbol texts per singing
+// expression, under the expression's identifier) and "EmotionList" (one "Emotion" per emotion).
+//
+// The speakers come from the service's catalogue (readCatalogueReply) merged with the records that
+// lie beside the installed voices (readInstalledSpeakers), so an offline start still lists both. A
+// voice whose names are not safe (VoiceInformation_V2::isInstallable) is listed but never resolved
+// nor chosen as the default.
+//
+// The list is set by the constructor and never changes afterwards, so every const member may be
+// called from any thread.
 
 #include "services/catalogue/SpeakerInformation_V2.h"
 
@@ -16,31 +23,57 @@
 #include <optional>
 #include <vector>
 
+class SentryWrapper;
+
 class VoiceCatalog
 {
 public:
+    // The installed voices of the singers' folder alone (the vocoders in its "vocoder" folder).
     // Message thread; reads the folder.
-    explicit VoiceCatalog(juce::File voicesFolder);
-
+    explicit VoiceCatalog(const juce::File& singerFolder);
     // Any thread.
+    VoiceCatalog(VoiceFolders folders, std::vector<SpeakerInformation_V2> speakers);
+
+    // Where a tree built from an expression the special-symbol table does not know is reported: the
+    // holder is read at each use and may hold null. Message thread, before the catalogue is shared.
+    void setReport(SentryWrapper* const* holder) { report = holder; }
+
+    // The singers' folder. Any thread.
     juce::File getVoicesFolder() const;
-    // Speakers in name order, each with its voices oldest first. Any thread.
+    const VoiceFolders& getFolders() const { return folders; }
     const std::vector<SpeakerInformation_V2>& getSpeakers() const;
 
-    // The given tree refreshed from the catalogue voice it names (same "CharacterName" and
-    // "Language" of a singing speaker, same "VoiceFileName" and "VoiceVersion"): its digest comes from
-    // the catalogue. Invalid when nothing matches. The caller's tree loses "VoiceHash",
-    // "VoiceLibFileName" and "VoiceLibHash" in either case (trees are shared handles). The voice's
-    // files are not looked for. Any thread.
+    // The given tree refreshed from the catalogue voice it names: the first singing speaker with its
+    // "CharacterName" and "Language", and that speaker's first installable voice with its
+    // "VoiceFileName" and "VoiceVersion". Invalid when nothing matches. The caller's tree loses
+    // "VoiceHash", "VoiceLibFileName" and "VoiceLibHash" in either case (trees are shared handles):
+    // only the catalogue's digests are trusted. The voice's files are not looked for. Any thread.
     juce::ValueTree resolveVoiceTree(const juce::ValueTree& voiceTree) const;
-    // A new tree of the first singing speaker's newest voice whose file exists; invalid when no voice
-    // is installed. Any thread; reads the disk.
+    // A new tree of the first singing speaker's last listed voice that is installed and that this
+    // program may use; invalid when there is none. Any thread; reads the disk.
     juce::ValueTree createDefaultVoiceTree() const;
 
 private:
-    juce::File voicesFolder;
+    SentryWrapper* reporter() const { return report != nullptr ? *report : nullptr; }
+
+    VoiceFolders folders;
     std::vector<SpeakerInformation_V2> speakers;
+    SentryWrapper* const* report = nullptr;
 };
+
+// The speakers of the service's catalogue reply, an array of speaker entries, in its order; none when
+// the reply is not an array. Any thread.
+std::vector<SpeakerInformation_V2> readCatalogueReply(const juce::var& reply, const VoiceFolders& folders);
+
+// The voices whose "VoiceInformation.xml" record lies in their own folder under the singers' folder,
+// as speakers of kind 1 by name and language, each with its voices oldest first. A record whose names
+// have no safe folder, or that lies in another voice's folder, is left out. Any thread; reads the disk.
+std::vector<SpeakerInformation_V2> readInstalledSpeakers(const VoiceFolders& folders);
+
+// The service's speakers in its order, then each installed voice the service does not list: beside
+// the service's speaker of the same kind, name and language, or under a speaker of its own. Any thread.
+std::vector<SpeakerInformation_V2> mergeSpeakers(std::vector<SpeakerInformation_V2> service,
+                                                 const std::vector<SpeakerInformation_V2>& installed);
 
 // The tree has the type "VoiceInformation" and all of "CharacterName", "VoiceFileName", "Language" and
 // "VoiceVersion", whatever their values. Any thread.
@@ -51,7 +84,8 @@ bool isValidVoiceTree(const juce::ValueTree& tree);
 std::optional<VoiceInformation_V2> findVoiceInformation(const juce::ValueTree& tree,
                                                         const std::vector<SpeakerInformation_V2>& speakers);
 
-// A new "VoiceInformation" tree of the voice, with the speaker's name and language; invalid when the
-// voice has no name or version. Any thread.
-juce::ValueTree makeVoiceInformationTree(const VoiceInformation_V2& voice, const juce::String& speakerName,
-                                         const juce::String& speakerLanguage);
+// A new "VoiceInformation" tree of the voice, with `characterName` and `language` (normally the
+// speaker's). An expression the special-symbol table does not know is left out, with one breadcrumb to
+// `report` when given. Any thread.
+juce::ValueTree createVoiceTree(const VoiceInformation_V2& voice, const juce::String& characterName,
+                                const juce::String& language, SentryWrapper* report = nullptr);

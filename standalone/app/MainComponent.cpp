@@ -5,6 +5,7 @@
 #include "editor/settings/Config.h"
 #include "editor/settings/Translations.h"
 #include "editor/widgets/DialogService.h"
+#include "services/catalogue/CatalogueService.h"
 #include "services/reporting/HttpsEnvelopeTransport.h"
 #include "standalone/songtrack/SingerEditor.h"
 
@@ -53,8 +54,13 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
         sentryPointer = sentry.get();
     }
 
-    catalog = std::make_unique<VoiceCatalog>(services.voicesFolder != juce::File() ? services.voicesFolder
-                                                                                   : config().getSingerVoicesFolder());
+    // The last catalogue the service signed, with the installed voices it does not list: an offline
+    // start offers the same voices.
+    const auto voiceFolders = VoiceFolders::forSingers(
+        services.voicesFolder != juce::File() ? services.voicesFolder : config().getSingerVoicesFolder());
+    catalog = std::make_unique<VoiceCatalog>(
+        voiceFolders, CatalogueService::loadSpeakers(config().getSettingsFolder(), voiceFolders));
+    catalog->setReport(&sentryPointer);
     controller = std::make_unique<AudioController>(deviceManager, commandManager, &sentryPointer, catalog.get(),
                                                    services.downloads, this);
     controller->addPlayControlListener(this);

@@ -438,13 +438,14 @@ void SingerPanelController::applyCatalogueRecommendations(const juce::ValueTree&
         {
             if (!(candidate == *voice))
                 continue;
-            mainPanel->getPianoKeys().setRecommendedRange(speaker.lower_note_number, speaker.upper_note_number);
+            mainPanel->getPianoKeys().setRecommendedRange(speaker.noteRange.getStart(), speaker.noteRange.getEnd());
             mainPanel->getPianoKeys().repaint();
-            mainPanel->getBackground().setRecommendedRange(speaker.lower_note_number, speaker.upper_note_number);
+            mainPanel->getBackground().setRecommendedRange(speaker.noteRange.getStart(), speaker.noteRange.getEnd());
             mainPanel->getBackground().repaint();
-            mainPanel->getSymbolPanel().setRecommendedTempoRange(speaker.lower_bpm, speaker.upper_bpm);
-            tempoLower = speaker.lower_bpm;
-            tempoUpper = speaker.upper_bpm;
+            mainPanel->getSymbolPanel().setRecommendedTempoRange(speaker.tempoRange.getStart(),
+                                                                 speaker.tempoRange.getEnd());
+            tempoLower = speaker.tempoRange.getStart();
+            tempoUpper = speaker.tempoRange.getEnd();
             mainPanel->getNoteLabelSequence().setSpecialSymbols(candidate.specialSymbols);
             mainPanel->getNoteLabelSequence().updateNoteLabels();
             specialSymbols = candidate.specialSymbols;

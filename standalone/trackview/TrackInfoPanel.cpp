@@ -492,7 +492,7 @@ std::optional<VoiceInformation_V2> TrackInfoPanel::currentVoice() const
 const SpeakerInformation_V2* TrackInfoPanel::findSpeakerOf(const VoiceInformation_V2& voice, int kind) const
 {
     for (const auto& speaker : speakers)
-        if (kind == 0 || speaker.kind == kind)
+        if (kind == 0 || speaker.type == kind)
             for (const auto& candidate : speaker.voices)
                 if (candidate == voice)
                     return &speaker;
@@ -505,12 +505,12 @@ bool TrackInfoPanel::selectVoice(const VoiceInformation_V2& voice)
     if (speaker == nullptr)
         return false;
     const auto name = speaker->name;
-    if (!voice.isInstalled(1, voicesFolder))
+    if (!voice.isInstalled(1))
     {
         report(1, TRANS("Not Selectable: ") + name);
         return false;
     }
-    const auto tree = makeVoiceInformationTree(voice, name, speaker->languageName);
+    const auto tree = createVoiceTree(voice, name, speaker->language);
     if (isValidVoiceTree(tree) && control.LoadVoice(trackIndex, tree))
     {
         // The box keeps its old selection until its owner names the loaded voice.

@@ -67,7 +67,7 @@ struct NoteLayer : editor_testing::NoteStage
         }
         setView(0, 11400, -0.5, 0.5);
         createLayer();
-        sequence->setSpecialSymbols({{"Breathy", {{"en", "A breathy voice."}, {"ja", utf8("息まじり")}}}});
+        sequence->setSpecialSymbols({{"Breathy", {{"en", "", "A breathy voice."}, {"ja", "", utf8("息まじり")}}}});
         sequence->setBounds(0, 0, 1140, 700);
     }
     // The lyric shown for a note: up to a bracket pair.

@@ -229,6 +229,34 @@ TEST_F(ConfigTest, VoiceInfoTreeRoundTrips)
     EXPECT_EQ(parsedFile()["last_selected_voice_info"], juce::var(""));
 }
 
+TEST_F(ConfigTest, LastSelectedVoiceKeepsItsExpressionArrays)
+{
+    // As a voice tree holds its singing expressions: one array of symbol texts per expression.
+    juce::ValueTree info("VoiceInformation");
+    info.setProperty("CharacterName", "Aoi", nullptr);
+    juce::ValueTree symbols("SpecialSymbol");
+    symbols.setProperty("SpecialSymbolBreathy", juce::Array<juce::var>{"br", "", "h"}, nullptr);
+    info.appendChild(symbols, nullptr);
+    makeConfig()->setLastSelectedVoiceInfo(info);
+    const auto back = makeConfig()->getLastSelectedVoiceInfo();
+    EXPECT_TRUE(back.isEquivalentTo(info));
+    const auto* texts = back.getChildWithName("SpecialSymbol")["SpecialSymbolBreathy"].getArray();
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(*texts, (juce::Array<juce::var>{"br", "", "h"}));
+
+    // A value an older build wrote as XML is still read; garbage is no tree.
+    const struct
+    {
+        const char* stored;
+        bool valid;
+    } cases[]{{"<VoiceInformation CharacterName=\"Aoi\"/>", true}, {"1.!!", false}, {"!!", false}, {"", false}};
+    for (const auto& c : cases)
+    {
+        writeFile("{\"last_selected_voice_info\": " + juce::JSON::toString(juce::var(c.stored)) + "}");
+        EXPECT_EQ(makeConfig()->getLastSelectedVoiceInfo().isValid(), c.valid) << c.stored;
+    }
+}
+
 TEST_F(ConfigTest, UnknownKeysKeepTheirValueAndPlace)
 {
     writeFile(R"({"color_mode": 1, "my_key": {"a": [1, 2]}, "initial_lyric": "x"})");

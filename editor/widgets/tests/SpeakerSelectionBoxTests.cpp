@@ -34,10 +34,18 @@ struct VoicesFolder
                    .getChildFile("voxtrel-voicebox-" + juce::Uuid().toString());
         voices = root.getChildFile("voices");
         EXPECT_TRUE(voices.createDirectory());
+        latest() = voices;
         EXPECT_TRUE(outsideSentinel().replaceWithText("keep"));
         EXPECT_TRUE(insideSentinel().replaceWithText("keep"));
     }
     ~VoicesFolder() { root.deleteRecursively(); }
+
+    // The folder the records made by voice() carry: the newest one's.
+    static juce::File& latest()
+    {
+        static juce::File folder;
+        return folder;
+    }
 
     juce::File outsideSentinel() const { return root.getChildFile("sentinel.txt"); }
     juce::File insideSentinel() const { return voices.getChildFile("sentinel.txt"); }
@@ -58,11 +66,11 @@ struct VoicesFolder
 
 VoiceInformation_V2 voice(const juce::String& name, const juce::String& version, const juce::String& after = {})
 {
-    VoiceInformation_V2 v;
+    VoiceInformation_V2 v(VoiceFolders::forSingers(VoicesFolder::latest()));
     v.name = name;
     v.version = version;
     v.hash = name + version;
-    v.active_after_this_version = after;
+    v.activeAfterThisVersion = after;
     return v;
 }
 
@@ -71,11 +79,11 @@ SpeakerInformation_V2 speaker(const juce::String& name, std::vector<VoiceInforma
 {
     SpeakerInformation_V2 s;
     s.name = name;
-    s.kind = kind;
-    s.is_valid = valid;
-    s.languageName = "Japanese";
+    // A record the reader could not use keeps the type 0.
+    s.type = valid ? kind : 0;
+    s.language = "Japanese";
     s.voices = std::move(voices);
-    s.speakerinformations = {{"ja", juce::CharPointer_UTF8("\xe8\x91\xb5"), "desc"}, {"en", "Aoi", "desc"}};
+    s.descriptions = {{"ja", juce::CharPointer_UTF8("\xe8\x91\xb5"), "desc"}, {"en", "Aoi", "desc"}};
     return s;
 }
 
@@ -380,12 +388,13 @@ TEST(SpeakerSelectionBox, VoiceRowButtonsFollowTheVoiceState)
         const auto missing = voice("Aoi.voice", "1.0.3");
         const auto loading = voice("Aoi.voice", "1.0.4");
         const auto newer = voice("Aoi.voice", "1.0.5", "1.13");
+        const auto hostile = voice("Aoi.voice", ".."); // listed, never downloaded
         for (const auto& v : {ticked, usedElsewhere, free, newer})
             folder.install(v);
         owner.selectedVoices[juce::Uuid()] = folder.pathOf(usedElsewhere);
         owner.downloadingNames = {};
-        Stage stage(dark, owner, {speaker("Aoi", {ticked, usedElsewhere, free, missing, loading, newer})}, ticked,
-                    folder.voices, 260, 58);
+        Stage stage(dark, owner, {speaker("Aoi", {hostile, ticked, usedElsewhere, free, missing, loading, newer})},
+                    ticked, folder.voices, 260, 58);
         stage.setSize(420, 320);
         WindowDriver driver(stage);
         editor_testing::waitForSplash(driver);
@@ -403,7 +412,7 @@ TEST(SpeakerSelectionBox, VoiceRowButtonsFollowTheVoiceState)
                 for (auto* row : showingOnDesktop<VoiceItemComponent>())
                     if (row->getItem() != nullptr)
                         rows[row->getItem()->text] = row;
-                return rows.size() == 6;
+                return rows.size() == 7;
             },
             "the voice rows"));
         pumpFor(juce::RelativeTime::milliseconds(200));
@@ -425,6 +434,8 @@ TEST(SpeakerSelectionBox, VoiceRowButtonsFollowTheVoiceState)
         EXPECT_EQ(rows["1.0.2"]->getDeleteButton().getTooltip(), "Delete Voice");
         EXPECT_EQ(visible("1.0.3"), "D");
         EXPECT_EQ(visible("1.0.5"), "W");
+        EXPECT_EQ(visible(".."), "");
+        EXPECT_FALSE(rows[".."]->getItem()->isEnabled);
         EXPECT_EQ(rows["1.0.5"]->getWebButton().getTooltip(),
                   "To use this voice, click on the button to go to the download page and update your editor to "
                   "version 1.13 or higher.");
@@ -503,7 +514,7 @@ TEST(SpeakerSelectionBox, WebPageOpensOnlyHttpsAddresses)
 
 TEST(SpeakerSelectionBox, SpeakerRowEntryAndPictureBox)
 {
-    using Text = SpeakerInformation_V2::Text;
+    using Text = LanguageDescription;
     const std::vector<Text> one{{"ja", "Only", ""}};
     const std::vector<Text> two{{"ja", "Japanese name", ""}, {"en-US", "English name", ""}};
     const struct
@@ -554,7 +565,7 @@ TEST(SpeakerSelectionBox, HostileRecordsAreNeverInstalledShownOrDeleted)
     for (const auto& v : hostile)
     {
         SCOPED_TRACE(v.name + " / " + v.version);
-        EXPECT_FALSE(v.isInstalled(1, folder.voices));
+        EXPECT_FALSE(v.isInstalled(1));
         EXPECT_FALSE(stage.box->isVoiceAllowed(v));
         auto alone = s;
         alone.voices = {v};
@@ -581,8 +592,8 @@ TEST(SpeakerSelectionBox, HostileRecordsAreNeverInstalledShownOrDeleted)
     owner.deleteVoice(unused);
     ASSERT_EQ(owner.deletedFolders.size(), 1u);
     EXPECT_FALSE(folder.voices.getChildFile("Aoi/3").exists());
-    EXPECT_TRUE(used.isInstalled(1, folder.voices));
-    EXPECT_TRUE(own.isInstalled(1, folder.voices));
+    EXPECT_TRUE(used.isInstalled(1));
+    EXPECT_TRUE(own.isInstalled(1));
     EXPECT_TRUE(folder.insideSentinel().existsAsFile());
 }
 
@@ -703,8 +714,8 @@ TEST(SpeakerSelectionBox, Screenshots)
             ASSERT_TRUE(out.openedOk() && png.writeImageToStream(image, out));
         }
         auto renSpeaker = speaker("Ren", {ren});
-        renSpeaker.speakerinformations = {{"zh", juce::CharPointer_UTF8("\xe4\xbb\x81"), ""}};
-        renSpeaker.languageName = "Chinese";
+        renSpeaker.descriptions = {{"zh", juce::CharPointer_UTF8("\xe4\xbb\x81"), ""}};
+        renSpeaker.language = "Chinese";
         const std::vector<SpeakerInformation_V2> list{aoi, renSpeaker};
 
         const struct

@@ -34,9 +34,12 @@ struct VoicesFolder
     juce::File root, voices;
 };
 
-VoiceInformation_V2 voice(const char* name, const char* version)
+// A record whose singers and talkers both live in `voices`.
+VoiceInformation_V2 voice(const char* name, const char* version, const juce::File& voices = {})
 {
-    VoiceInformation_V2 v;
+    VoiceFolders folders;
+    folders.singingVoices = folders.speakingVoices = voices.getFullPathName();
+    VoiceInformation_V2 v(folders);
     v.name = name;
     v.version = version;
     return v;
@@ -47,19 +50,19 @@ VoiceInformation_V2 voice(const char* name, const char* version)
 TEST(CatalogueFolders, VoiceFoldersAndInstallation)
 {
     VoicesFolder folder;
-    const auto good = voice("Aoi.voice", "1.0.0");
-    EXPECT_FALSE(good.isInstalled(1, folder.voices));
+    const auto good = voice("Aoi.voice", "1.0.0", folder.voices);
+    EXPECT_FALSE(good.isInstalled(1));
     const auto file = folder.voices.getChildFile("Aoi/1.0.0/Aoi.voice");
     ASSERT_TRUE(file.create());
     EXPECT_EQ(CatalogueFolders::voiceFolder(good, folder.voices), folder.voices.getChildFile("Aoi/1.0.0"));
     EXPECT_EQ(CatalogueFolders::voiceFile(good, folder.voices), file);
-    EXPECT_TRUE(good.isInstalled(1, folder.voices));
-    EXPECT_TRUE(good.isInstalled(2, folder.voices));
-    EXPECT_FALSE(good.isInstalled(0, folder.voices));
-    EXPECT_FALSE(good.isInstalled(3, folder.voices));
+    EXPECT_TRUE(good.isInstalled(1));
+    EXPECT_TRUE(good.isInstalled(2));
+    EXPECT_FALSE(good.isInstalled(0));
+    EXPECT_FALSE(good.isInstalled(3));
     // A folder of the voice's name is not its file.
     ASSERT_TRUE(file.deleteFile() && file.createDirectory());
-    EXPECT_FALSE(good.isInstalled(1, folder.voices));
+    EXPECT_FALSE(good.isInstalled(1));
 }
 
 TEST(CatalogueFolders, HostileNamesAndVersionsHaveNoFolder)
@@ -74,14 +77,14 @@ TEST(CatalogueFolders, HostileNamesAndVersionsHaveNoFolder)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.name) + " / " + c.version);
-        const auto v = voice(c.name, c.version);
+        const auto v = voice(c.name, c.version, folder.voices);
         // The file a careless join would find exists, so only the rule keeps the record out.
         const auto plain = folder.plainPath(c.name, c.version);
         if (!plain.existsAsFile())
             plain.create();
         EXPECT_FALSE(CatalogueFolders::voiceFolder(v, folder.voices).has_value());
         EXPECT_FALSE(CatalogueFolders::voiceFile(v, folder.voices).has_value());
-        EXPECT_FALSE(v.isInstalled(1, folder.voices));
+        EXPECT_FALSE(v.isInstalled(1));
     }
 }
 
@@ -91,9 +94,9 @@ TEST(CatalogueFolders, FolderLinkedOutsideIsRefused)
     const auto outside = folder.root.getChildFile("elsewhere");
     ASSERT_TRUE(outside.getChildFile("1/Evil.voice").create());
     ASSERT_TRUE(outside.createSymbolicLink(folder.voices.getChildFile("Evil"), true));
-    const auto v = voice("Evil.voice", "1");
+    const auto v = voice("Evil.voice", "1", folder.voices);
     EXPECT_FALSE(CatalogueFolders::voiceFolder(v, folder.voices).has_value());
-    EXPECT_FALSE(v.isInstalled(1, folder.voices));
+    EXPECT_FALSE(v.isInstalled(1));
     // The voices folder itself is never inside itself.
     EXPECT_FALSE(CatalogueFolders::liesStrictlyInside(folder.voices, folder.voices));
     EXPECT_TRUE(CatalogueFolders::liesStrictlyInside(folder.voices.getChildFile("a"), folder.voices));
@@ -136,21 +139,61 @@ TEST(CatalogueFolders, PictureFileIsTheAddressLastPlainSegment)
     EXPECT_FALSE(CatalogueFolders::speakerPictureFile(speaker, folder.voices).has_value());
 }
 
-TEST(CatalogueFolders, VoicesCompareByTheirTextFields)
+TEST(CatalogueFolders, LibrariesAndVocodersMustBeWholeAndPlain)
 {
-    VoiceInformation_V2 base = voice("Aoi.voice", "1.0.0");
-    base.hash = "abc";
-    base.active_after_this_version = "1.12";
-    auto withSymbol = base;
-    withSymbol.specialSymbols.push_back({"Breathy", {}});
-    EXPECT_TRUE(base == withSymbol);
-    const std::vector<std::function<void(VoiceInformation_V2&)>> changes{
-        [](auto& v) { v.name = "Aoi2.voice"; }, [](auto& v) { v.version = "1.0.1"; }, [](auto& v) { v.hash = "abd"; },
-        [](auto& v) { v.active_after_this_version = ""; }};
-    for (size_t i = 0; i < changes.size(); ++i)
+    VoicesFolder folder;
+    auto base = voice("Aoi.voice", "1.0.0", folder.voices);
+    ASSERT_TRUE(folder.voices.getChildFile("Aoi/1.0.0/Aoi.voice").create());
+    EXPECT_TRUE(base.isInstalled(1));
+    const struct
     {
-        auto other = base;
-        changes[i](other);
-        EXPECT_FALSE(base == other) << i;
+        const char* what;
+        std::function<void(VoiceInformation_V2&)> change;
+        bool installable;
+    } cases[]{
+        {"a library beside the voice", [](auto& v) { v.libraryName = "libaoi.so"; }, true},
+        {"a library climbing out", [](auto& v) { v.libraryName = "../libaoi.so"; }, false},
+        {"a digest without a library name", [](auto& v) { v.libraryHash = "abc"; }, false},
+        {"a version without a library name", [](auto& v) { v.libraryVersion = "1"; }, false},
+        {"a plain vocoder",
+         [](auto& v)
+         {
+             v.vocoders.resize(1);
+             v.vocoders[0].name = "nv.onnx";
+         },
+         true},
+        {"a vocoder without a name", [](auto& v) { v.vocoders.resize(1); }, false},
+        {"a vocoder climbing out",
+         [](auto& v)
+         {
+             v.vocoders.resize(1);
+             v.vocoders[0].name = "..";
+         },
+         false},
+        {"a vocoder library digest without a name",
+         [](auto& v)
+         {
+             v.vocoders.resize(1);
+             v.vocoders[0].name = "nv.onnx";
+             v.vocoders[0].libraryHash = "abc";
+         },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto v = base;
+        c.change(v);
+        EXPECT_EQ(v.isInstallable(1), c.installable);
+        EXPECT_EQ(v.getVoiceFolder(folder.voices) != juce::File(), c.installable);
     }
+    // The library's file counts: missing, the voice is not installed.
+    auto withLibrary = base;
+    withLibrary.libraryName = "libaoi.so";
+    EXPECT_FALSE(withLibrary.isInstalled(1));
+    ASSERT_TRUE(folder.voices.getChildFile("Aoi/1.0.0/libaoi.so").create());
+    EXPECT_TRUE(withLibrary.isInstalled(1));
+    EXPECT_FALSE(withLibrary.isInstalled(3));
+    // A record without folders is installed nowhere.
+    EXPECT_FALSE(voice("Aoi.voice", "1.0.0").isInstalled(1));
 }

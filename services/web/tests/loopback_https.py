@@ -86,6 +86,22 @@ NEWS = [
 ]
 
 
+# The voice catalogue: one singer that no test installs, and one whose names would leave its folder.
+SPEAKERS = [
+    {"voices": {"speaker": {"name": "Loopback Aoi", "speakerinformations": [
+        {"language": {"name": "en"}, "name": "Loopback Aoi", "description": "A singer of the fake service."}]},
+        "lower_note_number": 48, "upper_note_number": 72, "lower_bpm": 60, "upper_bpm": 180,
+        "image": "https://127.0.0.1/img/aoi.png", "language": {"name": "ja_JP"}, "type": {"id": 1},
+        "voicefiles": [{"name": "LoopbackAoi.voice", "version": "1.0.0", "hash": "0123456789abcdef",
+                        "emotions": "normal;soft", "emotion_colors": "#ffffff;#000000",
+                        "active_after_this_version": "1.12",
+                        "special_symbols": [{"name": "Breathy", "symbol_group": {"symbols": "br"}}]}]}},
+    {"voices": {"speaker": {"name": "Loopback Evil"}, "type": {"id": 1}, "language": {"name": "ja_JP"},
+                "image": "https://127.0.0.1/img/..%2F..%2Fx.png",
+                "voicefiles": [{"name": "../x.voice", "version": "1"}, {"name": "x.voice", "version": "../../.."}]}},
+]
+
+
 class ApiHandler:
     """The "/api/v1" routes of the web service.
 
@@ -95,9 +111,10 @@ class ApiHandler:
     GET editors/HVSinger/1.12.3/download/ (Bearer) -> the installer's address (its sha256 in the query)
     GET voicefiles/NAME/VERSION/download, voicelibraries/... (Bearer) -> a signed file address
     GET news/ (Basic) -> the news array, unsigned
+    GET speakers/HVSinger/ (Bearer) -> the voice catalogue SPEAKERS, signed
     Signed replies carry "HV-Auth: " Base64(HMAC-SHA-256(key + challenge, body)) with the first key.
     scenario.json maps a route name (token, refresh, verify, latest, editor, voicefiles, voicelibraries,
-    news) to {"mode": ..., "body": ..., "key": K}; modes: status (with "status"), badsig, nosig,
+    news, speakers) to {"mode": ..., "body": ..., "key": K}; modes: status (with "status"), badsig, nosig,
     otherchallenge, garbledsig (not Base64), altered (a byte changed after signing),
     truncated, silent, slow, deep, big, chunked, body (the given body text, signed).
     """
@@ -167,6 +184,11 @@ class ApiHandler:
             if len(parts) != 4 or parts[3] != "download":
                 return self.api_reply(404, b"{}", None, {})
             reply = "%s/files/%s?size=1000&signature=s%d" % (origin, parts[1], api.issued)
+        elif method == "GET" and path == "speakers/HVSinger/":
+            route = "speakers"
+            if not bearer:
+                return self.api_reply(401, b'{"detail":"no"}', None, {})
+            reply = SPEAKERS
         elif method == "GET" and path == "news/":
             route = "news"
             if self.headers.get("Authorization") != basic:

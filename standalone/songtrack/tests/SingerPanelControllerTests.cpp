@@ -531,13 +531,10 @@ TEST(SingerPanelController, TempoNoticeOnlyOutsideAKnownRange)
 
     // A catalogue voice recommended for 150-180 BPM; the tree names it by file name and version.
     SpeakerInformation_V2 speaker;
-    speaker.is_valid = true;
-    speaker.kind = 1;
+    speaker.type = 1;
     speaker.name = "Speaker";
-    speaker.lower_bpm = 150;
-    speaker.upper_bpm = 180;
-    speaker.lower_note_number = 55;
-    speaker.upper_note_number = 72;
+    speaker.tempoRange = {150, 180};
+    speaker.noteRange = {55, 72};
     VoiceInformation_V2 voice;
     voice.name = "Ranged.voice";
     voice.version = "1.0.0";
@@ -545,7 +542,7 @@ TEST(SingerPanelController, TempoNoticeOnlyOutsideAKnownRange)
     track.speakers.push_back(speaker);
     VoiceInformation_V2 other = voice;
     other.name = "Other.voice";
-    const auto tree = makeVoiceInformationTree(voice, "Speaker", "ja_JP");
+    const auto tree = createVoiceTree(voice, "Speaker", "ja_JP");
     c.voiceChanged(tree, {});
 
     const std::vector<std::pair<int, juce::String>> notice{
@@ -565,7 +562,7 @@ TEST(SingerPanelController, TempoNoticeOnlyOutsideAKnownRange)
     }
 
     // A voice the catalogue does not know clears the range again.
-    c.voiceChanged(makeVoiceInformationTree(other, "Speaker", "ja_JP"), {});
+    c.voiceChanged(createVoiceTree(other, "Speaker", "ja_JP"), {});
     host.messages.clear();
     c.checkTempoAgainstVoiceRange(CreateTempoTree(0, 400.0));
     EXPECT_TRUE(host.messages.empty());

@@ -560,7 +560,7 @@ TEST(TrackInfoPanel, VoiceOperationsLoadRefuseAndDeleteOnlyWhatIsSafe)
     const auto install = [&](const juce::String& file)
     {
         const auto record = InstallVoice(voices, file, "1.0.0", "voice bytes " + file.toStdString());
-        VoiceInformation_V2 v;
+        VoiceInformation_V2 v(VoiceFolders::forSingers(voices));
         v.name = file;
         v.version = "1.0.0";
         v.hash = record["VoiceHash"].toString();
@@ -569,15 +569,14 @@ TEST(TrackInfoPanel, VoiceOperationsLoadRefuseAndDeleteOnlyWhatIsSafe)
     const auto speaker = [](const juce::String& name, std::vector<VoiceInformation_V2> list)
     {
         SpeakerInformation_V2 s;
-        s.is_valid = true;
-        s.kind = 1;
+        s.type = 1;
         s.name = name;
-        s.languageName = "ja_JP";
+        s.language = "ja_JP";
         s.voices = std::move(list);
         return s;
     };
     const auto a = install("A.voice"), b = install("B.voice"), d = install("D.voice");
-    VoiceInformation_V2 missing;
+    VoiceInformation_V2 missing(VoiceFolders::forSingers(voices));
     missing.name = "C.voice";
     missing.version = "1.0.0";
     std::vector<SpeakerInformation_V2> speakers{speaker("Alice", {a}), speaker("Bob", {b}), speaker("Carol", {missing}),
