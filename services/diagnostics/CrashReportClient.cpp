@@ -103,6 +103,7 @@ std::shared_ptr<CrashReportClient> CrashReportClient::acquire(const Options& opt
 
 bool CrashReportClient::exists()
 {
+    const std::lock_guard guard(registryLock());
     return !registry().expired();
 }
 
