@@ -261,6 +261,23 @@ void MainComponent::ControllerCommand(int commandId)
     postCommandMessage(commandId);
 }
 
+void MainComponent::ShowNotice(const Notice& notice)
+{
+    const auto icon = notice.icon == Notice::Icon::Warning ? juce::MessageBoxIconType::WarningIcon
+                                                           : juce::MessageBoxIconType::InfoIcon;
+    dialogs().showMessageBox(juce::MessageBoxOptions()
+                                 .withIconType(icon)
+                                 .withTitle(notice.title)
+                                 .withMessage(notice.message)
+                                 .withButton(notice.button),
+                             nullptr);
+}
+
+bool MainComponent::ReturnsToStartOnStop() const
+{
+    return config().getReturnToStartPosition();
+}
+
 void MainComponent::voiceDownloadFinished(const juce::String& voiceName)
 {
     JUCE_ASSERT_MESSAGE_THREAD

@@ -118,6 +118,10 @@ public:
     // Message thread.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void ControllerCommand(int commandId) override;
+    // Message thread: the controller's notices go to the modal seam; stopping follows the setting
+    // "return_to_start_position".
+    void ShowNotice(const Notice& notice) override;
+    bool ReturnsToStartOnStop() const override;
 
     // Message thread: the translation of a "display_language" code.
     static void ApplyDisplayLanguage(const juce::String& code);

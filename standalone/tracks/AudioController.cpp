@@ -2,7 +2,6 @@
 
 #include "document/BinaryTreeReader.h"
 #include "document/ParameterSaveActions.h"
-#include "editor/settings/Config.h"
 #include "standalone/audio/TrackPostProcessor.h"
 
 namespace
@@ -55,10 +54,16 @@ void AudioController::Breadcrumb(const juce::String& text) const
         report->addBreadcrumb(SentryWrapper::Normal, text);
 }
 
+void AudioController::ShowNotice(const ControllerOwner::Notice& notice) const
+{
+    if (owner != nullptr)
+        owner->ShowNotice(notice);
+}
+
 void AudioController::TransportPlay(bool play, bool notify)
 {
     Breadcrumb("TransportPlay new state = " + Flag(play));
-    const bool returnToStart = Config::getInstance().getReturnToStartPosition();
+    const bool returnToStart = owner != nullptr && owner->ReturnsToStartOnStop();
     Seconds start;
     {
         const juce::ScopedLock sl(lock);

@@ -64,7 +64,9 @@ public:
 
     // Message thread. `sentry` points at the owner's crash-report wrapper pointer (either may be
     // null: then nothing is reported); the catalogue and the download manager go to every song track
-    // unchanged; `owner` (may be null) receives command 9 when a track's freeze is released.
+    // unchanged; `owner` (may be null: then no notice shows and a stop stays where it is) receives
+    // command 9 when a track's freeze is released, shows the notices and says whether a stop returns
+    // to where playback started.
     AudioController(juce::AudioDeviceManager& deviceManager, juce::ApplicationCommandManager* commandManager,
                     SentryWrapper* const* sentry, VoiceCatalog* catalog, SpeakerDataDownloadManager* downloads,
                     ControllerOwner* owner);
@@ -134,7 +136,7 @@ public:
     void LoadSolutionTracks(const juce::ValueTree& root, int marksTrack, const juce::String& solutionFolder);
     // The notice that tracks were given another voice than the one stored; `trackList` holds one quoted
     // name per line.
-    static void ShowVoiceNotice(const juce::String& trackList);
+    static ControllerOwner::Notice VoiceNotice(const juce::String& trackList);
     // Audio thread writes, any thread reads: callbacks that found the controller lock taken.
     std::uint64_t GetAudioLockWaits() const { return audioLockWaits.load(std::memory_order_relaxed); }
 
@@ -290,6 +292,8 @@ private:
     void timerCallback() override;
     SentryWrapper* Sentry() const { return sentry != nullptr ? *sentry : nullptr; }
     void Breadcrumb(const juce::String& text) const;
+    // Message thread: through the owner, when there is one.
+    void ShowNotice(const ControllerOwner::Notice& notice) const;
     // Under the lock: a position notification from the audio thread is out of date.
     void DropPendingPosition() { positionPending.store(false); }
     void SetBypass(const Node::Ptr& node, bool bypassed);

@@ -167,5 +167,5 @@ void AudioController::ImportMobileProjectData(const juce::ValueTree& tree, const
     if (!transaction.PostAction(audio, "Failed post action of add song track."))
         return rollBack();
     if (replaced)
-        ShowVoiceReplacedNotice({});
+        ShowNotice(VoiceReplacedNotice({}));
 }

@@ -2,7 +2,6 @@
 // tree, read back from it, and the scan of its song tracks that the shell makes before opening it.
 
 #include "document/BinaryTreeReader.h"
-#include "editor/widgets/DialogService.h"
 #include "standalone/tracks/AudioActions.h"
 #include "standalone/tracks/AudioController.h"
 
@@ -140,18 +139,13 @@ AudioController::SolutionSongTracks AudioController::ScanSolutionSongTracks(cons
     return found;
 }
 
-void AudioController::ShowVoiceNotice(const juce::String& trackList)
+ControllerOwner::Notice AudioController::VoiceNotice(const juce::String& trackList)
 {
     juce::String text = TRANS("The following tracks are assigned different voice libraries because the voice "
                               "libraries do not exist in the current environment.");
     if (trackList.isNotEmpty())
         text << "\n\n" << trackList;
-    DialogService::get().showMessageBox(juce::MessageBoxOptions()
-                                            .withIconType(juce::MessageBoxIconType::InfoIcon)
-                                            .withTitle("Voxtrel")
-                                            .withMessage(text)
-                                            .withButton(TRANS("OK")),
-                                        [](int) {});
+    return {ControllerOwner::Notice::Icon::Info, "Voxtrel", text, TRANS("OK")};
 }
 
 void AudioController::LoadSolutionTracks(const juce::ValueTree& root, int marksTrack, const juce::String& folder)
@@ -241,5 +235,5 @@ void AudioController::LoadSolutionTracks(const juce::ValueTree& root, int marksT
                 importState(j, false);
 
     if (replaced.isNotEmpty())
-        ShowVoiceNotice(replaced);
+        ShowNotice(VoiceNotice(replaced));
 }

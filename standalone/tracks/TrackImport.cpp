@@ -5,7 +5,6 @@
 #include "document/ParameterTrees.h"
 #include "document/Score.h"
 #include "document/ScoreTransfer.h"
-#include "editor/widgets/DialogService.h"
 #include "standalone/tracks/AudioActions.h"
 #include "standalone/tracks/AudioController.h"
 
@@ -30,40 +29,22 @@ std::optional<std::int32_t> TrackTypeForUnit(std::int64_t unitType)
     return TrackRecord::SongTrack;
 }
 
-juce::String NewerVersionWarningText(const juce::String& version)
+ControllerOwner::Notice NewerVersionWarning(const juce::String& version)
 {
-    return juce::String("This file was created with a newer version of Voxtrel (XXX) and some information may not "
-                        "be loaded correctly.\nPlease get the latest version of Voxtrel from the website.")
-        .replace("XXX", version);
+    const juce::String text = juce::String("This file was created with a newer version of Voxtrel (XXX) and some "
+                                           "information may not be loaded correctly.\nPlease get the latest version "
+                                           "of Voxtrel from the website.")
+                                  .replace("XXX", version);
+    return {ControllerOwner::Notice::Icon::Warning, "Warning", text, "OK"};
 }
 
-void ShowNewerVersionWarning(const juce::String& version)
-{
-    DialogService::get().showMessageBox(juce::MessageBoxOptions()
-                                            .withIconType(juce::MessageBoxIconType::WarningIcon)
-                                            .withTitle("Warning")
-                                            .withMessage(NewerVersionWarningText(version))
-                                            .withButton("OK"),
-                                        nullptr);
-}
-
-juce::String VoiceReplacedNoticeText(const juce::String& list)
+ControllerOwner::Notice VoiceReplacedNotice(const juce::String& list)
 {
     juce::String text("The following tracks are assigned different voice libraries because the voice libraries do "
                       "not exist in the current environment.");
     if (list.isNotEmpty())
         text << "\n\n" << list;
-    return text;
-}
-
-void ShowVoiceReplacedNotice(const juce::String& list)
-{
-    DialogService::get().showMessageBox(juce::MessageBoxOptions()
-                                            .withIconType(juce::MessageBoxIconType::InfoIcon)
-                                            .withTitle("Voxtrel")
-                                            .withMessage(VoiceReplacedNoticeText(list))
-                                            .withButton("OK"),
-                                        nullptr);
+    return {ControllerOwner::Notice::Icon::Info, "Voxtrel", text, "OK"};
 }
 
 // ---- ImportTransaction ----
@@ -239,7 +220,7 @@ void AudioController::ImportTrackData(const juce::String& path, const juce::Memo
     {
         const juce::String text = version->toString();
         if (CompareVersionStrings(text.toStdString(), kNewestReadableVersion) > 0)
-            ShowNewerVersionWarning(text);
+            ShowNotice(NewerVersionWarning(text));
     }
 
     ImportTransaction transaction(*this, Sentry(), "Load hvsprj");
@@ -259,7 +240,7 @@ void AudioController::ImportTrackData(const juce::String& path, const juce::Memo
     if (!transaction.PostAction(index, "Failed post action of add track."))
         return;
     if (replaced)
-        ShowVoiceReplacedNotice({});
+        ShowNotice(VoiceReplacedNotice({}));
 }
 
 void AudioController::ImportMusicXML(const juce::File& file, bool skip, bool adjust, const juce::String& initialLyric)

@@ -1,12 +1,13 @@
 #pragma once
 // What the controller's imports and exports share (AudioController's Import*/Export* members live in
 // TrackImport.cpp and MobileProject.cpp): the track name taken from a file path, the unit-type table
-// of the related product's projects, the two notices an import may show, and the steps that add a
+// of the related product's projects, the two notices an import may give, and the steps that add a
 // track through the undoable actions inside the import's own transaction.
 //
 // Message thread only.
 
 #include "standalone/audio/TrackRecord.h"
+#include "standalone/tracks/ControllerOwner.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -26,12 +27,10 @@ std::optional<std::int32_t> TrackTypeForUnit(std::int64_t unitType);
 
 // The version a track file states it was saved by, when that is newer than this program's.
 inline constexpr const char* kNewestReadableVersion = "1.12.2.1";
-juce::String NewerVersionWarningText(const juce::String& version);
-// The warning box for such a file; returns at once.
-void ShowNewerVersionWarning(const juce::String& version);
+// The warning for such a file.
+ControllerOwner::Notice NewerVersionWarning(const juce::String& version);
 // The notice that stored voices were replaced; `list` (may be empty) follows after a blank line.
-juce::String VoiceReplacedNoticeText(const juce::String& list);
-void ShowVoiceReplacedNotice(const juce::String& list);
+ControllerOwner::Notice VoiceReplacedNotice(const juce::String& list);
 
 // Where an import's transaction ends in the undo history, so that a score loaded later can join it
 // while it is still the latest step.

@@ -126,6 +126,55 @@ TEST(MainComponent, TheAudioCallbackWrapsAtTheLoopEndAndStaysSilentWhileAnExport
     controller.TransportPlay(false, false);
 }
 
+TEST(MainComponent, ShowsTheControllersNoticesThroughItsModalSeamAndStopsAsItsSettingSays)
+{
+    app_testing::Stage stage;
+    stage.open();
+    ControllerOwner& owner = stage.main();
+    struct Case
+    {
+        ControllerOwner::Notice notice;
+        juce::MessageBoxIconType icon;
+    };
+    const Case cases[] = {
+        {{ControllerOwner::Notice::Icon::Warning, "Warning", "Newer file.", "OK"},
+         juce::MessageBoxIconType::WarningIcon},
+        {{ControllerOwner::Notice::Icon::Info, "Voxtrel", "Voices replaced.\n\n\"Singer2\"\n", "OK"},
+         juce::MessageBoxIconType::InfoIcon},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.notice.title.toStdString());
+        stage.dialogs.messageBoxes.clear();
+        stage.dialogs.replyToNextMessageBox(0);
+        owner.ShowNotice(c.notice);
+        ASSERT_EQ(stage.dialogs.messageBoxes.size(), 1u);
+        const juce::MessageBoxOptions& box = stage.dialogs.messageBoxes[0];
+        EXPECT_EQ(box.getIconType(), c.icon);
+        EXPECT_EQ(box.getTitle(), c.notice.title);
+        EXPECT_EQ(box.getMessage(), c.notice.message);
+        ASSERT_EQ(box.getNumButtons(), 1);
+        EXPECT_EQ(box.getButtonText(0), c.notice.button);
+    }
+
+    // The component's own settings decide, not the process's.
+    auto& controller = stage.controller();
+    auto& main = stage.main();
+    main.prepareToPlay(kBlock, kRate);
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    for (const bool returns : {true, false})
+    {
+        SCOPED_TRACE(returns ? "returns to start" : "stays");
+        stage.config->setReturnToStartPosition(returns);
+        controller.SetPlayPosition(Seconds{1.0});
+        controller.TransportPlay(true, false);
+        for (int i = 0; i < 4; ++i)
+            renderBlock(main, buffer);
+        controller.TransportPlay(false, false);
+        EXPECT_NEAR(position(stage), returns ? 1.0 : 1.0 + 4.0 * kBlock / kRate, 1e-9);
+    }
+}
+
 TEST(MainComponent, TheTestDeviceDrivesTheGraphAndItsStateComesBack)
 {
     app_testing::Stage stage;

@@ -1,6 +1,6 @@
 #pragma once
 // What the import and export tests share: a controller without a device whose song tracks sing with
-// the default voice as the build installs it, a fake for the questions it asks, its breadcrumbs, and
+// the default voice as the build installs it, an owner that keeps the notices it gives, its breadcrumbs, and
 // saved song-track states to import.
 
 #include "document/BinaryTreeReader.h"
@@ -8,8 +8,8 @@
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/TreeBytes.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/testing/FakeDialogService.h"
 #include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/RecordingControllerOwner.h"
 #include "standalone/tracks/AudioController.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ struct ImportFixture
     // Without a catalogue no voice can be chosen for a stored state, so every state import is refused.
     explicit ImportFixture(bool withCatalog = true)
         : controller(std::make_unique<AudioController>(devices, nullptr, &log.pointer, withCatalog ? &catalog : nullptr,
-                                                       nullptr, nullptr))
+                                                       nullptr, &owner))
     {
     }
     ~ImportFixture() { controller.reset(); }
@@ -99,7 +99,7 @@ struct ImportFixture
     DefaultVoiceFolders folders;
     BreadcrumbLog log;
     VoiceCatalog catalog{InstalledVoicesFolder()};
-    editor_testing::FakeDialogService dialogs;
+    RecordingControllerOwner owner;
     juce::AudioDeviceManager devices;
     std::unique_ptr<AudioController> controller;
 };

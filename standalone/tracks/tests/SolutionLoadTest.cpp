@@ -5,9 +5,9 @@
 #include "document/EventTrees.h"
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/testing/FakeDialogService.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/testing/ControllerTracks.h"
+#include "standalone/testing/RecordingControllerOwner.h"
 #include "standalone/testing/TestWav.h"
 #include "standalone/tracks/AudioController.h"
 
@@ -44,7 +44,7 @@ struct SolutionWorld
     DefaultVoiceFolders folders;
     VoiceCatalog catalog{InstalledVoicesFolder()};
     BreadcrumbLog log;
-    editor_testing::FakeDialogService dialogs;
+    RecordingControllerOwner owner;
     const juce::File songs =
         TemporaryFolder().getChildFile("voxtrel-load-" + juce::Uuid().toString()).getChildFile("Songs");
 };
@@ -73,7 +73,7 @@ struct Controller
 
     SolutionWorld& world;
     juce::AudioDeviceManager devices;
-    AudioController controller{devices, nullptr, &world.log.pointer, &world.catalog, nullptr, nullptr};
+    AudioController controller{devices, nullptr, &world.log.pointer, &world.catalog, nullptr, &world.owner};
 };
 
 // Three song tracks (notes, a drawn pitch curve; the first renamed, the second muted, the third at
@@ -155,7 +155,7 @@ TEST(SolutionLoad, AProjectReadBackWritesTheSameBytesAndShowsNoNotice)
     second.Load(stored);
     const juce::ValueTree again = second.Write();
     EXPECT_TRUE(Bytes(again) == Bytes(stored)) << FirstDifference(stored, again);
-    EXPECT_TRUE(world.dialogs.messageBoxes.empty());
+    EXPECT_TRUE(world.owner.notices.empty());
 
     // What the bytes say, seen from the controller.
     AudioController& a = second.controller;
@@ -181,16 +181,14 @@ TEST(SolutionLoad, ATrackWhoseVoiceIsNotInstalledIsNamedInTheNotice)
                     { state.getChildWithName("VoiceInformation").setProperty("CharacterName", "Nobody", nullptr); });
 
     Controller second(world);
-    world.dialogs.replyToNextMessageBox(1);
     second.Load(stored);
-    ASSERT_EQ(world.dialogs.messageBoxes.size(), 1u);
-    const auto& notice = world.dialogs.messageBoxes[0];
-    EXPECT_EQ(notice.getTitle(), "Voxtrel");
-    EXPECT_EQ(notice.getIconType(), juce::MessageBoxIconType::InfoIcon);
-    EXPECT_EQ(notice.getNumButtons(), 1);
-    EXPECT_EQ(notice.getButtonText(0), "OK");
-    EXPECT_EQ(notice.getMessage(), "The following tracks are assigned different voice libraries because the voice "
-                                   "libraries do not exist in the current environment.\n\n\"Singer2\"\n");
+    ASSERT_EQ(world.owner.notices.size(), 1u);
+    const ControllerOwner::Notice& notice = world.owner.notices[0];
+    EXPECT_EQ(notice.title, "Voxtrel");
+    EXPECT_EQ(notice.icon, ControllerOwner::Notice::Icon::Info);
+    EXPECT_EQ(notice.button, "OK");
+    EXPECT_EQ(notice.message, "The following tracks are assigned different voice libraries because the voice "
+                              "libraries do not exist in the current environment.\n\n\"Singer2\"\n");
     // The track still sings, with the voice it was given.
     EXPECT_TRUE(second.SingerOf(1).GetVoiceInformation().isValid());
 }

@@ -6,6 +6,7 @@
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/TestMessageThread.h"
 #include "document/testing/WrapperTestSupport.h"
+#include "standalone/testing/RecordingControllerOwner.h"
 #include "standalone/tracks/AudioController.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 namespace
 {
 
-struct SongTrackController : ControllerOwner
+struct SongTrackController : RecordingControllerOwner
 {
     SongTrackController()
     {
@@ -25,7 +26,6 @@ struct SongTrackController : ControllerOwner
                 return engine;
             });
     }
-    void ControllerCommand(int id) override { posted.push_back(id); }
 
     // A song track at `index` with the test voice and `notes` quarter notes from the second measure.
     SingerProcessor& AddSong(int index, int notes = 2)
@@ -58,7 +58,6 @@ struct SongTrackController : ControllerOwner
     BreadcrumbLog log;
     juce::AudioDeviceManager devices;
     AudioController controller{devices, nullptr, &log.pointer, nullptr, nullptr, this};
-    std::vector<int> posted;
 };
 
 } // namespace
@@ -110,17 +109,17 @@ TEST(SongTracks, AnEditOfAFrozenTrackReleasesItsFreezeAndTellsTheOwner)
     ASSERT_TRUE(singer.StartFreeze());
     ASSERT_TRUE(f.messages.PumpUntil([&singer] { return singer.GetRenderState() == 2; }, 10000));
     f.messages.PumpFor(50);
-    f.posted.clear();
+    f.commands.clear();
 
     // The same edit in the live track posts nothing.
     ASSERT_TRUE(live.GetSinger()->AddNote(CreateNoteTree(9600, 960, "ら", 62, 0, 0, false, false, false, false)));
     f.messages.PumpFor(100);
-    EXPECT_EQ(f.posted, std::vector<int>{});
+    EXPECT_EQ(f.commands, std::vector<int>{});
     EXPECT_EQ(singer.GetRenderState(), 2);
 
     ASSERT_TRUE(singer.AddNote(CreateNoteTree(9600, 960, "ら", 62, 0, 0, false, false, false, false)));
-    ASSERT_TRUE(f.messages.PumpUntil([&f] { return !f.posted.empty(); }, 2000));
-    EXPECT_EQ(f.posted, std::vector<int>{ControllerOwner::kTrackUnfrozen});
+    ASSERT_TRUE(f.messages.PumpUntil([&f] { return !f.commands.empty(); }, 2000));
+    EXPECT_EQ(f.commands, std::vector<int>{ControllerOwner::kTrackUnfrozen});
     EXPECT_EQ(singer.GetRenderState(), 0);
 }
 
@@ -132,13 +131,13 @@ TEST(SongTracks, AFrozenTrackAtAnotherRateIsReleasedWhenTheDeviceStarts)
     ASSERT_TRUE(singer.StartFreeze());
     ASSERT_TRUE(f.messages.PumpUntil([&singer] { return singer.GetRenderState() == 2; }, 10000));
     f.messages.PumpFor(50);
-    f.posted.clear();
+    f.commands.clear();
     f.controller.PrepareToPlay(512, singer.GetFreezeSampleRate());
     EXPECT_EQ(singer.GetRenderState(), 2);
-    EXPECT_EQ(f.posted, std::vector<int>{});
+    EXPECT_EQ(f.commands, std::vector<int>{});
     f.controller.PrepareToPlay(512, singer.GetFreezeSampleRate() == 44100.0 ? 48000.0 : 44100.0);
     EXPECT_EQ(singer.GetRenderState(), 0);
-    EXPECT_EQ(f.posted, std::vector<int>{ControllerOwner::kTrackUnfrozen});
+    EXPECT_EQ(f.commands, std::vector<int>{ControllerOwner::kTrackUnfrozen});
 }
 
 TEST(SongTracks, AStoredStateAndAnAdoptedSingerComeBackIntoTheGraph)

@@ -86,26 +86,23 @@ TEST(ImportTrackData, ANewerFileWarnsWithItsVersionAndStillImports)
          {Case{"1.12.10.0", true}, Case{"1.12.2.1", false}, Case{"1.9.0.0", false}, Case{nullptr, false}})
     {
         SCOPED_TRACE(c.version != nullptr ? c.version : "no version");
-        f.dialogs.messageBoxes.clear();
-        if (c.warns)
-            f.dialogs.replyToNextMessageBox(0);
+        f.owner.notices.clear();
         const int before = f.Tracks();
         f.controller->ImportTrackData("/songs/take 2.final.hvsprj", WithVersion(saved, c.version), false);
         ASSERT_EQ(f.Tracks(), before + 1);
         EXPECT_EQ(f.controller->GetTrackRecords().back().name, "take 2.final");
         EXPECT_EQ(Pitches(f.Song(before)), (std::vector<int>{60, 62, 64}));
         EXPECT_EQ(f.controller->GetUndoManager().getUndoDescription(), "Load hvsprj");
-        ASSERT_EQ(f.dialogs.messageBoxes.size(), c.warns ? 1u : 0u);
+        ASSERT_EQ(f.owner.notices.size(), c.warns ? 1u : 0u);
         if (!c.warns)
             continue;
-        const juce::MessageBoxOptions& box = f.dialogs.messageBoxes[0];
-        EXPECT_EQ(box.getIconType(), juce::MessageBoxIconType::WarningIcon);
-        EXPECT_EQ(box.getTitle(), "Warning");
-        EXPECT_EQ(box.getMessage(),
+        const ControllerOwner::Notice& box = f.owner.notices[0];
+        EXPECT_EQ(box.icon, ControllerOwner::Notice::Icon::Warning);
+        EXPECT_EQ(box.title, "Warning");
+        EXPECT_EQ(box.message,
                   "This file was created with a newer version of Voxtrel (1.12.10.0) and some information may not be "
                   "loaded correctly.\nPlease get the latest version of Voxtrel from the website.");
-        ASSERT_EQ(box.getNumButtons(), 1);
-        EXPECT_EQ(box.getButtonText(0), "OK");
+        EXPECT_EQ(box.button, "OK");
     }
 }
 
@@ -115,19 +112,19 @@ TEST(ImportTrackData, AMissingVoiceIsReplacedByTheDefaultAndTheUserIsToldWithout
     const juce::MemoryBlock saved = ImportFixture::Save(f.AddSong({60}));
     f.controller->ImportTrackData("/x/installed.hvsprj", saved, false);
     ASSERT_EQ(f.Tracks(), 2);
-    EXPECT_TRUE(f.dialogs.messageBoxes.empty());
+    EXPECT_TRUE(f.owner.notices.empty());
 
     juce::ValueTree missing = ImportFixture::Read(saved);
     missing.getChildWithName("VoiceInformation").setProperty("VoiceFileName", "Nobody.voice", nullptr);
-    f.dialogs.replyToNextMessageBox(0);
     f.controller->ImportTrackData("/x/missing.hvsprj", ImportFixture::Bytes(missing), false);
     ASSERT_EQ(f.Tracks(), 3);
-    ASSERT_EQ(f.dialogs.messageBoxes.size(), 1u);
-    const juce::MessageBoxOptions& box = f.dialogs.messageBoxes[0];
-    EXPECT_EQ(box.getIconType(), juce::MessageBoxIconType::InfoIcon);
-    EXPECT_EQ(box.getTitle(), "Voxtrel");
-    EXPECT_EQ(box.getMessage(), "The following tracks are assigned different voice libraries because the voice "
-                                "libraries do not exist in the current environment.");
+    ASSERT_EQ(f.owner.notices.size(), 1u);
+    const ControllerOwner::Notice& box = f.owner.notices[0];
+    EXPECT_EQ(box.icon, ControllerOwner::Notice::Icon::Info);
+    EXPECT_EQ(box.title, "Voxtrel");
+    EXPECT_EQ(box.button, "OK");
+    EXPECT_EQ(box.message, "The following tracks are assigned different voice libraries because the voice "
+                           "libraries do not exist in the current environment.");
     ASSERT_TRUE(f.WaitReady(2));
     EXPECT_EQ(f.Song(2).GetSinger()->GetVoiceInformation().getProperty("VoiceFileName").toString(),
               DefaultVoiceRecord().getProperty("VoiceFileName").toString());

@@ -1,7 +1,7 @@
 #include "standalone/tracks/AudioController.h"
 
 #include "document/testing/TestMessageThread.h"
-#include "editor/settings/Config.h"
+#include "standalone/testing/RecordingControllerOwner.h"
 #include "standalone/testing/RecordingSentry.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ struct Rig
     juce::AudioDeviceManager devices;
     RecordingSentry sentry;
     SentryWrapper* sentryPointer = &sentry;
-    AudioController controller{devices, nullptr, &sentryPointer, nullptr, nullptr, nullptr};
+    RecordingControllerOwner owner;
+    AudioController controller{devices, nullptr, &sentryPointer, nullptr, nullptr, &owner};
     RecordingListener listener;
 };
 
@@ -235,9 +236,9 @@ TEST_F(Transport, TheAdvanceWrapsAtBlockGranularityAndNeverRepeatsAnEmptyLoop)
     EXPECT_EQ(Position(), 512 * 5);
 }
 
-TEST_F(Transport, StoppingReturnsToWherePlaybackStartedWhenTheSettingIsOn)
+TEST_F(Transport, StoppingReturnsToWherePlaybackStartedWhenTheOwnerSaysSo)
 {
-    Config::getInstance().setReturnToStartPosition(true);
+    owner.returnToStart = true;
     controller.SetPlayPosition(Seconds{1.0});
     controller.TransportPlay(true, true);
     for (int i = 0; i < 10; ++i)
@@ -249,7 +250,7 @@ TEST_F(Transport, StoppingReturnsToWherePlaybackStartedWhenTheSettingIsOn)
               (juce::StringArray{"Normal : TransportPlay new state = False", "Normal : SetPlayPosition time = 1"}));
     EXPECT_EQ(listener.calls, (juce::StringArray{"Position 1", "Play False"}));
 
-    Config::getInstance().setReturnToStartPosition(false);
+    owner.returnToStart = false;
     controller.TransportPlay(true, false);
     Block();
     controller.TransportPlay(false, false);

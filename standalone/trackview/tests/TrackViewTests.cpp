@@ -15,6 +15,7 @@
 #include "editor/widgets/SpeakerItemComponent.h"
 #include "editor/widgets/StatusBarContainer.h"
 #include "services/catalogue/VoiceCatalog.h"
+#include "standalone/testing/RecordingControllerOwner.h"
 #include "standalone/tracks/AudioController.h"
 #include "standalone/trackview/TrackListArea.h"
 
@@ -88,7 +89,7 @@ struct Stage : editor_testing::Backdrop, StatusBarContainer
 // `realVoice` (then the default voice sings), and the track list that the track panel would keep in
 // step with the controller: rebuilt when the track count changes, refreshed otherwise. The gestures
 // run on two song tracks with the default voice and two audio tracks.
-struct Tracks : ControllerOwner, juce::ChangeListener
+struct Tracks : RecordingControllerOwner, juce::ChangeListener
 {
     explicit Tracks(bool realVoice = false, bool dark = true)
         : theme(dark), folders(realVoice ? std::make_unique<DefaultVoiceFolders>() : nullptr),
@@ -177,7 +178,6 @@ struct Tracks : ControllerOwner, juce::ChangeListener
             content().layoutHeaders();
         }
     }
-    void ControllerCommand(int id) override { commands.push_back(id); }
 
     editor_testing::ScopedTheme theme;
     std::unique_ptr<DefaultVoiceFolders> folders;
@@ -190,7 +190,6 @@ struct Tracks : ControllerOwner, juce::ChangeListener
     Stage stage;
     std::unique_ptr<TrackListArea> area;
     std::unique_ptr<WindowDriver> driver;
-    std::vector<int> commands;
 };
 
 juce::Rectangle<int> boundsOf(juce::Component& c)
