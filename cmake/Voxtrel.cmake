@@ -32,7 +32,7 @@ endif()
 # Libraries whose tests start threads. Their tests carry the ctest label "threads", and the target
 # voxtrel_threaded_tests builds them: ./test runs them again under ThreadSanitizer.
 set(VOXTREL_THREADED_LIBRARIES engine_foundation engine_score engine_voice_model engine_synthesis_stages
-    engine_synthesis engine_voice services_diagnostics document editor_settings
+    engine_synthesis engine_voice services_diagnostics document songtrack editor_settings
     standalone_audio standalone_tracks standalone_testing services_web standalone_app)
 
 # voxtrel_include_root(<target> <scope> [FILES <files>...])

@@ -1,47 +1,95 @@
 #pragma once
 // The audition synthesiser of a song track: the notes played into a keyboard state (by the piano keys
-// and the note layer) sound as a sine tone on MIDI channel 1, and sung on channel 2 once useSingerVoice has given it
-// the track's voice. The song-track processor owns it and pulls its audio.
+// and the note layer) sound as a sine tone on MIDI channel 1, and sung on channel 2 once useSingerVoice
+// has given it the track's voice. The song-track processor owns it and pulls its audio.
 //
-// Threads: construction, useSineWaveVoice, clearVoicesAndSounds and resetToSineWaveVoice on the
-// message thread; prepareToPlay, releaseResources and getNextAudioBlock on the thread that pulls the
-// source (the audio thread). The synthesiser's lock guards voice and sound changes; the keyboard
-// state, which guards itself, is the link between the two sides.
+// The keyboard state's events reach the audio thread through a fixed single-producer, single-consumer
+// queue that this source fills as the state's listener, and the audio thread moves them into a MIDI
+// buffer reserved once: it never takes the keyboard state's lock. The synthesiser's voices and sounds
+// are set once, so the message thread never takes the synthesiser's lock either; a voice switch only
+// offers the sung voice another audition (see SingerVoice).
+//
+// Threads: construction, destruction, useSineWaveVoice, clearVoicesAndSounds, resetToSineWaveVoice,
+// useSingerVoice and collectRetired on the message thread, which is also the thread that plays notes
+// into the keyboard state (the queue's one producer); prepareToPlay and releaseResources while no block
+// is pulled; getNextAudioBlock, allNotesOff and discardKeyEvents on the thread that pulls the source
+// (the audio thread).
 
 #include "document/AuditionSinger.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
-class PianoKeysAudioSource : public juce::AudioSource
+class SingerVoice;
+
+// The audition's synthesiser: one voice per channel, so a new key first stops the one its channel
+// sounds, as voice stealing would, without the allocation JUCE's stealing makes on every steal.
+class AuditionSynthesiser : public juce::Synthesiser
+{
+public:
+    // Audio thread.
+    void noteOn(int midiChannel, int midiNoteNumber, float velocity) override;
+};
+
+class PianoKeysAudioSource : public juce::AudioSource, private juce::MidiKeyboardState::Listener
 {
 public:
     // `keyboardState` is not owned and must outlive the source.
     explicit PianoKeysAudioSource(juce::MidiKeyboardState& keyboardState);
+    ~PianoKeysAudioSource() override;
 
-    // Pulling thread; releaseResources (which joins an audition's worker) only while no voice switch runs.
+    // While no block is pulled.
     void prepareToPlay(int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
+    // Audio thread.
     void getNextAudioBlock(const juce::AudioSourceChannelInfo& region) override;
+    // Audio thread: every sounding key stops at once and the key events not played yet are dropped
+    // (the start of playback).
+    void allNotesOff();
+    // Audio thread: drops the key events not played yet (while the song plays).
+    void discardKeyEvents();
 
-    // Message thread.
+    // Message thread: the sine tone only (the sung voice falls silent; a key held on it sings again once
+    // useSingerVoice has given it an audition).
     void useSineWaveVoice();
     void clearVoicesAndSounds();
     void resetToSineWaveVoice();
-    // The sine voice and a singer voice (channel 2) singing the track's voice in `setup` through an
-    // engine of its own, set up on the audition's worker; it sings once that is done.
+    // Message thread: the sine voice and a singer voice (channel 2) singing the track's voice in
+    // `setup` through an engine of its own, set up on the audition's worker; it sings once that is
+    // done, and until then a key on channel 2 is silent.
     void useSingerVoice(const AuditionSinger::Setup& setup, AuditionSinger::EngineFactory factory = CreateSingerEngine);
+    // Message thread: frees what the audio thread let go of since (the owner's timer calls it).
+    void collectRetired();
+
+    // The key events the queue holds between two blocks; more are dropped.
+    static constexpr std::size_t kQueuedEvents = 256;
 
 private:
+    struct KeyEvent
+    {
+        std::array<std::uint8_t, 3> bytes{};
+    };
+
+    // The keyboard state's listener, on the thread that plays the note.
+    void handleNoteOn(juce::MidiKeyboardState*, int channel, int key, float velocity) override;
+    void handleNoteOff(juce::MidiKeyboardState*, int channel, int key, float velocity) override;
+    void push(const juce::MidiMessage& message);
+
     juce::MidiKeyboardState& keyboardState;
-    juce::Synthesiser synthesiser;
-    // Also held here so that its worker is joined outside the synthesiser's lock.
-    std::shared_ptr<AuditionSinger> audition;
+    AuditionSynthesiser synthesiser;
+    SingerVoice* singerVoice = nullptr; // owned by the synthesiser
+    juce::MidiBuffer events;
+    std::array<KeyEvent, kQueuedEvents> queue{};
+    std::atomic<std::size_t> queueWritten{0};
+    std::atomic<std::size_t> queueRead{0};
 };
 
 // Plays a sine tone on MIDI channel 1; a note of velocity 1.0 sustains until released and then
-// fades by 0.99 a sample, any other velocity fades by 0.9999 a sample at once. Pulling thread.
+// fades by 0.99 a sample, any other velocity fades by 0.9999 a sample at once. Audio thread.
 class SineWaveVoice : public juce::SynthesiserVoice
 {
 public:

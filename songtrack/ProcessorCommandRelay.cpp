@@ -1,4 +1,4 @@
-#include "editor/shell/widgets/ProcessorCommandRelay.h"
+#include "songtrack/ProcessorCommandRelay.h"
 
 #include <array>
 

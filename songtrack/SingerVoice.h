@@ -1,14 +1,22 @@
 #pragma once
 // The sung audition: a key on MIDI channel 2 sung as one short note by the track's voice, through an
-// AuditionSinger that prepares each excerpt on its own worker. Pulling thread (the synthesiser calls
-// every override from its render).
+// AuditionSinger that prepares and synthesises each excerpt on its own worker. The voice stays in its
+// synthesiser for good; a voice switch only hands it another AuditionSinger. The message thread offers
+// one (or silence), the audio thread takes it up between two blocks and hands the one it let go of
+// back, and the message thread frees that: the audio thread never frees, allocates, locks or waits.
+// A key held while the switch runs is silent until the new audition is taken up, and then sings.
+//
+// Threads: construction, destruction, Offer, CollectRetired and Wake on the message thread (the
+// destructor while no block is rendered); TakeOffer and every synthesiser override on the audio thread
+// (the thread that pulls the synthesiser), setCurrentPlaybackSampleRate while no block is rendered.
 
 #include "document/AuditionSinger.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <atomic>
 #include <memory>
-#include <vector>
 
 struct SingerSound : juce::SynthesiserSound
 {
@@ -19,7 +27,21 @@ struct SingerSound : juce::SynthesiserSound
 class SingerVoice : public juce::SynthesiserVoice
 {
 public:
-    explicit SingerVoice(std::shared_ptr<AuditionSinger> singer);
+    SingerVoice() = default;
+    ~SingerVoice() override;
+    SingerVoice(const SingerVoice&) = delete;
+    SingerVoice& operator=(const SingerVoice&) = delete;
+
+    // Message thread: the audition that sings from the next block on (null: silence). An offer not
+    // taken up yet is replaced (and freed here).
+    void Offer(std::unique_ptr<AuditionSinger> next);
+    // Message thread: frees the auditions the audio thread has let go of.
+    void CollectRetired();
+    // Message thread: a key is on its way to the audition offered last.
+    void Wake();
+    // Audio thread, before a block: takes up an offered audition (a later block when the hand-back
+    // slots are full).
+    void TakeOffer();
 
     bool canPlaySound(juce::SynthesiserSound*) override;
     void setCurrentPlaybackSampleRate(double newRate) override;
@@ -30,6 +52,17 @@ public:
     void renderNextBlock(juce::AudioBuffer<float>& buffer, int startSample, int numSamples) override;
 
 private:
-    std::shared_ptr<AuditionSinger> singer;
-    std::vector<double> samples;
+    static constexpr std::size_t kRetiredSlots = 8;
+
+    // Audio thread.
+    AuditionSinger* current = nullptr;
+    int heldKey = -1;
+    float heldVelocity = 0.0f;
+    std::array<double, 256> scratch{};
+    // Message thread -> audio thread: null when nothing is offered, Silence() for no audition.
+    std::atomic<AuditionSinger*> offered{nullptr};
+    // Audio thread -> message thread: auditions let go of, each slot null or one to free.
+    std::array<std::atomic<AuditionSinger*>, kRetiredSlots> retired{};
+    // Message thread: the audition offered last (null for silence), kept alive until a later offer.
+    AuditionSinger* latest = nullptr;
 };

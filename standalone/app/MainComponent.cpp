@@ -5,7 +5,7 @@
 #include "editor/shell/settings/Config.h"
 #include "editor/shell/settings/Translations.h"
 #include "editor/shell/widgets/DialogService.h"
-#include "standalone/songtrack/SingerEditor.h"
+#include "standalone/songtrackview/SingerEditor.h"
 
 namespace
 {
@@ -34,6 +34,8 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
     : services(given), commandManager(commands), lookAndFeel(config().getColorMode() == 0), recentFiles()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    // The song tracks' editor and the settings they read come from here, above their library.
+    InstallSingerEditorHooks();
     lastCommandTime = juce::Time::currentTimeMillis();
     tooltipWindow = sharedTooltipWindow();
     recentFiles.setMaxNumberOfItems(kRecentFileCount);

@@ -1,4 +1,4 @@
-#include "standalone/songtrack/SingerPanelController.h"
+#include "standalone/songtrackview/SingerPanelController.h"
 
 #include "editor/pianoroll/NotePropertyContent.h"
 #include "editor/properties/DynamicsPropertyContent.h"

@@ -4,7 +4,7 @@
 
 #include "FakeSongTrack.h"
 
-#include "editor/shell/widgets/ProcessorCommandRelay.h"
+#include "songtrack/ProcessorCommandRelay.h"
 
 TEST(SingerProcessorAllocation, AThousandPlayingBlocksAllocateNothing)
 {
