@@ -162,6 +162,17 @@ function(voxtrel_add_layering_test)
     add_test(NAME Layering.IncludesFollowDependencies
         COMMAND "${VOXTREL_PYTHON}" "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.py"
                 "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/layers.txt")
+    # The audio tier's rule, tried on a copy of the layers in which standalone_audio links an editor
+    # library: the check must fail and name it.
+    string(REGEX REPLACE "\nstandalone_audio\\|([^|]*)\\|([^|\n]*)\\|" "\nstandalone_audio|\\1|\\2,editor_widgets|"
+                         mutated "${text}")
+    file(WRITE "${PROJECT_BINARY_DIR}/layers-audio-links-editor.txt" "${mutated}")
+    add_test(NAME Layering.AudioTierRefusesAnEditorLink
+        COMMAND "${VOXTREL_PYTHON}" "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.py"
+                "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/layers.txt"
+                "${PROJECT_BINARY_DIR}/layers-audio-links-editor.txt")
+    set_tests_properties(Layering.AudioTierRefusesAnEditorLink PROPERTIES
+        PASS_REGULAR_EXPRESSION "standalone_audio links editor_widgets \\(through standalone_audio -> editor_widgets\\)")
     find_program(VOXTREL_CLANG_FORMAT clang-format-14 REQUIRED)
     add_test(NAME Format.TrackedFilesMatchClangFormat
         COMMAND "${PROJECT_SOURCE_DIR}/cmake/CheckFormat.sh" "${PROJECT_SOURCE_DIR}" "${VOXTREL_CLANG_FORMAT}")
