@@ -69,7 +69,7 @@ int AuditionSinger::Read(double* out, int count)
     if (playingGeneration_ < 0 || count <= 0 ||
         publishedGeneration_.load(std::memory_order_acquire) != playingGeneration_)
         return 0;
-    const std::int64_t length = publishedLength_.load(std::memory_order_relaxed);
+    const std::int64_t length = publishedLength_.load(std::memory_order_acquire);
     const auto n = static_cast<int>(std::clamp<std::int64_t>(length - readPosition_, 0, count));
     std::copy_n(excerpt_.data() + readPosition_, n, out);
     readPosition_ += n;
@@ -79,7 +79,15 @@ int AuditionSinger::Read(double* out, int count)
 bool AuditionSinger::Render(int count, std::vector<double>& out)
 {
     out.resize(static_cast<std::size_t>(std::max(count, 0)));
-    out.resize(static_cast<std::size_t>(Read(out.data(), count)));
+    int n = Read(out.data(), count);
+    // A test reads far faster than a device: it waits for the rest of an excerpt still being made.
+    while (n == 0 && count > 0 && playingGeneration_ >= 0 &&
+           publishedGeneration_.load(std::memory_order_acquire) == playingGeneration_ && !publishedWhole_.load())
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        n = Read(out.data(), count);
+    }
+    out.resize(static_cast<std::size_t>(n));
     return true;
 }
 
@@ -199,12 +207,15 @@ void AuditionSinger::Prepare(const Request& request)
 void AuditionSinger::Synthesise(std::int64_t generation)
 {
     // The pulling thread reads no other generation than its own, which is not this one's until it is
-    // published: the buffer is the worker's until then.
+    // published, and then only below the published length: the rest of the buffer is the worker's.
     const std::int64_t total = std::max<std::int64_t>(preparedEnd_ - preparedStart_, 0);
     excerpt_.resize(static_cast<std::size_t>(total));
+    publishedWhole_.store(false);
     std::vector<double> block;
     // The engine's window per call, as the audio callback used to ask for it.
     constexpr std::int64_t kPiece = 512;
+    const auto started = std::chrono::steady_clock::now();
+    bool published = false;
     std::int64_t done = 0;
     while (done < total)
     {
@@ -224,7 +235,24 @@ void AuditionSinger::Synthesise(std::int64_t generation)
             break;
         std::copy_n(block.begin(), n, excerpt_.begin() + done);
         done += n;
+        if (published)
+        {
+            publishedLength_.store(done, std::memory_order_release);
+            continue;
+        }
+        // Published early once the rest, at the pace so far, is made kReaderSpeedMargin times faster
+        // than what is made already plays: the key sounds sooner and the reader never catches up.
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double rest = elapsed * static_cast<double>(total - done) / static_cast<double>(done);
+        if (rest * kReaderSpeedMargin <= static_cast<double>(done) / preparedRate_)
+        {
+            publishedLength_.store(done, std::memory_order_relaxed);
+            publishedGeneration_.store(generation, std::memory_order_release);
+            published = true;
+        }
     }
-    publishedLength_.store(done, std::memory_order_relaxed);
-    publishedGeneration_.store(generation, std::memory_order_release);
+    publishedLength_.store(done, std::memory_order_release);
+    publishedWhole_.store(true);
+    if (!published)
+        publishedGeneration_.store(generation, std::memory_order_release);
 }

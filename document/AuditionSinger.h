@@ -3,9 +3,9 @@
 // an engine of the audition's own. A worker initialises that engine's singer on the voice the track's
 // engine loaded (shared, never loaded a second time), loads an analyser for the track's language and
 // prepares and synthesises each excerpt (score, analysis, timing, samples) into a buffer it publishes
-// whole (an excerpt lasts about a second, so a reader never meets a gap in it); the pulling thread only
-// copies from there and stays silent until one is ready. The audition holds the voice for as long as
-// it lives, so a voice change of the track cannot pull the voice from under it.
+// as soon as the rest, at the pace so far, will be made well before a reader reaches it (so a reader
+// never meets a gap); the pulling thread only copies from there and stays silent until one is ready. The audition holds
+// the voice for as long as it lives, so a voice change of the track cannot pull the voice from under it.
 //
 // Threads: construction, destruction and Wake on the message thread; Start, Stop, Read and Render on
 // the thread that pulls the audio (one thread), which only touches atomics and copies: it never
@@ -55,6 +55,8 @@ public:
     // Message thread: the setup of the wrapper's loaded voice; false when it has none ready.
     static bool DescribeTrack(const HVSingerWrapper& wrapper, const std::string& initialLyric, Setup& out);
 
+    // How many times faster than real time a reader may read an excerpt published early.
+    static constexpr double kReaderSpeedMargin = 8.0;
     // The idle worker's look for requests nobody woke it for (a host's MIDI on the audio thread).
     static constexpr int kIdlePollMilliseconds = 100;
 
@@ -66,7 +68,8 @@ public:
     // Pulling thread. Copies up to `count` samples (16-bit scale) of the excerpt to `out`; returns how
     // many (0 while none is ready or after its end).
     int Read(double* out, int count);
-    // Pulling thread, for tests: Read into `out`, resized to what came. Always true.
+    // Pulling thread, for tests: Read into `out`, resized to what came; while the excerpt is still
+    // being made and everything published was read, waits for more. Always true.
     bool Render(int count, std::vector<double>& out);
     // Message thread: a key is on its way, so the worker looks for its request at once.
     void Wake();
@@ -113,6 +116,8 @@ private:
     std::vector<double> excerpt_;
     std::atomic<std::int64_t> publishedLength_{0};
     std::atomic<std::int64_t> publishedGeneration_{-1};
+    // The published excerpt is complete (its length is final).
+    std::atomic<bool> publishedWhole_{false};
     std::atomic<bool> loaded_{false};
 
     // Pulling thread only.
