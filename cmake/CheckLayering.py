@@ -1,18 +1,28 @@
 #!/usr/bin/env python3
 """Checks every include of every library's sources and tests against the library's dependencies.
 
-Usage: CheckLayering.py <source folder> <layers.txt written by cmake/Voxtrel.cmake>
+Usage: CheckLayering.py <source folder> <layers.txt written by cmake/Voxtrel.cmake> [<mutated layers file>]
+
+With a third argument the check reads that layers file instead (its test writes one with a link
+added that breaks a rule, and expects the fault to be named).
 
 A library's sources may include headers of the library itself and of the libraries it links,
 directly or through their public dependencies; its tests may also include its tests' own headers and
 those of the test support they link. A library may depend only on libraries added before it, and a
-test may reach a library above its own only through the test support. Prints one line per fault
-(file:line: ...) and exits 1 when there is any.
+test may reach a library above its own only through the test support. The audio tier (AUDIO_TIER:
+a song track's audio core and what the standalone program's audio side builds on it) may have no
+editor library (editor_*) anywhere in its link closure, public or private, so that a plug-in can be
+built from it without the editor. Prints one line per fault (file:line: ... or folder: ...) and exits
+1 when there is any.
 """
 
 import os
 import re
 import sys
+
+# Libraries whose whole link closure must hold no editor library.
+AUDIO_TIER = ("songtrack", "standalone_audio", "standalone_songtrack")
+EDITOR_LIBRARY = re.compile(r"^editor_")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 CXX_FILE = re.compile(r"\.(h|hpp|inl|cpp|cc)$")
@@ -56,6 +66,23 @@ def public_closure(libraries, names):
         seen.add(name)
         pending.extend(dep for dep in libraries[name].deps if dep in libraries)
     return seen
+
+
+def link_path(libraries, name, wanted):
+    """The first chain of links (public or private) from `name` to a library `wanted` accepts, or None."""
+    seen = {name}
+    pending = [[name]]
+    while pending:
+        chain = pending.pop(0)
+        library = libraries[chain[-1]]
+        for dep in library.deps + library.private_deps:
+            if dep not in libraries or dep in seen:
+                continue
+            if wanted(dep):
+                return chain + [dep]
+            seen.add(dep)
+            pending.append(chain + [dep])
+    return None
 
 
 def owner_map(libraries):
@@ -121,9 +148,17 @@ def resolve(including, header):
 def main():
     global source_root
     source_root = os.path.abspath(sys.argv[1])
-    libraries = read_layers(sys.argv[2])
+    libraries = read_layers(sys.argv[3] if len(sys.argv) > 3 else sys.argv[2])
     owner, tests_of_listed = owner_map(libraries)
     faults = []
+
+    for name in AUDIO_TIER:
+        if name not in libraries:
+            continue
+        chain = link_path(libraries, name, lambda dep: EDITOR_LIBRARY.match(dep) is not None)
+        if chain:
+            faults.append(f"{libraries[name].folder}: {name} links {chain[-1]} (through {' -> '.join(chain)}), "
+                          "an editor library, which the audio tier may not link")
 
     for library in libraries.values():
         for dep in library.deps + library.private_deps:

@@ -32,7 +32,7 @@ endif()
 # Libraries whose tests start threads. Their tests carry the ctest label "threads", and the target
 # voxtrel_threaded_tests builds them: ./test runs them again under ThreadSanitizer.
 set(VOXTREL_THREADED_LIBRARIES engine_foundation engine_score engine_voice_model engine_synthesis_stages
-    engine_synthesis engine_voice services_diagnostics document editor_settings
+    engine_synthesis engine_voice services_diagnostics document songtrack editor_settings
     standalone_audio standalone_tracks standalone_testing services_web services_reporting standalone_app)
 
 # Every test has a ctest timeout, by its label, so that a hang fails with the test's name long before
@@ -201,6 +201,17 @@ function(voxtrel_add_layering_test)
     add_test(NAME Layering.IncludesFollowDependencies
         COMMAND "${VOXTREL_PYTHON}" "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.py"
                 "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/layers.txt")
+    # The audio tier's rule, tried on a copy of the layers in which standalone_audio links an editor
+    # library: the check must fail and name it.
+    string(REGEX REPLACE "\nstandalone_audio\\|([^|]*)\\|([^|\n]*)\\|" "\nstandalone_audio|\\1|\\2,editor_widgets|"
+                         mutated "${text}")
+    file(WRITE "${PROJECT_BINARY_DIR}/layers-audio-links-editor.txt" "${mutated}")
+    add_test(NAME Layering.AudioTierRefusesAnEditorLink
+        COMMAND "${VOXTREL_PYTHON}" "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.py"
+                "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/layers.txt"
+                "${PROJECT_BINARY_DIR}/layers-audio-links-editor.txt")
+    set_tests_properties(Layering.AudioTierRefusesAnEditorLink PROPERTIES
+        PASS_REGULAR_EXPRESSION "standalone_audio links editor_widgets \\(through standalone_audio -> editor_widgets\\)")
     find_program(VOXTREL_CLANG_FORMAT clang-format-14 REQUIRED)
     add_test(NAME Format.TrackedFilesMatchClangFormat
         COMMAND "${PROJECT_SOURCE_DIR}/cmake/CheckFormat.sh" "${PROJECT_SOURCE_DIR}" "${VOXTREL_CLANG_FORMAT}")

@@ -1,10 +1,12 @@
 #include "document/AuditionSinger.h"
+#include "document/RealtimeProbe.h"
 
 #include "document/DocumentSettings.h"
 #include "document/HVSingerWrapper.h"
 #include "document/LyricRules.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 AuditionSinger::AuditionSinger(Setup setup, EngineFactory factory)
@@ -19,6 +21,7 @@ AuditionSinger::~AuditionSinger()
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
     }
+    realtime_probe::Note(realtime_probe::Event::Notify);
     wake_.notify_all();
     worker_.join();
     if (engine_)
@@ -42,78 +45,103 @@ bool AuditionSinger::DescribeTrack(const HVSingerWrapper& wrapper, const std::st
 
 void AuditionSinger::Start(int key, float velocity, double rate)
 {
-    const std::int64_t generation = generation_.load() + 1;
-    generation_.store(generation);
-    playingGeneration_ = -1;
-    {
-        // Held only to hand the request over; the worker never holds it while it works.
-        std::lock_guard<std::mutex> lock(mutex_);
-        pending_ = true;
-        pendingKey_ = key;
-        pendingVelocity_ = velocity;
-        pendingRate_ = rate;
-        pendingGeneration_ = generation;
-    }
-    wake_.notify_one();
+    const std::int64_t generation = generation_.load(std::memory_order_relaxed) + 1;
+    generation_.store(generation, std::memory_order_release);
+    playingGeneration_ = generation;
+    readPosition_ = 0;
+    const std::size_t written = requestsWritten_.load(std::memory_order_relaxed);
+    // A full queue means a worker far behind: this key stays silent (the worker sings only the newest
+    // request, and only while its generation is the current one).
+    if (written - requestsRead_.load(std::memory_order_acquire) >= kRequests)
+        return;
+    requests_[written % kRequests] = Request{generation, key, velocity, rate};
+    requestsWritten_.store(written + 1, std::memory_order_release);
 }
 
 void AuditionSinger::Stop()
 {
-    generation_.store(generation_.load() + 1);
+    generation_.store(generation_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     playingGeneration_ = -1;
+}
+
+int AuditionSinger::Read(double* out, int count)
+{
+    if (playingGeneration_ < 0 || count <= 0 ||
+        publishedGeneration_.load(std::memory_order_acquire) != playingGeneration_)
+        return 0;
+    const std::int64_t length = publishedLength_.load(std::memory_order_acquire);
+    const auto n = static_cast<int>(std::clamp<std::int64_t>(length - readPosition_, 0, count));
+    std::copy_n(excerpt_.data() + readPosition_, n, out);
+    readPosition_ += n;
+    return n;
 }
 
 bool AuditionSinger::Render(int count, std::vector<double>& out)
 {
-    out.clear();
-    const std::int64_t generation = generation_.load();
-    if (playingGeneration_ != generation)
+    out.resize(static_cast<std::size_t>(std::max(count, 0)));
+    int n = Read(out.data(), count);
+    // A test reads far faster than a device: it waits for the rest of an excerpt still being made.
+    while (n == 0 && count > 0 && playingGeneration_ >= 0 &&
+           publishedGeneration_.load(std::memory_order_acquire) == playingGeneration_ && !publishedWhole_.load())
     {
-        if (readyGeneration_.load(std::memory_order_acquire) != generation)
-            return true;
-        playingGeneration_ = generation;
-        start_ = preparedStart_;
-        end_ = preparedEnd_;
-        rate_ = preparedRate_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        n = Read(out.data(), count);
     }
-    if (start_ >= end_ || count <= 0)
-        return true;
-    SingerEngine::Window window;
-    window.begin = static_cast<double>(start_) / rate_;
-    window.end = static_cast<double>(std::min(start_ + count, end_)) / rate_;
-    window.noPrefetch = true;
-    const bool ok = engine_->Synthesize(window, out) == 0;
-    if (out.size() > static_cast<std::size_t>(count))
-        out.resize(static_cast<std::size_t>(count));
-    start_ += static_cast<std::int64_t>(out.size());
-    if (!ok)
-        end_ = start_;
-    return ok;
+    out.resize(static_cast<std::size_t>(n));
+    return true;
+}
+
+void AuditionSinger::Wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        woken_ = true;
+    }
+    realtime_probe::Note(realtime_probe::Event::Notify);
+    wake_.notify_one();
+}
+
+bool AuditionSinger::TakeRequest(Request& out)
+{
+    const std::size_t written = requestsWritten_.load(std::memory_order_acquire);
+    std::size_t read = requestsRead_.load(std::memory_order_relaxed);
+    if (read == written)
+        return false;
+    out = requests_[(written - 1) % kRequests];
+    requestsRead_.store(written, std::memory_order_release);
+    return true;
 }
 
 void AuditionSinger::Run()
 {
     const bool loaded = Load();
     loaded_.store(loaded);
+    using Clock = std::chrono::steady_clock;
+    // Until then the worker looks for requests every millisecond.
+    auto busyUntil = Clock::now() + std::chrono::seconds(1);
     for (;;)
     {
-        int key = 0;
-        float velocity = 0.0f;
-        double rate = 0.0;
-        std::int64_t generation = 0;
+        Request request;
+        if (TakeRequest(request))
         {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return quit_ || pending_; });
-            if (quit_)
-                return;
-            pending_ = false;
-            key = pendingKey_;
-            velocity = pendingVelocity_;
-            rate = pendingRate_;
-            generation = pendingGeneration_;
+            busyUntil = Clock::now() + std::chrono::seconds(1);
+            if (loaded && request.generation == generation_.load(std::memory_order_acquire))
+                Prepare(request);
+            continue;
         }
-        if (loaded && generation == generation_.load())
-            Prepare(key, velocity, rate, generation);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (quit_)
+            return;
+        if (woken_)
+        {
+            woken_ = false;
+            busyUntil = Clock::now() + std::chrono::seconds(1);
+        }
+        const bool busy = Clock::now() < busyUntil;
+        wake_.wait_for(lock, busy ? std::chrono::milliseconds(1) : std::chrono::milliseconds(kIdlePollMilliseconds),
+                       [this] { return quit_ || woken_; });
+        if (quit_)
+            return;
     }
 }
 
@@ -127,8 +155,11 @@ bool AuditionSinger::Load()
     return engine_->LoadAnalyzer(setup_.analyzerMode, setup_.dictionaryFolder) == 0;
 }
 
-void AuditionSinger::Prepare(int key, float velocity, double rate, std::int64_t generation)
+void AuditionSinger::Prepare(const Request& request)
 {
+    const int key = request.key;
+    const float velocity = request.velocity;
+    const double rate = request.rate;
     if (rate <= 0.0)
         return;
     if (rate != engineRate_)
@@ -170,5 +201,58 @@ void AuditionSinger::Prepare(int key, float velocity, double rate, std::int64_t 
         preparedStart_ = static_cast<std::int64_t>(rate * timing[states]);
         preparedEnd_ = static_cast<std::int64_t>(rate * timing[timing.size() - states - 1]);
     }
-    readyGeneration_.store(generation, std::memory_order_release);
+    Synthesise(request.generation);
+}
+
+void AuditionSinger::Synthesise(std::int64_t generation)
+{
+    // The pulling thread reads no other generation than its own, which is not this one's until it is
+    // published, and then only below the published length: the rest of the buffer is the worker's.
+    const std::int64_t total = std::max<std::int64_t>(preparedEnd_ - preparedStart_, 0);
+    excerpt_.resize(static_cast<std::size_t>(total));
+    publishedWhole_.store(false);
+    std::vector<double> block;
+    // The engine's window per call, as the audio callback used to ask for it.
+    constexpr std::int64_t kPiece = 512;
+    const auto started = std::chrono::steady_clock::now();
+    bool published = false;
+    std::int64_t done = 0;
+    while (done < total)
+    {
+        // A newer key or a release drops the excerpt.
+        if (generation != generation_.load(std::memory_order_acquire))
+            return;
+        const std::int64_t begin = preparedStart_ + done;
+        SingerEngine::Window window;
+        window.begin = static_cast<double>(begin) / preparedRate_;
+        window.end = static_cast<double>(std::min(begin + kPiece, preparedEnd_)) / preparedRate_;
+        window.noPrefetch = true;
+        block.clear();
+        if (engine_->Synthesize(window, block) != 0)
+            break;
+        const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), total - done);
+        if (n <= 0)
+            break;
+        std::copy_n(block.begin(), n, excerpt_.begin() + done);
+        done += n;
+        if (published)
+        {
+            publishedLength_.store(done, std::memory_order_release);
+            continue;
+        }
+        // Published early once the rest, at the pace so far, is made kReaderSpeedMargin times faster
+        // than what is made already plays: the key sounds sooner and the reader never catches up.
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double rest = elapsed * static_cast<double>(total - done) / static_cast<double>(done);
+        if (rest * kReaderSpeedMargin <= static_cast<double>(done) / preparedRate_)
+        {
+            publishedLength_.store(done, std::memory_order_relaxed);
+            publishedGeneration_.store(generation, std::memory_order_release);
+            published = true;
+        }
+    }
+    publishedLength_.store(done, std::memory_order_release);
+    publishedWhole_.store(true);
+    if (!published)
+        publishedGeneration_.store(generation, std::memory_order_release);
 }

@@ -2,15 +2,20 @@
 // The sung audition of a song track: one key sung as a one-note song by the track's own voice, through
 // an engine of the audition's own. A worker initialises that engine's singer on the voice the track's
 // engine loaded (shared, never loaded a second time), loads an analyser for the track's language and
-// prepares each excerpt (score, analysis, timing), so the pulling thread never analyses; it only
-// synthesises a prepared excerpt and stays silent until one is ready. The audition holds the voice for
-// as long as it lives, so a voice change of the track cannot pull the voice from under it.
+// prepares and synthesises each excerpt (score, analysis, timing, samples) into a buffer it publishes
+// as soon as the rest, at the pace so far, will be made well before a reader reaches it (so a reader
+// never meets a gap); the pulling thread only copies from there and stays silent until one is ready. The audition holds
+// the voice for as long as it lives, so a voice change of the track cannot pull the voice from under it.
 //
-// Threads: construction and destruction on the message thread; Start, Stop and Render on the thread
-// that pulls the audio (one thread); the worker does everything else.
+// Threads: construction, destruction and Wake on the message thread; Start, Stop, Read and Render on
+// the thread that pulls the audio (one thread), which only touches atomics and copies: it never
+// locks, waits, allocates or calls the engine. The worker does everything else; it sleeps on a
+// condition variable, looks for requests every millisecond for a second after a wake or a request,
+// and otherwise every kIdlePollMilliseconds.
 
 #include "document/SingerEngine.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -50,48 +55,78 @@ public:
     // Message thread: the setup of the wrapper's loaded voice; false when it has none ready.
     static bool DescribeTrack(const HVSingerWrapper& wrapper, const std::string& initialLyric, Setup& out);
 
+    // How many times faster than real time a reader may read an excerpt published early.
+    static constexpr double kReaderSpeedMargin = 8.0;
+    // The idle worker's look for requests nobody woke it for (a host's MIDI on the audio thread).
+    static constexpr int kIdlePollMilliseconds = 100;
+
     // Pulling thread. A new excerpt for `key` with the key signature in `velocity`; the previous one
-    // stops at once.
+    // stops at once. Posts the request to the worker through a lock-free queue.
     void Start(int key, float velocity, double rate);
     // Pulling thread. Silences the excerpt; one still being prepared is dropped.
     void Stop();
-    // Pulling thread. Up to `count` samples (16-bit scale) of the excerpt into `out`; empty while none
-    // is ready or after its end. False when the engine failed (the excerpt is then over).
+    // Pulling thread. Copies up to `count` samples (16-bit scale) of the excerpt to `out`; returns how
+    // many (0 while none is ready or after its end).
+    int Read(double* out, int count);
+    // Pulling thread, for tests: Read into `out`, resized to what came; while the excerpt is still
+    // being made and everything published was read, waits for more. Always true.
     bool Render(int count, std::vector<double>& out);
+    // Message thread: a key is on its way, so the worker looks for its request at once.
+    void Wake();
     // Any thread: the worker has taken the voice and loaded the analyser (false on a failure).
     bool IsLoaded() const { return loaded_.load(); }
 
 private:
+    struct Request
+    {
+        std::int64_t generation = 0;
+        int key = 0;
+        float velocity = 0.0f;
+        double rate = 0.0;
+    };
+    static constexpr std::size_t kRequests = 16;
+
     void Run();
     bool Load();
-    void Prepare(int key, float velocity, double rate, std::int64_t generation);
+    // Worker: the newest request posted, if any.
+    bool TakeRequest(Request& out);
+    void Prepare(const Request& request);
+    void Synthesise(std::int64_t generation);
 
     Setup setup_;
     EngineFactory factory_;
     std::unique_ptr<SingerEngine> engine_;
 
+    // The worker's sleep: quit_ and woken_ under mutex_, which the pulling thread never takes.
     std::mutex mutex_;
     std::condition_variable wake_;
     bool quit_ = false;
-    bool pending_ = false;
-    int pendingKey_ = 0;
-    float pendingVelocity_ = 0.0f;
-    double pendingRate_ = 0.0;
-    std::int64_t pendingGeneration_ = 0;
+    bool woken_ = false;
+
+    // Requests, pulling thread -> worker: a single-producer, single-consumer ring of positions.
+    std::array<Request, kRequests> requests_{};
+    std::atomic<std::size_t> requestsWritten_{0};
+    std::atomic<std::size_t> requestsRead_{0};
 
     // Written by the pulling thread; the worker drops an excerpt whose generation is no longer it.
     std::atomic<std::int64_t> generation_{0};
-    // Written by the worker after start and end, read by the pulling thread.
-    std::atomic<std::int64_t> readyGeneration_{-1};
-    std::int64_t preparedStart_ = 0, preparedEnd_ = 0;
-    double preparedRate_ = 0.0;
+    // The excerpt: the worker fills `excerpt_` while `publishedGeneration_` names another generation
+    // than the pulling thread's, then publishes its length and generation (release); the pulling thread
+    // reads only a published excerpt of its own generation.
+    std::vector<double> excerpt_;
+    std::atomic<std::int64_t> publishedLength_{0};
+    std::atomic<std::int64_t> publishedGeneration_{-1};
+    // The published excerpt is complete (its length is final).
+    std::atomic<bool> publishedWhole_{false};
     std::atomic<bool> loaded_{false};
 
     // Pulling thread only.
     std::int64_t playingGeneration_ = -1;
-    std::int64_t start_ = 0, end_ = 0;
-    double rate_ = 0.0;
+    std::int64_t readPosition_ = 0;
 
-    double engineRate_ = 0.0; // worker only
+    // Worker only: the excerpt being made.
+    std::int64_t preparedStart_ = 0, preparedEnd_ = 0;
+    double preparedRate_ = 0.0;
+    double engineRate_ = 0.0;
     std::thread worker_;
 };

@@ -1,4 +1,5 @@
 #include "document/HVSingerWrapper.h"
+#include "document/RealtimeProbe.h"
 
 #include "document/AllSelectedVoicesMap.h"
 #include "document/ChangeCountingEngine.h"
@@ -19,6 +20,21 @@
 #include <set>
 #include <thread>
 
+// Reports what the audio thread and the rings' threads counted (runs of failing, unready and frozen
+// blocks) every kReportIntervalMs on the message thread: those threads only count, since a posted
+// message is a system call.
+class HVSingerWrapper::ReportTimer : public juce::Timer
+{
+public:
+    static constexpr int kReportIntervalMs = 50;
+    explicit ReportTimer(HVSingerWrapper& wrapper) : wrapper_(wrapper) { startTimer(kReportIntervalMs); }
+    ~ReportTimer() override { stopTimer(); }
+
+private:
+    void timerCallback() override { wrapper_.handleAsyncUpdate(); }
+    HVSingerWrapper& wrapper_;
+};
+
 // One read at a time: the caller hands the window over and waits; the thread reads under the
 // wrapper's lock. Waiting and waking allocate nothing.
 class HVSingerWrapper::OfflineReader
@@ -31,6 +47,7 @@ public:
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
+        realtime_probe::Note(realtime_probe::Event::Notify);
         changed_.notify_all();
         thread_.join();
     }
@@ -44,10 +61,12 @@ public:
         changed_.wait(lock, [this] { return window_ == nullptr; });
         window_ = &window;
         out_ = &out;
+        realtime_probe::Note(realtime_probe::Event::Notify);
         changed_.notify_all();
         changed_.wait(lock, [this] { return done_; });
         done_ = false;
         window_ = nullptr;
+        realtime_probe::Note(realtime_probe::Event::Notify);
         changed_.notify_all();
         return code_;
     }
@@ -71,6 +90,7 @@ private:
             lock.lock();
             code_ = code;
             done_ = true;
+            realtime_probe::Note(realtime_probe::Event::Notify);
             changed_.notify_all();
         }
     }
@@ -232,10 +252,12 @@ HVSingerWrapper::HVSingerWrapper(SentryWrapper* const& sink, const juce::Identif
 {
     weakThis_ = this;
     ++liveWrappers;
+    reportTimer_ = std::make_unique<ReportTimer>(*this);
 }
 
 HVSingerWrapper::~HVSingerWrapper()
 {
+    reportTimer_.reset();
     ahead_.reset();
     offline_.reset();
     InvalidateFrameParameterReferences();
@@ -1146,7 +1168,6 @@ void HVSingerWrapper::NoteAudioFailure()
     if (!inFailureRun_.exchange(true))
     {
         ++failureRuns_;
-        triggerAsyncUpdate();
     }
 }
 
@@ -1209,7 +1230,6 @@ void HVSingerWrapper::NoteUnreadyBlock()
     if (!inUnreadyRun_.exchange(true))
     {
         ++unreadyRuns_;
-        triggerAsyncUpdate();
     }
 }
 
@@ -1281,7 +1301,8 @@ bool HVSingerWrapper::GetSamplesWithExcitation(std::int64_t startSample, int cou
     out.clear();
     if (exporting_ || rendering_)
     {
-        Breadcrumb(SentryWrapper::Problem, "invalid state");
+        // Counted, never logged here: this runs on the audio thread.
+        ++refusedExcitationBlocks_;
         return false;
     }
     if (startSample < 0 || count < 0 || !(sampleRate > 0.0))
@@ -1292,7 +1313,12 @@ bool HVSingerWrapper::GetSamplesWithExcitation(std::int64_t startSample, int cou
     const std::uint64_t length = GetLengthInSamples();
     if (length <= static_cast<std::uint64_t>(startSample) || count == 0)
         return true;
-    std::vector<double> excitation(input);
+    // The buffer reserved by ReserveExcitation: an assignment within its capacity allocates nothing. A
+    // larger block than reserved grows it once, counted.
+    std::vector<double>& excitation = excitation_;
+    if (input.size() > excitation.capacity())
+        ++excitationGrowths_;
+    excitation.assign(input.begin(), input.end());
     const double rate = static_cast<double>(samplingFrequency_.load());
     for (size_t i = 0; i < excitation.size(); ++i)
     {
@@ -1316,6 +1342,12 @@ bool HVSingerWrapper::GetSamplesWithExcitation(std::int64_t startSample, int cou
         return false;
     playCursor_ += count;
     return true;
+}
+
+void HVSingerWrapper::ReserveExcitation(std::size_t samples)
+{
+    if (excitation_.capacity() < samples)
+        excitation_.reserve(samples);
 }
 
 bool HVSingerWrapper::SetSampleRate(std::uint64_t rate)

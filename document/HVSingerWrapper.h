@@ -241,7 +241,9 @@ public:
     // In real-time processing (the default) it never waits for synthesis: samples not made yet come
     // as silence and are counted. False on a failure (reported once per run on the message thread).
     bool GetSamples(std::int64_t startSample, int count, double sampleRate, bool noPrefetch, std::vector<double>& out);
-    // Audio, effect builds: sings over the excitation derived from `input` (16-bit scale).
+    // Audio, effect builds: sings over the excitation derived from `input` (16-bit scale), through the
+    // buffer ReserveExcitation reserved. A render or export in progress refuses the block (false,
+    // counted in GetRefusedExcitationBlockCount).
     bool GetSamplesWithExcitation(std::int64_t startSample, int count, double sampleRate, bool noPrefetch,
                                   const std::vector<double>& input, std::vector<double>& out);
     // Message thread (read by the next block): false waits for synthesis in GetSamples (offline
@@ -260,6 +262,30 @@ public:
     // Message thread, while no audio thread reads: hands the ring out (none is left), so that the
     // caller can let its thread finish a block outside whatever lock keeps the audio thread out.
     std::unique_ptr<SampleRingRenderer> TakeRenderAhead() { return std::move(ahead_); }
+    // Message thread (or the host's thread), outside any lock the audio thread waits for: a ring of
+    // `capacity` samples over this wrapper, its thread started and asleep until a read asks for samples.
+    // Installed by SwapRenderAhead.
+    std::unique_ptr<SampleRingRenderer> CreateRenderAhead(std::size_t capacity);
+    // Under whatever lock keeps the audio thread out (one pointer exchange): installs `next` (null
+    // for none) and hands the previous ring out, for its owner to destroy outside that lock.
+    std::unique_ptr<SampleRingRenderer> SwapRenderAhead(std::unique_ptr<SampleRingRenderer> next)
+    {
+        ahead_.swap(next);
+        return next;
+    }
+    // Message thread: wakes the rings' threads (a start or a new position is near).
+    void KickRenderAhead();
+    // Any thread: how often the render-ahead ring's thread has woken up (0 without a ring).
+    std::uint64_t GetRenderAheadWakeCount() const { return ahead_ ? ahead_->GetWakeCount() : 0; }
+    // Message thread, while no audio thread reads: reserves GetSamplesWithExcitation's buffer for
+    // blocks of up to `samples`.
+    void ReserveExcitation(std::size_t samples);
+    // Any thread: excitation blocks refused because a render or export ran, and blocks larger than
+    // ReserveExcitation reserved (the buffer grew on the audio thread).
+    std::uint64_t GetRefusedExcitationBlockCount() const { return refusedExcitationBlocks_.load(); }
+    std::uint64_t GetExcitationGrowthCount() const { return excitationGrowths_.load(); }
+    // Any thread: frozen blocks played as silence because the freeze's reader had not read them yet.
+    std::uint64_t GetUnreadyFrozenBlockCount() const { return unreadyFrozenBlocks_.load(); }
     // Any thread: samples the ring holds from the play cursor on (0 without a ring).
     std::int64_t GetSamplesAhead() const;
     // Any thread.
@@ -376,8 +402,10 @@ private:
     void NotifyBegin(std::uint64_t samplingFrequency) override { OnBegin(samplingFrequency); }
     std::uint64_t NotifySamples(const std::vector<double>& samples) override { return OnSamples(samples); }
     void NotifyEnd(std::int64_t result) override { OnEnd(result); }
-    // Message thread: reports runs of failing and unready blocks.
+    // Message thread (ReportTimer): reports runs of failing, unready and frozen blocks.
     void handleAsyncUpdate() override;
+    class ReportTimer;
+    std::unique_ptr<ReportTimer> reportTimer_;
 
     void Breadcrumb(int level, const juce::String& text);
     void RemoveSelectedVoice();
@@ -486,7 +514,17 @@ private:
     std::uint64_t rendersStarted_ = 0;
     std::atomic<std::uint64_t> rendersEnded_{0};
     std::uint64_t freezeRender_ = 0;
-    std::vector<float> frozenBlock_;
+    // The freeze's reader thread: a ring it fills ahead of the play position from the WAV file, made
+    // when the freeze is installed; the audio thread only copies from it.
+    std::unique_ptr<SampleRingRenderer> frozenAhead_;
+    static constexpr double kFrozenAheadSeconds = 2.0;
+    std::vector<float> frozenBlock_; // the freeze reader thread's
+    std::atomic<std::uint64_t> unreadyFrozenBlocks_{0};
+    // GetSamplesWithExcitation's buffer, reserved by ReserveExcitation.
+    std::vector<double> excitation_;
+    std::atomic<std::uint64_t> refusedExcitationBlocks_{0};
+    std::atomic<std::uint64_t> excitationGrowths_{0};
+    bool ReadFrozen(std::int64_t start, int count, std::vector<double>& out);
     // Set by the audio thread: 1 no reader, 2 a read failed (reported on the message thread).
     std::atomic<int> frozenFailure_{0};
     bool OpenFreezeReader(const juce::File& file);

@@ -7,15 +7,30 @@
 void HVSingerWrapper::SetRenderAhead(std::size_t capacity)
 {
     ahead_.reset();
+    if (capacity > 0)
+        ahead_ = CreateRenderAhead(capacity);
+}
+
+std::unique_ptr<SampleRingRenderer> HVSingerWrapper::CreateRenderAhead(std::size_t capacity)
+{
     if (capacity == 0)
-        return;
+        return {};
     const auto* counted = static_cast<const ChangeCountingEngine*>(engine_.get());
-    ahead_ = std::make_unique<SampleRingRenderer>(
+    return std::make_unique<SampleRingRenderer>(
         capacity,
         [this](std::int64_t start, int count, double rate, std::vector<double>& out)
         { return RenderAhead(start, count, rate, out); },
         [counted] { return counted->GetChangeCount(); },
         [this] { return static_cast<std::int64_t>(GetLengthInSamples()); });
+}
+
+void HVSingerWrapper::KickRenderAhead()
+{
+    if (ahead_)
+        ahead_->Kick();
+    const std::lock_guard guard(freezeMutex_);
+    if (frozenAhead_)
+        frozenAhead_->Kick();
 }
 
 std::int64_t HVSingerWrapper::GetSamplesAhead() const

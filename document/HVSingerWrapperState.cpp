@@ -6,6 +6,7 @@
 #include "document/LyricRules.h"
 #include "document/ParameterSaveActions.h"
 #include "document/ParameterTrees.h"
+#include "document/RealtimeProbe.h"
 #include "document/SongTreeIds.h"
 
 #include <algorithm>
@@ -537,25 +538,56 @@ bool HVSingerWrapper::OpenFreezeReader(const juce::File& file)
     if (!reader || !reader->mapEntireFile() ||
         reader->getMappedSection() != juce::Range<juce::int64>(0, reader->lengthInSamples))
         return false;
+    // The reader thread's ring, made here with every buffer it needs: the audio thread only copies
+    // what it has read ahead (the mapped file's page faults happen on that thread).
+    const std::size_t capacity = static_cast<std::size_t>(std::max(reader->sampleRate, 1.0) * kFrozenAheadSeconds);
+    auto* mapped = reader.get();
+    const std::int64_t length = reader->lengthInSamples;
+    auto ring = std::make_unique<SampleRingRenderer>(
+        capacity,
+        [this, mapped, block = std::make_shared<std::vector<float>>(capacity)](std::int64_t start, int count, double,
+                                                                               std::vector<double>& out)
+        {
+            const int n = std::min(count, static_cast<int>(block->size()));
+            float* channels[1] = {block->data()};
+            if (!mapped->read(channels, 1, start, n))
+            {
+                frozenFailure_ = 2;
+                return false;
+            }
+            out.resize(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i)
+                out[static_cast<std::size_t>(i)] = static_cast<double>((*block)[static_cast<std::size_t>(i)]) * 32768.0;
+            return true;
+        },
+        [] { return std::uint64_t{0}; }, [length] { return length; });
     std::unique_ptr<juce::AudioFormatReader> previous;
+    std::unique_ptr<SampleRingRenderer> previousRing;
     {
         std::lock_guard guard(freezeMutex_);
         previous = std::move(freezeReader_);
+        previousRing = std::move(frozenAhead_);
         freezeReader_ = std::move(reader);
+        frozenAhead_ = std::move(ring);
         freezeSampleRate_ = freezeReader_->sampleRate;
     }
+    // The old ring's thread reads the old reader: it stops first.
+    previousRing.reset();
     return true;
 }
 
 void HVSingerWrapper::CloseFreezeReader()
 {
     std::unique_ptr<juce::AudioFormatReader> previous;
+    std::unique_ptr<SampleRingRenderer> previousRing;
     {
         std::lock_guard guard(freezeMutex_);
         previous = std::move(freezeReader_);
+        previousRing = std::move(frozenAhead_);
         freezeSampleRate_ = 0.0;
     }
-    // Freed here, outside the lock, never while the audio thread reads it.
+    // Freed here, outside the lock, never while the audio thread reads it; the ring's thread first.
+    previousRing.reset();
 }
 
 bool HVSingerWrapper::IsFreezeFileName(const juce::String& fileName)
@@ -704,6 +736,7 @@ bool HVSingerWrapper::GetFrozenSamples(std::int64_t startSample, int count, std:
     std::unique_lock guard(freezeMutex_, std::try_to_lock);
     if (!guard.owns_lock())
     {
+        realtime_probe::Note(realtime_probe::Event::LockWait);
         // The reader is being replaced: this one block stays silent.
         out.assign(static_cast<size_t>(count), 0.0);
         return true;
@@ -711,23 +744,36 @@ bool HVSingerWrapper::GetFrozenSamples(std::int64_t startSample, int count, std:
     if (!freezeReader_)
     {
         frozenFailure_ = 1;
-        triggerAsyncUpdate();
         return false;
     }
     const std::int64_t length = freezeReader_->lengthInSamples;
     if (startSample >= length || count == 0)
         return true;
     const int n = static_cast<int>(std::min<std::int64_t>(count, length - startSample));
-    frozenBlock_.resize(static_cast<size_t>(n));
+    if (!realtime_.load())
+        return ReadFrozen(startSample, n, out);
+    // Within the capacity the caller reserved: a copy, no allocation.
+    out.resize(static_cast<size_t>(n));
+    if (!frozenAhead_ || !frozenAhead_->Read(startSample, n, 1.0, out.data()))
+    {
+        std::fill(out.begin(), out.end(), 0.0);
+        ++unreadyFrozenBlocks_;
+    }
+    return true;
+}
+
+bool HVSingerWrapper::ReadFrozen(std::int64_t start, int count, std::vector<double>& out)
+{
+    // Non-real-time (an export or a test): read at once, under the freeze lock the caller holds.
+    frozenBlock_.resize(static_cast<size_t>(count));
     float* channels[1] = {frozenBlock_.data()};
-    if (!freezeReader_->read(channels, 1, startSample, n))
+    if (!freezeReader_->read(channels, 1, start, count))
     {
         frozenFailure_ = 2;
-        triggerAsyncUpdate();
         return false;
     }
-    out.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
+    out.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
         out[static_cast<size_t>(i)] = static_cast<double>(frozenBlock_[static_cast<size_t>(i)]) * 32768.0;
     return true;
 }

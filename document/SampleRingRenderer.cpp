@@ -1,4 +1,5 @@
 #include "document/SampleRingRenderer.h"
+#include "document/RealtimeProbe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,15 +9,8 @@
 namespace
 {
 
-// How long the renderer sleeps when the ring is full, the source has ended or nobody read yet: the
-// reader never signals (a wake-up would be a system call on the audio thread), so this is the delay
-// before a freed block is filled again.
-constexpr std::chrono::milliseconds kIdleWait{1};
-// Idle waits after a failed render, so that a failing source does not spin.
+// Waits after a failed render, so that a failing source does not spin.
 constexpr int kFailureWaits = 50;
-// Tries of the lock before a read gives up on its block (tens of microseconds): the renderer holds it
-// for one block's copy at most, so only a renderer descheduled inside costs a block.
-constexpr int kLockTries = 4096;
 
 } // namespace
 
@@ -30,98 +24,168 @@ SampleRingRenderer::SampleRingRenderer(std::size_t capacity, Render render, Chan
 
 SampleRingRenderer::~SampleRingRenderer()
 {
-    stop_ = true;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    realtime_probe::Note(realtime_probe::Event::Notify);
+    wake_.notify_all();
     thread_.join();
+}
+
+void SampleRingRenderer::Kick()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        kicked_ = true;
+    }
+    realtime_probe::Note(realtime_probe::Event::Notify);
+    wake_.notify_all();
 }
 
 bool SampleRingRenderer::Read(std::int64_t start, int count, double rate, double* out)
 {
-    bool hit = false;
+    reads_.fetch_add(1, std::memory_order_relaxed);
+    if (count < 0 || static_cast<std::size_t>(count) > capacity_ || start < 0)
+        return false;
+    const auto capacity = static_cast<std::int64_t>(capacity_);
+    requestBlock_.store(count, std::memory_order_relaxed);
+    if (readerRequest_ != 0 && segment_.load(std::memory_order_acquire) == readerRequest_)
     {
-        // Never blocks: the renderer holds the lock only to copy a block or move an index, and a
-        // renderer descheduled inside costs this block, not the callback's deadline.
-        std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-        for (int tries = 0; !lock.owns_lock() && tries < kLockTries; ++tries)
+        if (segmentRate_.load(std::memory_order_relaxed) == rate &&
+            segmentTag_.load(std::memory_order_relaxed) == changes_())
         {
-            // A pause, not a yield: a yield on a busy machine can give the core away for milliseconds.
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-            lock.try_lock();
+            const std::int64_t read = readPosition_.load(std::memory_order_relaxed);
+            const std::int64_t written = writePosition_.load(std::memory_order_acquire);
+            if (start >= read && start + count <= written)
+            {
+                const auto first = static_cast<std::size_t>(start % capacity);
+                const auto n = static_cast<std::size_t>(count);
+                const std::size_t head = std::min(n, capacity_ - first);
+                std::copy_n(ring_.begin() + static_cast<std::ptrdiff_t>(first), head, out);
+                std::copy_n(ring_.begin(), n - head, out + head);
+                readPosition_.store(start + count, std::memory_order_release);
+                return true;
+            }
+            // Not made yet, within reach: the renderer goes on from here (what lies before is not
+            // needed again).
+            if (start >= read && start < read + capacity)
+            {
+                readPosition_.store(start, std::memory_order_release);
+                return false;
+            }
         }
-        if (!lock.owns_lock())
-            return false;
-        const std::int64_t end = start + count;
-        hit = count >= 0 && rate == rate_ && tag_ == changes_() && start >= begin_ && end <= end_;
-        if (hit)
-        {
-            const auto first = static_cast<std::size_t>(start % static_cast<std::int64_t>(capacity_));
-            const std::size_t n = static_cast<std::size_t>(count);
-            const std::size_t head = std::min(n, capacity_ - first);
-            std::copy_n(ring_.begin() + static_cast<std::ptrdiff_t>(first), head, out);
-            std::copy_n(ring_.begin(), n - head, out + head);
-            begin_ = end;
-            wanted_ = end;
-        }
-        else
-        {
-            // What lies before the reader is not needed again.
-            if (rate == rate_ && start > begin_)
-                begin_ = std::min(start, end_);
-            wanted_ = start;
-        }
-        wantedRate_ = rate;
-        wantedBlock_ = std::clamp<int>(count, 0, static_cast<int>(std::min<std::size_t>(capacity_, 1 << 30)));
     }
-    return hit;
+    else if (readerRequest_ != 0)
+    {
+        // Still waiting for the segment asked for; it serves this start too.
+        const std::int64_t asked = requestStart_.load(std::memory_order_relaxed);
+        if (start >= asked && start < asked + capacity && requestRate_.load(std::memory_order_relaxed) == rate)
+            return false;
+    }
+    // A new segment from here: the renderer starts again where the reader is.
+    ++readerRequest_;
+    requestStart_.store(start, std::memory_order_relaxed);
+    requestRate_.store(rate, std::memory_order_relaxed);
+    request_.store(readerRequest_, std::memory_order_release);
+    return false;
 }
 
 std::int64_t SampleRingRenderer::GetSamplesAhead(std::int64_t start)
 {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (tag_ != changes_() || start < begin_ || start > end_)
+    const std::uint64_t segment = segment_.load(std::memory_order_acquire);
+    if (segment == 0 || segment != request_.load(std::memory_order_acquire) ||
+        segmentTag_.load(std::memory_order_relaxed) != changes_())
         return 0;
-    return end_ - start;
+    const std::int64_t read = readPosition_.load(std::memory_order_acquire);
+    const std::int64_t written = writePosition_.load(std::memory_order_acquire);
+    if (start < read || start > written)
+        return 0;
+    return written - start;
 }
 
 std::uint64_t SampleRingRenderer::GetFailureCount() const
 {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return failures_;
+    return failures_.load();
+}
+
+void SampleRingRenderer::Idle(std::unique_lock<std::mutex>& lock, int attempts)
+{
+    using Clock = std::chrono::steady_clock;
+    for (int attempt = 0; attempt < attempts && !stop_; ++attempt)
+    {
+        const auto now = Clock::now();
+        const std::uint64_t reads = reads_.load(std::memory_order_relaxed);
+        if (reads != seenReads_)
+        {
+            seenReads_ = reads;
+            lastRead_ = now;
+        }
+        // A reader that reads gets its next block within a millisecond; a stopped one costs nothing.
+        const bool reading = now - lastRead_ < std::chrono::milliseconds(kReaderIdleMilliseconds);
+        const auto wait = std::chrono::milliseconds(reading ? kBusyWaitMilliseconds : kIdleWaitMilliseconds);
+        wake_.wait_for(lock, wait, [this] { return stop_.load() || kicked_; });
+        if (kicked_)
+        {
+            kicked_ = false;
+            lastRead_ = Clock::now();
+        }
+        ++wakes_;
+    }
 }
 
 void SampleRingRenderer::Run()
 {
+    const auto capacity = static_cast<std::int64_t>(capacity_);
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto idle = [&lock]
-    {
-        lock.unlock();
-        std::this_thread::sleep_for(kIdleWait);
-        lock.lock();
-    };
+    double rate = 0.0;
+    std::uint64_t tag = 0;
     while (!stop_)
     {
-        if (wantedBlock_ <= 0 || !(wantedRate_ > 0.0))
+        const std::uint64_t request = request_.load(std::memory_order_acquire);
+        if (request == 0)
         {
-            idle();
+            Idle(lock);
             continue;
         }
-        const std::uint64_t now = changes_();
-        if (tag_ != now || rate_ != wantedRate_ || wanted_ < begin_ || wanted_ > end_)
+        if (request != segment_.load(std::memory_order_relaxed))
         {
-            begin_ = end_ = wanted_;
-            tag_ = now;
-            rate_ = wantedRate_;
-        }
-        const std::int64_t next = end_;
-        const std::int64_t count = std::min<std::int64_t>(wantedBlock_, length_() - next);
-        if (count <= 0 || end_ - begin_ + count > static_cast<std::int64_t>(capacity_))
-        {
-            idle();
+            const std::int64_t start = requestStart_.load(std::memory_order_relaxed);
+            rate = requestRate_.load(std::memory_order_relaxed);
+            // A newer request while these were read: take that one.
+            if (request_.load(std::memory_order_acquire) != request)
+                continue;
+            tag = changes_();
+            // The reader reads nothing until the segment is published: its position is ours to set.
+            writePosition_.store(start, std::memory_order_relaxed);
+            readPosition_.store(start, std::memory_order_relaxed);
+            segmentTag_.store(tag, std::memory_order_relaxed);
+            segmentRate_.store(rate, std::memory_order_relaxed);
+            segment_.store(request, std::memory_order_release);
             continue;
         }
-        const std::uint64_t tag = tag_;
-        const double rate = rate_;
+        // A change made the segment stale: the reader asks for a new one at its next read.
+        if (changes_() != tag || !(rate > 0.0))
+        {
+            Idle(lock);
+            continue;
+        }
+        const std::int64_t read = readPosition_.load(std::memory_order_acquire);
+        std::int64_t next = writePosition_.load(std::memory_order_relaxed);
+        if (read > next)
+        {
+            // The reader went past what was made: on from where it is.
+            next = read;
+            writePosition_.store(next, std::memory_order_release);
+        }
+        const int block = std::clamp(requestBlock_.load(std::memory_order_relaxed), 0, static_cast<int>(capacity_));
+        // Whole blocks only (the reader's grid), the last one ending with the source.
+        const std::int64_t count = std::min<std::int64_t>(block, length_() - next);
+        if (count <= 0 || next + count > read + capacity)
+        {
+            Idle(lock);
+            continue;
+        }
         lock.unlock();
         block_.clear();
         const bool rendered = render_(next, static_cast<int>(count), rate, block_);
@@ -131,23 +195,23 @@ void SampleRingRenderer::Run()
         if (!rendered)
         {
             ++failures_;
-            for (int wait = 0; wait < kFailureWaits && !stop_; ++wait)
-                idle();
+            Idle(lock, kFailureWaits);
             continue;
         }
         const std::size_t n = std::min<std::size_t>(block_.size(), static_cast<std::size_t>(count));
         if (n == 0)
         {
-            idle();
+            Idle(lock);
             continue;
         }
-        if (current && tag_ == tag && rate_ == rate && end_ == next)
+        // Only into the free part of the ring (the reader copies from [read, next) meanwhile).
+        if (current && request_.load(std::memory_order_acquire) == request)
         {
-            const auto first = static_cast<std::size_t>(next % static_cast<std::int64_t>(capacity_));
+            const auto first = static_cast<std::size_t>(next % capacity);
             const std::size_t head = std::min(n, capacity_ - first);
             std::copy_n(block_.begin(), head, ring_.begin() + static_cast<std::ptrdiff_t>(first));
             std::copy_n(block_.begin() + static_cast<std::ptrdiff_t>(head), n - head, ring_.begin());
-            end_ += static_cast<std::int64_t>(n);
+            writePosition_.store(next + static_cast<std::int64_t>(n), std::memory_order_release);
         }
     }
 }

@@ -5,11 +5,24 @@
 // starts again from `start`, in blocks of `count` samples laid on the reader's own block grid (so a
 // reader with a steady block size gets exactly the samples it would have rendered itself).
 //
-// Threads: Read from the audio thread (it only tries a mutex that is held while samples are copied in
-// or out, never waits for it, makes no system call and allocates nothing); the other methods from any
-// thread; the render, change and length functions run on the renderer's own thread.
+// The renderer's thread sleeps on a condition variable whenever it has nothing to do: while the ring is
+// full or the source has ended it looks again every kBusyWaitMilliseconds as long as the reader reads
+// (the reader never signals: a wake-up would be a system call on the audio thread), and once the reader
+// has read nothing for kReaderIdleMilliseconds (the transport stopped) it sleeps until Kick or
+// kIdleWaitMilliseconds, so that a stopped track costs next to nothing.
+//
+// The reader and the renderer share no lock: the reader asks for a stretch of samples (a segment) by
+// publishing its start, rate and block size under a new request number, and from then on reads only a
+// segment published under that number. The renderer fills the ring only between the reader's position
+// and one capacity ahead of it, so the samples the reader copies are never being written.
+//
+// Threads: Read from the audio thread (atomics and copies only: no lock, no system call, no
+// allocation); Kick from any thread but the audio thread; the other methods from any thread; the
+// render, change and length functions run on the renderer's own thread.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,16 +49,25 @@ public:
     SampleRingRenderer& operator=(const SampleRingRenderer&) = delete;
 
     // Audio. Copies `count` samples from `start` into `out` when the ring holds them (true), else
-    // asks the renderer for them and returns false (also when the renderer holds the lock this very
-    // moment). `count` must not exceed the capacity.
+    // asks the renderer for them and returns false. `count` must not exceed the capacity.
     bool Read(std::int64_t start, int count, double rate, double* out);
     // Any thread: samples held from `start` on for the current change count.
     std::int64_t GetSamplesAhead(std::int64_t start);
     // Any thread: renders that failed.
     std::uint64_t GetFailureCount() const;
+    // Any thread but the audio thread: wakes a sleeping renderer (a new position or a start is near).
+    void Kick();
+    // Any thread: times the renderer's thread has woken up, for the idle benchmark and tests.
+    std::uint64_t GetWakeCount() const { return wakes_.load(); }
+
+    static constexpr int kBusyWaitMilliseconds = 1;
+    static constexpr int kReaderIdleMilliseconds = 200;
+    static constexpr int kIdleWaitMilliseconds = 100;
 
 private:
     void Run();
+    // Renderer thread, under mutex_: a wait while there is nothing to do.
+    void Idle(std::unique_lock<std::mutex>& lock, int attempts = 1);
 
     const std::size_t capacity_;
     Render render_;
@@ -53,17 +75,32 @@ private:
     Length length_;
     std::vector<double> ring_;
     std::vector<double> block_;
-    mutable std::mutex mutex_;
-    // Under mutex_: what the ring holds, [begin_, end_) at `rate_` for `tag_`, and what the reader
-    // wants next.
-    std::int64_t begin_ = 0;
-    std::int64_t end_ = 0;
-    double rate_ = 0.0;
-    std::uint64_t tag_ = 0;
-    std::int64_t wanted_ = 0;
-    double wantedRate_ = 0.0;
-    int wantedBlock_ = 0;
-    std::uint64_t failures_ = 0;
+
+    // The reader's request (written by the reader; its number last, with release).
+    std::atomic<std::uint64_t> request_{0};
+    std::atomic<std::int64_t> requestStart_{0};
+    std::atomic<double> requestRate_{0.0};
+    std::atomic<int> requestBlock_{0};
+    std::uint64_t readerRequest_ = 0; // the reader's own copy
+    // The segment the renderer fills: its request number (published last, with release), the change
+    // count and rate it was made for, and what it holds, [readPosition_, writePosition_). The reader
+    // moves readPosition_ on; the renderer sets it only while the reader waits for a new segment.
+    std::atomic<std::uint64_t> segment_{0};
+    std::atomic<std::uint64_t> segmentTag_{0};
+    std::atomic<double> segmentRate_{0.0};
+    std::atomic<std::int64_t> readPosition_{0};
+    std::atomic<std::int64_t> writePosition_{0};
+    std::atomic<std::uint64_t> reads_{0};
+    std::atomic<std::uint64_t> failures_{0};
+
+    // The renderer's sleep (never taken by the reader).
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool kicked_ = false;
+    // The renderer's note of the reads it saw last and when they changed (its thread only).
+    std::uint64_t seenReads_ = 0;
+    std::chrono::steady_clock::time_point lastRead_{};
+    std::atomic<std::uint64_t> wakes_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -1,7 +1,34 @@
 #include "document/TransportPositionStatus.h"
 
+#include "document/RealtimeProbe.h"
+
 #include <cmath>
 #include <limits>
+
+namespace
+{
+
+// The record's lock, noting a wait when another thread holds it (it holds it for one copy).
+class ProbedLock
+{
+public:
+    explicit ProbedLock(const juce::CriticalSection& lock) : lock_(lock)
+    {
+        if (!lock_.tryEnter())
+        {
+            realtime_probe::Note(realtime_probe::Event::LockWait);
+            lock_.enter();
+        }
+    }
+    ~ProbedLock() { lock_.exit(); }
+    ProbedLock(const ProbedLock&) = delete;
+    ProbedLock& operator=(const ProbedLock&) = delete;
+
+private:
+    const juce::CriticalSection& lock_;
+};
+
+} // namespace
 
 TransportPositionStatus::TransportPositionStatus()
 {
@@ -14,7 +41,7 @@ TransportPositionStatus::TransportPositionStatus()
 
 bool TransportPositionStatus::Update(const juce::AudioPlayHead::PositionInfo& position)
 {
-    const juce::ScopedLock lock(lock_);
+    const ProbedLock lock(lock_);
     record_.position = position;
     const std::int64_t state = position.getIsPlaying() ? kPlaying : kStopped;
     if (record_.playingState == kNotTracked || record_.playingState == state)
@@ -25,7 +52,7 @@ bool TransportPositionStatus::Update(const juce::AudioPlayHead::PositionInfo& po
 
 void TransportPositionStatus::SetSampleRate(double sampleRate)
 {
-    const juce::ScopedLock lock(lock_);
+    const ProbedLock lock(lock_);
     record_.sampleRate = sampleRate;
     if (const auto seconds = record_.position.getTimeInSeconds())
     {
@@ -38,7 +65,7 @@ void TransportPositionStatus::SetSampleRate(double sampleRate)
 
 void TransportPositionStatus::Advance(std::int64_t samples)
 {
-    const juce::ScopedLock lock(lock_);
+    const ProbedLock lock(lock_);
     if (const auto time = record_.position.getTimeInSamples())
     {
         const std::int64_t advanced = *time + samples;
@@ -50,12 +77,12 @@ void TransportPositionStatus::Advance(std::int64_t samples)
 
 void TransportPositionStatus::SetPlayingState(std::int64_t state)
 {
-    const juce::ScopedLock lock(lock_);
+    const ProbedLock lock(lock_);
     record_.playingState = state;
 }
 
 TransportPositionStatus::Snapshot TransportPositionStatus::GetSnapshot() const
 {
-    const juce::ScopedLock lock(lock_);
+    const ProbedLock lock(lock_);
     return record_;
 }

@@ -1,6 +1,6 @@
 #include "editor/pianoroll/NoteLabelSequence.h"
 #include "editor/pianoroll/KeyRows.h"
-#include "editor/pianoroll/PianoKeysAudioSource.h"
+#include "songtrack/PianoKeysAudioSource.h"
 
 #include "editor/settings/Config.h"
 #include "editor/settings/ConstantTables.h"

@@ -7,7 +7,7 @@
 #include "editor/widgets/DialogService.h"
 #include "services/catalogue/CatalogueService.h"
 #include "services/reporting/HttpsEnvelopeTransport.h"
-#include "standalone/songtrack/SingerEditor.h"
+#include "standalone/songtrackview/SingerEditor.h"
 
 namespace
 {
@@ -36,6 +36,8 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
     : services(given), commandManager(commands), lookAndFeel(config().getColorMode() == 0), recentFiles()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    // The song tracks' editor and the settings they read come from here, above their library.
+    InstallSingerEditorHooks();
     lastCommandTime = juce::Time::currentTimeMillis();
     tooltipWindow = sharedTooltipWindow();
     recentFiles.setMaxNumberOfItems(kRecentFileCount);

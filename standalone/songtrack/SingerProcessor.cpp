@@ -2,10 +2,8 @@
 
 #include "document/AllSelectedVoicesMap.h"
 #include "document/ParameterSaveActions.h"
-#include "editor/settings/Config.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/songtrack/LabelFileWriter.h"
-#include "standalone/songtrack/SingerEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +14,8 @@ namespace
 
 SentryWrapper* const kNoSentry = nullptr;
 
-constexpr double kSampleScale = 1.0 / 32768.0;
 constexpr double kLowestRate = 240.0;
 constexpr double kHighestRate = 192000.0;
-// The piece a block is rendered in when prepareToPlay announced nothing.
-constexpr int kDefaultPiece = 512;
-constexpr size_t kReadSlack = 64;
 
 // The five view children, in the order they are imported and saved.
 const char* const kViewTypes[] = {"SongEditor", "PanelControllerStatus", "ControlPanelStatus", "AdjustToolBarStatus",
@@ -54,6 +48,18 @@ public:
 
 } // namespace
 
+static SingerProcessor::ProgramHooks& Hooks()
+{
+    static SingerProcessor::ProgramHooks hooks;
+    return hooks;
+}
+
+void SingerProcessor::InstallProgramHooks(ProgramHooks hooks)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    Hooks() = std::move(hooks);
+}
+
 std::shared_ptr<Clipboard> SingerProcessor::AcquireSharedClipboard()
 {
     const ClipboardGuard guard;
@@ -78,12 +84,9 @@ SingerProcessor::SingerProcessor(VoiceCatalog* voiceCatalog, SpeakerDataDownload
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       catalog(voiceCatalog), downloads(downloadManager), sentry(sentryHolder), commands(commandManager),
       playControl(control), stateTree(state.isValid() ? state.createCopy() : juce::ValueTree("StateInformation")),
-      audition(keyboardState), auditionEngines(std::move(engines)), clipboard(AcquireSharedClipboard())
+      auditionEngines(std::move(engines)), clipboard(AcquireSharedClipboard())
 {
-    lastSeenTime = playStatus.GetSnapshot().position.getTimeInSeconds().orFallback(0.0);
     addParameter(bypass = new juce::AudioParameterBool(juce::ParameterID{"Bypassed", 1}, "Bypassed", false));
-    samples.reserve(kDefaultPiece + kReadSlack);
-    pieceLength = kDefaultPiece;
 }
 
 SingerProcessor::SingerProcessor(VoiceCatalog* voiceCatalog, SpeakerDataDownloadManager* downloadManager,
@@ -138,7 +141,6 @@ SingerProcessor::SingerProcessor(VoiceCatalog* voiceCatalog, SpeakerDataDownload
 
 void SingerProcessor::Attach(ScoreChangeCallback beforeShared, ScoreChangeCallback afterShared)
 {
-    startTimer(20);
     if (!singer)
         return;
     singer->AddVoiceListener(this);
@@ -156,7 +158,7 @@ void SingerProcessor::Attach(ScoreChangeCallback beforeShared, ScoreChangeCallba
         processor->singer->SetPlayCursor(0);
         if (processor->singer->IsReady())
             processor->singer->SetFrameParametersToHVSinger();
-        if (!processor->nonRealtime.load())
+        if (!processor->core.IsNonRealtime())
             processor->primeEngine();
         processor->singer->UpdatePlaybackAnswers();
         processor->suspendProcessing(false);
@@ -164,22 +166,19 @@ void SingerProcessor::Attach(ScoreChangeCallback beforeShared, ScoreChangeCallba
     singer->onVoiceChangeBegin = [weak]
     {
         if (auto* processor = weak.get())
-            processor->keyboardState.reset();
+            processor->core.ReleaseKeys();
     };
     singer->onSharedEditBegin = std::move(beforeShared);
     singer->onSharedEditEnd = std::move(afterShared);
-    // The worker calls these: they only set a flag.
-    singer->onSuspend = [flag = renderSuspended] { *flag = true; };
-    singer->onResume = [flag = renderSuspended] { *flag = false; };
-    // Takes the voice-change hook above as the one to call first.
-    auditionSwitch = std::make_unique<AuditionVoiceSwitch>(*singer, audition, auditionEngines);
+    // The audition takes the voice-change hook above as the one to call first.
+    core.Attach(*singer, auditionEngines, [] { return Hooks().initialLyric ? Hooks().initialLyric() : std::string(); });
 }
 
 void SingerProcessor::Unhook(bool workerHooks)
 {
     if (!singer)
         return;
-    auditionSwitch.reset();
+    core.Detach(false);
     singer->RemoveVoiceListener(this);
     singer->onEditBegin = nullptr;
     singer->onEditEnd = nullptr;
@@ -197,7 +196,6 @@ void SingerProcessor::Unhook(bool workerHooks)
 SingerProcessor::~SingerProcessor()
 {
     Breadcrumb(SentryWrapper::Normal, "~SingerProcessor");
-    stopTimer();
     // The worker's hooks go with the Singer: they touch only the shared flag.
     Unhook(false);
     masterReference.clear();
@@ -223,162 +221,25 @@ bool SingerProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 void SingerProcessor::setNonRealtime(bool isNonRealtime) noexcept
 {
     juce::AudioProcessor::setNonRealtime(isNonRealtime);
-    nonRealtime = isNonRealtime;
-    if (auto* s = singer.get())
-        s->SetRealtime(!isNonRealtime);
-    // An offline render reads on its own; a ring reading ahead elsewhere would only make it seek.
-    ApplyRenderAhead();
+    core.SetNonRealtime(isNonRealtime);
 }
 
 void SingerProcessor::SetRenderAhead(double seconds)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    renderAheadSeconds = std::max(seconds, 0.0);
-    ApplyRenderAhead();
-}
-
-void SingerProcessor::ApplyRenderAhead()
-{
-    std::unique_ptr<SampleRingRenderer> old;
-    {
-        // The audio thread reads the ring under the callback lock; the old ring's thread may be in
-        // the middle of a phrase's first read, so it is stopped after the lock is released.
-        const juce::ScopedLock callback(getCallbackLock());
-        if (!singer)
-            return;
-        old = singer->TakeRenderAhead();
-        const bool wanted = renderAheadSeconds > 0.0 && preparedRate > 0.0 && !nonRealtime.load();
-        if (wanted)
-            singer->SetRenderAhead(static_cast<size_t>(renderAheadSeconds * preparedRate));
-    }
+    core.SetRenderAhead(seconds);
 }
 
 // ---- Audio thread ----
 
-void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    if (bypass->get())
-    {
-        processBlockBypassed(buffer, midi);
-        return;
-    }
-    const juce::ScopedNoDenormals noDenormals;
-    if (!singer)
-    {
-        buffer.clear();
-        return;
-    }
-    if (!(getSampleRate() > 0.0))
-        return;
-    CheckTransport();
-    buffer.clear();
-    const auto status = playStatus.GetSnapshot();
-    if (!status.position.getIsPlaying())
-    {
-        audition.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, buffer.getNumSamples()));
-        return;
-    }
-    keyboardState.allNotesOff(0);
-    if (buffer.getNumChannels() == 0)
-        return;
-    if (!singer->IsReady() || !singer->HasVoiceInformation() || singer->IsVoiceHashCheckRunning() ||
-        renderSuspended->load())
-        return;
-    const auto time = status.position.getTimeInSamples();
-    if (!time || *time < 0)
-        return;
-    RenderSong(buffer, *time);
-}
-
-void SingerProcessor::RenderSong(juce::AudioBuffer<float>& buffer, std::int64_t position)
-{
-    const int length = buffer.getNumSamples();
-    const int piece = std::max(1, std::min(pieceLength.load(), static_cast<int>(samples.capacity() - kReadSlack)));
-    const double rate = getSampleRate();
-    float* left = buffer.getWritePointer(0);
-    bool nonFinite = false;
-    for (int done = 0; done < length;)
-    {
-        const int count = std::min(piece, length - done);
-        if (!singer->GetSamples(position + done, count, rate, false, samples))
-        {
-            broadcastProcessorCommandID(kSynthesisFailed);
-            break;
-        }
-        const int n = std::min(count, static_cast<int>(samples.size()));
-        for (int i = 0; i < n; ++i)
-        {
-            double value = samples[static_cast<size_t>(i)] * kSampleScale;
-            if (!std::isfinite(value))
-            {
-                value = 0.0;
-                nonFinite = true;
-            }
-            // Clamped in double: the same result as clamping the float, without an out-of-range cast.
-            left[done + i] = static_cast<float>(std::clamp(value, -1.0, 1.0));
-        }
-        // The rest of the block stays zero (the buffer was cleared).
-        if (n < count)
-            break;
-        done += count;
-    }
-    if (nonFinite)
-    {
-        ++nonFiniteBlocks;
-        if (!inNonFiniteRun)
-        {
-            inNonFiniteRun = true;
-            ++nonFiniteRuns;
-        }
-    }
-    else
-    {
-        inNonFiniteRun = false;
-    }
-    if (buffer.getNumChannels() > 1)
-        buffer.copyFrom(1, 0, buffer, 0, 0, length);
+    core.Process(buffer, getPlayHead(), bypass->get(), getSampleRate());
 }
 
 void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    buffer.clear();
-    CheckTransport();
-}
-
-void SingerProcessor::CheckTransport()
-{
-    CheckTransport(getPlayHead());
-}
-
-void SingerProcessor::CheckTransport(juce::AudioPlayHead* head)
-{
-    if (!singer || head == nullptr)
-        return;
-    const auto position = head->getPosition();
-    if (!position)
-        return;
-    const auto status = playStatus.GetSnapshot();
-    if (*position == status.position)
-        return;
-    const double seconds = position->getTimeInSeconds().orFallback(0.0);
-    if (!position->getIsPlaying() && status.playingState == TransportPositionStatus::kStopped &&
-        seconds == lastSeenTime && singer->IsModifiedForPlayback())
-    {
-        lastSeenTime = seconds;
-        return;
-    }
-    lastSeenTime = seconds;
-    if (playStatus.Update(*position))
-    {
-        broadcastProcessorCommandID(kTransportChanged);
-        if (position->getIsPlaying())
-        {
-            // The message thread re-sends the parameters; the audio thread only rewinds the read.
-            singer->SetPlayCursor(0);
-            resendRequested = true;
-        }
-    }
-    broadcastProcessorCommandID(kPositionChanged);
+    core.Process(buffer, getPlayHead(), true, getSampleRate());
 }
 
 // ---- Message thread ----
@@ -386,21 +247,7 @@ void SingerProcessor::CheckTransport(juce::AudioPlayHead* head)
 void SingerProcessor::SyncTransport(juce::AudioPlayHead& head)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    // The graph renders each node under this lock, so no block checks the transport meanwhile.
-    const juce::ScopedLock callback(getCallbackLock());
-    CheckTransport(&head);
-}
-
-void SingerProcessor::timerCallback()
-{
-    if (resendRequested.exchange(false) && singer && singer->IsReady() && !singer->SetFrameParametersToHVSinger())
-        broadcastProcessorCommandID(kSynthesisFailed);
-    const std::uint64_t runs = nonFiniteRuns.load();
-    if (runs != reportedNonFiniteRuns)
-    {
-        reportedNonFiniteRuns = runs;
-        Breadcrumb(SentryWrapper::Problem, "Synthesized samples that are not finite were replaced by silence.");
-    }
+    core.SyncTransport(head);
 }
 
 void SingerProcessor::prepareToPlay(double sampleRate, int blockSize)
@@ -408,22 +255,8 @@ void SingerProcessor::prepareToPlay(double sampleRate, int blockSize)
     JUCE_ASSERT_MESSAGE_THREAD
     Breadcrumb(SentryWrapper::Normal, "prepareToPlay");
     const juce::ScopedLock guard(prepareLock);
-    audition.prepareToPlay(blockSize, sampleRate);
-    {
-        // The audio thread reads the buffer under the callback lock.
-        const juce::ScopedLock callback(getCallbackLock());
-        const auto wanted = static_cast<size_t>(std::max(blockSize, 1));
-        // Slack for an engine that rounds a window up by a few samples.
-        if (samples.capacity() < wanted + kReadSlack)
-            samples.reserve(wanted + kReadSlack);
-        pieceLength = static_cast<int>(std::max(wanted, static_cast<size_t>(pieceLength.load())));
-    }
     ApplyAudioRate(sampleRate);
-    if (sampleRate >= kLowestRate && sampleRate <= kHighestRate)
-    {
-        preparedRate = sampleRate;
-        ApplyRenderAhead();
-    }
+    core.Prepare(sampleRate, blockSize);
 }
 
 void SingerProcessor::ApplyAudioRate(double sampleRate)
@@ -432,20 +265,19 @@ void SingerProcessor::ApplyAudioRate(double sampleRate)
         return;
     // The rate change runs the Singer's edit hooks, which suspend and resume processing.
     singer->SetSampleRate(static_cast<std::uint64_t>(sampleRate));
-    playStatus.SetSampleRate(sampleRate);
 }
 
 void SingerProcessor::releaseResources()
 {
     Breadcrumb(SentryWrapper::Normal, "releaseResources");
-    audition.releaseResources();
+    core.Release();
 }
 
 juce::ValueTree SingerProcessor::ChooseVoice(const juce::ValueTree& source, bool& replaced) const
 {
     juce::ValueTree wanted = source.getChildWithName("VoiceInformation");
     if (!isValidVoiceTree(wanted))
-        wanted = Config::getInstance().getLastSelectedVoiceInfo();
+        wanted = Hooks().lastSelectedVoice ? Hooks().lastSelectedVoice() : juce::ValueTree();
     juce::ValueTree chosen;
     if (catalog != nullptr)
         chosen = isValidVoiceTree(wanted) ? catalog->resolveVoiceTree(wanted.createCopy())
@@ -524,16 +356,16 @@ bool SingerProcessor::ImportState(const juce::ValueTree& tree, bool keepSharedMa
 juce::AudioProcessorEditor* SingerProcessor::createEditor()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (commands == nullptr || playControl == nullptr || singer == nullptr)
+    if (commands == nullptr || playControl == nullptr || singer == nullptr || !Hooks().createEditor)
         return nullptr;
-    return new SingerEditor(*this, *commands, *playControl);
+    return Hooks().createEditor(*this);
 }
 
 void SingerProcessor::getStateInformation(juce::MemoryBlock& destination)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     Breadcrumb(SentryWrapper::Normal, "getStateInformation");
-    if (auto* editor = dynamic_cast<SingerEditor*>(getActiveEditor()))
+    if (auto* editor = dynamic_cast<const ViewStateOwner*>(getActiveEditor()))
         editor->saveViewState(stateTree);
     if (singer && singer->IsReady() && singer->GetVoiceInformation().isValid())
         singer->WriteStateTree(stateTree, true);
@@ -585,14 +417,8 @@ std::unique_ptr<Singer> SingerProcessor::DetachSinger()
     JUCE_ASSERT_MESSAGE_THREAD
     if (!singer)
         return {};
-    {
-        // The ring's thread reads the Singer; an adopter starts its own.
-        std::unique_ptr<SampleRingRenderer> ring;
-        {
-            const juce::ScopedLock callback(getCallbackLock());
-            ring = singer->TakeRenderAhead();
-        }
-    }
+    // The core lets go of the Singer first (its ring's thread reads it; an adopter starts its own).
+    core.Detach(false);
     singer->Stop();
     Unhook(true);
     AllTrackNotesMap::getSharedInstance()->removeTrack(singer->GetInstanceId());
@@ -632,13 +458,14 @@ void SingerProcessor::OnVoiceReady()
     singer->UpdatePlaybackAnswers();
     juce::ValueTree voice = singer->GetVoiceInformation().createCopy();
     voice.removeChild(voice.getChildWithName("SpecialSymbol"), nullptr);
-    Config::getInstance().setLastSelectedVoiceInfo(voice);
+    if (Hooks().rememberSelectedVoice)
+        Hooks().rememberSelectedVoice(voice);
 }
 
 void SingerProcessor::OnVoiceFailed()
 {
-    keyboardState.reset();
-    audition.resetToSineWaveVoice();
+    core.ReleaseKeys();
+    core.GetAudition().resetToSineWaveVoice();
     if (singer)
         singer->UpdatePlaybackAnswers();
 }

@@ -1,14 +1,13 @@
 #pragma once
-// One song track of the standalone program as a node of the audio graph. It owns the track's Singer,
-// its "StateInformation" tree and its transport record, follows the play head, asks the Singer for
-// exactly each block's window while playing and plays the piano-key audition while stopped. It tells
-// its editors what happened through numbered commands (1 position, 3 state applied, 5 transport,
-// 12 synthesis failed, 13 voice of a state not loaded).
+// One song track of the standalone program as a node of the audio graph: the song track's real-time
+// core (SongTrackCore: the block loop, the transport record and check, the render-ahead ring, the
+// piano-key audition, the counters) plus what only the standalone program needs. It owns the track's
+// Singer and its "StateInformation" tree, loads and imports states, and tells its editors what
+// happened through numbered commands (1 position, 3 state applied, 5 transport, 12 synthesis failed,
+// 13 voice of a state not loaded). Its editor comes from the factory the program installs, so that
+// this library includes no editor.
 //
-// The audio thread never waits here: the transport record's lock is held for one copy, the Singer is
-// read without waiting, its answers come from atomics, and everything that needs the message thread
-// (re-sending parameters at a start, reporting samples that were not finite) is left in atomics that
-// a message-thread timer picks up.
+// The audio thread never waits here: see SongTrackCore.
 
 #include "document/AllTrackNotesMap.h"
 #include "document/Clipboard.h"
@@ -17,10 +16,9 @@
 #include "document/TempoTrack.h"
 #include "document/TimeSignatureTrack.h"
 #include "document/TransportPositionStatus.h"
-#include "editor/pianoroll/AuditionVoiceSwitch.h"
-#include "editor/pianoroll/PianoKeysAudioSource.h"
-#include "editor/widgets/ProcessorCommandIDBroadcaster.h"
 #include "services/diagnostics/SentryWrapper.h"
+#include "songtrack/ProcessorCommandIDBroadcaster.h"
+#include "songtrack/SongTrackCore.h"
 #include "standalone/audio/IPlayControl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,6 +27,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class VoiceCatalog;
@@ -37,19 +36,37 @@ class BufferForParameterSaveAction;
 
 class SingerProcessor : public juce::AudioProcessor,
                         public ProcessorCommandIDBroadcaster,
-                        public HVSingerWrapper::VoiceListener,
-                        private juce::Timer
+                        public HVSingerWrapper::VoiceListener
 {
 public:
     using ScoreChangeCallback = std::function<void(HVSingerWrapper&)>;
     using EngineFactory = std::function<std::unique_ptr<SingerEngine>()>;
 
+    // What only the program knows, installed once at start-up: its editor for a song track, and the
+    // settings the processor reads (the voice chosen last, the lyric the audition sings). Each may be
+    // empty: no editor, no remembered voice, the solfege syllable.
+    struct ProgramHooks
+    {
+        std::function<juce::AudioProcessorEditor*(SingerProcessor&)> createEditor;
+        std::function<juce::ValueTree()> lastSelectedVoice;
+        std::function<void(const juce::ValueTree&)> rememberSelectedVoice;
+        std::function<std::string()> initialLyric;
+    };
+    // An editor whose view belongs in the track's state: getStateInformation asks it first.
+    class ViewStateOwner
+    {
+    public:
+        virtual ~ViewStateOwner() = default;
+        // Message thread.
+        virtual void saveViewState(juce::ValueTree& tree) const = 0;
+    };
+
     // Command ids.
-    static constexpr int kPositionChanged = 1;
-    static constexpr int kStateApplied = 3;
-    static constexpr int kTransportChanged = 5;
-    static constexpr int kSynthesisFailed = 12;
-    static constexpr int kVoiceNotLoaded = 13;
+    static constexpr int kPositionChanged = SongTrackCore::kPositionChanged;
+    static constexpr int kStateApplied = SongTrackCore::kStateApplied;
+    static constexpr int kTransportChanged = SongTrackCore::kTransportChanged;
+    static constexpr int kSynthesisFailed = SongTrackCore::kSynthesisFailed;
+    static constexpr int kVoiceNotLoaded = SongTrackCore::kVoiceNotLoaded;
     static constexpr const char* kVersion = "1.12.2.1";
 
     // Message thread. Adopts `singer`, which already holds score, voice and parameters: the processor
@@ -70,8 +87,8 @@ public:
 
     // Message thread.
     const juce::String getName() const override { return "Voxtrel Song Editor"; }
-    // Message thread: sets the rate (Singer, transport record) and prepares the audition; reserves the
-    // sample buffer for `blockSize`.
+    // Message thread: sets the rate (Singer, transport record) and prepares the core (the audition,
+    // the sample buffer for `blockSize`, the ring).
     void prepareToPlay(double sampleRate, int blockSize) override;
     // Message thread.
     void releaseResources() override;
@@ -81,7 +98,7 @@ public:
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
-    // Any thread (the graph's caller): non-real-time lets the Singer wait for synthesis.
+    // Any thread (the graph's caller): non-real-time lets the Singer wait for synthesis (no ring).
     void setNonRealtime(bool isNonRealtime) noexcept override;
 
     double getTailLengthSeconds() const override { return 0.0; }
@@ -90,7 +107,8 @@ public:
     bool supportsMPE() const override { return false; }
     bool isMidiEffect() const override { return false; }
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypass; }
-    // Message thread. Null without a command manager, a play control or a Singer.
+    // Message thread: the installed factory's editor. Null without one, a command manager, a play
+    // control or a Singer.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
@@ -117,20 +135,22 @@ public:
     // Message thread: hands the Singer out (unhooked, engine unloaded); the processor stays silent.
     std::unique_ptr<Singer> DetachSinger();
     // Message thread: real-time blocks copy from `seconds` of samples that the Singer renders ahead of
-    // the play position (0: each block is synthesised in the callback). Takes effect at once when the
-    // rate is known, else at the next prepareToPlay; non-real-time processing never uses it.
+    // the play position (a real-time node always has a ring: see SongTrackCore::SetRenderAhead).
+    // Takes effect at once when the rate is known, else at the next prepareToPlay; non-real-time
+    // processing never uses it.
     void SetRenderAhead(double seconds);
 
     // Message thread.
     Singer* GetSinger() const { return singer.get(); }
     const juce::ValueTree& GetStateTree() const { return stateTree; }
     bool IsStateDirty() const { return stateDirty.load(); }
-    TransportPositionStatus& GetPlayStatus() { return playStatus; }
+    TransportPositionStatus& GetPlayStatus() { return core.GetPlayStatus(); }
+    SongTrackCore& GetCore() { return core; }
     // Message thread: takes `head`'s position into the transport record as the next block would, for
     // when the graph is given a play head back and no block may come to read it (no sound device).
     // Waits for a block in flight, then holds the block lock only for the copy.
     void SyncTransport(juce::AudioPlayHead& head);
-    juce::MidiKeyboardState& GetKeyboardState() { return keyboardState; }
+    juce::MidiKeyboardState& GetKeyboardState() { return core.GetKeyboardState(); }
     std::shared_ptr<Clipboard> GetClipboard() const { return clipboard; }
     VoiceCatalog* GetVoiceCatalog() const { return catalog; }
     SpeakerDataDownloadManager* GetDownloadManager() const { return downloads; }
@@ -154,7 +174,10 @@ public:
     double GetSynthesizedLengthSeconds() const;
     NoteTrack* GetNoteTrack() const;
     // Any thread: blocks whose samples were not all finite.
-    std::uint64_t GetNonFiniteBlockCount() const { return nonFiniteBlocks.load(); }
+    std::uint64_t GetNonFiniteBlockCount() const { return core.GetCounters().nonFiniteBlocks.load(); }
+
+    // Message thread: replaces the program's hooks (for every song track, created or not).
+    static void InstallProgramHooks(ProgramHooks hooks);
 
     // Any thread: the process-wide clipboard, created when no song track holds it.
     static std::shared_ptr<Clipboard> AcquireSharedClipboard();
@@ -174,12 +197,7 @@ private:
     // Construction steps shared by both constructors.
     void Attach(ScoreChangeCallback beforeShared, ScoreChangeCallback afterShared);
     void Unhook(bool workerHooks);
-    // Audio thread (or the message thread under the block lock, through SyncTransport).
-    void CheckTransport();
-    void CheckTransport(juce::AudioPlayHead* head);
-    void RenderSong(juce::AudioBuffer<float>& buffer, std::int64_t position);
     // Message thread.
-    void timerCallback() override;
     void Breadcrumb(int level, const juce::String& text) const;
     juce::ValueTree ChooseVoice(const juce::ValueTree& source, bool& replaced) const;
     void OnVoiceReady();
@@ -195,33 +213,11 @@ private:
     IPlayControl* playControl;
     std::atomic<bool> stateDirty{false};
     juce::ValueTree stateTree;
-    TransportPositionStatus playStatus;
-    // The transport check's own record of the last time it saw: audio thread, or under the block lock.
-    double lastSeenTime = 0.0;
-    juce::MidiKeyboardState keyboardState;
-    PianoKeysAudioSource audition;
     EngineFactory auditionEngines;
-    std::unique_ptr<AuditionVoiceSwitch> auditionSwitch;
     std::shared_ptr<Clipboard> clipboard;
     juce::CriticalSection prepareLock;
-
-    // The sample buffer, reserved in prepareToPlay; the audio thread never grows it.
-    std::vector<double> samples;
-    std::atomic<int> pieceLength{0};
-    std::atomic<bool> nonRealtime{false};
-    std::atomic<double> renderAheadSeconds{0.0};
-    std::atomic<double> preparedRate{0.0};
-    // Replaces the Singer's ring (or removes it) as the settings above and the real-time mode ask.
-    void ApplyRenderAhead();
-    // Set by the Singer's worker while it renders into a file; shared with the worker's hooks, which
-    // may outlive a processor that is being destroyed.
-    std::shared_ptr<std::atomic<bool>> renderSuspended = std::make_shared<std::atomic<bool>>(false);
-    // Audio thread -> message thread.
-    std::atomic<bool> resendRequested{false};
-    std::atomic<std::uint64_t> nonFiniteBlocks{0};
-    std::atomic<std::uint64_t> nonFiniteRuns{0};
-    bool inNonFiniteRun = false; // audio thread only
-    std::uint64_t reportedNonFiniteRuns = 0;
+    SongTrackCore core{*this, getCallbackLock(),
+                       [this](int level, const juce::String& text) { Breadcrumb(level, text); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SingerProcessor)
     JUCE_DECLARE_NON_COPYABLE(SingerProcessor)

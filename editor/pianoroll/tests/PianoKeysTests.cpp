@@ -2,7 +2,7 @@
 // warning) and the audition synthesiser pulled block by block as the song-track processor does.
 #include "editor/pianoroll/KeyRows.h"
 #include "editor/pianoroll/PianoKeys.h"
-#include "editor/pianoroll/PianoKeysAudioSource.h"
+#include "songtrack/PianoKeysAudioSource.h"
 
 #include "editor/settings/Config.h"
 #include "editor/testing/Pump.h"

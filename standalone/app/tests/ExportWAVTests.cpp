@@ -10,7 +10,7 @@
 #include "document/EventTrees.h"
 #include "engine/voice/Resampler.h"
 #include "standalone/app/AtomicFileWriter.h"
-#include "standalone/songtrack/SingerEditor.h"
+#include "standalone/songtrackview/SingerEditor.h"
 #include "standalone/testing/ReferenceSinger.h"
 #include "standalone/testing/TestWav.h"
 

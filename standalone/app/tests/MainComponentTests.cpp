@@ -8,7 +8,7 @@
 #include "standalone/app/DefaultVoiceInstaller.h"
 #include "standalone/app/HostAppApplication.h"
 #include "standalone/app/InstanceLock.h"
-#include "standalone/songtrack/SingerEditor.h"
+#include "standalone/songtrackview/SingerEditor.h"
 
 namespace
 {

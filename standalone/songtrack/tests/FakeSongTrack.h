@@ -2,6 +2,8 @@
 // A song-track processor over the wrapper's recording engine, with a voice installed and a short
 // score sent, a play head the test moves, and a command listener that records without allocating.
 // The test thread is the message thread and plays the audio thread by calling processBlock itself.
+// Unless asked for real time (the render-ahead ring, filled by its own thread), the processor renders
+// non-real-time, so that each block holds exactly what the engine gave for it.
 
 #include "document/EventTrees.h"
 #include "document/testing/RecordingSingerEngine.h"
@@ -51,7 +53,7 @@ struct FakeSongTrack
     static constexpr int kBlock = 512;
 
     // `notes` notes of two phonemes each ("ら" -> r, a); 0.1 s per phoneme unless changed first.
-    explicit FakeSongTrack(int notes = 4, double secondsPerPhoneme = 0.1)
+    explicit FakeSongTrack(int notes = 4, double secondsPerPhoneme = 0.1, bool realtime = false)
     {
         processor = std::make_unique<SingerProcessor>(nullptr, nullptr, &log.pointer, nullptr, nullptr, &undo, &tempo,
                                                       &timeSignature, &key, juce::ValueTree(), nullptr, nullptr,
@@ -81,6 +83,7 @@ struct FakeSongTrack
         processor->setPlayHead(&head);
         processor->setRateAndBufferSizeDetails(kRate, kBlock);
         processor->prepareToPlay(kRate, kBlock);
+        processor->setNonRealtime(!realtime);
         processor->addProcessorCommandIDListener(&commands);
         record->logSynthesis = false;
     }
@@ -94,6 +97,20 @@ struct FakeSongTrack
     {
         juce::MidiBuffer midi;
         processor->processBlock(buffer, midi);
+    }
+    // Real time: plays `blocks` from `from` on until a block sounds (the ring has caught up); false
+    // when none does.
+    bool PlayUntilSounding(juce::AudioBuffer<float>& buffer, std::int64_t& from, int blocks = 20000)
+    {
+        for (int block = 0; block < blocks; ++block, from += buffer.getNumSamples())
+        {
+            head.Set(true, from);
+            Process(buffer);
+            if (buffer.getMagnitude(0, buffer.getNumSamples()) > 0.0f)
+                return true;
+            messages.PumpFor(1);
+        }
+        return false;
     }
     void SetSample(double value)
     {

@@ -1,5 +1,7 @@
 #include "standalone/testing/gui/SingerTrackStage.h"
 
+#include "standalone/songtrackview/SingerEditor.h"
+
 #include "editor/testing/Pump.h"
 #include "editor/widgets/CommandTable.h"
 
@@ -22,6 +24,7 @@ bool singQuarterNotes(Singer& singer, int count)
 
 SingerTrackStage::SingerTrackStage(bool dark, int notes) : theme(dark)
 {
+    InstallSingerEditorHooks();
     registerSongEditorCommands(commands);
     processor = std::make_unique<SingerProcessor>(&catalog, nullptr, &log.pointer, &commands, &playControl, &undo,
                                                   &tempo, &timeSignature, &key, juce::ValueTree(), nullptr, nullptr);

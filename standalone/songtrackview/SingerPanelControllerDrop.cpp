@@ -1,6 +1,6 @@
 // The panel controller's file drops: the kind by extension, the questions, and the loads into its own
 // track.
-#include "standalone/songtrack/SingerPanelController.h"
+#include "standalone/songtrackview/SingerPanelController.h"
 
 #include "document/BinaryTreeReader.h"
 #include "editor/settings/Config.h"

@@ -11,7 +11,7 @@
 // Message thread, except the voice notices, which it posts there.
 
 #include "standalone/audio/IPlayControl.h"
-#include "standalone/songtrack/SingerControlPanel.h"
+#include "standalone/songtrackview/SingerControlPanel.h"
 
 #include "document/Clipboard.h"
 #include "document/ControlPanelStatus.h"

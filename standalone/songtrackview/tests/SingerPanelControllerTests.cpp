@@ -4,7 +4,7 @@
 // spinner and the voice notices, the stored voice error reported once there is a status bar, the
 // editor commands with the controller as their target (toggles, tabs, grid, tools, the mouse-button
 // guard), the property pages of note and mark selections, and the measure and tuning dialogs.
-#include "standalone/songtrack/SingerPanelController.h"
+#include "standalone/songtrackview/SingerPanelController.h"
 
 #include "document/EventTrees.h"
 #include "document/testing/RecordingSingerEngine.h"

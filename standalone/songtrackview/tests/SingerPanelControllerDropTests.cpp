@@ -2,7 +2,7 @@
 // default voice: the kind by extension (any case), the messages and which of them are translated, the
 // MIDI, ZQX, MusicXML and track-file loads with their dialogs and questions, and an editor closed while
 // its dialog is open.
-#include "standalone/songtrack/SingerEditor.h"
+#include "standalone/songtrackview/SingerEditor.h"
 
 #include "document/EventTrees.h"
 #include "document/testing/WrapperTestSupport.h"

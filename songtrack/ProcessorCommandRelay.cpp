@@ -1,4 +1,4 @@
-#include "editor/widgets/ProcessorCommandRelay.h"
+#include "songtrack/ProcessorCommandRelay.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "editor/widgets/ProcessorCommandIDBroadcaster.h"
+#include "songtrack/ProcessorCommandIDBroadcaster.h"
 
 #include <juce_core/juce_core.h>
 

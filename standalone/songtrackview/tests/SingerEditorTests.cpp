@@ -2,7 +2,7 @@
 // writes into the track state on closing and brings back on opening or when a state is applied, the
 // processor's commands reaching the controller only while the editor lives, and the whole editor
 // driven through its window.
-#include "standalone/songtrack/SingerEditor.h"
+#include "standalone/songtrackview/SingerEditor.h"
 
 #include "document/EventTrees.h"
 #include "document/testing/WrapperTestSupport.h"

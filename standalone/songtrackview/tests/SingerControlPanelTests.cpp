@@ -1,7 +1,7 @@
 // The song track's left column: its layout by height (margins, then captions), the texts at the play
 // position, the tempo typed in place (a refused text records nothing), the time-signature chooser and the
 // tuning command by double-click, only while stopped, and its part of the track's state tree.
-#include "standalone/songtrack/SingerControlPanel.h"
+#include "standalone/songtrackview/SingerControlPanel.h"
 
 #include "document/EventTrees.h"
 #include "editor/properties/TimeSignaturePopupComponent.h"

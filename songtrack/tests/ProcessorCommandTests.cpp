@@ -3,10 +3,10 @@
 // editor; the relay moves the per-block commands to the message thread without allocating or posting
 // on the raising thread, and drops what a deleted editor would have received.
 
-#include "editor/widgets/ProcessorCommandIDBroadcaster.h"
-#include "editor/widgets/ProcessorCommandRelay.h"
+#include "songtrack/ProcessorCommandIDBroadcaster.h"
+#include "songtrack/ProcessorCommandRelay.h"
 
-#include "editor/testing/Pump.h"
+#include "Pump.h"
 #include "engine/testing/AllocationCounting.h"
 
 #include <gtest/gtest.h>
@@ -160,11 +160,11 @@ TEST(ProcessorCommandRelay, PerBlockCommandsAllocateNothingAndArriveAtTimerPace)
             allocations = counted.Count();
             done = true;
         });
-    editor_testing::pumpUntil([&] { return done.load(); }, "the audio thread's 1,000 blocks",
-                              juce::RelativeTime::seconds(60));
+    songtrack_testing::pumpUntil([&] { return done.load(); }, "the audio thread's 1,000 blocks",
+                                 juce::RelativeTime::seconds(60));
     audio.join();
     const double elapsed = now();
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(3 * ProcessorCommandRelay::drainIntervalMs));
+    songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(3 * ProcessorCommandRelay::drainIntervalMs));
     processor.removeProcessorCommandIDListener(&relay);
 
     EXPECT_EQ(allocations.load(), 0u);
@@ -199,7 +199,7 @@ TEST(ProcessorCommandRelay, MessageThreadCommandsArriveInOrderAndNotAfterTheRela
     relay->processorCommandIDReceived(3);
     relay->processorCommandIDReceived(13);
     relay->processorCommandIDReceived(7); // unknown to the editor, passed on all the same
-    editor_testing::pumpUntil([&] { return delivered.size() == 3; }, "commands 3, 13 and 7");
+    songtrack_testing::pumpUntil([&] { return delivered.size() == 3; }, "commands 3, 13 and 7");
     EXPECT_EQ(delivered, (std::vector<int>{3, 13, 7}));
 
     // Raised, then the editor closes before the message loop delivers.
@@ -208,7 +208,7 @@ TEST(ProcessorCommandRelay, MessageThreadCommandsArriveInOrderAndNotAfterTheRela
     relay->processorCommandIDReceived(1);
     relay->processorCommandIDReceived(5);
     relay.reset();
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(4 * ProcessorCommandRelay::drainIntervalMs));
+    songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(4 * ProcessorCommandRelay::drainIntervalMs));
     EXPECT_TRUE(delivered.empty());
 }
 

@@ -1,4 +1,4 @@
-#include "standalone/songtrack/SingerControlPanel.h"
+#include "standalone/songtrackview/SingerControlPanel.h"
 
 #include "document/MarkTexts.h"
 #include "editor/properties/TimeSignaturePopupComponent.h"

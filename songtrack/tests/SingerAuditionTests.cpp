@@ -1,13 +1,12 @@
 // The sung audition over the real engine and the default voice: a key sung through the audio source
 // pulled on its own thread, with every analysis off that thread, through the track's voice changes.
-#include "editor/pianoroll/AuditionVoiceSwitch.h"
-#include "editor/pianoroll/PianoKeysAudioSource.h"
+#include "songtrack/AuditionVoiceSwitch.h"
+#include "songtrack/PianoKeysAudioSource.h"
 
+#include "Pump.h"
 #include "document/LyricRules.h"
 #include "document/testing/MonoWav.h"
 #include "document/testing/WrapperTestSupport.h"
-#include "editor/settings/Config.h"
-#include "editor/testing/Pump.h"
 #include "engine/testing/Aubiopitch.h"
 #include "engine/testing/DataFolders.h"
 
@@ -188,7 +187,6 @@ struct SungAudition : ::testing::Test
 {
     SungAudition()
     {
-        Config::getInstance().setInitialLyric("");
         wrapper = std::make_unique<HVSingerWrapper>(log.pointer, juce::Identifier("SignerConfig"), nullptr, nullptr,
                                                     nullptr, nullptr, std::make_unique<ThreadNotingEngine>(threads));
         wrapper->AddVoiceListener(&events);
@@ -208,8 +206,8 @@ struct SungAudition : ::testing::Test
     {
         events.finished = false;
         return wrapper->SetVoice(DefaultVoiceRecord()) &&
-               editor_testing::pumpUntil([this] { return events.finished; }, "voice load",
-                                         juce::RelativeTime::seconds(120)) &&
+               songtrack_testing::pumpUntil([this] { return events.finished; }, "voice load",
+                                            juce::RelativeTime::seconds(120)) &&
                wrapper->IsReady();
     }
 
@@ -220,8 +218,8 @@ struct SungAudition : ::testing::Test
         const std::size_t from = puller.Count();
         state.noteOn(2, key, velocity);
         // A hang guard only: the voice loads in a few seconds.
-        return editor_testing::pumpUntil([&] { return puller.PeakFrom(from) > 0.01f; }, "sung audition",
-                                         juce::RelativeTime::seconds(120));
+        return songtrack_testing::pumpUntil([&] { return puller.PeakFrom(from) > 0.01f; }, "sung audition",
+                                            juce::RelativeTime::seconds(120));
     }
 
     // The audition sang the voice the track loaded last and loaded none of its own: `loads` loads in all.
@@ -259,8 +257,8 @@ TEST_F(SungAudition, KeySixtySevenInCMajorSingsSoAt392Hz)
     ASSERT_TRUE(PressUntilSung(puller, 67, EncodeKeyParameter(false, 0)));
     // The note lasts 0.8 s; keep the key down past its end.
     const std::size_t until = puller.Count() + static_cast<std::size_t>(1.2 * kRate);
-    ASSERT_TRUE(
-        editor_testing::pumpUntil([&] { return puller.Count() > until; }, "excerpt", juce::RelativeTime::seconds(120)));
+    ASSERT_TRUE(songtrack_testing::pumpUntil([&] { return puller.Count() > until; }, "excerpt",
+                                             juce::RelativeTime::seconds(120)));
     state.allNotesOff(0);
     puller.Halt();
     ExpectNoAnalysisOn(puller.threadId);
@@ -298,7 +296,7 @@ TEST_F(SungAudition, CFlatMajorSingsAndAnEarlyReleaseStaysSilent)
     Puller puller(source);
     ASSERT_TRUE(PressUntilSung(puller, 67, EncodeKeyParameter(false, -7)));
     state.allNotesOff(0);
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+    songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(50));
 
     // Pressed and released inside one block: the worker's excerpt arrives for a note already gone.
     juce::AudioBuffer<float> buffer(2, kBlock);
@@ -333,7 +331,7 @@ TEST_F(SungAudition, VoiceChangesWhileSingingFreeNothingInUse)
         else
         {
             ASSERT_TRUE(PressUntilSung(puller, key, EncodeKeyParameter(false, 0))) << "round " << round;
-            editor_testing::pumpFor(juce::RelativeTime::milliseconds(30 * (round % 4)));
+            songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(30 * (round % 4)));
         }
         ASSERT_TRUE(LoadVoice()) << "round " << round;
         state.allNotesOff(0);

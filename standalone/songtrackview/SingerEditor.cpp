@@ -1,7 +1,7 @@
-#include "standalone/songtrack/SingerEditor.h"
+#include "standalone/songtrackview/SingerEditor.h"
 
+#include "editor/settings/Config.h"
 #include "services/catalogue/VoiceCatalog.h"
-#include "standalone/songtrack/SingerProcessor.h"
 
 namespace
 {
@@ -90,4 +90,16 @@ void SingerEditor::handleCommandMessage(int commandId)
         restoreViewState(processor.GetStateTree());
     else
         panelController->handleCommandMessage(commandId);
+}
+
+void InstallSingerEditorHooks()
+{
+    SingerProcessor::ProgramHooks hooks;
+    hooks.createEditor = [](SingerProcessor& processor) -> juce::AudioProcessorEditor*
+    { return new SingerEditor(processor, *processor.GetCommandManager(), *processor.GetPlayControl()); };
+    hooks.lastSelectedVoice = [] { return Config::getInstance().getLastSelectedVoiceInfo(); };
+    hooks.rememberSelectedVoice = [](const juce::ValueTree& voice)
+    { Config::getInstance().setLastSelectedVoiceInfo(voice); };
+    hooks.initialLyric = [] { return Config::getInstance().getInitialLyric().toStdString(); };
+    SingerProcessor::InstallProgramHooks(std::move(hooks));
 }

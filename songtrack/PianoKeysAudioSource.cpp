@@ -1,13 +1,32 @@
-#include "editor/pianoroll/PianoKeysAudioSource.h"
+#include "songtrack/PianoKeysAudioSource.h"
 
 #include "document/LyricRules.h"
-#include "editor/pianoroll/SingerVoice.h"
+#include "songtrack/SingerVoice.h"
 
+#include <algorithm>
 #include <cmath>
+
+void AuditionSynthesiser::noteOn(int midiChannel, int midiNoteNumber, float velocity)
+{
+    allNotesOff(midiChannel, false);
+    juce::Synthesiser::noteOn(midiChannel, midiNoteNumber, velocity);
+}
 
 PianoKeysAudioSource::PianoKeysAudioSource(juce::MidiKeyboardState& keyboardState) : keyboardState(keyboardState)
 {
-    useSineWaveVoice();
+    // Each queued event takes a few bytes of the buffer (time, size, data): room for a full queue.
+    events.ensureSize(kQueuedEvents * 16);
+    synthesiser.addVoice(new SineWaveVoice());
+    synthesiser.addSound(new SineWaveSound());
+    singerVoice = new SingerVoice();
+    synthesiser.addVoice(singerVoice);
+    synthesiser.addSound(new SingerSound());
+    keyboardState.addListener(this);
+}
+
+PianoKeysAudioSource::~PianoKeysAudioSource()
+{
+    keyboardState.removeListener(this);
 }
 
 void PianoKeysAudioSource::prepareToPlay(int, double sampleRate)
@@ -17,47 +36,79 @@ void PianoKeysAudioSource::prepareToPlay(int, double sampleRate)
 
 void PianoKeysAudioSource::releaseResources()
 {
-    clearVoicesAndSounds();
+    synthesiser.allNotesOff(0, false);
+}
+
+void PianoKeysAudioSource::handleNoteOn(juce::MidiKeyboardState*, int channel, int key, float velocity)
+{
+    // The velocity goes through MIDI's seven bits, as it always reached the voices.
+    push(juce::MidiMessage::noteOn(channel, key, velocity));
+    if (channel == 2)
+        singerVoice->Wake();
+}
+
+void PianoKeysAudioSource::handleNoteOff(juce::MidiKeyboardState*, int channel, int key, float velocity)
+{
+    push(juce::MidiMessage::noteOff(channel, key, velocity));
+}
+
+void PianoKeysAudioSource::push(const juce::MidiMessage& message)
+{
+    const std::size_t written = queueWritten.load(std::memory_order_relaxed);
+    if (written - queueRead.load(std::memory_order_acquire) >= kQueuedEvents || message.getRawDataSize() != 3)
+        return;
+    auto& slot = queue[written % kQueuedEvents];
+    std::copy_n(message.getRawData(), 3, slot.bytes.begin());
+    queueWritten.store(written + 1, std::memory_order_release);
 }
 
 void PianoKeysAudioSource::getNextAudioBlock(const juce::AudioSourceChannelInfo& region)
 {
     region.clearActiveBufferRegion();
-    juce::MidiBuffer events;
-    keyboardState.processNextMidiBuffer(events, region.startSample, region.numSamples, true);
+    singerVoice->TakeOffer();
+    events.clear();
+    const std::size_t written = queueWritten.load(std::memory_order_acquire);
+    std::size_t read = queueRead.load(std::memory_order_relaxed);
+    for (; read != written; ++read)
+        events.addEvent(queue[read % kQueuedEvents].bytes.data(), 3, region.startSample);
+    queueRead.store(read, std::memory_order_release);
     synthesiser.renderNextBlock(*region.buffer, events, region.startSample, region.numSamples);
+}
+
+void PianoKeysAudioSource::allNotesOff()
+{
+    discardKeyEvents();
+    synthesiser.allNotesOff(0, false);
+}
+
+void PianoKeysAudioSource::discardKeyEvents()
+{
+    queueRead.store(queueWritten.load(std::memory_order_acquire), std::memory_order_release);
 }
 
 void PianoKeysAudioSource::useSineWaveVoice()
 {
-    synthesiser.addVoice(new SineWaveVoice());
-    synthesiser.addSound(new SineWaveSound());
+    singerVoice->Offer(nullptr);
 }
 
 void PianoKeysAudioSource::clearVoicesAndSounds()
 {
-    // Each takes the synthesiser's lock.
-    synthesiser.clearVoices();
-    synthesiser.clearSounds();
-    // The last reference: the worker is joined and the engine finalised without the lock.
-    audition.reset();
+    useSineWaveVoice();
 }
 
 void PianoKeysAudioSource::useSingerVoice(const AuditionSinger::Setup& setup, AuditionSinger::EngineFactory factory)
 {
-    clearVoicesAndSounds();
-    useSineWaveVoice();
-    audition = std::make_shared<AuditionSinger>(setup, std::move(factory));
-    auto* voice = new SingerVoice(audition);
-    // The synthesiser passes its rate to voices as they are added.
-    synthesiser.addVoice(voice);
-    synthesiser.addSound(new SingerSound());
+    singerVoice->Offer(std::make_unique<AuditionSinger>(setup, std::move(factory)));
 }
 
 void PianoKeysAudioSource::resetToSineWaveVoice()
 {
-    clearVoicesAndSounds();
     useSineWaveVoice();
+}
+
+void PianoKeysAudioSource::collectRetired()
+{
+    singerVoice->CollectRetired();
 }
 
 bool SineWaveVoice::canPlaySound(juce::SynthesiserSound* sound)

@@ -6,16 +6,15 @@
 //
 // Message thread; only the relay's entry runs on the raising thread.
 
-#include "editor/widgets/ProcessorCommandRelay.h"
-#include "standalone/songtrack/SingerPanelController.h"
+#include "songtrack/ProcessorCommandRelay.h"
+#include "standalone/songtrack/SingerProcessor.h"
+#include "standalone/songtrackview/SingerPanelController.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
-class SingerProcessor;
-
-class SingerEditor : public juce::AudioProcessorEditor
+class SingerEditor : public juce::AudioProcessorEditor, public SingerProcessor::ViewStateOwner
 {
 public:
     static constexpr int minimumWidth = 720;
@@ -29,7 +28,7 @@ public:
                  IPlayControl& playControl);
     ~SingerEditor() override;
 
-    void saveViewState(juce::ValueTree& tree) const;
+    void saveViewState(juce::ValueTree& tree) const override;
     void restoreViewState(const juce::ValueTree& tree);
 
     SingerPanelController& getPanelController() { return *panelController; }
@@ -48,3 +47,8 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SingerEditor)
 };
+
+// Message thread: makes this editor the song tracks' editor and the editor's settings (Config) what
+// the song tracks read (the voice chosen last, the audition's lyric). The program calls it at start-up,
+// tests that open song-track editors before their first one.
+void InstallSingerEditorHooks();

@@ -8,7 +8,7 @@
 // Constructed, destroyed and timed on the message thread; processorCommandIDReceived on any thread.
 // The editor removes the relay from its broadcaster before deleting it.
 
-#include "editor/widgets/ProcessorCommandIDBroadcaster.h"
+#include "songtrack/ProcessorCommandIDBroadcaster.h"
 
 #include <juce_events/juce_events.h>
 

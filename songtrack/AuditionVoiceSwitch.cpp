@@ -1,10 +1,8 @@
-#include "editor/pianoroll/AuditionVoiceSwitch.h"
-
-#include "editor/settings/Config.h"
+#include "songtrack/AuditionVoiceSwitch.h"
 
 AuditionVoiceSwitch::AuditionVoiceSwitch(HVSingerWrapper& wrapper, PianoKeysAudioSource& source,
-                                         AuditionSinger::EngineFactory factory)
-    : wrapper(wrapper), source(source), factory(std::move(factory)),
+                                         AuditionSinger::EngineFactory factory, LyricSource lyric)
+    : wrapper(wrapper), source(source), factory(std::move(factory)), initialLyric(std::move(lyric)),
       previousVoiceChangeBegin(wrapper.onVoiceChangeBegin)
 {
     wrapper.onVoiceChangeBegin = [this]
@@ -32,7 +30,7 @@ void AuditionVoiceSwitch::useTrackVoice()
 {
     AuditionSinger::Setup setup;
     // The lyric is read here, on the message thread, never by the audition.
-    if (AuditionSinger::DescribeTrack(wrapper, Config::getInstance().getInitialLyric().toStdString(), setup))
+    if (AuditionSinger::DescribeTrack(wrapper, initialLyric ? initialLyric() : std::string(), setup))
         source.useSingerVoice(setup, factory);
     else
         source.resetToSineWaveVoice();

@@ -1,4 +1,4 @@
-#include "standalone/songtrack/SingerPanelController.h"
+#include "standalone/songtrackview/SingerPanelController.h"
 
 #include "editor/properties/DynamicsPropertyContent.h"
 #include "editor/properties/EditMeasuresSettingsComponent.h"
