@@ -21,7 +21,7 @@ import re
 import sys
 
 # Libraries whose whole link closure must hold no editor library.
-AUDIO_TIER = ("songtrack", "standalone_audio", "standalone_songtrack")
+AUDIO_TIER = ("songtrack", "standalone_audio", "standalone_songtrack", "standalone_tracks")
 EDITOR_LIBRARY = re.compile(r"^editor_")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

@@ -216,8 +216,8 @@ function(voxtrel_add_layering_test)
     add_test(NAME Format.TrackedFilesMatchClangFormat
         COMMAND "${PROJECT_SOURCE_DIR}/cmake/CheckFormat.sh" "${PROJECT_SOURCE_DIR}" "${VOXTREL_CLANG_FORMAT}")
     voxtrel_test_timeout(seconds default)
-    set_tests_properties(Layering.IncludesFollowDependencies Format.TrackedFilesMatchClangFormat
-        PROPERTIES TIMEOUT ${seconds})
+    set_tests_properties(Layering.IncludesFollowDependencies Layering.AudioTierRefusesAnEditorLink
+        Format.TrackedFilesMatchClangFormat PROPERTIES TIMEOUT ${seconds})
 endfunction()
 if(VOXTREL_BUILD_TESTS)
     cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL voxtrel_add_layering_test)
