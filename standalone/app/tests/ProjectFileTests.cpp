@@ -176,17 +176,8 @@ TEST(ProjectFiles, ASolutionWrittenReadAndWrittenAgainIsTheSameFile)
 
     const auto third = folder.getChildFile("third.hvsln");
     ASSERT_TRUE(saveAs(stage, third));
+    EXPECT_TRUE(fileBytes(third) == writtenBytes) << "the file read and written again differs";
     EXPECT_EQ(title(stage), "third - Voxtrel");
-    // Resolving a track's voice puts its vocoders and expressions after its emotions: once read, a
-    // solution writes the bytes it read.
-    const auto readBytes = fileBytes(third);
-    stage.close();
-    stage.open(third.getFullPathName());
-    stage.waitForSongTracks();
-    const auto fourth = folder.getChildFile("fourth.hvsln");
-    ASSERT_TRUE(saveAs(stage, fourth));
-    EXPECT_TRUE(fileBytes(fourth) == readBytes) << "the file read and written again differs";
-    EXPECT_EQ(writtenBytes.getSize(), readBytes.getSize());
 }
 
 // Damaged files, each opened through the Open chooser, from the recent list (a good file that was
