@@ -82,6 +82,11 @@ void HVSingerWrapper::WriteStateTree(juce::ValueTree& destination, bool withSnap
                 if (vocoder.hasProperty(name))
                     vocoder.removeProperty(name, nullptr);
         }
+        // Resolving a voice tree appends its vocoders and expressions after its other children: written
+        // in that order, a state read back and written again gives the same bytes.
+        for (const char* type : {"NeuralVocoderList", "SpecialSymbol"})
+            if (const juce::ValueTree child = copy.getChildWithName(type); child.isValid())
+                copy.moveChild(copy.indexOf(child), copy.getNumChildren() - 1, nullptr);
     }
     PutChild(destination, copy);
     PutChild(destination, globalParameters_.createCopy());

@@ -154,12 +154,7 @@ TEST(SolutionLoad, AProjectReadBackWritesTheSameBytesAndShowsNoNotice)
     Controller second(world);
     second.Load(stored);
     const juce::ValueTree again = second.Write();
-    // Resolving a track's voice puts its vocoders and expressions after its emotions: once read, a
-    // project writes the bytes it read.
-    Controller third(world);
-    third.Load(again);
-    const juce::ValueTree thrice = third.Write();
-    EXPECT_TRUE(Bytes(thrice) == Bytes(again)) << FirstDifference(again, thrice);
+    EXPECT_TRUE(Bytes(again) == Bytes(stored)) << FirstDifference(stored, again);
     EXPECT_TRUE(world.owner.notices.empty());
 
     // What the bytes say, seen from the controller.
