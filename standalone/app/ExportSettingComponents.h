@@ -40,8 +40,7 @@ struct LocationRow
 struct WavFormat
 {
     // Message thread.
-    // `bits`: the bit depth chosen first (the last export's).
-    void attachTo(juce::Component& owner, double loopStart, double loopEnd, int bits);
+    void attachTo(juce::Component& owner, double loopStart, double loopEnd);
     int getBitDepth() const;
     double getSampleRate() const;
     bool isMono() const { return channels.getSelectedId() == 1; }

@@ -95,8 +95,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
 
     layout.setItemLayout(0, 44, -0.99, -0.25);
     layout.setItemLayout(1, 3, 3, 3);
-    // At the default 960 x 720 the track list keeps room for two whole tracks above the editor.
-    layout.setItemLayout(2, 400, -0.99, 480);
+    layout.setItemLayout(2, 400, -0.99, 540);
 
     openAudioDevice();
     if (startNewProject)
@@ -108,7 +107,6 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
     currentPath = {};
     solutionTree = CreateSolutionTree();
     markSaved();
-    startTimer(kTitleTimer, kTitlePeriodMs);
 
     const auto lines = juce::StringArray::fromLines(config().getRecentFiles());
     for (int i = juce::jmin(lines.size(), kRecentFileCount) - 1; i >= 0; --i)
@@ -178,7 +176,7 @@ void MainComponent::openAudioDevice()
         deviceManager.getAvailableDeviceTypes();
         services.addDeviceTypes(deviceManager);
     }
-    // A device that fails to open leaves the program silent; Play says so on the status bar.
+    // A device that fails to open is not reported: the program runs silent.
     setAudioChannels(0, 2, state.get());
 }
 
@@ -333,7 +331,6 @@ void MainComponent::LoopStateChanged(bool looping)
     JUCE_ASSERT_MESSAGE_THREAD
     if (controlPanel)
         controlPanel->setLoopState(looping);
-    UpdateTitle();
 }
 
 void MainComponent::PlayStateChanged(bool playing)
@@ -341,19 +338,6 @@ void MainComponent::PlayStateChanged(bool playing)
     JUCE_ASSERT_MESSAGE_THREAD
     if (controlPanel)
         controlPanel->setPlayingState(playing);
-    // Without a device the transport still runs, on a timer, so that the clock and the editors follow;
-    // the status bar says why nothing sounds.
-    if (playing && deviceManager.getCurrentAudioDevice() == nullptr && !exportRendering)
-    {
-        showStatusMessage(2, TRANS("No audio device is open.") + " (" + TRANS("Preference") + " > " + TRANS("Audio") +
-                                 ")");
-        silentTransportTick = juce::Time::getMillisecondCounterHiRes();
-        startTimer(kSilentTransportTimer, kSilentTransportPeriodMs);
-    }
-    else if (!playing)
-    {
-        stopTimer(kSilentTransportTimer);
-    }
 }
 
 void MainComponent::showSelectedTrackEditor()
@@ -396,7 +380,6 @@ void MainComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
     // Undo and redo buttons and menu items follow the history.
     if (source == &controller->GetUndoManager() && commandManager != nullptr)
         commandManager->commandStatusChanged();
-    UpdateTitle();
     repaint();
 }
 
@@ -462,5 +445,5 @@ juce::String MainComponent::MakeTitle(const juce::String& applicationName) const
 {
     const auto name =
         currentPath.isEmpty() ? juce::String("(New Project)") : juce::File(currentPath).getFileNameWithoutExtension();
-    return (HasUnsavedChanges() ? "*" : "") + name + " - " + applicationName;
+    return name + " - " + applicationName;
 }

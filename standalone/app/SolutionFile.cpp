@@ -1,7 +1,6 @@
 #include "standalone/app/SolutionFile.h"
 
 #include "document/BinaryTreeReader.h"
-#include "document/StoredRanges.h"
 #include "standalone/app/AtomicFileWriter.h"
 #include "standalone/tracks/AudioController.h"
 
@@ -38,7 +37,7 @@ juce::ValueTree Decode(const void* data, size_t size)
 {
     size_t used = 0;
     juce::ValueTree root = readBinaryTree(data, size, &used);
-    if (!root.isValid() || used != size || !root.hasType("HVSolution") || !StoredRanges::IsSolutionInRange(root))
+    if (!root.isValid() || used != size || !root.hasType("HVSolution"))
         return {};
     // Every song track must decode now: the load would otherwise find out only after the current
     // project is gone.
@@ -52,8 +51,7 @@ juce::ValueTree Decode(const void* data, size_t size)
         const juce::var& state = track.getProperty("PluginData");
         if (!state.isBinaryData() || state.getBinaryData() == nullptr)
             return {};
-        const juce::ValueTree decoded = AudioController::DecodeTrackState(*state.getBinaryData());
-        if (!decoded.hasType("StateInformation") || !StoredRanges::IsTrackStateInRange(decoded))
+        if (!AudioController::DecodeTrackState(*state.getBinaryData()).hasType("StateInformation"))
             return {};
     }
     return root;

@@ -3,7 +3,6 @@
 #include "standalone/songtrackview/SingerPanelController.h"
 
 #include "document/BinaryTreeReader.h"
-#include "document/StoredRanges.h"
 #include "editor/settings/Config.h"
 #include "services/diagnostics/SentryWrapper.h"
 
@@ -71,7 +70,7 @@ bool SingerPanelController::loadProjectFile(const juce::String& path)
     juce::ValueTree tree;
     if (file.loadFileAsData(bytes))
         tree = readBinaryTree(bytes.getData(), bytes.getSize());
-    if (!tree.hasType("StateInformation") || !StoredRanges::IsTrackStateInRange(tree) || !importState)
+    if (!tree.hasType("StateInformation") || !importState)
     {
         singer.AddBreadcrumb(SentryWrapper::Problem, "Failed to read hvsprj file.");
         return false;

@@ -5,7 +5,6 @@
 #include "document/ParameterTrees.h"
 #include "document/Score.h"
 #include "document/ScoreTransfer.h"
-#include "document/StoredRanges.h"
 #include "standalone/tracks/AudioActions.h"
 #include "standalone/tracks/AudioController.h"
 
@@ -215,7 +214,7 @@ void AudioController::ImportTrackData(const juce::String& path, const juce::Memo
 {
     Breadcrumb("ImportTrackData");
     const juce::ValueTree tree = readBinaryTree(contents.getData(), contents.getSize());
-    if (!tree.isValid() || !StoredRanges::IsTrackStateInRange(tree))
+    if (!tree.isValid())
         return;
     if (const juce::var* version = tree.getPropertyPointer("VersionOfAppFileSaved"))
     {
