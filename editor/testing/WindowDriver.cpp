@@ -150,6 +150,12 @@ void WindowDriver::press(juce::Point<float> position, juce::ModifierKeys buttons
     // of it. Menus take no focus.
     if (top->getWantsKeyboardFocus() && !peer().isFocused())
         waitForFocus();
+    // A button whose focus changes while it is held asks the display whether the pointer still stands
+    // over it: a person's does, so the display's pointer is moved there too (where the screen reaches).
+    const auto screen = top->localPointToGlobal(position).roundToInt();
+    if (top->getWantsKeyboardFocus() &&
+        juce::Desktop::getInstance().getDisplays().getTotalBounds(false).contains(screen))
+        pointAt(position);
     // The pointer arrives before the button goes down.
     if (position != lastPosition)
         send(position, {});

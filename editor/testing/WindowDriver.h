@@ -47,6 +47,9 @@ public:
     // pointer standing elsewhere. The display outlives the test, so its pointer goes back where it was
     // when the driver goes.
     void pointAt(juce::Point<float> position);
+    // A press into a window without the focus gives it the focus first, as a window manager does (Xvfb
+    // has none), and moves the display's pointer there too (as pointAt); not so into a menu, which takes
+    // no focus and follows the display's pointer.
     void press(juce::Point<float> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
     void release(juce::Point<float> position);
     void click(juce::Point<float> position, juce::ModifierKeys keys = {});
