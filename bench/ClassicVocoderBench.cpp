@@ -12,10 +12,10 @@
 #include "engine/signal/MlsaFilter.h"
 #include "engine/signal/MlsaFilterBasedMixedExcitation.h"
 #include "engine/signal/Vocoder.h"
-#include "engine/signal/dsp/MlsaDigitalFilter.h"
-#include "engine/synthesis/stages/ConstantParameterGenerator.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/dsp/MlsaDigitalFilter.h"
+#include "engine/stages/ConstantParameterGenerator.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/SeekPosition.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // its per-phoneme context network, through the model runner on one intra-op thread, as a render runs
 // them; and the session made from each image (what loading the voice spends per network).
 
-#include "engine/voice/model/OnnxRuntimeWrapper.h"
+#include "engine/voicemodel/OnnxRuntimeWrapper.h"
 
 #include <benchmark/benchmark.h>
 

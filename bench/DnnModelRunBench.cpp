@@ -3,8 +3,8 @@
 
 #include "engine/foundation/MemoryStream.h"
 #include "engine/testing/OnnxTestModels.h"
-#include "engine/voice/model/DnnEngine.h"
-#include "engine/voice/model/DnnOnnxRuntimeManager.h"
+#include "engine/voicemodel/DnnEngine.h"
+#include "engine/voicemodel/DnnOnnxRuntimeManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,9 @@
 // 48 kHz; and the per-frame cost of applying it.
 
 #include "engine/signal/SpectrumChanger.h"
-#include "engine/synthesis/stages/ConstantParameterGenerator.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/stages/ConstantParameterGenerator.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/SeekPosition.h"
 #include "engine/testing/StageTestSupport.h"
 
 #include <benchmark/benchmark.h>

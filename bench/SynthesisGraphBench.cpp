@@ -5,7 +5,7 @@
 // the end a frame at a time. "real_time_factor" is seconds of computing per second of audio.
 
 #include "engine/synthesis/DnnSynthesizer.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/stages/GeneratedParameters.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/ScalePhrase.h"
 #include "engine/testing/SyntheticVoice.h"

@@ -31,7 +31,7 @@ endif()
 
 # Libraries whose tests start threads. Their tests carry the ctest label "threads", and the target
 # voxtrel_threaded_tests builds them: ./test runs them again under ThreadSanitizer.
-set(VOXTREL_THREADED_LIBRARIES engine_foundation engine_score engine_voice_model engine_synthesis_stages
+set(VOXTREL_THREADED_LIBRARIES engine_foundation engine_score engine_voicemodel engine_stages
     engine_synthesis engine_voice services_diagnostics document songtrack editor_settings
     standalone_audio standalone_tracks standalone_testing services_web services_reporting standalone_app)
 
@@ -239,7 +239,7 @@ set(VOXTREL_GCC12_RESTRICT_SOURCES
     engine_lyric:engine/lyric/FrenchWordSeparator.cpp
     engine_lyric:engine/lyric/LyricAnalyzer.cpp
     engine_lyric:engine/lyric/PinyinToPhonemeConverter.cpp
-    engine_signal_hmm:engine/signal/hmm/HmmVoice.cpp
+    engine_hmm:engine/hmm/HmmVoice.cpp
     engine_testing_score:engine/testing/RealisticQuestions.cpp
     document_testing:document/testing/RecordingSingerEngine.cpp
     bench_NgramDecoderBench:bench/NgramDecoderBench.cpp)

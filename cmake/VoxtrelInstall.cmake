@@ -1,7 +1,7 @@
 # cmake --install <build> --prefix <P>: the program, the render tool and their data, which run with the
 # source and build trees gone; each program finds its data from its own folder (P/bin):
 #   P/bin/Voxtrel, P/bin/voxtrel-render
-#   P/lib/voxtrel/libonnxruntime.so.1.18.0                   ONNX Runtime (engine/voice/model)
+#   P/lib/voxtrel/libonnxruntime.so.1.18.0                   ONNX Runtime (engine/voicemodel)
 #   P/share/voxtrel/dict/                                   the dictionaries
 #   P/share/voxtrel/voices/Default.voice                    voxtrel-render's default voice
 #   P/share/voxtrel/installed-voices/Default/<version>/     what the program copies into a user's voices

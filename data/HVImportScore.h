@@ -2,7 +2,7 @@
 // Collects a score replayed through the engine score interface into positioned lists: every mark,
 // note and rest with the clock at which it arrived (the sum of the durations before it).
 
-#include "engine/voice/base/IHVScore.h"
+#include "engine/voicebase/IHVScore.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // The content of one song unit of an interchange project: a score, the global voice settings, the
 // style interpolation weights and the edited parameter curves. A plain value holder.
 
-#include "engine/voice/base/HVScore.h"
+#include "engine/voicebase/HVScore.h"
 
 #include <cstdint>
 #include <memory>

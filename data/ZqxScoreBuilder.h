@@ -3,7 +3,7 @@
 // engine score takes them in order with rests in the gaps.
 
 #include "data/DataStream.h"
-#include "engine/voice/base/IHVScore.h"
+#include "engine/voicebase/IHVScore.h"
 
 namespace hvsynthesisdata
 {

@@ -9,7 +9,7 @@
 #include "document/ParameterTrees.h"
 #include "document/SongTreeIds.h"
 
-#include "engine/signal/dsp/AdaptiveMelCepstralAnalysis.h"
+#include "engine/dsp/AdaptiveMelCepstralAnalysis.h"
 
 #include "voxtrel/BuildConstants.h"
 

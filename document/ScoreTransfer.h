@@ -9,7 +9,7 @@
 
 #include "document/Score.h"
 
-#include "engine/voice/base/IHVScore.h"
+#include "engine/voicebase/IHVScore.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/HVSinger.h"
 #include "engine/voice/HVSynthCondition.h"
-#include "engine/voice/base/HVAnalyzedScore.h"
-#include "engine/voice/base/HVAnalyzer.h"
+#include "engine/voicebase/HVAnalyzedScore.h"
+#include "engine/voicebase/HVAnalyzer.h"
 
 #include <exception>
 #include <utility>

@@ -9,8 +9,8 @@
 // of its own (a track's audition) may run all of its calls on another thread while singing a voice it
 // shares with the track.
 
-#include "engine/voice/base/HVScore.h"
-#include "engine/voice/base/IHVNotifier.h"
+#include "engine/voicebase/HVScore.h"
+#include "engine/voicebase/IHVNotifier.h"
 
 #include <cstdint>
 #include <memory>

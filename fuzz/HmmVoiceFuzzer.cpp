@@ -4,7 +4,7 @@
 // applies its duration rules, and its image reads back to the same bytes.
 #include "engine/foundation/MemoryStream.h"
 #include "engine/score/ScoreLabelData.h"
-#include "engine/signal/hmm/HmmVoice.h"
+#include "engine/hmm/HmmVoice.h"
 #include "fuzz/HmmVoiceUse.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // For the targets that load HMM voices: every model asked about sample labels, every duration rule
 // applied, and the failures these uses document.
 
-#include "engine/signal/hmm/HmmVoice.h"
+#include "engine/hmm/HmmVoice.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SingingLabels.h"
 

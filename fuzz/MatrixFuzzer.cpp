@@ -2,7 +2,7 @@
 // stream and from one that cannot tell its size. A failed read leaves the matrix as it was; a matrix
 // read writes back the bytes it was read from.
 #include "engine/foundation/MemoryStream.h"
-#include "engine/synthesis/stages/Matrix.h"
+#include "engine/stages/Matrix.h"
 #include "fuzz/FuzzInput.h"
 
 #include <cstdlib>

@@ -6,10 +6,10 @@
 // Every loaded voice then builds a synthesizer's graph (without worker threads) or refuses to.
 #include "engine/score/DnnLabelCompiler.h"
 #include "engine/voice/NeuralVoice.h"
-#include "engine/voice/base/SynthesisConfiguration.h"
-#include "engine/voice/model/DnnModel.h"
-#include "engine/voice/model/ModelName.h"
-#include "engine/voice/model/OnnxRuntimeWrapper.h"
+#include "engine/voicebase/SynthesisConfiguration.h"
+#include "engine/voicemodel/DnnModel.h"
+#include "engine/voicemodel/ModelName.h"
+#include "engine/voicemodel/OnnxRuntimeWrapper.h"
 #include "fuzz/HmmVoiceUse.h"
 
 #include <cstdlib>

@@ -12,8 +12,8 @@
 #include "engine/synthesis/GenerationSkipper.h"
 #include "engine/synthesis/TimingTuner.h"
 #include "engine/testing/StageTestSupport.h"
-#include "engine/voice/base/SynthesisConfiguration.h"
-#include "engine/voice/model/DnnVoice.h"
+#include "engine/voicebase/SynthesisConfiguration.h"
+#include "engine/voicemodel/DnnVoice.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SingingLabels.h"
 

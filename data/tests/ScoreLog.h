@@ -1,7 +1,7 @@
 #pragma once
 // An engine score that logs every call as a line of text, refusing what the engine score refuses.
 
-#include "engine/voice/base/IHVScore.h"
+#include "engine/voicebase/IHVScore.h"
 
 #include <sstream>
 #include <string>

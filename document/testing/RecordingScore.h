@@ -6,7 +6,7 @@
 // ("accent", "staccato" and "breath" only when set). It accepts everything except the note calls
 // numbered in `refuseNotes` (0 = the first AddNote), which it records and answers with 5.
 
-#include "engine/voice/base/IHVScore.h"
+#include "engine/voicebase/IHVScore.h"
 
 #include <set>
 #include <string>

@@ -1,7 +1,7 @@
 #include "document/testing/RecordingSingerEngine.h"
 
 #include "document/testing/MonoWav.h"
-#include "engine/voice/base/IHVScore.h"
+#include "engine/voicebase/IHVScore.h"
 
 #include <cmath>
 #include <fstream>

@@ -10,9 +10,9 @@
 
 #include "engine/testing/DataFolders.h"
 #include "engine/testing/SungAudio.h"
-#include "engine/voice/base/HVAnalyzedScore.h"
-#include "engine/voice/base/HVAnalyzer.h"
-#include "engine/voice/base/HVScore.h"
+#include "engine/voicebase/HVAnalyzedScore.h"
+#include "engine/voicebase/HVAnalyzer.h"
+#include "engine/voicebase/HVScore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/foundation/FileStream.h"
 
-#include "engine/foundation/platform/Platform.h"
+#include "engine/platform/Platform.h"
 
 #include <limits>
 #include <stdexcept>

@@ -3,8 +3,8 @@
 // dimensions and keeps the results within limits. When the shift source ends first, the read is cut
 // to the frames both sources delivered and the aperiodicity source is put back in step.
 
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <limits>

@@ -3,8 +3,8 @@
 // length) of every frame: the sum over voices of the frame's interpolation ratio times that voice's
 // code. The inner stage, when there is one, fills the frames first.
 
-#include "engine/synthesis/stages/IInterpolationRatio.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/IInterpolationRatio.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 // frame, after the inner stage, when there is one, has filled the frames. Without an inner stage the
 // stream never ends.
 
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <vector>

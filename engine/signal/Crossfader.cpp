@@ -1,6 +1,6 @@
 #include "engine/signal/Crossfader.h"
 
-#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/stages/SeekPosition.h"
 
 #include <algorithm>
 #include <stdexcept>

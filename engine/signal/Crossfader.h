@@ -6,10 +6,10 @@
 // moves on; each block is always one whole read of the source. With C = 0 the blocks come back
 // unblended.
 
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
-#include "engine/synthesis/stages/ParameterCache.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
+#include "engine/stages/ParameterCache.h"
 
 #include <array>
 #include <cstdint>

@@ -9,8 +9,8 @@
 // from) through later reads and a reopening with new labels.
 
 #include "engine/score/DnnLabelCompiler.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
 
 #include <cstdint>
 #include <utility>

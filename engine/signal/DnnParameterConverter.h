@@ -15,9 +15,9 @@
 // crossfader asks), a window whose kept run an edit changed runs the next window's model beside it
 // on a worker of the pool, so that the windows an edit reaches do not run one after another.
 
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/TaskManager.h"
-#include "engine/voice/model/DnnEngine.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/TaskManager.h"
+#include "engine/voicemodel/DnnEngine.h"
 
 #include <atomic>
 #include <condition_variable>

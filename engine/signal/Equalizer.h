@@ -3,9 +3,9 @@
 // of delay). The history follows the stream; it is cleared on open, on close and by any seek that
 // changes the position.
 
-#include "engine/signal/dsp/EqualizerFilter.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/IStateCarrier.h"
+#include "engine/dsp/EqualizerFilter.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/IStateCarrier.h"
 
 namespace hvsinger2
 {

@@ -5,11 +5,11 @@
 #include "engine/signal/MlsaFilterBasedMixedExcitation.h"
 #include "engine/signal/NoteTone.h"
 #include "engine/signal/SimpleExcitation.h"
-#include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
-#include "engine/synthesis/stages/VectorParameterWrapper.h"
+#include "engine/stages/ParameterMarkers.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
+#include "engine/stages/VectorParameterWrapper.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -4,8 +4,8 @@
 // unvoiced frame (pitch period 0); F0 is held within 20 Hz .. 20 kHz.
 
 #include "engine/signal/IExcitation.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/IStateCarrier.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/IStateCarrier.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/signal/FadeOutMaker.h"
 
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <limits>
 #include <stdexcept>

@@ -3,8 +3,8 @@
 // L frames, a frame d frames before the end starts at gain (d + 1) / L, and the gain falls sample by
 // sample to reach 0 at the end. Only the part of the fade inside the block just read is touched.
 
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "engine/signal/FastMixedExcitation.h"
 
-#include "engine/signal/dsp/ExcitationFilters.h"
+#include "engine/dsp/ExcitationFilters.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
 #include "engine/signal/FirstHarmonicSuppressor.h"
 
 #include "engine/foundation/Stream.h"
-#include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/synthesis/stages/StageGuard.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/ParameterMarkers.h"
+#include "engine/stages/StageGuard.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <cmath>

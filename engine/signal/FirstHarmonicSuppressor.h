@@ -4,8 +4,8 @@
 // the margin on and in proportion below it. Factor 1.0 leaves every frame as it is and reads
 // nothing from the log F0 and alpha sources.
 
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <vector>

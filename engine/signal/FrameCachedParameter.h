@@ -4,8 +4,8 @@
 // them; any other seek releases the cache. The errors are built once, so that throwing from a
 // per-block path allocates nothing but the exception.
 
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "engine/signal/LabelLogF0Generator.h"
 
 #include "engine/signal/NoteTone.h"
-#include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/ParameterMarkers.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <stdexcept>

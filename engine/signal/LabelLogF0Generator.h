@@ -5,8 +5,8 @@
 // is only one, and the unset marker when the score has no note at all.
 
 #include "engine/score/LabelContextExtractor.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
 
 #include <cstdint>
 #include <string_view>

@@ -4,8 +4,8 @@
 // other stages are moved past the run, so that all stages stay aligned. A label without a language
 // takes the nearest earlier label's, else the nearest later one's.
 
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "engine/signal/McepBapConverter.h"
 
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <cmath>

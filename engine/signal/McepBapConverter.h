@@ -4,9 +4,9 @@
 // activation, kept within (0, 1)) and 11 values derived from their maximum. K leading values are
 // copied in front; whatever follows the coefficients moves behind the 22 band values.
 
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/Matrix.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/Matrix.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "engine/signal/GaussianRandomGenerator.h"
 #include "engine/signal/SequenceRandomGenerator.h"
-#include "engine/signal/dsp/ExcitationFilters.h"
+#include "engine/dsp/ExcitationFilters.h"
 
 #include <algorithm>
 #include <atomic>

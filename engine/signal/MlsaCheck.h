@@ -3,8 +3,8 @@
 // coefficients of the frames whose filter would be unstable; a frame the check cannot take (another
 // length, or a check whose settings are invalid) passes unchanged.
 
-#include "engine/signal/dsp/MlsaStabilityCheck.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/dsp/MlsaStabilityCheck.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // coefficients. All memory is made on the first StartFrame and kept across Reset.
 
 #include "engine/signal/IVocoderFilter.h"
-#include "engine/synthesis/stages/IStateCarrier.h"
+#include "engine/stages/IStateCarrier.h"
 
 #include <cstdint>
 #include <vector>

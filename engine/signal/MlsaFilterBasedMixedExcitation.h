@@ -9,8 +9,8 @@
 #include "engine/signal/IExcitation.h"
 #include "engine/signal/MlsaFilter.h"
 #include "engine/signal/PulseTrain.h"
-#include "engine/signal/dsp/MelCepstralAnalysis.h"
-#include "engine/signal/dsp/MelCepstrumToSpectrum.h"
+#include "engine/dsp/MelCepstralAnalysis.h"
+#include "engine/dsp/MelCepstrumToSpectrum.h"
 
 #include <cstdint>
 #include <vector>

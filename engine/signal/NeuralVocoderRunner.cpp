@@ -1,8 +1,8 @@
 #include "engine/signal/NeuralVocoderRunner.h"
 
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
-#include "engine/synthesis/stages/VectorParameterWrapper.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
+#include "engine/stages/VectorParameterWrapper.h"
 
 #include <algorithm>
 #include <span>

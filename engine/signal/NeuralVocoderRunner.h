@@ -7,7 +7,7 @@
 // one model frame period of samples.
 
 #include "engine/signal/FrameCachedParameter.h"
-#include "engine/voice/model/NeuralVocoderModel.h"
+#include "engine/voicemodel/NeuralVocoderModel.h"
 
 #include <cstdint>
 #include <string>

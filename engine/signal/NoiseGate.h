@@ -5,10 +5,10 @@
 // from and a read in the middle of a stretch gives what a read of the whole stretch gives.
 
 #include "engine/score/LabelContextExtractor.h"
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
-#include "engine/synthesis/stages/ParameterCache.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
+#include "engine/stages/ParameterCache.h"
 
 #include <cstdint>
 #include <vector>

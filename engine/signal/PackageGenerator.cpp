@@ -1,12 +1,12 @@
 #include "engine/signal/PackageGenerator.h"
 
 #include "engine/foundation/StringUtil.h"
-#include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/StageGuard.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
-#include "engine/synthesis/stages/VectorParameterWrapper.h"
+#include "engine/stages/ParameterMarkers.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/StageGuard.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
+#include "engine/stages/VectorParameterWrapper.h"
 
 #include <algorithm>
 #include <stdexcept>

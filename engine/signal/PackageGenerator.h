@@ -8,10 +8,10 @@
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/score/LabelPatternList.h"
 #include "engine/score/LabelPatternPool.h"
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
-#include "engine/synthesis/stages/ParameterCache.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
+#include "engine/stages/ParameterCache.h"
 
 #include <cstdint>
 #include <string>

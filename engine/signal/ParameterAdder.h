@@ -2,8 +2,8 @@
 // Sums the frames of several stages value by value. A short input shortens the result and the
 // inputs read before it are moved back, so that all inputs stand after the last frame returned.
 
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 // Per column: adds a shift, then compresses what exceeds a threshold by a rate (the volume of a
 // voice with compressor settings). Columns without an entry, and unset values, pass unchanged.
 
-#include "engine/synthesis/stages/PassThroughParameter.h"
+#include "engine/stages/PassThroughParameter.h"
 
 #include <cstdint>
 #include <vector>

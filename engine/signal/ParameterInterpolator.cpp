@@ -1,8 +1,8 @@
 #include "engine/signal/ParameterInterpolator.h"
 
-#include "engine/synthesis/stages/StageGuard.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/StageGuard.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -3,9 +3,9 @@
 // input i is weighted by ratio i. A frame without ratios, or an input that ends, ends the read there
 // with every input standing at that frame.
 
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IInterpolationRatio.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IInterpolationRatio.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <vector>

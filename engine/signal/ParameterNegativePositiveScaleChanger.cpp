@@ -1,6 +1,6 @@
 #include "engine/signal/ParameterNegativePositiveScaleChanger.h"
 
-#include "engine/synthesis/stages/ParameterMarkers.h"
+#include "engine/stages/ParameterMarkers.h"
 
 namespace hvsinger2
 {

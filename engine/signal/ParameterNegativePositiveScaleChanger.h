@@ -2,7 +2,7 @@
 // Scales negative values by one factor and positive values by another: maps user curves in [-1, 1]
 // onto a voice's asymmetric range. The unset marker passes unchanged.
 
-#include "engine/synthesis/stages/PassThroughParameter.h"
+#include "engine/stages/PassThroughParameter.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "engine/signal/ParameterScaleConverter.h"
 
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SynthesizerException.h"
 
 namespace hvsinger2
 {

@@ -3,10 +3,10 @@
 // the length of the scale list are touched: limits take effect once a scale other than 1.0 is set.
 // The scales are what the global parameters change; unset values pass unchanged.
 
-#include "engine/synthesis/stages/IParameterChanger.h"
-#include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/synthesis/stages/PassThroughParameter.h"
-#include "engine/synthesis/stages/SparseValueList.h"
+#include "engine/stages/IParameterChanger.h"
+#include "engine/stages/ParameterMarkers.h"
+#include "engine/stages/PassThroughParameter.h"
+#include "engine/stages/SparseValueList.h"
 
 #include <cstdint>
 

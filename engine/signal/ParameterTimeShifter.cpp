@@ -1,8 +1,8 @@
 #include "engine/signal/ParameterTimeShifter.h"
 
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <stdexcept>

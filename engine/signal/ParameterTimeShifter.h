@@ -3,8 +3,8 @@
 // last `shift` frames of the stream repeat the source's last frame, so the output keeps the source's
 // length. The source stands `shift` frames ahead of this stage's position.
 
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // side frames live in a matrix of its own: an upper stage reads the frames around a request and the
 // requested frames themselves in one call, straight into their places.
 
-#include "engine/synthesis/stages/IParameters.h"
-#include "engine/synthesis/stages/Matrix.h"
+#include "engine/stages/IParameters.h"
+#include "engine/stages/Matrix.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "engine/signal/PastParameterCache.h"
 
-#include "engine/synthesis/stages/ParameterAccessor.h"
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/StageGuard.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/ParameterAccessor.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/StageGuard.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <stdexcept>

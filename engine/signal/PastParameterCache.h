@@ -3,9 +3,9 @@
 // before its position, so that a reader stepping back a little is served without reading the
 // source again. Frame vectors come from a pool in blocks and go back to it as they leave the window.
 
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ParameterVectorPool.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ParameterVectorPool.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,8 +4,8 @@
 // unchanged; so does everything when the tone extractor has no field.
 
 #include "engine/score/LabelContextExtractor.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
 
 #include <cstdint>
 

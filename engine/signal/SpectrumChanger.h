@@ -5,8 +5,8 @@
 // averaging rate. At run time it is one D x D product per frame; K = 0 with rate 1 passes frames
 // through untouched.
 
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/Matrix.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/Matrix.h"
 
 #include <cstdint>
 #include <vector>

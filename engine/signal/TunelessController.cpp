@@ -1,9 +1,9 @@
 #include "engine/signal/TunelessController.h"
 
 #include "engine/signal/PitchTuner.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
-#include "engine/synthesis/stages/VectorParameterWrapper.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
+#include "engine/stages/VectorParameterWrapper.h"
 
 #include <algorithm>
 #include <cmath>

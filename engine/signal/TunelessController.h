@@ -6,9 +6,9 @@
 
 #include "engine/score/LabelContextExtractor.h"
 #include "engine/signal/PastParameterCache.h"
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
 
 #include <cstdint>
 #include <vector>

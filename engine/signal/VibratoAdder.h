@@ -4,7 +4,7 @@
 // envelope that fades in and out over half a cycle. The first frame of a read has no vibrato, so the
 // caller reads whole packages of labels from their start.
 
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <vector>

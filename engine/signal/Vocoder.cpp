@@ -1,8 +1,8 @@
 #include "engine/signal/Vocoder.h"
 
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <stdexcept>
 #include <utility>

@@ -5,9 +5,9 @@
 // samples on a 16-bit full scale; the level comes from the cepstrum's c(0).
 
 #include "engine/signal/IVocoderFilter.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/IStateCarrier.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/IStateCarrier.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "engine/signal/VuvMedianFilter.h"
 
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/StageGuard.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/StageGuard.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 // or 1.0, the other values of a frame are the source's.
 
 #include "engine/signal/ParametersWithSideBuffer.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <vector>

@@ -13,14 +13,14 @@
 #include "engine/synthesis/ChainSupport.h"
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/SequenceInterpolator.h"
-#include "engine/synthesis/stages/ExclusivePartialParameterCache.h"
-#include "engine/synthesis/stages/ParameterCacheReader.h"
-#include "engine/synthesis/stages/ParameterConcatenator.h"
-#include "engine/synthesis/stages/ParameterOverwriter.h"
-#include "engine/synthesis/stages/ParameterShifter.h"
-#include "engine/synthesis/stages/ParameterSlicer.h"
-#include "engine/synthesis/stages/SequenceInverseInterpolator.h"
-#include "engine/synthesis/stages/StyleParameterStages.h"
+#include "engine/stages/ExclusivePartialParameterCache.h"
+#include "engine/stages/ParameterCacheReader.h"
+#include "engine/stages/ParameterConcatenator.h"
+#include "engine/stages/ParameterOverwriter.h"
+#include "engine/stages/ParameterShifter.h"
+#include "engine/stages/ParameterSlicer.h"
+#include "engine/stages/SequenceInverseInterpolator.h"
+#include "engine/stages/StyleParameterStages.h"
 
 #include <algorithm>
 

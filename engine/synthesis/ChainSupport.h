@@ -3,7 +3,7 @@
 // enter their caches in, and the voice's feature columns.
 
 #include "engine/score/StatusCode.h"
-#include "engine/voice/model/DnnVoice.h"
+#include "engine/voicemodel/DnnVoice.h"
 
 #include <cstdint>
 #include <string>

@@ -3,10 +3,10 @@
 // PDF of the frame's phoneme and state and delivers its values as a vector of V = 2 x D x W (+1 for a
 // multi-space stream) doubles: the means, the variances and, for a multi-space stream, the weight.
 
-#include "engine/signal/hmm/IPdfSelector.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
-#include "engine/synthesis/stages/PdfInfo.h"
+#include "engine/hmm/IPdfSelector.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
+#include "engine/stages/PdfInfo.h"
 
 #include <cstdint>
 

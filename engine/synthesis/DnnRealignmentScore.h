@@ -4,8 +4,8 @@
 
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/score/LabelPatternPool.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
 
 #include <cstdint>
 #include <string>

@@ -3,14 +3,14 @@
 #include "engine/signal/DnnParameterConverter.h"
 #include "engine/signal/LabelLogF0Generator.h"
 #include "engine/synthesis/GenerationSkipper.h"
-#include "engine/synthesis/stages/BackgroundParameterCache.h"
-#include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/StageGuard.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
-#include "engine/synthesis/stages/VectorParameterWrapper.h"
-#include "engine/voice/model/DnnModel.h"
+#include "engine/stages/BackgroundParameterCache.h"
+#include "engine/stages/ParameterMarkers.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/StageGuard.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
+#include "engine/stages/VectorParameterWrapper.h"
+#include "engine/voicemodel/DnnModel.h"
 
 #include <algorithm>
 #include <cmath>

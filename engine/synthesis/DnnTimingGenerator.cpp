@@ -9,12 +9,12 @@
 #include "engine/synthesis/ParameterModifier.h"
 #include "engine/synthesis/TimingCoreFinder.h"
 #include "engine/synthesis/TimingDrivenStages.h"
-#include "engine/synthesis/stages/ParameterCacheReader.h"
-#include "engine/synthesis/stages/ParameterConcatenator.h"
-#include "engine/synthesis/stages/ParameterSlicer.h"
-#include "engine/voice/model/DnnModel.h"
-#include "engine/voice/model/IDnnManager.h"
-#include "engine/voice/model/ModelName.h"
+#include "engine/stages/ParameterCacheReader.h"
+#include "engine/stages/ParameterConcatenator.h"
+#include "engine/stages/ParameterSlicer.h"
+#include "engine/voicemodel/DnnModel.h"
+#include "engine/voicemodel/IDnnManager.h"
+#include "engine/voicemodel/ModelName.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,10 +7,10 @@
 
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/synthesis/TimingGenerator.h"
-#include "engine/synthesis/stages/ExclusiveFullParameterCache.h"
-#include "engine/synthesis/stages/IInterpolationRatio.h"
-#include "engine/voice/model/DnnEngine.h"
-#include "engine/voice/model/DnnVoice.h"
+#include "engine/stages/ExclusiveFullParameterCache.h"
+#include "engine/stages/IInterpolationRatio.h"
+#include "engine/voicemodel/DnnEngine.h"
+#include "engine/voicemodel/DnnVoice.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,8 +6,8 @@
 
 #include "engine/score/LabelContextExtractor.h"
 #include "engine/synthesis/IDurationDecider.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IInterpolationRatio.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IInterpolationRatio.h"
 
 #include <cstdint>
 #include <limits>

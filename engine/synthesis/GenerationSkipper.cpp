@@ -2,12 +2,12 @@
 
 #include "engine/foundation/StringTokenizer.h"
 #include "engine/foundation/StringUtil.h"
-#include "engine/synthesis/stages/ParameterAccessor.h"
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/StageGuard.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
-#include "engine/voice/base/IndexRange.h"
+#include "engine/stages/ParameterAccessor.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/StageGuard.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/SynthesizerException.h"
+#include "engine/voicebase/IndexRange.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,13 +6,13 @@
 
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/score/LabelPatternPool.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IAvailableParameterReader.h"
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IStateCarrier.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
-#include "engine/synthesis/stages/Matrix.h"
-#include "engine/synthesis/stages/PassThroughParameter.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IAvailableParameterReader.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/IStateCarrier.h"
+#include "engine/stages/ITimingInfoGetter.h"
+#include "engine/stages/Matrix.h"
+#include "engine/stages/PassThroughParameter.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -11,13 +11,13 @@
 #include "engine/synthesis/ChainSupport.h"
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/TimingDrivenStages.h"
-#include "engine/synthesis/stages/ExclusivePartialParameterCache.h"
-#include "engine/synthesis/stages/ParameterAccessController.h"
-#include "engine/synthesis/stages/ParameterCacheReader.h"
-#include "engine/synthesis/stages/ParameterConcatenator.h"
-#include "engine/synthesis/stages/ParameterSlicer.h"
-#include "engine/voice/model/DnnModel.h"
-#include "engine/voice/model/ModelName.h"
+#include "engine/stages/ExclusivePartialParameterCache.h"
+#include "engine/stages/ParameterAccessController.h"
+#include "engine/stages/ParameterCacheReader.h"
+#include "engine/stages/ParameterConcatenator.h"
+#include "engine/stages/ParameterSlicer.h"
+#include "engine/voicemodel/DnnModel.h"
+#include "engine/voicemodel/ModelName.h"
 
 namespace hvsinger2
 {

@@ -6,9 +6,9 @@
 
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/synthesis/TimingGenerator.h"
-#include "engine/synthesis/stages/IInterpolationRatio.h"
-#include "engine/synthesis/stages/InterpolationRatio.h"
-#include "engine/voice/model/HmmVoiceSet.h"
+#include "engine/stages/IInterpolationRatio.h"
+#include "engine/stages/InterpolationRatio.h"
+#include "engine/voicemodel/HmmVoiceSet.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,9 +4,9 @@
 // (speed, timing tune, fixed state ends).
 
 #include "engine/score/StatusCode.h"
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
-#include "engine/voice/base/SynthesisConfiguration.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/ITimingInfoGetter.h"
+#include "engine/voicebase/SynthesisConfiguration.h"
 
 #include <cstdint>
 #include <vector>

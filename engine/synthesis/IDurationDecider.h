@@ -1,7 +1,7 @@
 #pragma once
 // Turns the duration statistics of a run of consecutive states into whole frame counts.
 
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <limits>

@@ -8,9 +8,9 @@
 // kNoOverrideValue for "no user value here" and kUnsetValue for "no value".
 
 #include "engine/analysis/AnalyzedLabel.h"
-#include "engine/synthesis/stages/IAvailableParameterReader.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/StageSeek.h"
+#include "engine/stages/IAvailableParameterReader.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/StageSeek.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 // A source of fixed state end frames for a run of state positions (phoneme x N + state): user
 // timings, anchors from the label times, or the duration model's decisions.
 
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <limits>

@@ -4,9 +4,9 @@
 // added, with its phoneme's label and its state index. Frames outside the read are not touched, also
 // when the read starts inside a phoneme.
 
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
-#include "engine/voice/base/IParameterVectorModifier.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
+#include "engine/voicebase/IParameterVectorModifier.h"
 
 #include <cstdint>
 #include <vector>

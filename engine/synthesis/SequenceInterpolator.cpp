@@ -1,8 +1,8 @@
 #include "engine/synthesis/SequenceInterpolator.h"
 
-#include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/ParameterMarkers.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 // vector; a voicing flag (1 present, 0 filled) follows the D values. The reach is held in an
 // embedded single-window cache.
 
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ParameterCache.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ParameterCache.h"
 
 #include <cstdint>
 #include <vector>

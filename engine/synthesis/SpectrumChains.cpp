@@ -12,11 +12,11 @@
 #include "engine/signal/SpectrumChanger.h"
 #include "engine/synthesis/ChainSupport.h"
 #include "engine/synthesis/DnnSynthesizer.h"
-#include "engine/synthesis/stages/ConstantParameterGenerator.h"
-#include "engine/synthesis/stages/ParameterCacheReader.h"
-#include "engine/synthesis/stages/ParameterConcatenator.h"
-#include "engine/synthesis/stages/ParameterOverwriter.h"
-#include "engine/synthesis/stages/StyleParameterStages.h"
+#include "engine/stages/ConstantParameterGenerator.h"
+#include "engine/stages/ParameterCacheReader.h"
+#include "engine/stages/ParameterConcatenator.h"
+#include "engine/stages/ParameterOverwriter.h"
+#include "engine/stages/StyleParameterStages.h"
 
 #include <numeric>
 

@@ -6,8 +6,8 @@
 //
 // Threads: the synthesizer's caller only; the workers reach the stages, never these tables.
 
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <array>
 #include <cstdint>

@@ -6,8 +6,8 @@
 
 #include "engine/analysis/ILabel.h"
 #include "engine/synthesis/ITimingDecider.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IParameterCache.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IParameterCache.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/DnnTimingGenerator.h"
 #include "engine/synthesis/HmmTimingGenerator.h"
-#include "engine/voice/model/HmmVoiceSet.h"
-#include "engine/voice/model/ModelName.h"
+#include "engine/voicemodel/HmmVoiceSet.h"
+#include "engine/voicemodel/ModelName.h"
 
 #include <algorithm>
 

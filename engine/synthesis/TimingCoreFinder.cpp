@@ -1,6 +1,6 @@
 #include "engine/synthesis/TimingCoreFinder.h"
 
-#include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/stages/GeneratedParameters.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 // ended. It does so by opening the inner timing generator over labels with modified times.
 
 #include "engine/analysis/ILabel.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
+#include "engine/stages/ITimingInfoGetter.h"
 
 #include <cstdint>
 #include <memory>

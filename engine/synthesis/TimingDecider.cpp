@@ -1,8 +1,8 @@
 #include "engine/synthesis/TimingDecider.h"
 
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/StageGuard.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/StageGuard.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include "engine/score/LabelContextExtractor.h"
 #include "engine/synthesis/ConverterFromDurationToTime.h"
 #include "engine/synthesis/TimingOverwriter.h"
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/IRandomAccessParameter.h"
 
 #include <cstdint>
 #include <vector>

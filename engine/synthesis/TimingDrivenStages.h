@@ -3,9 +3,9 @@
 // of a per-state stream for every frame of the state; PositionController delivers nothing and only
 // advances phoneme by phoneme, so that its reader learns how many frames the timing covers.
 
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
 
 #include <cstdint>
 

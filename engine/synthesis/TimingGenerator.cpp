@@ -2,8 +2,8 @@
 
 #include "engine/synthesis/TimingAligner.h"
 #include "engine/synthesis/TimingManager.h"
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/SynthesizerException.h"
 
 namespace hvsinger2
 {

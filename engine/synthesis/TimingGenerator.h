@@ -12,8 +12,8 @@
 #include "engine/synthesis/TimingDecider.h"
 #include "engine/synthesis/TimingOverwriter.h"
 #include "engine/synthesis/TimingTuner.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/PdfSequenceInfoGenerator.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/PdfSequenceInfoGenerator.h"
 
 #include <cstdint>
 #include <memory>

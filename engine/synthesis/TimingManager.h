@@ -6,10 +6,10 @@
 
 #include "engine/analysis/ILabel.h"
 #include "engine/synthesis/TimingDecider.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IParameterCache.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
-#include "engine/synthesis/stages/StaticAddressVector.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IParameterCache.h"
+#include "engine/stages/ITimingInfoGetter.h"
+#include "engine/stages/StaticAddressVector.h"
 
 #include <cstdint>
 #include <mutex>

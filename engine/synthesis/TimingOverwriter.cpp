@@ -1,5 +1,5 @@
 #include "engine/synthesis/TimingOverwriter.h"
-#include "engine/synthesis/stages/StageGuard.h"
+#include "engine/stages/StageGuard.h"
 
 #include <stdexcept>
 

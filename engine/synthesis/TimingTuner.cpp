@@ -3,7 +3,7 @@
 #include "engine/foundation/FormattedInput.h"
 #include "engine/foundation/StringTokenizer.h"
 #include "engine/score/ScoreLabelData.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SynthesizerException.h"
 
 namespace hvsinger2
 {

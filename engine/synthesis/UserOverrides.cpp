@@ -1,7 +1,7 @@
 #include "engine/synthesis/UserOverrides.h"
 
-#include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/ParameterMarkers.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <cmath>

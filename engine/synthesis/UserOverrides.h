@@ -9,10 +9,10 @@
 // Threads: the synthesizer's caller only.
 
 #include "engine/synthesis/IAdvancedTimingGenerator.h"
-#include "engine/synthesis/stages/IParameterOverwriter.h"
-#include "engine/synthesis/stages/InterpolationRatio.h"
-#include "engine/synthesis/stages/ParameterChangerSet.h"
-#include "engine/voice/model/DnnVoice.h"
+#include "engine/stages/IParameterOverwriter.h"
+#include "engine/stages/InterpolationRatio.h"
+#include "engine/stages/ParameterChangerSet.h"
+#include "engine/voicemodel/DnnVoice.h"
 
 #include <cstdint>
 #include <functional>

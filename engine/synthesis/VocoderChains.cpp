@@ -9,7 +9,7 @@
 #include "engine/signal/MlsaFilter.h"
 #include "engine/signal/Vocoder.h"
 #include "engine/synthesis/DnnSynthesizer.h"
-#include "engine/synthesis/stages/StyleParameterStages.h"
+#include "engine/stages/StyleParameterStages.h"
 
 #include <cmath>
 #include <memory>

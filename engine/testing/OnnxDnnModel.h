@@ -1,14 +1,14 @@
 #pragma once
 // A DNN model of a voice over one generated ONNX test model (see OnnxTestModels.h): the model set,
 // its processor and the model record with the sizes given, as the voice's manager would hold them.
-// The test target must link engine_voice_model.
+// The test target must link engine_voicemodel.
 
 #include "engine/foundation/Configuration.h"
 #include "engine/foundation/MemoryStream.h"
 #include "engine/testing/OnnxTestModels.h"
-#include "engine/voice/model/DnnModel.h"
-#include "engine/voice/model/DnnOnnxRuntimeManager.h"
-#include "engine/voice/model/OnnxRuntimeModelSet.h"
+#include "engine/voicemodel/DnnModel.h"
+#include "engine/voicemodel/DnnOnnxRuntimeManager.h"
+#include "engine/voicemodel/OnnxRuntimeModelSet.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // Tests run the programs of the build (a command-line tool under test) through the engine's one
 // program runner.
 
-#include "engine/foundation/platform/ChildProcess.h"
+#include "engine/platform/ChildProcess.h"
 
 namespace hvsinger2::test
 {

@@ -8,10 +8,10 @@
 #include "engine/analysis/ILabel.h"
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/score/LabelContextExtractor.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/IRandomAccessParameter.h"
-#include "engine/synthesis/stages/ITimingInfoGetter.h"
-#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/IRandomAccessParameter.h"
+#include "engine/stages/ITimingInfoGetter.h"
+#include "engine/stages/SeekPosition.h"
 #include "engine/testing/ExceptionMessage.h"
 
 #include <algorithm>

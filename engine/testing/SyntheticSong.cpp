@@ -1,8 +1,8 @@
 #include "engine/testing/SyntheticSong.h"
 
 #include "engine/testing/DataFolders.h"
-#include "engine/voice/base/HVAnalyzer.h"
-#include "engine/voice/base/HVScore.h"
+#include "engine/voicebase/HVAnalyzer.h"
+#include "engine/voicebase/HVScore.h"
 
 #include <stdexcept>
 

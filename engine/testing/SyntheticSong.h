@@ -9,7 +9,7 @@
 #include "engine/testing/TempFolder.h"
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/HVSinger.h"
-#include "engine/voice/base/HVAnalyzedScore.h"
+#include "engine/voicebase/HVAnalyzedScore.h"
 
 #include <cstdint>
 #include <string>

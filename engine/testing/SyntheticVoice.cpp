@@ -6,8 +6,8 @@
 #include "engine/testing/ImageBytes.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SingingLabels.h"
-#include "engine/voice/model/DnnModel.h"
-#include "engine/voice/model/ModelName.h"
+#include "engine/voicemodel/DnnModel.h"
+#include "engine/voicemodel/ModelName.h"
 
 #include <algorithm>
 #include <set>

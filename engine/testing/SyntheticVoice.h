@@ -18,10 +18,10 @@
 #include "engine/foundation/Configuration.h"
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/testing/VoiceFileWriter.h"
-#include "engine/voice/base/SynthesisConfiguration.h"
-#include "engine/voice/model/DnnVoice.h"
-#include "engine/voice/model/HmmVoiceSet.h"
-#include "engine/voice/model/NeuralVocoder.h"
+#include "engine/voicebase/SynthesisConfiguration.h"
+#include "engine/voicemodel/DnnVoice.h"
+#include "engine/voicemodel/HmmVoiceSet.h"
+#include "engine/voicemodel/NeuralVocoder.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The voice-file writer under the names the tests know it by.
 
-#include "engine/voice/model/VoiceFileWriter.h"
+#include "engine/voicemodel/VoiceFileWriter.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "engine/voice/ExclusiveController.h"
 
-#include "engine/voice/base/ResultCode.h"
+#include "engine/voicebase/ResultCode.h"
 
 #include <exception>
 

@@ -6,8 +6,8 @@
 #include "engine/foundation/Thread.h"
 #include "engine/score/StatusCode.h"
 #include "engine/voice/SynthesizerEntity.h"
-#include "engine/voice/base/IHVProcess.h"
-#include "engine/voice/base/SynthesisNotifier.h"
+#include "engine/voicebase/IHVProcess.h"
+#include "engine/voicebase/SynthesisNotifier.h"
 
 #include <condition_variable>
 #include <cstdint>

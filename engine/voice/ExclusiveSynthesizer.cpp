@@ -2,8 +2,8 @@
 
 #include "engine/foundation/Configuration.h"
 #include "engine/voice/SynthesisProcess.h"
-#include "engine/voice/base/ResultCode.h"
-#include "engine/voice/base/SynthesisConfiguration.h"
+#include "engine/voicebase/ResultCode.h"
+#include "engine/voicebase/SynthesisConfiguration.h"
 
 #include <algorithm>
 #include <cmath>

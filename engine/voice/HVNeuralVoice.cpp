@@ -1,7 +1,7 @@
 #include "engine/voice/HVNeuralVoice.h"
 
 #include "engine/voice/NeuralVoice.h"
-#include "engine/voice/base/ResultCode.h"
+#include "engine/voicebase/ResultCode.h"
 
 namespace hvsinger2
 {

@@ -2,7 +2,7 @@
 
 #include "engine/voice/ExclusiveSynthesizer.h"
 #include "engine/voice/HVSynthConditionImpl.h"
-#include "engine/voice/base/ResultCode.h"
+#include "engine/voicebase/ResultCode.h"
 
 namespace hvsinger2
 {

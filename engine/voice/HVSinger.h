@@ -7,7 +7,7 @@
 
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/HVSynthCondition.h"
-#include "engine/voice/base/HVAnalyzedScore.h"
+#include "engine/voicebase/HVAnalyzedScore.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "engine/foundation/Configuration.h"
 #include "engine/score/ScoreElements.h"
 #include "engine/voice/HVSyllableSeparatorImpl.h"
-#include "engine/voice/base/ResultCode.h"
+#include "engine/voicebase/ResultCode.h"
 
 namespace hvsinger2
 {

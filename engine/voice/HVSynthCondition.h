@@ -3,7 +3,7 @@
 // parameters may be prefetched, and any of a caller's vector, a WAV file and the caller's notifier.
 // Each Synthesize copies it, so later changes affect only later runs.
 
-#include "engine/voice/base/IHVNotifier.h"
+#include "engine/voicebase/IHVNotifier.h"
 
 #include <cstdint>
 #include <memory>

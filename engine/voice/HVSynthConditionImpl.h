@@ -2,8 +2,8 @@
 // The implementation behind HVSynthCondition: a run's description over the caller's IHVNotifier.
 
 #include "engine/voice/ExclusiveSynthesizer.h"
-#include "engine/voice/base/IHVNotifier.h"
-#include "engine/voice/base/NotifierAdapter.h"
+#include "engine/voicebase/IHVNotifier.h"
+#include "engine/voicebase/NotifierAdapter.h"
 
 namespace hvsinger2
 {

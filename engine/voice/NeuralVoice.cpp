@@ -4,8 +4,8 @@
 #include "engine/foundation/MemoryStream.h"
 #include "engine/score/ScoreLabelData.h"
 #include "engine/synthesis/DnnSynthesizer.h"
-#include "engine/voice/base/ResultCode.h"
-#include "engine/voice/base/SynthesisConfiguration.h"
+#include "engine/voicebase/ResultCode.h"
+#include "engine/voicebase/SynthesisConfiguration.h"
 
 #include <algorithm>
 

@@ -13,9 +13,9 @@
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/score/StatusCode.h"
 #include "engine/voice/ISynthesizerCreator.h"
-#include "engine/voice/model/DnnVoice.h"
-#include "engine/voice/model/HmmVoiceSet.h"
-#include "engine/voice/model/NeuralVocoder.h"
+#include "engine/voicemodel/DnnVoice.h"
+#include "engine/voicemodel/HmmVoiceSet.h"
+#include "engine/voicemodel/NeuralVocoder.h"
 
 #include <memory>
 #include <mutex>

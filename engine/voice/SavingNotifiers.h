@@ -8,7 +8,7 @@
 // when the run ended with status 0 and the file was completed; otherwise the target stays as it was.
 
 #include "engine/foundation/WavFile.h"
-#include "engine/voice/base/SynthesisNotifier.h"
+#include "engine/voicebase/SynthesisNotifier.h"
 
 #include <array>
 #include <cstdint>

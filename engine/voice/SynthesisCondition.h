@@ -5,7 +5,7 @@
 
 #include "engine/voice/SavingNotifiers.h"
 #include "engine/voice/SynthesizerEntity.h"
-#include "engine/voice/base/SynthesisNotifier.h"
+#include "engine/voicebase/SynthesisNotifier.h"
 
 #include <cstdint>
 #include <memory>

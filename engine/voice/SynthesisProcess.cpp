@@ -1,6 +1,6 @@
 #include "engine/voice/SynthesisProcess.h"
 
-#include "engine/voice/base/ResultCode.h"
+#include "engine/voicebase/ResultCode.h"
 
 namespace hvsinger2
 {

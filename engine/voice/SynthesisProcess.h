@@ -8,7 +8,7 @@
 #include "engine/voice/ExclusiveSynthesizer.h"
 #include "engine/voice/SynthesisCondition.h"
 #include "engine/voice/SynthesizerEntity.h"
-#include "engine/voice/base/IHVProcess.h"
+#include "engine/voicebase/IHVProcess.h"
 
 #include <memory>
 

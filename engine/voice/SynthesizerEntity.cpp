@@ -1,8 +1,8 @@
 #include "engine/voice/SynthesizerEntity.h"
 
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/StageSeek.h"
-#include "engine/synthesis/stages/VectorParameterWrapper.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/StageSeek.h"
+#include "engine/stages/VectorParameterWrapper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/voice/SynthesizerResampler.h"
 
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/SynthesizerException.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Seeds for the voice-file, matrix and talk-metadata readers, written by the test voice-file
 // builder, the matrix writer and from a project's talk metadata.
 #include "data/TalkMetadata.h"
-#include "engine/synthesis/stages/Matrix.h"
+#include "engine/stages/Matrix.h"
 #include "engine/testing/HmmVoiceFixture.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/TempFolder.h"

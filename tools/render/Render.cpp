@@ -15,10 +15,10 @@
 #include "engine/voice/HVSinger.h"
 #include "engine/voice/HVSynthCondition.h"
 #include "engine/voice/SavingNotifiers.h"
-#include "engine/voice/base/HVAnalyzedScore.h"
-#include "engine/voice/base/HVAnalyzer.h"
-#include "engine/voice/base/HVScore.h"
-#include "engine/voice/base/IHVNotifier.h"
+#include "engine/voicebase/HVAnalyzedScore.h"
+#include "engine/voicebase/HVAnalyzer.h"
+#include "engine/voicebase/HVScore.h"
+#include "engine/voicebase/IHVNotifier.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -20,12 +20,12 @@
 
 #include "engine/foundation/FileStream.h"
 #include "engine/foundation/WavHeader.h"
-#include "engine/foundation/platform/ChildProcess.h"
+#include "engine/platform/ChildProcess.h"
 #include "engine/score/ScoreElements.h"
-#include "engine/signal/dsp/MelCepstralAnalysis.h"
+#include "engine/dsp/MelCepstralAnalysis.h"
 #include "engine/voice/Resampler.h"
-#include "engine/voice/model/ModelName.h"
-#include "engine/voice/model/VoiceFileWriter.h"
+#include "engine/voicemodel/ModelName.h"
+#include "engine/voicemodel/VoiceFileWriter.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,9 +2,9 @@
 #include "engine/signal/BapParameterShifter.h"
 #include "engine/signal/FirstHarmonicSuppressor.h"
 #include "engine/signal/McepBapConverter.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "engine/signal/Crossfader.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/stages/GeneratedParameters.h"
 #include "engine/testing/StageTestSupport.h"
 
 #include <gtest/gtest.h>

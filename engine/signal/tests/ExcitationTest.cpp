@@ -4,8 +4,8 @@
 #include "engine/signal/MlsaFilterBasedMixedExcitation.h"
 #include "engine/signal/SequenceRandomGenerator.h"
 #include "engine/signal/SimpleExcitation.h"
-#include "engine/signal/dsp/ExcitationFilters.h"
-#include "engine/signal/dsp/tests/reference/SptkReference.h"
+#include "engine/dsp/ExcitationFilters.h"
+#include "engine/dsp/tests/reference/SptkReference.h"
 #include "engine/testing/ExceptionMessage.h"
 
 #include "ReferenceMixedExcitation.h"

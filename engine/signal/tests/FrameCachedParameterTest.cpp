@@ -1,6 +1,6 @@
 #include "engine/signal/FrameCachedParameter.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/SeekPosition.h"
 #include "engine/testing/StageTestSupport.h"
 
 #include <gtest/gtest.h>

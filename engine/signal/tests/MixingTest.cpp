@@ -1,9 +1,9 @@
 #include "engine/signal/CodeGenerator.h"
 #include "engine/signal/ParameterInterpolator.h"
-#include "engine/synthesis/stages/ConstantParameterGenerator.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/InterpolationRatio.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/ConstantParameterGenerator.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/InterpolationRatio.h"
+#include "engine/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
 

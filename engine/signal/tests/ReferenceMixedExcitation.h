@@ -9,7 +9,7 @@
 #include "engine/signal/IExcitation.h"
 #include "engine/signal/PulseTrain.h"
 #include "engine/signal/SequenceRandomGenerator.h"
-#include "engine/signal/dsp/ExcitationFilters.h"
+#include "engine/dsp/ExcitationFilters.h"
 
 #include <algorithm>
 #include <array>

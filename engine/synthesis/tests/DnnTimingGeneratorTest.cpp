@@ -3,13 +3,13 @@
 #include "engine/foundation/MemoryStream.h"
 #include "engine/synthesis/TimingCoreFinder.h"
 #include "engine/synthesis/TimingManager.h"
-#include "engine/synthesis/stages/InterpolationRatio.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/InterpolationRatio.h"
+#include "engine/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/SyntheticVoice.h"
-#include "engine/voice/model/ModelName.h"
+#include "engine/voicemodel/ModelName.h"
 
 #include <gtest/gtest.h>
 

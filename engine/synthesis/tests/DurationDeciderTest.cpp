@@ -1,8 +1,8 @@
 #include "engine/synthesis/DurationDecider.h"
 #include "engine/analysis/AnalyzedLabel.h"
 #include "engine/score/LabelAnalyzer.h"
-#include "engine/synthesis/stages/InterpolationRatio.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/InterpolationRatio.h"
+#include "engine/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
 

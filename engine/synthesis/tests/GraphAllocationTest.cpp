@@ -2,8 +2,8 @@
 // phrase again allocates nothing.
 
 #include "engine/synthesis/DnnSynthesizer.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/SeekPosition.h"
 #include "engine/testing/AllocationCounting.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SyntheticVoice.h"

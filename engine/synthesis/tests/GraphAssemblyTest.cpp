@@ -1,16 +1,16 @@
 #include "engine/foundation/ConverterFromStringToInputStream.h"
 #include "engine/synthesis/DnnSynthesizer.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/HmmVoiceFixture.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/SyntheticVoice.h"
 #include "engine/testing/VoiceFileWriter.h"
-#include "engine/voice/model/HmmVoiceSet.h"
-#include "engine/voice/model/ModelName.h"
+#include "engine/voicemodel/HmmVoiceSet.h"
+#include "engine/voicemodel/ModelName.h"
 
 #include <gtest/gtest.h>
 

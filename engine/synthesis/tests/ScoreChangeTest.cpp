@@ -1,11 +1,11 @@
 #include "engine/synthesis/ScoreChange.h"
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/GenerationSkipper.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/stages/GeneratedParameters.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/SyntheticVoice.h"
-#include "engine/voice/model/ModelName.h"
+#include "engine/voicemodel/ModelName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/synthesis/TimingDecider.h"
 #include "engine/synthesis/TimingManager.h"
 
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/StageTestSupport.h"

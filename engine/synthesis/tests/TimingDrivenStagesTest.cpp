@@ -2,9 +2,9 @@
 #include "engine/score/LabelAnalyzer.h"
 #include "engine/synthesis/GenerationSkipper.h"
 #include "engine/synthesis/SequenceInterpolator.h"
-#include "engine/synthesis/stages/ParameterMarkers.h"
-#include "engine/synthesis/stages/PassThroughParameter.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/ParameterMarkers.h"
+#include "engine/stages/PassThroughParameter.h"
+#include "engine/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "engine/synthesis/TimingCoreFinder.h"
 #include "engine/synthesis/TimingTuner.h"
 
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/StageTestSupport.h"

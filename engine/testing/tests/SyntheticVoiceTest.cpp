@@ -5,8 +5,8 @@
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/voice/NeuralVoice.h"
-#include "engine/voice/model/DnnEngine.h"
-#include "engine/voice/model/ModelName.h"
+#include "engine/voicemodel/DnnEngine.h"
+#include "engine/voicemodel/ModelName.h"
 
 #include <gtest/gtest.h>
 

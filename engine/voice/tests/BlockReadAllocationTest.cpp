@@ -3,8 +3,8 @@
 
 #include "engine/testing/AllocationCounting.h"
 #include "engine/voice/ExclusiveSynthesizer.h"
-#include "engine/voice/base/IHVNotifier.h"
-#include "engine/voice/base/NotifierAdapter.h"
+#include "engine/voicebase/IHVNotifier.h"
+#include "engine/voicebase/NotifierAdapter.h"
 #include "engine/voice/tests/FakeSynthesizer.h"
 
 #include <gtest/gtest.h>

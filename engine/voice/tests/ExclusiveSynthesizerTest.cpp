@@ -14,8 +14,8 @@
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/voice/ExclusiveSynthesizer.h"
-#include "engine/voice/base/IHVNotifier.h"
-#include "engine/voice/base/NotifierAdapter.h"
+#include "engine/voicebase/IHVNotifier.h"
+#include "engine/voicebase/NotifierAdapter.h"
 #include "engine/voice/tests/FakeSynthesizer.h"
 
 namespace hvsinger2

@@ -4,7 +4,7 @@
 // calls it receives and answers them with `accept`.
 
 #include "engine/synthesis/ISynthesizer.h"
-#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/stages/SeekPosition.h"
 
 #include <cstdint>
 #include <map>

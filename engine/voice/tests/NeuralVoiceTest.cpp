@@ -14,7 +14,7 @@
 #include "engine/testing/VoiceFileWriter.h"
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/NeuralVoice.h"
-#include "engine/voice/base/SynthesisConfiguration.h"
+#include "engine/voicebase/SynthesisConfiguration.h"
 
 namespace hvsinger2
 {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/synthesis/stages/SeekPosition.h"
-#include "engine/synthesis/stages/SynthesizerException.h"
+#include "engine/stages/SeekPosition.h"
+#include "engine/stages/SynthesizerException.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/voice/SampleFrameConverter.h"
 #include "engine/voice/tests/FakeSynthesizer.h"

@@ -8,9 +8,9 @@
 #include "engine/voice/HVNeuralVoice.h"
 #include "engine/voice/HVSinger.h"
 #include "engine/voice/HVSynthCondition.h"
-#include "engine/voice/base/HVAnalyzedScore.h"
-#include "engine/voice/base/HVAnalyzer.h"
-#include "engine/voice/base/HVScore.h"
+#include "engine/voicebase/HVAnalyzedScore.h"
+#include "engine/voicebase/HVAnalyzer.h"
+#include "engine/voicebase/HVScore.h"
 
 #include <gtest/gtest.h>
 

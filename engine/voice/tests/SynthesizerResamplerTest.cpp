@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/analysis/AnalyzedLabel.h"
-#include "engine/synthesis/stages/SeekPosition.h"
+#include "engine/stages/SeekPosition.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/voice/Resampler.h"
 #include "engine/voice/SynthesizerResampler.h"

@@ -7,7 +7,7 @@
 
 #include "engine/foundation/FileStream.h"
 #include "engine/foundation/WavHeader.h"
-#include "engine/signal/dsp/FastFourierTransform.h"
+#include "engine/dsp/FastFourierTransform.h"
 #include "engine/testing/Aubiopitch.h"
 #include "engine/testing/RunProgram.h"
 #include "engine/testing/SungAudio.h"

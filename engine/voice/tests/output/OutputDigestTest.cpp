@@ -10,9 +10,9 @@
 
 #include "engine/foundation/Sha256.h"
 #include "engine/signal/MixedExcitation.h"
-#include "engine/signal/dsp/MlsaDigitalFilter.h"
+#include "engine/dsp/MlsaDigitalFilter.h"
 #include "engine/synthesis/DnnSynthesizer.h"
-#include "engine/synthesis/stages/GeneratedParameters.h"
+#include "engine/stages/GeneratedParameters.h"
 #include "engine/testing/DataFolders.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/ScalePhrase.h"
@@ -21,10 +21,10 @@
 #include "engine/voice/HVSinger.h"
 #include "engine/voice/HVSynthCondition.h"
 #include "engine/voice/NeuralVoice.h"
-#include "engine/voice/base/HVAnalyzedScore.h"
-#include "engine/voice/base/HVAnalyzer.h"
-#include "engine/voice/base/HVScore.h"
-#include "engine/voice/base/SynthesisConfiguration.h"
+#include "engine/voicebase/HVAnalyzedScore.h"
+#include "engine/voicebase/HVAnalyzer.h"
+#include "engine/voicebase/HVScore.h"
+#include "engine/voicebase/SynthesisConfiguration.h"
 
 #include <gtest/gtest.h>
 
