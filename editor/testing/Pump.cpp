@@ -1,11 +1,7 @@
-// Before Xlib's macros (None, Bool), which clash with it.
 #include <gtest/gtest.h>
 
-// The display and the client library's queue are JUCE's own X11 objects, declared only on request.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "editor/testing/Pump.h"
-
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include "editor/widgets/QueuedWindowEventPump.h"
 
 #include <memory>
 
@@ -14,21 +10,7 @@ namespace editor_testing
 
 bool dispatchQueuedWindowEvents()
 {
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
-    if (display == nullptr)
-        return false;
-    int queued = 0;
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        queued = juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready);
-    }
-    if (queued <= 0)
-        return false;
-    // JUCE's reader for the display connection takes everything queued, then returns.
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
-        juce::X11Symbols::getInstance()->xConnectionNumber(display));
-    return true;
+    return QueuedWindowEventPump::dispatchQueuedEvents();
 }
 
 bool pumpUntil(const std::function<bool()>& done, const char* what, juce::RelativeTime timeout)

@@ -1,5 +1,6 @@
 #include "services/reporting/HttpsEnvelopeTransport.h"
 
+#include "services/web/HttpsRequest.h"
 #include "services/web/HttpsTransfer.h"
 
 HttpsEnvelopeTransport::HttpsEnvelopeTransport(juce::File caFile_) : caFile(std::move(caFile_)) {}
@@ -9,29 +10,25 @@ int HttpsEnvelopeTransport::post(const juce::String& address, const juce::String
 {
     if (!HttpsTransfer::isAcceptedAddress(address) || auth.containsAnyOf("\r\n"))
         return 0;
-    HttpsTransferOptions options;
+    HttpsRequestOptions options;
     options.caFile = caFile;
-    options.maxBytes = 1 << 16;
-    options.connectTimeoutSeconds = limitSeconds;
-    options.stallTimeoutSeconds = limitSeconds;
-    options.totalTimeoutSeconds = limitSeconds;
-    HttpsTransfer transfer(address, options);
-    // No "Expect: 100-continue" round trip: the body is small.
-    transfer.setPost(
-        std::string(static_cast<const char*>(body.getData()), body.getSize()),
-        {"Content-Type: application/x-sentry-envelope", "X-Sentry-Auth: " + auth.toStdString(), "Expect:"});
+    options.maxBodyBytes = 1 << 16;
+    options.connectTimeoutMilliseconds = limitSeconds * 1000;
+    options.totalTimeoutMilliseconds = limitSeconds * 1000;
+    HttpsRequest request("POST", address,
+                         {"Content-Type: application/x-sentry-envelope", "X-Sentry-Auth: " + auth}, body, options);
     {
         const std::lock_guard guard(runningLock);
         if (cancelled)
             return 0;
-        running = &transfer;
+        running = &request;
     }
-    transfer.run([](const void*, std::size_t) { return true; });
+    const auto reply = request.perform();
     {
         const std::lock_guard guard(runningLock);
         running = nullptr;
     }
-    return static_cast<int>(transfer.getStatus());
+    return static_cast<int>(reply.status);
 }
 
 void HttpsEnvelopeTransport::cancel()

@@ -1,5 +1,5 @@
 #pragma once
-// Crash-report envelopes over https (libcurl through HttpsTransfer): the network side of the seam that
+// Crash-report envelopes over https (libcurl through HttpsRequest): the network side of the seam that
 // diagnostics leaves open, in a layer above both diagnostics and the web client.
 
 #include "services/diagnostics/EnvelopeTransport.h"
@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-class HttpsTransfer;
+class HttpsRequest;
 
 class HttpsEnvelopeTransport : public EnvelopeTransport
 {
@@ -28,5 +28,5 @@ private:
     const juce::File caFile;
     std::atomic<bool> cancelled{false};
     std::mutex runningLock;
-    HttpsTransfer* running = nullptr;
+    HttpsRequest* running = nullptr;
 };

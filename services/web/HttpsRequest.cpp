@@ -1,5 +1,6 @@
 #include "services/web/HttpsRequest.h"
 
+#include "services/web/ConnectionCount.h"
 #include "services/web/HttpsTransfer.h"
 
 #include <curl/curl.h>
@@ -208,6 +209,7 @@ HttpsReply HttpsRequest::perform()
     if (multi == nullptr)
         return reply;
     curl_multi_add_handle(multi.get(), handle);
+    ++web_internal::connectionsBegun;
     {
         const std::lock_guard<std::mutex> lock(wakeLock);
         wakeable = multi.get();

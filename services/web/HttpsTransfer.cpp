@@ -1,10 +1,14 @@
 #include "services/web/HttpsTransfer.h"
 
+#include "services/web/ConnectionCount.h"
+
 #include <curl/curl.h>
 
 #include <charconv>
 #include <memory>
 #include <mutex>
+
+std::atomic<std::int64_t> web_internal::connectionsBegun{0};
 
 namespace
 {
@@ -37,8 +41,6 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
             return false;
     return true;
 }
-
-std::atomic<std::int64_t> transfersStarted{0};
 
 std::string_view trimmed(std::string_view text)
 {
@@ -87,7 +89,6 @@ struct HttpsTransfer::Session
 {
     HttpsTransfer& owner;
     const Sink& sink;
-    bool anySuccess = false; // a POST: any 2xx completes it
     long responseStatus = 0;
     // Of the response being read; -1 when it announces none.
     std::int64_t announced = -1;
@@ -97,7 +98,7 @@ struct HttpsTransfer::Session
     bool hasFailure = false;
     HttpsTransferResult failure = HttpsTransferResult::failed;
 
-    bool isAccepted(long code) const { return code == 200 || (anySuccess && code >= 200 && code < 300); }
+    bool isAccepted(long code) const { return code == 200; }
 
     void fail(HttpsTransferResult why)
     {
@@ -225,15 +226,9 @@ std::optional<std::string> HttpsTransfer::pathOf(const juce::String& address)
     return accepted;
 }
 
-void HttpsTransfer::setPost(std::string body, std::vector<std::string> headers)
-{
-    postBody = std::move(body);
-    postHeaders = std::move(headers);
-}
-
 std::int64_t HttpsTransfer::startedTransfers()
 {
-    return transfersStarted.load();
+    return web_internal::connectionsBegun.load();
 }
 
 void HttpsTransfer::cancel()
@@ -257,22 +252,13 @@ HttpsTransferResult HttpsTransfer::run(const Sink& sink)
     // The server is asked to close after its reply, so that the body ends where the connection does and
     // a body beyond its announced length is seen rather than silently cut.
     std::unique_ptr<curl_slist, ListDeleter> headers(curl_slist_append(nullptr, "Connection: close"));
-    for (const auto& header : postHeaders)
-        headers.reset(curl_slist_append(headers.release(), header.c_str()));
 
     Session session{*this, sink};
-    session.anySuccess = postBody.has_value();
     auto* handle = easy.get();
     curl_easy_setopt(handle, CURLOPT_URL, address.toRawUTF8());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, postBody ? 0L : 1L);
-    if (postBody)
-    {
-        curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, postBody->data());
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
-    }
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     if (options.totalTimeoutSeconds > 0)
         curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(options.totalTimeoutSeconds));
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
@@ -294,7 +280,7 @@ HttpsTransferResult HttpsTransfer::run(const Sink& sink)
     if (multi == nullptr)
         return HttpsTransferResult::failed;
     curl_multi_add_handle(multi, handle);
-    ++transfersStarted;
+    ++web_internal::connectionsBegun;
     {
         const std::lock_guard<std::mutex> lock(wakeLock);
         wakeable = multi;

@@ -1,8 +1,7 @@
 #pragma once
 // One GET over https whose body goes to a sink: https only, with a host, for the address and every
 // redirect (at most `maxRedirects`), certificates verified against the system's store or `caFile`,
-// only a 200 reply, and never more than the announced length or `maxBytes`. Or, after `setPost`, one
-// POST of a body: no redirect is followed and any 2xx reply completes it. `run` blocks on the
+// only a 200 reply, and never more than the announced length or `maxBytes`. `run` blocks on the
 // thread that calls it; `cancel` and the counts may be used from any thread meanwhile.
 
 #include <juce_core/juce_core.h>
@@ -60,11 +59,8 @@ public:
     // The path of an accepted address as it stands (still percent-encoded, without query or fragment).
     static std::optional<std::string> pathOf(const juce::String& address);
 
-    // Before `run`: makes the transfer a POST of `body` with the extra header lines ("Name: value").
-    void setPost(std::string body, std::vector<std::string> headers);
-
-    // Any thread: how many transfers this process has begun to connect (a test's count of connection
-    // attempts).
+    // Any thread: how many transfers and requests (HttpsRequest) this process has begun to connect (a
+    // test's count of connection attempts).
     static std::int64_t startedTransfers();
 
     // Worker thread: performs the transfer once. A cancel before or during it ends it as cancelled.
@@ -84,8 +80,6 @@ private:
 
     const juce::String address;
     const HttpsTransferOptions options;
-    std::optional<std::string> postBody;
-    std::vector<std::string> postHeaders;
 
     std::atomic<std::int64_t> contentLength{-1};
     std::atomic<std::int64_t> receivedBytes{0};

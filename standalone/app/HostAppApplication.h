@@ -7,7 +7,7 @@
 #include "editor/widgets/DialogService.h"
 #include "standalone/app/InstanceLock.h"
 #include "standalone/app/MainWindow.h"
-#include "standalone/app/QueuedWindowEventPump.h"
+#include "editor/widgets/QueuedWindowEventPump.h"
 #include "standalone/app/ReadinessReport.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>

@@ -407,13 +407,8 @@ void MainComponent::startWavExport(bool perTrack, double loopStart, double loopE
 
 void MainComponent::beginRender(const ExportWAVSettings& settings)
 {
-    auto& graph = controller->GetGraph();
-    graph.setNonRealtime(true);
-    {
-        // The device callback reads the flag under this lock: once it is free, a device block that
-        // began before the switch has ended, and every later one outputs silence.
-        const juce::ScopedLock barrier(graph.getCallbackLock());
-    }
+    // From here every device block outputs silence: the render thread alone is in the graph.
+    controller->SetNonRealtime(true);
     exportPlayHead = std::make_unique<HostAudioPlayHead>();
     exportPlayHead->setSampleRate(controller->GetPlayHead().getSampleRate());
     exportPlayHead->transportPlay(true);
@@ -442,7 +437,7 @@ void MainComponent::finishRender()
         for (int i = 0; i < controller->GetNumTracks(); ++i)
             if (auto* song = controller->GetSingerProcessor(i))
                 song->SyncTransport(head);
-        controller->GetGraph().setNonRealtime(false);
+        controller->SetNonRealtime(false);
     }
     // The process is still in its own completion call: it goes once that has returned.
     juce::MessageManager::callAsync(
@@ -467,7 +462,7 @@ void MainComponent::stopExportForDestruction()
         for (int i = 0; i < controller->GetNumTracks(); ++i)
             controller->ConnectTrack(i, false);
         controller->PrepareGraph(controller->GetPlayHead());
-        controller->GetGraph().setNonRealtime(false);
+        controller->SetNonRealtime(false);
     }
     exportRendering = false;
     exportPlayHead.reset();

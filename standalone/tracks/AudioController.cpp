@@ -342,6 +342,23 @@ void AudioController::PrepareGraph(HostAudioPlayHead& head)
     graph->prepareToPlay(rate, blockSize.load());
 }
 
+void AudioController::SetNonRealtime(bool nonRealtime)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (nonRealtime)
+    {
+        graph->juce::AudioProcessor::setNonRealtime(true);
+        {
+            const juce::ScopedLock barrier(graph->getCallbackLock());
+        }
+        graph->setNonRealtime(true);
+        return;
+    }
+    for (auto* node : graph->getNodes())
+        node->getProcessor()->setNonRealtime(false);
+    graph->setNonRealtime(false);
+}
+
 void AudioController::GetNextAudioBlock(const juce::AudioSourceChannelInfo& info, bool deviceBlock)
 {
     // Counted, so that a message-thread operation that holds the lock too long shows.

@@ -146,6 +146,11 @@ public:
     // its rate and the stored block size. On another thread than the message thread the graph
     // finishes its rebuild on the message thread.
     void PrepareGraph(HostAudioPlayHead& playHead);
+    // Message thread: switches the graph for an export that renders it itself, or back. Device blocks
+    // read the graph's own flag, so entering sets it before any node switches and returns once a device
+    // block already inside has ended; leaving clears it only after every node is real-time again (a
+    // song track rebuilds its ring then): no device block meets a node still rendering offline.
+    void SetNonRealtime(bool nonRealtime);
     // Audio thread: renders one block and advances the transport. A device block (`deviceBlock`) of a
     // non-real-time graph, whose export renders it itself, is left silent and advances nothing.
     void GetNextAudioBlock(const juce::AudioSourceChannelInfo& info, bool deviceBlock = false);

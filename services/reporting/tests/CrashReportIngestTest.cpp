@@ -90,6 +90,32 @@ protected:
 };
 } // namespace
 
+TEST_F(CrashReportIngest, TheTransportPostsTheBodyAndAuthAndReportsEachStatus)
+{
+    HttpsEnvelopeTransport transport(ingest->certificate());
+    const auto started = HttpsTransfer::startedTransfers();
+    const juce::MemoryBlock body("line one\n\0two", 13);
+    // No redirect is followed: a 302 is the reply.
+    const std::pair<const char*, int> cases[] = {
+        {"/api/7/envelope/", 200}, {"/status/202", 202}, {"/status/500", 500}, {"/status/302", 302}};
+    for (const auto& [path, status] : cases)
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(transport.post(ingest->address(path), "Sentry sentry_key=k", body, 10), status);
+    }
+    EXPECT_EQ(HttpsTransfer::startedTransfers(), started + 4);
+    const auto posts = ingest->posts();
+    ASSERT_EQ(posts.size(), 4u);
+    EXPECT_EQ(posts[0].path, "/api/7/envelope/");
+    EXPECT_EQ(posts[0].auth, "Sentry sentry_key=k");
+    EXPECT_EQ(posts[0].body, body);
+
+    // Https only, and an auth line that could add a header of its own is never sent.
+    EXPECT_EQ(transport.post("http://127.0.0.1/api/7/envelope/", "k", body, 10), 0);
+    EXPECT_EQ(transport.post(ingest->address("/api/7/envelope/"), "k\r\nX-Other: 1", body, 10), 0);
+    EXPECT_EQ(HttpsTransfer::startedTransfers(), started + 4);
+}
+
 TEST_F(CrashReportIngest, AWarningArrivesWithItsLevelLoggerTagsUserAndBreadcrumbs)
 {
     auto sentry = start(dsn());

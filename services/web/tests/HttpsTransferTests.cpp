@@ -209,39 +209,3 @@ TEST_F(HttpsTransferTest, ASinkThatRefusesStopsTheTransfer)
     EXPECT_LT(transfer.getReceivedBytes(), threeMiB);
 }
 } // namespace
-
-TEST_F(HttpsTransferTest, APostSendsItsBodyAndHeadersAndTakesAny2xx)
-{
-    const auto before = service->posts().size();
-    const auto started = HttpsTransfer::startedTransfers();
-    struct Case
-    {
-        const char* path;
-        HttpsTransferResult result;
-        long status;
-    };
-    const Case cases[] = {{"/api/7/envelope/", HttpsTransferResult::complete, 200},
-                          {"/status/202", HttpsTransferResult::complete, 202},
-                          {"/status/500", HttpsTransferResult::badStatus, 500},
-                          {"/status/302", HttpsTransferResult::badStatus, 302}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.path);
-        HttpsTransfer transfer(service->address(c.path), trusting());
-        transfer.setPost(std::string("line one\n\0two", 13), {"X-Sentry-Auth: Sentry sentry_key=k", "Expect:"});
-        const auto result = transfer.run([](const void*, std::size_t) { return true; });
-        EXPECT_EQ(result, c.result) << toString(result);
-        EXPECT_EQ(transfer.getStatus(), c.status);
-    }
-    EXPECT_EQ(HttpsTransfer::startedTransfers(), started + 4);
-    const auto posts = service->posts();
-    ASSERT_EQ(posts.size(), before + 4);
-    EXPECT_EQ(posts[before].path, "/api/7/envelope/");
-    EXPECT_EQ(posts[before].auth, "Sentry sentry_key=k");
-    EXPECT_EQ(posts[before].body, juce::MemoryBlock("line one\n\0two", 13));
-
-    // Still https only.
-    HttpsTransfer plain("http://127.0.0.1/api/7/envelope/", trusting());
-    plain.setPost("x", {});
-    EXPECT_EQ(plain.run([](const void*, std::size_t) { return true; }), HttpsTransferResult::refusedAddress);
-}

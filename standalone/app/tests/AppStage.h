@@ -9,7 +9,7 @@
 #include "editor/testing/Pump.h"
 #include "standalone/app/MainComponent.h"
 #include "standalone/app/MainWindow.h"
-#include "standalone/app/QueuedWindowEventPump.h"
+#include "editor/widgets/QueuedWindowEventPump.h"
 #include "standalone/testing/ControllerTracks.h"
 #include "standalone/testing/TestAudioDevice.h"
 

@@ -7,7 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/testing/Pump.h"
-#include "standalone/app/QueuedWindowEventPump.h"
+#include "editor/widgets/QueuedWindowEventPump.h"
 
 namespace
 {

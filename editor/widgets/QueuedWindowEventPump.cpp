@@ -4,7 +4,7 @@
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-#include "standalone/app/QueuedWindowEventPump.h"
+#include "editor/widgets/QueuedWindowEventPump.h"
 
 namespace
 {
