@@ -7,12 +7,12 @@
 // bands' filters once per pulse. BM_MlsaFilterSample times one filter step.
 
 #include "engine/analysis/ILabel.h"
+#include "engine/dsp/MlsaDigitalFilter.h"
 #include "engine/signal/FastMixedExcitation.h"
 #include "engine/signal/MixedExcitation.h"
 #include "engine/signal/MlsaFilter.h"
 #include "engine/signal/MlsaFilterBasedMixedExcitation.h"
 #include "engine/signal/Vocoder.h"
-#include "engine/dsp/MlsaDigitalFilter.h"
 #include "engine/stages/ConstantParameterGenerator.h"
 #include "engine/stages/GeneratedParameters.h"
 #include "engine/stages/SeekPosition.h"

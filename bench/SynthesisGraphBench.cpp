@@ -4,8 +4,8 @@
 // threads. Each iteration opens a 12 s phrase of 24 notes (which empties every cache) and reads it to
 // the end a frame at a time. "real_time_factor" is seconds of computing per second of audio.
 
-#include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/stages/GeneratedParameters.h"
+#include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/ScalePhrase.h"
 #include "engine/testing/SyntheticVoice.h"

@@ -3,8 +3,8 @@
 // file, anything else as a voice image. A loaded voice answers every model for sample labels,
 // applies its duration rules, and its image reads back to the same bytes.
 #include "engine/foundation/MemoryStream.h"
-#include "engine/score/ScoreLabelData.h"
 #include "engine/hmm/HmmVoice.h"
+#include "engine/score/ScoreLabelData.h"
 #include "fuzz/HmmVoiceUse.h"
 
 #include <cstdlib>

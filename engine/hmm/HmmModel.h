@@ -4,11 +4,11 @@
 // then their variances, then (multi-space streams) the voiced-space weight.
 
 #include "engine/foundation/Stream.h"
-#include "engine/score/AnalyzedContext.h"
-#include "engine/score/HmmQuestionTable.h"
 #include "engine/hmm/HmmTree.h"
 #include "engine/hmm/HmmVoiceData.h"
 #include "engine/hmm/IPdfSelector.h"
+#include "engine/score/AnalyzedContext.h"
+#include "engine/score/HmmQuestionTable.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,12 +5,12 @@
 // models and duration rules; its streams are loaded, checked and held.
 
 #include "engine/foundation/Stream.h"
-#include "engine/score/LabelAnalyzer.h"
-#include "engine/score/LabelPatternList.h"
-#include "engine/score/LabelPatternPool.h"
 #include "engine/hmm/HmmDuration.h"
 #include "engine/hmm/HmmStream.h"
 #include "engine/hmm/HmmVoiceData.h"
+#include "engine/score/LabelAnalyzer.h"
+#include "engine/score/LabelPatternList.h"
+#include "engine/score/LabelPatternPool.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "engine/signal/MixedExcitation.h"
 
+#include "engine/dsp/ExcitationFilters.h"
 #include "engine/signal/GaussianRandomGenerator.h"
 #include "engine/signal/SequenceRandomGenerator.h"
-#include "engine/dsp/ExcitationFilters.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "engine/signal/MlsaFilter.h"
 
-#include "engine/signal/MelCepstrum.h"
 #include "engine/dsp/MlsaDigitalFilter.h"
+#include "engine/signal/MelCepstrum.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -5,12 +5,12 @@
 // work runs once per frame; per sample there are two filter steps. Nothing is allocated after the
 // first frame.
 
+#include "engine/dsp/MelCepstralAnalysis.h"
+#include "engine/dsp/MelCepstrumToSpectrum.h"
 #include "engine/signal/GaussianRandomGenerator.h"
 #include "engine/signal/IExcitation.h"
 #include "engine/signal/MlsaFilter.h"
 #include "engine/signal/PulseTrain.h"
-#include "engine/dsp/MelCepstralAnalysis.h"
-#include "engine/dsp/MelCepstrumToSpectrum.h"
 
 #include <cstdint>
 #include <vector>

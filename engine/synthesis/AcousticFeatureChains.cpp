@@ -10,9 +10,6 @@
 #include "engine/signal/TunelessController.h"
 #include "engine/signal/VibratoManager.h"
 #include "engine/signal/VuvMedianFilter.h"
-#include "engine/synthesis/ChainSupport.h"
-#include "engine/synthesis/DnnSynthesizer.h"
-#include "engine/synthesis/SequenceInterpolator.h"
 #include "engine/stages/ExclusivePartialParameterCache.h"
 #include "engine/stages/ParameterCacheReader.h"
 #include "engine/stages/ParameterConcatenator.h"
@@ -21,6 +18,9 @@
 #include "engine/stages/ParameterSlicer.h"
 #include "engine/stages/SequenceInverseInterpolator.h"
 #include "engine/stages/StyleParameterStages.h"
+#include "engine/synthesis/ChainSupport.h"
+#include "engine/synthesis/DnnSynthesizer.h"
+#include "engine/synthesis/SequenceInterpolator.h"
 
 #include <algorithm>
 

@@ -2,7 +2,6 @@
 
 #include "engine/signal/DnnParameterConverter.h"
 #include "engine/signal/LabelLogF0Generator.h"
-#include "engine/synthesis/GenerationSkipper.h"
 #include "engine/stages/BackgroundParameterCache.h"
 #include "engine/stages/ParameterMarkers.h"
 #include "engine/stages/SeekPosition.h"
@@ -10,6 +9,7 @@
 #include "engine/stages/StageSeek.h"
 #include "engine/stages/SynthesizerException.h"
 #include "engine/stages/VectorParameterWrapper.h"
+#include "engine/synthesis/GenerationSkipper.h"
 #include "engine/voicemodel/DnnModel.h"
 
 #include <algorithm>

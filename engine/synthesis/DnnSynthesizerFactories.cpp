@@ -13,10 +13,6 @@
 #include "engine/signal/ParameterNegativePositiveScaleChanger.h"
 #include "engine/signal/ParameterScaleConverter.h"
 #include "engine/signal/ParameterTimeShifter.h"
-#include "engine/synthesis/ChainSupport.h"
-#include "engine/synthesis/DnnSynthesizer.h"
-#include "engine/synthesis/GenerationSkipper.h"
-#include "engine/synthesis/TimingDrivenStages.h"
 #include "engine/stages/ConstantParameterGenerator.h"
 #include "engine/stages/ExclusivePartialParameterCache.h"
 #include "engine/stages/ParameterAccessController.h"
@@ -28,6 +24,10 @@
 #include "engine/stages/ParameterSlicer.h"
 #include "engine/stages/SequenceInverseInterpolator.h"
 #include "engine/stages/StyleParameterStages.h"
+#include "engine/synthesis/ChainSupport.h"
+#include "engine/synthesis/DnnSynthesizer.h"
+#include "engine/synthesis/GenerationSkipper.h"
+#include "engine/synthesis/TimingDrivenStages.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -6,9 +6,9 @@
 // speed, timing tune and user timings re-decide durations without running the network again.
 
 #include "engine/score/LabelAnalyzer.h"
-#include "engine/synthesis/TimingGenerator.h"
 #include "engine/stages/ExclusiveFullParameterCache.h"
 #include "engine/stages/IInterpolationRatio.h"
+#include "engine/synthesis/TimingGenerator.h"
 #include "engine/voicemodel/DnnEngine.h"
 #include "engine/voicemodel/DnnVoice.h"
 

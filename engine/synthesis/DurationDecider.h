@@ -5,9 +5,9 @@
 // with one common ratio of variance, and rounding is settled frame by frame where it costs least.
 
 #include "engine/score/LabelContextExtractor.h"
-#include "engine/synthesis/IDurationDecider.h"
 #include "engine/stages/GeneratedParameters.h"
 #include "engine/stages/IInterpolationRatio.h"
+#include "engine/synthesis/IDurationDecider.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "engine/synthesis/HmmTimingGenerator.h"
 
-#include "engine/signal/LanguageSelector.h"
 #include "engine/hmm/HmmParameterInterpolator.h"
 #include "engine/hmm/HmmVoice.h"
+#include "engine/signal/LanguageSelector.h"
 #include "engine/synthesis/ConverterFromPdfToParameter.h"
 #include "engine/synthesis/ParameterModifier.h"
 #include "engine/synthesis/TimingCoreFinder.h"

@@ -5,9 +5,9 @@
 // label's language.
 
 #include "engine/score/LabelAnalyzer.h"
-#include "engine/synthesis/TimingGenerator.h"
 #include "engine/stages/IInterpolationRatio.h"
 #include "engine/stages/InterpolationRatio.h"
+#include "engine/synthesis/TimingGenerator.h"
 #include "engine/voicemodel/HmmVoiceSet.h"
 
 #include <cstdint>

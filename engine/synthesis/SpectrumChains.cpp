@@ -10,13 +10,13 @@
 #include "engine/signal/ParameterInterpolator.h"
 #include "engine/signal/ParameterNegativePositiveScaleChanger.h"
 #include "engine/signal/SpectrumChanger.h"
-#include "engine/synthesis/ChainSupport.h"
-#include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/stages/ConstantParameterGenerator.h"
 #include "engine/stages/ParameterCacheReader.h"
 #include "engine/stages/ParameterConcatenator.h"
 #include "engine/stages/ParameterOverwriter.h"
 #include "engine/stages/StyleParameterStages.h"
+#include "engine/synthesis/ChainSupport.h"
+#include "engine/synthesis/DnnSynthesizer.h"
 
 #include <numeric>
 

@@ -5,9 +5,9 @@
 // end frame of each segment's last state.
 
 #include "engine/analysis/ILabel.h"
-#include "engine/synthesis/ITimingDecider.h"
 #include "engine/stages/GeneratedParameters.h"
 #include "engine/stages/IParameterCache.h"
+#include "engine/synthesis/ITimingDecider.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,10 +5,10 @@
 // time, and kept until the cache is released.
 
 #include "engine/score/LabelContextExtractor.h"
-#include "engine/synthesis/ConverterFromDurationToTime.h"
-#include "engine/synthesis/TimingOverwriter.h"
 #include "engine/stages/IParameterCache.h"
 #include "engine/stages/IRandomAccessParameter.h"
+#include "engine/synthesis/ConverterFromDurationToTime.h"
+#include "engine/synthesis/TimingOverwriter.h"
 
 #include <cstdint>
 #include <vector>

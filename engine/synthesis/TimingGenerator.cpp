@@ -1,9 +1,9 @@
 #include "engine/synthesis/TimingGenerator.h"
 
-#include "engine/synthesis/TimingAligner.h"
-#include "engine/synthesis/TimingManager.h"
 #include "engine/stages/SeekPosition.h"
 #include "engine/stages/SynthesizerException.h"
+#include "engine/synthesis/TimingAligner.h"
+#include "engine/synthesis/TimingManager.h"
 
 namespace hvsinger2
 {

@@ -7,13 +7,13 @@
 // Threads: built, opened and configured on the synthesizer's thread; once open, the timing answers
 // come from the manager, which the cache tasks may ask at the same time.
 
+#include "engine/stages/GeneratedParameters.h"
+#include "engine/stages/PdfSequenceInfoGenerator.h"
 #include "engine/synthesis/DurationDecider.h"
 #include "engine/synthesis/IAdvancedTimingGenerator.h"
 #include "engine/synthesis/TimingDecider.h"
 #include "engine/synthesis/TimingOverwriter.h"
 #include "engine/synthesis/TimingTuner.h"
-#include "engine/stages/GeneratedParameters.h"
-#include "engine/stages/PdfSequenceInfoGenerator.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,11 +5,11 @@
 // the decider, one guards the record pool, one the state records (taken in that order).
 
 #include "engine/analysis/ILabel.h"
-#include "engine/synthesis/TimingDecider.h"
 #include "engine/stages/GeneratedParameters.h"
 #include "engine/stages/IParameterCache.h"
 #include "engine/stages/ITimingInfoGetter.h"
 #include "engine/stages/StaticAddressVector.h"
+#include "engine/synthesis/TimingDecider.h"
 
 #include <cstdint>
 #include <mutex>

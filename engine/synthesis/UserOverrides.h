@@ -8,10 +8,10 @@
 //
 // Threads: the synthesizer's caller only.
 
-#include "engine/synthesis/IAdvancedTimingGenerator.h"
 #include "engine/stages/IParameterOverwriter.h"
 #include "engine/stages/InterpolationRatio.h"
 #include "engine/stages/ParameterChangerSet.h"
+#include "engine/synthesis/IAdvancedTimingGenerator.h"
 #include "engine/voicemodel/DnnVoice.h"
 
 #include <cstdint>

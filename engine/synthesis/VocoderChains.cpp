@@ -8,8 +8,8 @@
 #include "engine/signal/FadeOutMaker.h"
 #include "engine/signal/MlsaFilter.h"
 #include "engine/signal/Vocoder.h"
-#include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/stages/StyleParameterStages.h"
+#include "engine/synthesis/DnnSynthesizer.h"
 
 #include <cmath>
 #include <memory>

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/foundation/Stream.h"
-#include "engine/score/LabelAnalyzer.h"
 #include "engine/hmm/HmmVoice.h"
+#include "engine/score/LabelAnalyzer.h"
 
 namespace hvsinger2
 {

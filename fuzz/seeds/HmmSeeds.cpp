@@ -1,6 +1,6 @@
 // Seeds for the HMM voice reader: a generated voice file and its image.
-#include "engine/score/ScoreLabelData.h"
 #include "engine/hmm/HmmVoice.h"
+#include "engine/score/ScoreLabelData.h"
 #include "engine/testing/HmmVoiceFixture.h"
 #include "fuzz/seeds/SeedWriter.h"
 

@@ -15,8 +15,8 @@ int HttpsEnvelopeTransport::post(const juce::String& address, const juce::String
     options.maxBodyBytes = 1 << 16;
     options.connectTimeoutMilliseconds = limitSeconds * 1000;
     options.totalTimeoutMilliseconds = limitSeconds * 1000;
-    HttpsRequest request("POST", address,
-                         {"Content-Type: application/x-sentry-envelope", "X-Sentry-Auth: " + auth}, body, options);
+    HttpsRequest request("POST", address, {"Content-Type: application/x-sentry-envelope", "X-Sentry-Auth: " + auth},
+                         body, options);
     {
         const std::lock_guard guard(runningLock);
         if (cancelled)

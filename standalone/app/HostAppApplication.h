@@ -5,9 +5,9 @@
 // Message thread, every method.
 
 #include "editor/widgets/DialogService.h"
+#include "editor/widgets/QueuedWindowEventPump.h"
 #include "standalone/app/InstanceLock.h"
 #include "standalone/app/MainWindow.h"
-#include "editor/widgets/QueuedWindowEventPump.h"
 #include "standalone/app/ReadinessReport.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>

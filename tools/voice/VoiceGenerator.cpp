@@ -18,11 +18,11 @@
 // gives the rendering's level. Everything is computed in a fixed order from fixed input, so the same
 // espeak-ng release gives the same bytes on every run.
 
+#include "engine/dsp/MelCepstralAnalysis.h"
 #include "engine/foundation/FileStream.h"
 #include "engine/foundation/WavHeader.h"
 #include "engine/platform/ChildProcess.h"
 #include "engine/score/ScoreElements.h"
-#include "engine/dsp/MelCepstralAnalysis.h"
 #include "engine/voice/Resampler.h"
 #include "engine/voicemodel/ModelName.h"
 #include "engine/voicemodel/VoiceFileWriter.h"

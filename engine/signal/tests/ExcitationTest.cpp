@@ -1,11 +1,11 @@
+#include "engine/dsp/ExcitationFilters.h"
+#include "engine/dsp/tests/reference/SptkReference.h"
 #include "engine/signal/FastMixedExcitation.h"
 #include "engine/signal/GaussianRandomGenerator.h"
 #include "engine/signal/MixedExcitation.h"
 #include "engine/signal/MlsaFilterBasedMixedExcitation.h"
 #include "engine/signal/SequenceRandomGenerator.h"
 #include "engine/signal/SimpleExcitation.h"
-#include "engine/dsp/ExcitationFilters.h"
-#include "engine/dsp/tests/reference/SptkReference.h"
 #include "engine/testing/ExceptionMessage.h"
 
 #include "ReferenceMixedExcitation.h"

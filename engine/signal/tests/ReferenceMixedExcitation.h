@@ -5,11 +5,11 @@
 // faster generator must match: bit for bit until a voiced frame's band values hold, within rounding
 // (1e-9 of the sample or of 1) from then on.
 
+#include "engine/dsp/ExcitationFilters.h"
 #include "engine/signal/GaussianRandomGenerator.h"
 #include "engine/signal/IExcitation.h"
 #include "engine/signal/PulseTrain.h"
 #include "engine/signal/SequenceRandomGenerator.h"
-#include "engine/dsp/ExcitationFilters.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #include "engine/synthesis/DnnTimingGenerator.h"
 
 #include "engine/foundation/MemoryStream.h"
-#include "engine/synthesis/TimingCoreFinder.h"
-#include "engine/synthesis/TimingManager.h"
 #include "engine/stages/InterpolationRatio.h"
 #include "engine/stages/SynthesizerException.h"
+#include "engine/synthesis/TimingCoreFinder.h"
+#include "engine/synthesis/TimingManager.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SingingLabels.h"

@@ -1,9 +1,9 @@
 // Reading a built graph runs on the audio thread: once every cache is warm, a read of the whole
 // phrase again allocates nothing.
 
-#include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/stages/GeneratedParameters.h"
 #include "engine/stages/SeekPosition.h"
+#include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/testing/AllocationCounting.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SyntheticVoice.h"

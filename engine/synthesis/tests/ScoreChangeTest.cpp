@@ -1,7 +1,7 @@
 #include "engine/synthesis/ScoreChange.h"
+#include "engine/stages/GeneratedParameters.h"
 #include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/synthesis/GenerationSkipper.h"
-#include "engine/stages/GeneratedParameters.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/SingingLabels.h"
 #include "engine/testing/SyntheticVoice.h"

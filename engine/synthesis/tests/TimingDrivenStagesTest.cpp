@@ -1,10 +1,10 @@
 #include "engine/synthesis/TimingDrivenStages.h"
 #include "engine/score/LabelAnalyzer.h"
-#include "engine/synthesis/GenerationSkipper.h"
-#include "engine/synthesis/SequenceInterpolator.h"
 #include "engine/stages/ParameterMarkers.h"
 #include "engine/stages/PassThroughParameter.h"
 #include "engine/stages/SynthesizerException.h"
+#include "engine/synthesis/GenerationSkipper.h"
+#include "engine/synthesis/SequenceInterpolator.h"
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/StageTestSupport.h"
 

@@ -3,9 +3,9 @@
 
 #include "engine/testing/AllocationCounting.h"
 #include "engine/voice/ExclusiveSynthesizer.h"
+#include "engine/voice/tests/FakeSynthesizer.h"
 #include "engine/voicebase/IHVNotifier.h"
 #include "engine/voicebase/NotifierAdapter.h"
-#include "engine/voice/tests/FakeSynthesizer.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "engine/testing/ExceptionMessage.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/voice/ExclusiveSynthesizer.h"
+#include "engine/voice/tests/FakeSynthesizer.h"
 #include "engine/voicebase/IHVNotifier.h"
 #include "engine/voicebase/NotifierAdapter.h"
-#include "engine/voice/tests/FakeSynthesizer.h"
 
 namespace hvsinger2
 {

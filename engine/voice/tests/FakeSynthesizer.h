@@ -3,8 +3,8 @@
 // samples SampleValue(f x period + i); `frames` frames long after Open. It records the parameter
 // calls it receives and answers them with `accept`.
 
-#include "engine/synthesis/ISynthesizer.h"
 #include "engine/stages/SeekPosition.h"
+#include "engine/synthesis/ISynthesizer.h"
 
 #include <cstdint>
 #include <map>

@@ -7,9 +7,9 @@
 #include "editor/settings/Config.h"
 #include "editor/testing/FakeDialogService.h"
 #include "editor/testing/Pump.h"
+#include "editor/widgets/QueuedWindowEventPump.h"
 #include "standalone/app/MainComponent.h"
 #include "standalone/app/MainWindow.h"
-#include "editor/widgets/QueuedWindowEventPump.h"
 #include "standalone/testing/ControllerTracks.h"
 #include "standalone/testing/TestAudioDevice.h"
 

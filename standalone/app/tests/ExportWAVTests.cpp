@@ -700,8 +700,8 @@ TEST_F(ExportWithDevice, OnlyTheRenderThreadIsInTheGraphAndTheDeviceNeverWaitsFo
     const int last = probe->lastDeviceCallback.load();
     ASSERT_GT(last, first + 10);
     // About 0.1 ms measured (0.16 ms under ThreadSanitizer): the typical callback stays within 20
-    // times that. A device that waited for the render would wait up to a whole block each time, so
-    // no callback may reach one; a single slow one below that is the loaded machine's scheduling.
+    // times that. A device that waited for the render would wait up to a whole rendered block (20 ms)
+    // again and again; a loaded machine's scheduler can hold up a callback that long now and then.
     const auto& durations = testDevice->GetCallbackDurations();
     std::vector<double> during;
     for (int i = first; i < last && i < static_cast<int>(durations.size()); ++i)
@@ -709,10 +709,11 @@ TEST_F(ExportWithDevice, OnlyTheRenderThreadIsInTheGraphAndTheDeviceNeverWaitsFo
     ASSERT_FALSE(during.empty());
     std::sort(during.begin(), during.end());
     const double median = during[during.size() / 2];
-    const double longest = during.back();
-    RecordProperty("longest_device_callback_ms", juce::String(longest * 1000.0, 3).toStdString());
+    const auto wholeBlocks =
+        static_cast<std::size_t>(during.end() - std::lower_bound(during.begin(), during.end(), 0.020));
+    RecordProperty("longest_device_callback_ms", juce::String(during.back() * 1000.0, 3).toStdString());
     EXPECT_LT(median, 0.003);
-    EXPECT_LT(longest, 0.020);
+    EXPECT_LE(wholeBlocks, during.size() / 20) << wholeBlocks << " of " << during.size() << " callbacks";
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 // itself (the voiced runs aubiopitch finds, or the offset that best lays the score on the pitch
 // track), never from where the song starts in the file.
 
+#include "engine/dsp/FastFourierTransform.h"
 #include "engine/foundation/FileStream.h"
 #include "engine/foundation/WavHeader.h"
-#include "engine/dsp/FastFourierTransform.h"
 #include "engine/testing/Aubiopitch.h"
 #include "engine/testing/RunProgram.h"
 #include "engine/testing/SungAudio.h"

@@ -8,11 +8,11 @@
 // voice at 48 kHz through the public classes; the large synthetic voice (networks the size of a real voice's) sings the
 // benchmark phrase straight from its synthesizer, one frame of samples per read.
 
+#include "engine/dsp/MlsaDigitalFilter.h"
 #include "engine/foundation/Sha256.h"
 #include "engine/signal/MixedExcitation.h"
-#include "engine/dsp/MlsaDigitalFilter.h"
-#include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/stages/GeneratedParameters.h"
+#include "engine/synthesis/DnnSynthesizer.h"
 #include "engine/testing/DataFolders.h"
 #include "engine/testing/OnnxTestModels.h"
 #include "engine/testing/ScalePhrase.h"
