@@ -13,6 +13,8 @@
 #include "services/web/testing/LoopbackHttpsService.h"
 #include "standalone/app/WebDeployment.h"
 
+#include <algorithm>
+
 namespace
 {
 using editor_testing::pumpUntil;
@@ -88,7 +90,20 @@ protected:
                 opened.speakers.add(row->getItem()->text);
         driver->pressKey(juce::KeyPress(juce::KeyPress::downKey));
         driver->pressKey(juce::KeyPress(juce::KeyPress::rightKey));
-        EXPECT_TRUE(pumpUntil([] { return !showing<VoiceItemComponent>().empty(); }, "the speaker's versions"));
+        // A row sets its buttons when it first paints.
+        EXPECT_TRUE(pumpUntil(
+            []
+            {
+                const auto rows = showing<VoiceItemComponent>();
+                return !rows.empty() && std::all_of(rows.begin(), rows.end(),
+                                                    [](VoiceItemComponent* row)
+                                                    {
+                                                        return row->getDownloadButton().isVisible() ||
+                                                               row->getDeleteButton().isVisible() ||
+                                                               row->getWebButton().isVisible();
+                                                    });
+            },
+            "the speaker's versions"));
         opened.firstSpeakersVoices = showing<VoiceItemComponent>();
         return opened;
     }
