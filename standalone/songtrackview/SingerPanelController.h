@@ -1,12 +1,13 @@
 #pragma once
 // Everything a song track is edited with, laid out in its editor: the control column at the left (the
-// voice box over the catalogue, installed voices or not, above the control panel), a tool strip along the top (tempo, beat, key and dynamics toggles, the adjust tool bar, and the global
-// parameter, lyric and property toggles), the main panel, and up to three side panels at the right.
-// It keeps which panels are shown in the editor state ("PanelControllerStatus"), follows the
-// processor's notices (play position at most every 40 ms, transport changes, synthesis failures) and
-// covers itself with a spinner while a voice loads. It is the editor's target for the song-editor
-// commands and acts on them as their listener; it shows the property page of the selected notes or
-// mark, and runs the Insert Measure(s) and Tuning Pitch edits, with at most one dialog open.
+// voice box over the catalogue, installed voices or not, above the control panel), a tool strip along
+// the top (tempo, beat, key and dynamics toggles, the adjust tool bar, and the global parameter, lyric
+// and property toggles), the main panel, and up to three side panels at the right. It keeps which
+// panels are shown in the editor state ("PanelControllerStatus"), follows the processor's notices (play
+// position at most every 40 ms, transport changes, synthesis failures) and covers itself with a spinner
+// while a voice loads. It is the editor's target for the song-editor commands and acts on them as their
+// listener; it shows the property page of the selected notes or mark, and runs the Insert Measure(s)
+// and Tuning Pitch edits, with at most one dialog open.
 //
 // Message thread, except the voice notices, which it posts there.
 

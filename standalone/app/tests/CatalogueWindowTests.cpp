@@ -84,7 +84,8 @@ protected:
         driver->waitForFocus();
         driver->pointAt(driver->centreOf(box));
         driver->click(driver->centreOf(box));
-        EXPECT_TRUE(pumpUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, "the voice list"));
+        EXPECT_TRUE(
+            pumpUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, "the voice list"));
         for (auto* row : showing<SpeakerItemComponent>())
             if (row->getItem() != nullptr)
                 opened.speakers.add(row->getItem()->text);

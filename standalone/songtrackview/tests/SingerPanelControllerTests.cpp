@@ -14,8 +14,8 @@
 #include "editor/properties/TempoPropertyContent.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/PropertySong.h"
-#include "editor/testing/RecordingDownloadManager.h"
 #include "editor/testing/Pump.h"
+#include "editor/testing/RecordingDownloadManager.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
 #include "editor/widgets/CommandTable.h"
@@ -247,9 +247,9 @@ TEST(SingerPanelController, TheVoiceBoxListsTheCatalogueAndOffersWhatIsNotInstal
     EXPECT_TRUE(host.messages.empty());
     ASSERT_TRUE(c.getVoiceBox().getSelectedVoice().has_value());
     EXPECT_TRUE(*c.getVoiceBox().getSelectedVoice() == installed);
-    ASSERT_TRUE(pumpUntil(
-        [&] { return track.singer->GetVoiceInformation()["VoiceFileName"].toString() == "Installed.voice"; },
-        "the loaded voice"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return track.singer->GetVoiceInformation()["VoiceFileName"].toString() == "Installed.voice"; },
+                  "the loaded voice"));
 
     // The track's own voice is never deleted; a failed voice check clears the box.
     c.deleteVoice(installed);
