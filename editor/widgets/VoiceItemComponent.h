@@ -30,6 +30,7 @@ public:
     static bool isVersionAllowed(const juce::String& activeAfterThisVersion);
 
     bool isDownloading() const { return downloading; }
+    const VoiceInformation_V2& getVoice() const { return voice; }
     juce::DrawableButton& getDownloadButton() { return downloadButton; }
     juce::DrawableButton& getDeleteButton() { return deleteButton; }
     juce::DrawableButton& getWebButton() { return webButton; }

@@ -273,6 +273,11 @@ const std::vector<SpeakerInformation_V2>& VoiceCatalog::getSpeakers() const
     return speakers;
 }
 
+void VoiceCatalog::setSpeakers(std::vector<SpeakerInformation_V2> list)
+{
+    speakers = std::move(list);
+}
+
 juce::ValueTree VoiceCatalog::resolveVoiceTree(const juce::ValueTree& voiceTree) const
 {
     if (!voiceTree.isValid())

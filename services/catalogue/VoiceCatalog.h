@@ -13,8 +13,9 @@
 // voice whose names are not safe (VoiceInformation_V2::isInstallable) is listed but never resolved
 // nor chosen as the default.
 //
-// The list is set by the constructor and never changes afterwards, so every const member may be
-// called from any thread.
+// The list is set by the constructor and replaced only by setSpeakers, on the message thread; the
+// const members may be called from any thread while no replacement can run (the standalone program
+// reads and replaces it on the message thread alone).
 
 #include "services/catalogue/SpeakerInformation_V2.h"
 
@@ -41,7 +42,10 @@ public:
     // The singers' folder. Any thread.
     juce::File getVoicesFolder() const;
     const VoiceFolders& getFolders() const { return folders; }
+    // The list object itself outlives every replacement, so a reference to it stays valid.
     const std::vector<SpeakerInformation_V2>& getSpeakers() const;
+    // Replaces the list (a newer catalogue arrived). Message thread.
+    void setSpeakers(std::vector<SpeakerInformation_V2> list);
 
     // The given tree refreshed from the catalogue voice it names: the first singing speaker with its
     // "CharacterName" and "Language", and that speaker's first installable voice with its

@@ -102,6 +102,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
         controller->NewProject();
     // The answer comes from a worker; the window is up long before.
     checkForUpdate(true);
+    refreshCatalogue();
 
     setSize(960, 720);
     currentPath = {};
@@ -119,6 +120,7 @@ MainComponent::~MainComponent()
     JUCE_ASSERT_MESSAGE_THREAD
     stopExportForDestruction();
     shutDownHelp();
+    catalogueRefresh.reset();
     config().setRecentFiles(recentFiles.getAllFilenames().joinIntoString("\n"));
     stopTimer(kFastForwardTimer);
     stopTimer(kRewindTimer);
@@ -291,6 +293,38 @@ void MainComponent::speakerFileDownloadFinished()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     juce::PopupMenu::dismissAllActiveMenus();
+}
+
+void MainComponent::refreshCatalogue()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (services.webClient == nullptr)
+        return;
+    if (catalogueRefresh == nullptr)
+        catalogueRefresh = std::make_unique<CatalogueRefresh>(*services.webClient, config().getSettingsFolder(),
+                                                              catalog->getFolders());
+    catalogueRefresh->start(
+        [safe = juce::Component::SafePointer<MainComponent>(this)](int code, std::vector<SpeakerInformation_V2> list)
+        {
+            auto* self = safe.getComponent();
+            if (self == nullptr)
+                return;
+            self->lastCatalogueCode = code;
+            // A refused fetch leaves the kept copy, and so the list, as it was.
+            if (code == CorvelApiClient::success)
+                self->applyCatalogue(std::move(list));
+        });
+}
+
+void MainComponent::applyCatalogue(std::vector<SpeakerInformation_V2> speakers)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    catalog->setSpeakers(std::move(speakers));
+    ++cataloguesApplied;
+    if (trackPanel)
+        trackPanel->setSpeakers(catalog->getSpeakers());
+    if (auto* editor = shownSingerEditor(getEditorPanel()))
+        editor->getPanelController().catalogueChanged();
 }
 
 void MainComponent::prepareToPlay(int samplesPerBlockExpected, double sampleRate)

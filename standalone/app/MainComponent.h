@@ -13,6 +13,7 @@
 #include "services/catalogue/VoiceCatalog.h"
 #include "services/diagnostics/SentryWrapper.h"
 #include "services/web/CorvelApiClient.h"
+#include "standalone/app/CatalogueRefresh.h"
 #include "standalone/app/ControlPanel.h"
 #include "standalone/app/EditorPanel.h"
 #include "standalone/app/ExportSettingComponents.h"
@@ -86,6 +87,21 @@ public:
     // Message thread: the download manager's two notices.
     void voiceDownloadFinished(const juce::String& voiceName);
     void speakerFileDownloadFinished();
+
+    // --- Voice catalogue ---
+    // Message thread. Asks the web service for the catalogue on a worker (nothing without a web client,
+    // or while a fetch runs); when the answer arrives the merged list replaces the catalogue. Started
+    // by the constructor.
+    void refreshCatalogue();
+    bool isFetchingCatalogue() const { return catalogueRefresh != nullptr && catalogueRefresh->isRunning(); }
+    // Message thread: the catalogue becomes `speakers`; the track headers' voice boxes and the shown
+    // song editor list it.
+    void applyCatalogue(std::vector<SpeakerInformation_V2> speakers);
+    // Message thread: counts the catalogues applied, and the client's code of the last fetch.
+    int getCataloguesApplied() const { return cataloguesApplied; }
+    int getLastCatalogueCode() const { return lastCatalogueCode; }
+    const VoiceCatalog& getVoiceCatalog() const { return *catalog; }
+    // --- end of voice catalogue ---
 
     // Message thread. Null only after destruction began.
     AudioController* getController() const { return controller.get(); }
@@ -296,6 +312,9 @@ private:
     std::unique_ptr<SentryWrapper> sentry;
     SentryWrapper* sentryPointer = nullptr;
     std::unique_ptr<VoiceCatalog> catalog;
+    std::unique_ptr<CatalogueRefresh> catalogueRefresh;
+    int cataloguesApplied = 0;
+    int lastCatalogueCode = CorvelApiClient::refused;
     std::unique_ptr<AudioController> controller;
     juce::ApplicationCommandManager* commandManager;
     juce::String currentPath;

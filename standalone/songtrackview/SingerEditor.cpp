@@ -15,6 +15,12 @@ const std::vector<SpeakerInformation_V2>* installedVoices(const SingerProcessor&
     return catalog != nullptr ? &catalog->getSpeakers() : nullptr;
 }
 
+std::optional<juce::File> voicesFolderOf(const SingerProcessor& processor)
+{
+    const auto* catalog = processor.GetVoiceCatalog();
+    return catalog != nullptr ? std::optional<juce::File>(catalog->getVoicesFolder()) : std::nullopt;
+}
+
 } // namespace
 
 SingerEditor::SingerEditor(SingerProcessor& processor_, juce::ApplicationCommandManager& commandManager,
@@ -24,7 +30,8 @@ SingerEditor::SingerEditor(SingerProcessor& processor_, juce::ApplicationCommand
     jassert(processor.GetSinger() != nullptr && clipboard != nullptr);
     panelController = std::make_unique<SingerPanelController>(
         *processor.GetSinger(), processor.GetPlayStatus(), commandManager, playControl, *clipboard,
-        &processor.GetKeyboardState(), installedVoices(processor));
+        &processor.GetKeyboardState(), installedVoices(processor), processor.GetDownloadManager(),
+        voicesFolderOf(processor));
     panelController->importState = [this](const juce::ValueTree& tree, bool keepSharedMarks, bool& voiceReplaced)
     { return processor.ImportState(tree, keepSharedMarks, true, voiceReplaced); };
     addAndMakeVisible(*panelController);

@@ -1,5 +1,6 @@
 #include "standalone/songtrackview/SingerPanelController.h"
 
+#include "document/AllSelectedVoicesMap.h"
 #include "editor/properties/DynamicsPropertyContent.h"
 #include "editor/properties/EditMeasuresSettingsComponent.h"
 #include "editor/properties/KeySignaturePropertyContent.h"
@@ -13,6 +14,8 @@
 #include "editor/widgets/ImportDialogSupport.h"
 #include "editor/widgets/PanelCommands.h"
 #include "editor/widgets/StatusBarContainer.h"
+#include "services/catalogue/CatalogueFolders.h"
+#include "services/catalogue/SpeakerDataDownloadManager.h"
 #include "services/catalogue/VoiceCatalog.h"
 
 namespace
@@ -60,11 +63,17 @@ SingerPanelController::SingerPanelController(Singer& singer_, TransportPositionS
                                              juce::ApplicationCommandManager& commandManager_,
                                              IPlayControl& playControl_, Clipboard& clipboard,
                                              juce::MidiKeyboardState* keyboardState,
-                                             const std::vector<SpeakerInformation_V2>* installedVoices_)
+                                             const std::vector<SpeakerInformation_V2>* installedVoices_,
+                                             SpeakerDataDownloadManager* downloadManager,
+                                             std::optional<juce::File> folder)
     : singer(singer_), playStatus(playStatus_), commandManager(commandManager_), playControl(playControl_),
-      installedVoices(installedVoices_), selfReference(this)
+      installedVoices(installedVoices_), downloads(downloadManager),
+      voicesFolder(folder ? *folder : Config::getInstance().getSingerVoicesFolder()), selfReference(this)
 {
     importDialogs = std::make_unique<ScoreImportDialogs>(*this, false);
+    voiceBox = std::make_unique<SpeakerSelectionBox>(this, catalogue(), currentVoice(),
+                                                     juce::Font("Arial", 16.0f, juce::Font::plain), voicesFolder);
+    voiceBox->setName("voice box");
     controlPanel = std::make_unique<SingerControlPanel>(singer, playStatus, controlPanelStatus, commandManager, this);
     mainPanel = std::make_unique<MainPanel>(singer, playStatus, controlPanelStatus, commandManager, *this, clipboard,
                                             keyboardState);
@@ -78,6 +87,7 @@ SingerPanelController::SingerPanelController(Singer& singer_, TransportPositionS
     globalParameterPanel = std::make_unique<GlobalParameterPanel>(singer);
     propertyPanel = std::make_unique<ObjectPropertyPanel>();
 
+    addAndMakeVisible(*voiceBox);
     addAndMakeVisible(*controlPanel);
     applyCatalogueRecommendations(singer.GetVoiceInformation());
     addAndMakeVisible(*mainPanel);
@@ -151,6 +161,7 @@ SingerPanelController::~SingerPanelController()
     spinner.reset();
     mainPanel.reset();
     controlPanel.reset();
+    voiceBox.reset();
 }
 
 void SingerPanelController::buttonToggled(Button which)
@@ -222,6 +233,7 @@ void SingerPanelController::updateEditability()
             child->setEnabled(editable);
     }
     mainPanel->setEditable(editable);
+    voiceBox->setEnabled(editable);
 }
 
 void SingerPanelController::playPositionRequested(double seconds)
@@ -249,7 +261,9 @@ void SingerPanelController::resized()
 
     const int left = juce::jmin(w, 100);
     const int top = juce::jmin(h, 8);
-    controlPanel->setBounds(0, top, left, h - top);
+    const int boxHeight = juce::jmin(h - top, 58);
+    voiceBox->setBounds(0, top, left, boxHeight);
+    controlPanel->setBounds(0, top + boxHeight, left, h - top - boxHeight);
 
     const int strip = juce::jmin(h, 34);
     const int buttonY = juce::jmin(strip, 8);
@@ -402,6 +416,7 @@ void SingerPanelController::voiceCheckFinished(bool ok)
             controller->spinner->setVisible(false);
             if (!ok)
             {
+                controller->voiceBox->setSelectedVoice(std::nullopt);
                 controller->globalParameterPanel->updateContent(juce::ValueTree());
                 controller->report(1, juce::translate("Failed to load selected voice."));
             }
@@ -422,6 +437,7 @@ void SingerPanelController::voiceChanged(const juce::ValueTree& voiceInformation
     mainPanel->getNoteLabelSequence().setSpecialSymbols({});
     mainPanel->getNoteLabelSequence().updateNoteLabels();
     applyCatalogueRecommendations(voiceInformation);
+    voiceBox->setSelectedVoice(findVoiceInformation(voiceInformation, catalogue()));
     lyricEditor->setSplitMode(singer.GetLyricLanguage());
     globalParameterPanel->updateContent(emotionList);
 }
@@ -455,6 +471,106 @@ void SingerPanelController::applyCatalogueRecommendations(const juce::ValueTree&
 void SingerPanelController::emotionListChanged(const juce::ValueTree& emotionList)
 {
     globalParameterPanel->updateContent(emotionList);
+}
+
+const std::vector<SpeakerInformation_V2>& SingerPanelController::catalogue() const
+{
+    static const std::vector<SpeakerInformation_V2> none;
+    return installedVoices != nullptr ? *installedVoices : none;
+}
+
+std::optional<VoiceInformation_V2> SingerPanelController::currentVoice() const
+{
+    return findVoiceInformation(singer.GetVoiceInformation(), catalogue());
+}
+
+const SpeakerInformation_V2* SingerPanelController::findSpeakerOf(const VoiceInformation_V2& voice, int kind) const
+{
+    for (const auto& speaker : catalogue())
+        if (kind == 0 || speaker.type == kind)
+            for (const auto& candidate : speaker.voices)
+                if (candidate == voice)
+                    return &speaker;
+    return nullptr;
+}
+
+void SingerPanelController::catalogueChanged()
+{
+    // Loads nothing: the track keeps its voice, now named from the new list.
+    voiceBox->setSelectedVoice(currentVoice());
+    voiceBox->setSpeakerList(catalogue());
+    applyCatalogueRecommendations(singer.GetVoiceInformation());
+}
+
+void SingerPanelController::downloadVoice(const VoiceInformation_V2& voice)
+{
+    if (downloads == nullptr || findSpeakerOf(voice, 0) == nullptr || downloads->isDownloading(voice))
+        return;
+    downloads->downloadVoice(voice);
+}
+
+bool SingerPanelController::selectVoice(const VoiceInformation_V2& voice)
+{
+    const auto* speaker = findSpeakerOf(voice, 1);
+    if (speaker == nullptr)
+        return false;
+    const auto name = speaker->name;
+    if (!voice.isInstalled(1))
+    {
+        report(1, TRANS("Not Selectable: ") + name);
+        return false;
+    }
+    const auto tree = createVoiceTree(voice, name, speaker->language);
+    if (isValidVoiceTree(tree) && singer.LoadVoice(tree))
+    {
+        voiceBox->setSelectedVoice(voice);
+        return true;
+    }
+    report(1, TRANS("Failed to load voice: ") + name);
+    return false;
+}
+
+bool SingerPanelController::isVoiceDownloading(const VoiceInformation_V2& voice)
+{
+    return downloads != nullptr && downloads->isDownloading(voice);
+}
+
+int SingerPanelController::getDownloadProgress(const VoiceInformation_V2& voice)
+{
+    return downloads != nullptr ? downloads->getDownloadProgress(voice) : 0;
+}
+
+void SingerPanelController::downloadSpeakerFile(const juce::URL& address, const SpeakerInformation_V2& speaker)
+{
+    if (downloads == nullptr || (!speaker.voices.empty() && downloads->isDownloading(speaker.voices.back())))
+        return;
+    downloads->downloadSpeakerFile(address, speaker);
+}
+
+void SingerPanelController::deleteVoice(const VoiceInformation_V2& voice)
+{
+    if (const auto own = currentVoice(); own && *own == voice)
+        return;
+    // Only a folder inside the voices folder, whatever the record's names say.
+    const auto folder = CatalogueFolders::voiceFolder(voice, voicesFolder);
+    const auto file = CatalogueFolders::voiceFile(voice, voicesFolder);
+    if (!folder || !file)
+        return;
+    for (const auto& [id, path] : getSelectedVoices())
+        if (path == file->getFullPathName())
+            return;
+    // Links inside are removed as links, never followed.
+    if (folder->deleteRecursively(false))
+        report(3, TRANS("Voice files have been deleted."));
+    else
+        report(1, TRANS("Error in deleting voice files."));
+    voiceBox->updateSpeakerList(catalogue());
+}
+
+std::map<juce::Uuid, juce::String> SingerPanelController::getSelectedVoices()
+{
+    const auto entries = AllSelectedVoicesMap::GetSharedInstance()->GetAll();
+    return {entries.begin(), entries.end()};
 }
 
 void SingerPanelController::getAllCommands(juce::Array<juce::CommandID>& commands)

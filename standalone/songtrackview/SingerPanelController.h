@@ -1,12 +1,13 @@
 #pragma once
-// Everything a song track is edited with, laid out in its editor: the control column at the left, a
-// tool strip along the top (tempo, beat, key and dynamics toggles, the adjust tool bar, and the global
-// parameter, lyric and property toggles), the main panel, and up to three side panels at the right.
-// It keeps which panels are shown in the editor state ("PanelControllerStatus"), follows the
-// processor's notices (play position at most every 40 ms, transport changes, synthesis failures) and
-// covers itself with a spinner while a voice loads. It is the editor's target for the song-editor
-// commands and acts on them as their listener; it shows the property page of the selected notes or
-// mark, and runs the Insert Measure(s) and Tuning Pitch edits, with at most one dialog open.
+// Everything a song track is edited with, laid out in its editor: the control column at the left (the
+// voice box over the catalogue, installed voices or not, above the control panel), a tool strip along
+// the top (tempo, beat, key and dynamics toggles, the adjust tool bar, and the global parameter, lyric
+// and property toggles), the main panel, and up to three side panels at the right. It keeps which
+// panels are shown in the editor state ("PanelControllerStatus"), follows the processor's notices (play
+// position at most every 40 ms, transport changes, synthesis failures) and covers itself with a spinner
+// while a voice loads. It is the editor's target for the song-editor commands and acts on them as their
+// listener; it shows the property page of the selected notes or mark, and runs the Insert Measure(s)
+// and Tuning Pitch edits, with at most one dialog open.
 //
 // Message thread, except the voice notices, which it posts there.
 
@@ -28,8 +29,10 @@
 #include "editor/properties/TuningPitchContent.h"
 #include "editor/shell/MainPanel.h"
 #include "editor/widgets/AbstractPanelController.h"
+#include "editor/widgets/ISpeakerControl.h"
 #include "editor/widgets/LoadingSpinnerComponent.h"
 #include "editor/widgets/ScoreImportDialogs.h"
+#include "editor/widgets/SpeakerSelectionBox.h"
 #include "services/catalogue/SpeakerInformation_V2.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,6 +40,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+
+class SpeakerDataDownloadManager;
 
 class SingerPanelController : public juce::Component,
                               public AbstractPanelController,
@@ -47,7 +53,8 @@ class SingerPanelController : public juce::Component,
                               public juce::Timer,
                               public HVSingerWrapper::VoiceListener,
                               public NoteLabelSelection::Listener,
-                              public MusicalSymbolPanel::Listener
+                              public MusicalSymbolPanel::Listener,
+                              public ISpeakerControl
 {
 public:
     // The processor's notices.
@@ -70,15 +77,24 @@ public:
     };
 
     // Nothing is owned; all must outlive the controller. `keyboardState` goes to the main panel;
-    // `installedVoices` (may be null) gives the current voice's recommended ranges and symbols.
+    // `installedVoices` (may be null), the program's catalogue, is what the voice box lists and gives the
+    // current voice's recommended ranges and symbols; its owner calls catalogueChanged when it replaces
+    // it. `downloads` (may be null: nothing is downloaded) takes the box's downloads. `voicesFolder`:
+    // the settings' singer voices folder unless given.
     SingerPanelController(Singer& singer, TransportPositionStatus& playStatus,
                           juce::ApplicationCommandManager& commandManager, IPlayControl& playControl,
                           Clipboard& clipboard, juce::MidiKeyboardState* keyboardState,
-                          const std::vector<SpeakerInformation_V2>* installedVoices = nullptr);
+                          const std::vector<SpeakerInformation_V2>* installedVoices = nullptr,
+                          SpeakerDataDownloadManager* downloads = nullptr,
+                          std::optional<juce::File> voicesFolder = std::nullopt);
     ~SingerPanelController() override;
 
     // Called by viewChanged when set.
     std::function<void()> onViewChanged;
+
+    // The catalogue was replaced: the voice box lists it and the current voice's recommendations are
+    // read from it again.
+    void catalogueChanged();
 
     void restorePanelState(const juce::ValueTree& editorState);
     void savePanelState(juce::ValueTree& editorState) const;
@@ -141,6 +157,7 @@ public:
 
     AbstractPanelController::IconButton& getButton(Button which) { return *buttons[static_cast<size_t>(which)]; }
     SingerControlPanel& getControlPanel() { return *controlPanel; }
+    SpeakerSelectionBox& getVoiceBox() { return *voiceBox; }
     MainPanel& getMainPanel() { return *mainPanel; }
     LoadingSpinnerComponent& getSpinner() { return *spinner; }
     AdjustToolBar& getAdjustToolBar() { return *adjustToolBar; }
@@ -163,6 +180,15 @@ public:
     void voiceChanged(const juce::ValueTree& voiceInformation, const juce::ValueTree& emotionList) override;
     void emotionListChanged(const juce::ValueTree& emotionList) override;
 
+    // The voice box's operations. Message thread.
+    void downloadVoice(const VoiceInformation_V2& voice) override;
+    bool selectVoice(const VoiceInformation_V2& voice) override;
+    bool isVoiceDownloading(const VoiceInformation_V2& voice) override;
+    int getDownloadProgress(const VoiceInformation_V2& voice) override;
+    void downloadSpeakerFile(const juce::URL& address, const SpeakerInformation_V2& speaker) override;
+    void deleteVoice(const VoiceInformation_V2& voice) override;
+    std::map<juce::Uuid, juce::String> getSelectedVoices() override;
+
 private:
     void buttonToggled(Button which);
     void setButtonTooltip(Button which);
@@ -177,12 +203,18 @@ private:
                       std::function<void(SingerPanelController&, int)> closed);
     void showPropertyPage(AbstractPropertyContent* page);
     void applyCatalogueRecommendations(const juce::ValueTree& voiceInformation);
+    std::optional<VoiceInformation_V2> currentVoice() const;
+    const SpeakerInformation_V2* findSpeakerOf(const VoiceInformation_V2& voice, int kind) const;
+    const std::vector<SpeakerInformation_V2>& catalogue() const;
 
     Singer& singer;
     TransportPositionStatus& playStatus;
     juce::ApplicationCommandManager& commandManager;
     IPlayControl& playControl;
     const std::vector<SpeakerInformation_V2>* installedVoices;
+    SpeakerDataDownloadManager* downloads;
+    juce::File voicesFolder;
+    std::unique_ptr<SpeakerSelectionBox> voiceBox;
     ControlPanelStatus controlPanelStatus;
     std::unique_ptr<SingerControlPanel> controlPanel;
     std::unique_ptr<MainPanel> mainPanel;

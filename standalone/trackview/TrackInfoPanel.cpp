@@ -484,6 +484,15 @@ void TrackInfoPanel::report(int level, const juce::String& text)
     StatusBarContainer::report(*this, level, text);
 }
 
+void TrackInfoPanel::setSpeakers(std::vector<SpeakerInformation_V2> list)
+{
+    speakers = std::move(list);
+    if (voiceBox == nullptr)
+        return;
+    voiceBox->setSelectedVoice(currentVoice());
+    voiceBox->setSpeakerList(speakers);
+}
+
 std::optional<VoiceInformation_V2> TrackInfoPanel::currentVoice() const
 {
     return findVoiceInformation(control.GetVoiceInformation(trackIndex), speakers);

@@ -58,6 +58,9 @@ public:
     // Re-reads the track and brings every child up to date without notifications; opens the voice
     // list when a left press on the voice box asked for it.
     void refresh();
+    // A newer catalogue: the voice box lists it and names the track's voice from it, loading nothing.
+    void setSpeakers(std::vector<SpeakerInformation_V2> list);
+    const std::vector<SpeakerInformation_V2>& getSpeakers() const { return speakers; }
 
     int getTrackIndex() const { return trackIndex; }
     bool isSelected() const { return selected; }

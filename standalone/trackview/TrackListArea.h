@@ -19,6 +19,7 @@ public:
     ~TrackListArea() override;
 
     TrackListContent& getContent() { return content; }
+    void setSpeakers(const std::vector<SpeakerInformation_V2>& list) { content.setSpeakers(list); }
     juce::DrawableButton& getPlusButton() { return plusButton; }
 
     void paint(juce::Graphics& g) override;

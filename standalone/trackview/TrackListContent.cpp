@@ -49,6 +49,13 @@ void TrackListContent::rebuildHeaders(bool refreshOnly)
     layoutHeaders();
 }
 
+void TrackListContent::setSpeakers(const std::vector<SpeakerInformation_V2>& list)
+{
+    speakers = list;
+    for (auto& header : headers)
+        header->setSpeakers(speakers);
+}
+
 void TrackListContent::layoutHeaders()
 {
     const int row = static_cast<int>(rowHeight);

@@ -30,6 +30,8 @@ public:
     // refreshOnly: every header re-reads its track. Otherwise every header is deleted and one is made
     // per track anew.
     void rebuildHeaders(bool refreshOnly);
+    // A newer catalogue, for every header now and later.
+    void setSpeakers(const std::vector<SpeakerInformation_V2>& list);
     // Header i at (0, -int(offset) + i * int(row height), width, int(row height)).
     void layoutHeaders();
 

@@ -37,6 +37,8 @@ public:
     // After the track set or a track's state changed: headers and lanes refreshed in place (false) or
     // created anew (true).
     void refreshTracks(bool rebuild);
+    // A newer catalogue for every track header.
+    void setSpeakers(const std::vector<SpeakerInformation_V2>& list) { trackList.setSpeakers(list); }
     void setPlayPosition(double seconds);
     // One second, or in bars mode the measure in force at the play position.
     void stepPlayPosition(bool backward);

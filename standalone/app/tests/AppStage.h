@@ -42,6 +42,8 @@ public:
         s.config = config.get();
         s.dialogs = &dialogs;
         s.updates = updates;
+        s.webClient = webClient;
+        s.downloads = downloads;
         s.voicesFolder = InstalledVoicesFolder();
         s.addDeviceTypes = [this](juce::AudioDeviceManager& manager)
         {
@@ -88,6 +90,9 @@ public:
     bool withTestDevice = false;
     // The update service the program asks (none: the unconfigured one).
     UpdateService* updates = nullptr;
+    // The web client (none: no service) and the download manager the program is given.
+    CorvelApiClient* webClient = nullptr;
+    SpeakerDataDownloadManager* downloads = nullptr;
     // As the program runs it: without it, the window's first configure events can wait in the display
     // queue until a later test's menu opens, and a configure event closes an open menu.
     QueuedWindowEventPump windowEvents;

@@ -15,9 +15,11 @@
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/PropertySong.h"
 #include "editor/testing/Pump.h"
+#include "editor/testing/RecordingDownloadManager.h"
 #include "editor/testing/Screenshots.h"
 #include "editor/testing/WindowDriver.h"
 #include "editor/widgets/CommandTable.h"
+#include "editor/widgets/VoiceItemComponent.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/testing/RecordingPlayControl.h"
 
@@ -57,7 +59,8 @@ struct Track
     }
     void buildController()
     {
-        controller = std::make_unique<Ctl>(*singer, transport, commands, playControl, clipboard, &keyboard, &speakers);
+        controller = std::make_unique<Ctl>(*singer, transport, commands, playControl, clipboard, &keyboard, &speakers,
+                                           &downloads, folders.voices);
         controller->onViewChanged = [this] { ++viewChanges; };
     }
     // The default Alt+T first, then the one mapped here.
@@ -78,8 +81,9 @@ struct Track
     RecordingPlayControl playControl;
     Clipboard clipboard;
     juce::MidiKeyboardState keyboard;
-    // The catalogue's installed voices the controller looks the current voice up in.
+    // The catalogue the controller lists and looks the current voice up in, and where its voices go.
     std::vector<SpeakerInformation_V2> speakers;
+    editor_testing::RecordingDownloadManager downloads;
     int viewChanges = 0;
     std::unique_ptr<Ctl> controller;
 };
@@ -108,7 +112,8 @@ TEST(SingerPanelController, LayoutTable)
          false,
          false,
          false,
-         {{&c.getControlPanel(), {0, 8, 100, 568}},
+         {{&c.getVoiceBox(), {0, 8, 100, 58}},
+          {&c.getControlPanel(), {0, 66, 100, 510}},
           {&c.getMainPanel(), {100, 34, 924, 542}},
           {&c.getButton(Ctl::tempoButton), {100, 8, 26, 26}},
           {&c.getButton(Ctl::dynamicsButton), {178, 8, 26, 26}},
@@ -140,7 +145,7 @@ TEST(SingerPanelController, LayoutTable)
          false,
          {{&c.getButton(Ctl::tempoButton), {100, 8, 0, 26}},
           {&c.getButton(Ctl::propertyButton), {100, 8, 0, 26}},
-          {&c.getControlPanel(), {0, 8, 100, 568}}}},
+          {&c.getControlPanel(), {0, 66, 100, 510}}}},
     };
     for (const auto& k : cases)
     {
@@ -175,6 +180,82 @@ TEST(SingerPanelController, LayoutTable)
                 EXPECT_TRUE(child->getWidth() >= 0 && child->getHeight() >= 0)
                     << w << " x " << h << " " << child->getName();
         }
+}
+
+TEST(SingerPanelController, TheVoiceBoxListsTheCatalogueAndOffersWhatIsNotInstalled)
+{
+    Track track(true, false);
+    const auto speaker = [](const juce::String& name, std::vector<VoiceInformation_V2> voices)
+    {
+        SpeakerInformation_V2 s;
+        s.type = 1;
+        s.name = name;
+        s.language = "ja_JP";
+        s.voices = std::move(voices);
+        return s;
+    };
+    const auto voices = track.folders.voices;
+    const auto record = InstallVoice(voices, "Installed.voice", "1.0.0", "voice bytes");
+    VoiceInformation_V2 installed(VoiceFolders::forSingers(voices));
+    installed.name = "Installed.voice";
+    installed.version = "1.0.0";
+    installed.hash = record["VoiceHash"].toString();
+    VoiceInformation_V2 offered(VoiceFolders::forSingers(voices));
+    offered.name = "Offered.voice";
+    offered.version = "2.0.0";
+    track.speakers = {speaker("Offered", {offered})};
+    track.buildController();
+    editor_testing::StatusHost host;
+    auto& c = *track.controller;
+    host.addAndMakeVisible(c);
+
+    // Each listed singer's rows, newest first; "D" marks a row that offers its download (shown
+    // disabled, with safe names: its Download button shows in the list).
+    const auto listed = [&]
+    {
+        juce::StringArray rows;
+        const auto menu = c.getVoiceBox().buildVoiceList();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            for (juce::PopupMenu::MenuItemIterator sub(*it.getItem().subMenu); sub.next();)
+            {
+                auto* row = dynamic_cast<VoiceItemComponent*>(sub.getItem().customComponent.get());
+                rows.add(it.getItem().text + " " + sub.getItem().text +
+                         (row != nullptr && !sub.getItem().isEnabled && row->getVoice().isInstallable(1) ? " D" : ""));
+            }
+        return rows;
+    };
+    EXPECT_EQ(listed(), juce::StringArray({"Offered 2.0.0 D"}));
+    EXPECT_FALSE(c.getVoiceBox().getSelectedVoice().has_value());
+
+    // Picking a voice that is not installed loads nothing; its Download reaches the manager once.
+    EXPECT_FALSE(c.selectVoice(offered));
+    EXPECT_EQ(host.messages, (std::vector<std::pair<int, juce::String>>{{1, "Not Selectable: Offered"}}));
+    c.downloadVoice(offered);
+    track.downloads.downloading.push_back(offered);
+    c.downloadVoice(offered);
+    ASSERT_EQ(track.downloads.voiceRequests.size(), 1u);
+    EXPECT_TRUE(track.downloads.voiceRequests[0] == offered);
+    EXPECT_TRUE(c.isVoiceDownloading(offered));
+    track.downloads.downloading.clear();
+
+    // A newer catalogue reaches the box; the installed voice loads and the box names it.
+    track.speakers.push_back(speaker("Installed", {installed}));
+    c.catalogueChanged();
+    EXPECT_EQ(listed(), juce::StringArray({"Offered 2.0.0 D", "Installed 1.0.0"}));
+    host.messages.clear();
+    ASSERT_TRUE(c.selectVoice(installed));
+    EXPECT_TRUE(host.messages.empty());
+    ASSERT_TRUE(c.getVoiceBox().getSelectedVoice().has_value());
+    EXPECT_TRUE(*c.getVoiceBox().getSelectedVoice() == installed);
+    ASSERT_TRUE(
+        pumpUntil([&] { return track.singer->GetVoiceInformation()["VoiceFileName"].toString() == "Installed.voice"; },
+                  "the loaded voice"));
+
+    // The track's own voice is never deleted; a failed voice check clears the box.
+    c.deleteVoice(installed);
+    EXPECT_TRUE(voices.getChildFile("Installed/1.0.0/Installed.voice").existsAsFile());
+    c.voiceCheckFinished(false);
+    ASSERT_TRUE(pumpUntil([&] { return !c.getVoiceBox().getSelectedVoice().has_value(); }, "the cleared box"));
 }
 
 TEST(SingerPanelController, ToolButtonsShowTheirRowsAndSayWhatAClickDoes)

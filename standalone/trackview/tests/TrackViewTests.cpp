@@ -14,6 +14,7 @@
 #include "editor/testing/WindowDriver.h"
 #include "editor/widgets/SpeakerItemComponent.h"
 #include "editor/widgets/StatusBarContainer.h"
+#include "editor/widgets/VoiceItemComponent.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "standalone/testing/RecordingControllerOwner.h"
 #include "standalone/tracks/AudioController.h"
@@ -654,6 +655,35 @@ TEST(TrackInfoPanel, VoiceOperationsLoadRefuseAndDeleteOnlyWhatIsSafe)
     first.downloadVoice(missing);
     EXPECT_EQ(f.downloads.voiceRequests.size(), 1u);
     EXPECT_TRUE(first.isVoiceDownloading(missing));
+    f.downloads.downloading.clear();
+
+    // A newer catalogue without Bob: the box lists it, offers what is not installed for download and
+    // still names the track's voice; no voice is loaded.
+    stage.messages.clear();
+    first.setSpeakers({speaker("Carol", {missing}), speaker("Alice", {a})});
+    ASSERT_TRUE(first.getVoiceBox()->getSelectedVoice().has_value());
+    EXPECT_TRUE(*first.getVoiceBox()->getSelectedVoice() == a);
+    EXPECT_EQ(f.controller.GetVoiceInformation(0)["VoiceFileName"].toString(), "A.voice");
+    const auto list = first.getVoiceBox()->buildVoiceList();
+    juce::StringArray names;
+    VoiceItemComponent* carolsRow = nullptr;
+    bool carolsEnabled = true;
+    for (juce::PopupMenu::MenuItemIterator it(list); it.next();)
+    {
+        names.add(it.getItem().text);
+        if (it.getItem().text == "Carol")
+            for (juce::PopupMenu::MenuItemIterator sub(*it.getItem().subMenu); sub.next();)
+            {
+                carolsRow = dynamic_cast<VoiceItemComponent*>(sub.getItem().customComponent.get());
+                carolsEnabled = sub.getItem().isEnabled;
+            }
+    }
+    EXPECT_EQ(names, juce::StringArray({"Carol", "Alice"}));
+    // A row the list shows without a tick, of a voice with safe names: its Download button shows.
+    ASSERT_NE(carolsRow, nullptr);
+    EXPECT_FALSE(carolsEnabled);
+    EXPECT_TRUE(carolsRow->getVoice().isInstallable(1));
+    EXPECT_TRUE(stage.messages.empty());
 }
 
 TEST(TrackList, ReleasingADraggedHeaderMovesTheSelectedTrackToTheGap)
