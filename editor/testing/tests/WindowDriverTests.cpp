@@ -143,9 +143,9 @@ TEST_F(WindowDriverTest, AMenuIsFoundOnTheDesktopAndClicked)
         },
         "the menu item"));
     auto menuDriver = WindowDriver::forDesktopWindow(*paste->getTopLevelComponent());
-    // A menu takes a click only once the pointer has rested on the item, as a person's does.
+    // The pointer comes onto the item, and the click comes once the menu takes clicks.
     menuDriver->moveTo(menuDriver->centreOf(*paste));
-    pumpFor(juce::RelativeTime::milliseconds(400));
+    waitUntilMenuTakesClicks();
     menuDriver->click(menuDriver->centreOf(*paste));
     ASSERT_TRUE(pumpUntil([&chosen] { return chosen != -1; }, "the menu's reply"));
     EXPECT_EQ(chosen, 2);
