@@ -191,5 +191,23 @@ TEST(Pump, TimeoutFailsTheTest)
                             "timed out after 30 ms waiting for nothing");
 }
 
+TEST(Pump, ARoundOfTimersHasFiredEveryRunningTimerAsFastOrFaster)
+{
+    struct Counting : juce::Timer
+    {
+        void timerCallback() override { ++fired; }
+        int fired = 0;
+    };
+    // period of the running timer -> period of the round
+    for (const auto& [running, round] : {std::pair{10, 10}, std::pair{20, 50}, std::pair{50, 50}})
+    {
+        SCOPED_TRACE(juce::String(running) + " " + juce::String(round));
+        Counting timer;
+        timer.startTimer(running);
+        EXPECT_TRUE(pumpTimerRound(round));
+        EXPECT_GE(timer.fired, 1);
+    }
+}
+
 } // namespace
 } // namespace editor_testing

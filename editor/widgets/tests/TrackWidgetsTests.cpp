@@ -384,6 +384,8 @@ TEST(ProgressComponent, WorkerSetsProgressWhileTheBarRepaints)
             return done.load() == 1;
         },
         "the worker");
+    // A test that timed out above still lets the worker finish.
+    shownStages.store(10);
     worker.join();
     pumpUntil([&] { return progress.getShownProgress() == 1.0; }, "the last value, clamped");
     EXPECT_DOUBLE_EQ(progress.getProgress(), 1.25);
