@@ -52,6 +52,43 @@ bool pumpPosted(int generations)
     return true;
 }
 
+bool pumpDisplayEvents(int generations)
+{
+    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating())
+        if (auto* display = system->getDisplay())
+        {
+            {
+                juce::XWindowSystemUtilities::ScopedXLock lock;
+                juce::X11Symbols::getInstance()->xSync(display, False);
+            }
+            dispatchQueuedWindowEvents();
+        }
+    return pumpPosted(generations);
+}
+
+bool pumpTimerRound(int periodMilliseconds)
+{
+    struct Marker : juce::Timer
+    {
+        void timerCallback() override { ++fired; }
+        int fired = 0;
+    } marker;
+    marker.startTimer(periodMilliseconds);
+    const bool fired = pumpUntil([&] { return marker.fired >= 2; }, "a round of the running timers");
+    marker.stopTimer();
+    return fired && pumpPosted(1);
+}
+
+bool pumpRepaintRound()
+{
+    // Slower than any display's refresh timer (100 Hz when the display names no rate).
+    constexpr int slowerThanARefresh = 20;
+    for (int k = 0; k < 2; ++k)
+        if (!pumpDisplayEvents(1) || !pumpTimerRound(slowerThanARefresh))
+            return false;
+    return true;
+}
+
 namespace
 {
 

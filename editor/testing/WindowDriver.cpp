@@ -286,4 +286,12 @@ juce::Image WindowDriver::snapshot() const
     return content->createComponentSnapshot(content->getLocalBounds(), true, 1.0f);
 }
 
+void waitUntilMenuTakesClicks()
+{
+    // juce_PopupMenu.cpp's checkButtonState: "timeNow > window.windowCreationTime + 250".
+    const auto takesClicksAt = juce::Time::getMillisecondCounter() + 251;
+    pumpDisplayEvents();
+    pumpUntil([&] { return juce::Time::getMillisecondCounter() > takesClicksAt; }, "the menu to take clicks");
+}
+
 } // namespace editor_testing

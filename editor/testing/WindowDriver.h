@@ -97,6 +97,13 @@ private:
     std::optional<juce::Point<int>> displayPointerBefore;
 };
 
+// JUCE's menus take a button's release as a choice only once their window is 250 ms old by the system's
+// clock (a release before that keeps the menu open, for a press that opened it), and their clock cannot
+// be set: call this once the menu is found on screen, before clicking into it. The menu's window was
+// made before it was found, so 250 ms from the call are past the limit; the display's events about the
+// new window are handled too. Message thread.
+void waitUntilMenuTakesClicks();
+
 // The first component on the desktop, or inside one, of type T that `accept` takes; nullptr if none.
 template <class T>
 T* findOnDesktop(const std::function<bool(T&)>& accept = nullptr)

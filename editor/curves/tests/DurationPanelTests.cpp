@@ -27,7 +27,8 @@
 namespace
 {
 
-using editor_testing::pumpFor;
+using editor_testing::pumpDisplayEvents;
+using editor_testing::pumpRepaintRound;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -68,8 +69,10 @@ struct TimingStrip : juce::Component
         setSize(820, 140);
         panel->setBounds(10, 10, 800, 120);
         driver = std::make_unique<WindowDriver>(*this);
-        // A new window receives a few messages of its own first; then the pointer comes in, below the panel.
-        pumpFor(juce::RelativeTime::milliseconds(300));
+        // The display's events about the new window are handled and the panel has painted; then the pointer
+        // comes in, below the panel.
+        pumpUntil([this] { return panel->paints > 0; }, "the first paint");
+        pumpDisplayEvents();
         driver->moveTo(driver->toWindow(*this, {3.0f, 137.0f}));
         driver->moveTo(driver->toWindow(*this, {4.0f, 136.0f}));
     }
@@ -402,11 +405,12 @@ TEST(DurationPanel, SelectAllCoversTheSongAndAnEmptyListSelectsNothing)
     strip.fake.elapsedTimes.clear();
     strip.fake.generatedElapsedTimes.clear();
     strip.panel->clearTimingCaches();
+    const int before = strip.panel->paints;
     strip.panel->repaint();
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    pumpUntil([&] { return strip.panel->paints > before; }, "the repaint");
     const int paints = strip.panel->paints;
     strip.panel->selectAll();
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    pumpRepaintRound();
     EXPECT_EQ(strip.panel->getSelectedRange(), juce::Range<int>(-1, -1));
     EXPECT_EQ(strip.panel->paints, paints);
 
@@ -421,8 +425,9 @@ TEST(DurationPanel, SelectAllCoversTheSongAndAnEmptyListSelectsNothing)
     strip.panel->clearTimingCaches();
     for (int i = 0; i < 20; ++i)
     {
+        const int painted = strip.panel->paints;
         strip.panel->repaint();
-        pumpFor(juce::RelativeTime::milliseconds(10));
+        pumpUntil([&] { return strip.panel->paints > painted; }, "the repaint");
     }
     EXPECT_EQ(strip.fake.count("GetElapsedTimeParameter"), 2);
 }
@@ -443,8 +448,9 @@ TEST(DurationPanel, PaintsBoundariesMovedLinesAndLabelsButNotPauses)
             SCOPED_TRACE(juce::String(theme(dark)) + " " + c.first + " " + c.second);
             TimingStrip strip(dark, 3200, false);
             strip.fake.phonemes = {"sil", c.first, c.second, "sil"};
+            const int painted = strip.panel->paints;
             strip.panel->repaint();
-            pumpFor(juce::RelativeTime::milliseconds(50));
+            pumpUntil([&] { return strip.panel->paints > painted; }, "the repaint");
             const auto image = strip.driver->snapshot();
             const auto background = strip.findColour(16);
             // The top rows of each phoneme's box, away from its lines and its text: phoneme 1 spans x 240
@@ -466,8 +472,9 @@ TEST(DurationPanel, PaintsBoundariesMovedLinesAndLabelsButNotPauses)
         strip.fake.elapsedTimes[14] = 2162.25 / 1920.0;
         strip.fake.elapsedTimes[12] = 1742.25 / 1920.0;
         strip.panel->clearTimingCaches();
+        const int painted = strip.panel->paints;
         strip.panel->repaint();
-        pumpFor(juce::RelativeTime::milliseconds(50));
+        pumpUntil([&] { return strip.panel->paints > painted; }, "the repaint");
         const auto image = strip.driver->snapshot();
         editor_testing::saveScreenshot(image, theme(dark));
         const auto pixel = [&](int x, int y)

@@ -157,15 +157,19 @@ TEST(VibratoPanel, TheChosenViewIsWrittenAtDestructionOnlyWhenItDiffers)
         EXPECT_TRUE(storedMode().isVoid());
         f.panel.reset();
         EXPECT_EQ(storedMode(), juce::var(1));
-        const auto written = configFile().getLastModificationTime();
+        // The file's time set a minute back, in whole seconds as the file system keeps it: a write, however
+        // soon, would move it to now.
+        const juce::Time written((juce::Time::currentTimeMillis() / 1000 - 60) * 1000);
+        ASSERT_TRUE(configFile().setLastModificationTime(written));
+        const auto writtenText = configFile().loadFileAsString();
         // A new strip opens detailed; closing it leaves the file alone.
         f.open();
         EXPECT_TRUE(f.panel->isDetailedMode());
         EXPECT_TRUE(f.panel->getModeButton(1).getToggleState());
         EXPECT_TRUE(f.panel->getDetailedPanel().isVisible());
         editor_testing::saveScreenshot(f.driver->snapshot());
-        juce::Thread::sleep(1100); // past the file time's resolution
         f.panel.reset();
+        EXPECT_EQ(configFile().loadFileAsString(), writtenText);
         EXPECT_EQ(configFile().getLastModificationTime(), written);
     }
     // A stored mode other than 0 or 1 is read as 0 and rewritten so.

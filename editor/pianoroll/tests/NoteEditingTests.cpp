@@ -17,7 +17,6 @@
 
 namespace
 {
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 
 juce::String utf8(const char* text)
@@ -38,8 +37,16 @@ struct NoteEditing : editor_testing::NoteStage
         control.editTool = 0;
         createLayer();
         show();
-        pumpUntil([this] { return note(0).hasProperty("Phoneme"); }, "the analysis");
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        pumpUntil(
+            [this]
+            {
+                for (int i = 0; i < count(); ++i)
+                    if (!note(i).hasProperty("Phoneme"))
+                        return false;
+                return true;
+            },
+            "the analysis");
+        settle();
         undo.clearUndoHistory();
         markStart();
     }
@@ -143,7 +150,8 @@ TEST_F(NoteEditing, DraggingSelectedNotesMovesCopiesAndStretchesThem)
     settle();
 
     // With Alt at the release the copies are added (after note 2, where they cut nothing) and the
-    // sources stay selected.
+    // sources stay selected. The click is one of its own, not a double click with the press before.
+    driver->passDoubleClickTime();
     driver->click(driver->centreOf(*labels[0]));
     driver->click(driver->centreOf(*labels[1]), juce::ModifierKeys::ctrlModifier);
     driver->press(at(5280, 64.5));
@@ -164,8 +172,10 @@ TEST_F(NoteEditing, DraggingSelectedNotesMovesCopiesAndStretchesThem)
     undo.undo();
     settle();
 
-    // End edge: grabbed 5 px inside note 0's end, dragged 240 clocks to the right (after the
-    // double-click time, so that the press is not a double click).
+    // End edge: grabbed 5 px inside note 0's end, dragged 240 clocks to the right. The click and the press
+    // each come after the double-click time, so that neither makes a double click on the note (which
+    // opens its lyric editor) with the press before it.
+    driver->passDoubleClickTime();
     driver->click(driver->centreOf(*labels[0]));
     driver->passDoubleClickTime();
     driver->drag(at(5710, 64.5), at(5950, 64.5));
@@ -176,6 +186,7 @@ TEST_F(NoteEditing, DraggingSelectedNotesMovesCopiesAndStretchesThem)
     undo.undo();
     settle();
     // Start edge: 240 clocks to the left from 5 px inside the start.
+    driver->passDoubleClickTime();
     driver->click(driver->centreOf(*labels[0]));
     driver->passDoubleClickTime();
     driver->drag(at(4850, 64.5), at(4610, 64.5));

@@ -26,7 +26,6 @@
 
 namespace
 {
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -201,7 +200,7 @@ TEST_F(NoteLayer, FollowsTwoHundredDocumentChanges)
         }
         else
             singer->DeleteNote(static_cast<int>(random() % static_cast<unsigned>(n)));
-        pumpFor(juce::RelativeTime::milliseconds(1));
+        settle();
         expectInStep();
     }
 }
@@ -234,7 +233,7 @@ TEST_F(NoteLayer, AReturnInThePhonemeEditorWritesTheBracketPart)
     sequence->startPhonemeEditing(sequence->getPhonemeLabels()[0].get());
     sequence->getPhonemeEditor().setText("qq");
     sequence->finishPhonemeEditing(false);
-    pumpFor(juce::RelativeTime::milliseconds(50));
+    settle();
     EXPECT_EQ(singer->GetScore().GetNoteTrack().GetEvent(0)["Lyric"].toString(), utf8("さ"));
 }
 
@@ -308,7 +307,7 @@ TEST_F(NoteLayer, SceneWithKeysBackgroundAndAnotherTracksNotes)
     for (int i = 0; i < 8; ++i)
         other->AddNote(CreateNoteTree(3840 + 480 * i, 480, "ら", 60 + i, 0, 0, false, false, false, false));
     singer->AddNote(CreateNoteTree(7680 + 960 * 16, 960, "お", 60, 0, 0, false, false, false, false));
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    settle();
     const auto entries = map->GetAll();
     ASSERT_EQ(entries.count(other->GetInstanceId()), 1u);
     ASSERT_EQ(entries.count(singer->GetInstanceId()), 1u);
@@ -332,7 +331,7 @@ TEST_F(NoteLayer, SceneWithKeysBackgroundAndAnotherTracksNotes)
     roll.setSize(1200, 700);
     driver = std::make_unique<WindowDriver>(roll);
     driver->moveTo(driver->toWindow(keys, {40.0f, static_cast<float>(KeyRows(view, 60, 700).rowTop(65) + 3)}));
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    editor_testing::pumpDisplayEvents();
     // The lyrics are Japanese: without the program's CJK face (linked into the build's installation
     // folder when the build is configured) they would show as boxes.
     ASSERT_EQ(lookAndFeel.getTypefaceForFont(sequence->getNoteLabels()[0]->getFont())->getName(), "Noto Sans CJK JP");

@@ -11,7 +11,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -84,10 +83,10 @@ void saveThemed(const juce::Image& image, bool dark, const juce::String& what = 
     editor_testing::saveScreenshot(image, (what.isEmpty() ? juce::String() : what + ".") + (dark ? "dark" : "light"));
 }
 
-// A new window takes a few messages of its own first.
+// What the display says about a new window (its mapping, exposure and focus) is handled first.
 void settle()
 {
-    pumpFor(juce::RelativeTime::milliseconds(300));
+    editor_testing::pumpDisplayEvents();
 }
 
 } // namespace
@@ -300,7 +299,8 @@ TEST(NoteLabel, TabOpensTheEditorAndReturnOrEscapeKeepTheFocusOnTheNote)
         EXPECT_TRUE(strip.edits.changed.empty());
         EXPECT_TRUE(pumpUntil([&] { return strip.bar.hasKeyboardFocus(false); }, "the label's focus"));
 
-        pumpFor(juce::RelativeTime::milliseconds(500));
+        // A double-click of its own, not the third click of the one before.
+        driver.passDoubleClickTime();
         driver.doubleClick(driver.centreOf(strip.bar));
         ASSERT_TRUE(pumpUntil([&] { return strip.bar.isBeingEdited(); }, "the editor"));
         driver.type("ra");
@@ -310,7 +310,7 @@ TEST(NoteLabel, TabOpensTheEditorAndReturnOrEscapeKeepTheFocusOnTheNote)
         EXPECT_EQ(strip.bar.getText(), "ra");
         EXPECT_TRUE(pumpUntil([&] { return strip.bar.hasKeyboardFocus(false); }, "the label's focus"));
         // The focus came back directly, not by Tab: no second call, no new editor.
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpDisplayEvents();
         EXPECT_EQ(strip.edits.focused.size(), 1u);
         EXPECT_FALSE(strip.bar.isBeingEdited());
     }
@@ -396,7 +396,7 @@ TEST(NoteLabel, BarColoursBySelectionAndEnablement)
         saveThemed(driver.snapshot(), dark, "selected");
         strip.bar.setSelected(false);
         strip.bar.setEnabled(false);
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         saveThemed(driver.snapshot(), dark, "disabled");
     }
 }

@@ -30,7 +30,6 @@
 
 namespace
 {
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -205,7 +204,7 @@ struct NoteLayerWork : ::testing::Test
     {
         driver->rightClick(centre(k));
         ASSERT_TRUE(pumpUntil([] { return findMenuItem("Reset phoneme") != nullptr; }, "the note menu"));
-        pumpFor(juce::RelativeTime::milliseconds(300));
+        editor_testing::waitUntilMenuTakesClicks();
         auto* item = findMenuItem("Reset phoneme");
         ASSERT_NE(item, nullptr);
         menuDriver = WindowDriver::forDesktopWindow(*item->getTopLevelComponent());
@@ -232,7 +231,7 @@ struct NoteLayerWork : ::testing::Test
                 return inside != nullptr;
             },
             "the sub-menu");
-        pumpFor(juce::RelativeTime::milliseconds(300));
+        editor_testing::waitUntilMenuTakesClicks();
         return inside != nullptr ? WindowDriver::forDesktopWindow(*inside->getTopLevelComponent()) : nullptr;
     }
     void closeMenus()
@@ -780,7 +779,7 @@ TEST_F(NoteLayerWork, ThePropertyPageEditsItsNote)
     // Two semitones up in the pitch box's pop-up: pitch and solfege lyric in one step.
     pageDriver->click(pageDriver->centreOf(page->getPitchBox()));
     ASSERT_TRUE(pumpUntil([] { return findMenuItem("D4") != nullptr; }, "the pitch list"));
-    pumpFor(juce::RelativeTime::milliseconds(300));
+    editor_testing::waitUntilMenuTakesClicks();
     auto* d4 = findMenuItem("D4");
     auto list = WindowDriver::forDesktopWindow(*d4->getTopLevelComponent());
     menuScreenshot(*list, "pitches");

@@ -19,7 +19,6 @@ namespace
 {
 
 using editor_testing::PropertySong;
-using editor_testing::pumpFor;
 using editor_testing::WindowDriver;
 using Content = GlobalParameterPanel::Content;
 
@@ -197,12 +196,12 @@ TEST(GlobalParameterPanel, EmotionRatiosAlwaysSumToOneAndCommitOncePerGesture)
     for (double s : sums)
         EXPECT_NEAR(s, 1.0, 1e-9);
     EXPECT_EQ(fake.count("SetGlobalInterpolationRatio 3"), 2);
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    editor_testing::pumpPosted();
     EXPECT_NEAR(stage.sum(), 1.0, 1e-9);
 
     // The same count refreshes in place, keeping the given ratios exactly.
     stage.panel.updateContent(emotions({0.6, 0.25, 0.15}));
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    editor_testing::pumpPosted();
     EXPECT_EQ(content.getEmotionValue(0), 0.6);
     EXPECT_EQ(content.getEmotionValue(1), 0.25);
     EXPECT_EQ(content.getEmotionValue(2), 0.15);

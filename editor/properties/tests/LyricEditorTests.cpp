@@ -15,7 +15,7 @@
 namespace
 {
 
-using editor_testing::pumpFor;
+using editor_testing::pumpUntil;
 
 juce::StringArray split(LyricEditorComponent& editor, bool space, int mode, const juce::String& text)
 {
@@ -178,7 +178,8 @@ TEST(LyricEditorComponent, HintLayoutModalTextAreaAndTheStoredChoice)
         driver.type(u8("かきく"));
         EXPECT_EQ(editor.getTextEditor().getText(), u8("かきく"));
         driver.click(driver.centreOf(editor.getSpaceButton()));
-        pumpFor(juce::RelativeTime::milliseconds(50));
+        pumpUntil([&] { return !editor.getTextEditor().isCurrentlyModal(); }, "the modal state to end");
+        editor_testing::pumpPosted();
         EXPECT_FALSE(editor.getTextEditor().isCurrentlyModal());
         EXPECT_FALSE(editor.getSpaceButton().getToggleState());
         // Nothing modal now: the next press is delivered, and the toggle gives the focus back.
@@ -186,7 +187,7 @@ TEST(LyricEditorComponent, HintLayoutModalTextAreaAndTheStoredChoice)
         EXPECT_TRUE(editor.getSpaceButton().getToggleState());
         EXPECT_TRUE(editor.getTextEditor().isCurrentlyModal());
         driver.click(driver.centreOf(editor.getUpdateButton()));
-        pumpFor(juce::RelativeTime::milliseconds(50));
+        editor_testing::pumpPosted();
         EXPECT_EQ(updates, 0);
         driver.click(driver.centreOf(editor.getUpdateButton()));
         EXPECT_EQ(updates, 1);
@@ -195,7 +196,8 @@ TEST(LyricEditorComponent, HintLayoutModalTextAreaAndTheStoredChoice)
 
         editor.getModeButton().setToggleState(true, juce::dontSendNotification);
         editor.getUpdateButton().triggerClick();
-        pumpFor(juce::RelativeTime::milliseconds(50));
+        pumpUntil([&] { return updates == 2; }, "the update");
+        editor_testing::pumpPosted();
         EXPECT_EQ(updates, 2);
         EXPECT_EQ(received, juce::StringArray(u8("か"), u8("き"), u8("く")));
         EXPECT_EQ(Config::getInstance().getLyricEditSplitMode(), 1);

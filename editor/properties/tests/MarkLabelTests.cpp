@@ -14,7 +14,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::WindowDriver;
 
 juce::String tempoText(const juce::ValueTree& mark)
@@ -105,7 +104,7 @@ TEST(MarkLabel, ShowsTheGetterTextInArialAndEditsOnlyByDoubleClick)
         editor_testing::saveScreenshot(driver.snapshot(), dark ? "dark" : "light");
 
         driver.click(driver.centreOf(shown.plain));
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         EXPECT_FALSE(shown.plain.isBeingEdited());
         // Past the double-click interval, so that the next press starts a new gesture.
         driver.passDoubleClickTime();
@@ -113,7 +112,8 @@ TEST(MarkLabel, ShowsTheGetterTextInArialAndEditsOnlyByDoubleClick)
         ASSERT_TRUE(editor_testing::pumpUntil([&] { return shown.plain.isBeingEdited(); }, "the editor"));
         editor_testing::saveScreenshot(driver.snapshot(), dark ? "editing.dark" : "editing.light");
         driver.pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
-        pumpFor(juce::RelativeTime::milliseconds(50));
+        editor_testing::pumpUntil([&] { return !shown.plain.isBeingEdited(); }, "the editor to close");
+        editor_testing::pumpPosted();
         EXPECT_FALSE(shown.plain.isBeingEdited());
         EXPECT_EQ(shown.plain.getText(), "120.0");
     }

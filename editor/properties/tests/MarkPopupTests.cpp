@@ -22,7 +22,7 @@
 namespace
 {
 
-using editor_testing::pumpFor;
+using editor_testing::pumpTimerRound;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -63,6 +63,10 @@ struct RecordingMarks : IMusicalMark
     std::vector<Change> changes;
 };
 
+// A menu looks at the pointer and its buttons 20 times a second: past a round of that timer, a release
+// that was to choose or close has done so.
+constexpr int kMenuPoll = 50;
+
 // A song track's document behind its wrapper (the engine a recording stand-in), its undo history, and
 // the window whose menu shows a chooser.
 struct Song : juce::Component
@@ -81,7 +85,11 @@ struct Song : juce::Component
     {
         menuDriver.reset();
         if (juce::PopupMenu::dismissAllActiveMenus())
-            pumpFor(juce::RelativeTime::milliseconds(200));
+        {
+            pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; },
+                      "the menu to close");
+            editor_testing::pumpPosted();
+        }
         undo.clearUndoHistory();
         setLookAndFeel(nullptr);
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
@@ -102,8 +110,7 @@ struct Song : juce::Component
         menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
                            [this](int result) { menuResult = result; });
         pumpUntil([shown] { return shown->isShowing(); }, "the chooser on screen");
-        // A new menu window takes a few messages of its own first.
-        pumpFor(juce::RelativeTime::milliseconds(300));
+        editor_testing::waitUntilMenuTakesClicks();
         menuDriver = WindowDriver::forDesktopWindow(*shown->getTopLevelComponent());
         return shown;
     }
@@ -345,7 +352,7 @@ TEST(MarkPopups, TimeSignatureClickWritesOneUndoStepAndClosesTheMenu)
 
         // Clicking the disabled 4/4 does nothing.
         song.menuDriver->click(song.menuDriver->centreOf(chooser->getButton(2)));
-        pumpFor(juce::RelativeTime::milliseconds(200));
+        pumpTimerRound(kMenuPoll);
         EXPECT_TRUE(song.menuOpen());
         EXPECT_TRUE(song.marks.changes.empty());
 
@@ -452,7 +459,7 @@ TEST(MarkPopups, KeyCircleShadesTheCurrentKeyAndLightsTheHoveredOne)
             EXPECT_EQ(chooser->getCurrentMode(), c.mode);
             // Away from the chooser, only the current key is shaded.
             song.menuDriver->moveTo({1.0f, 1.0f});
-            pumpFor(juce::RelativeTime::milliseconds(100));
+            pumpTimerRound(kMenuPoll);
             for (int j = 0; j < 12; ++j)
                 for (int mode : {0, 1})
                 {
@@ -497,7 +504,7 @@ TEST(MarkPopups, KeyReleaseOnAnotherKeyWritesItWithTheAdjustSetting)
         {
             SCOPED_TRACE(point.toString());
             song.menuDriver->click(song.menuDriver->toWindow(*chooser, point));
-            pumpFor(juce::RelativeTime::milliseconds(150));
+            pumpTimerRound(kMenuPoll);
             EXPECT_TRUE(song.menuOpen());
         }
         EXPECT_TRUE(song.marks.changes.empty());

@@ -26,7 +26,8 @@ namespace
 {
 
 using editor_testing::PropertySong;
-using editor_testing::pumpFor;
+using editor_testing::pumpPosted;
+using editor_testing::pumpUntil;
 using editor_testing::StatusHost;
 using editor_testing::WindowDriver;
 
@@ -52,7 +53,8 @@ struct Stage
         auto& shown = *page;
         shown.onBeforeChange = [this] { ++beforeChanges; };
         panel.setContent(page.release());
-        pumpFor(juce::RelativeTime::milliseconds(50));
+        pumpUntil([&] { return shown.isShowing(); }, "the page on screen");
+        pumpPosted();
         return shown;
     }
 
@@ -116,7 +118,8 @@ TEST(ObjectPropertyPanel, AReplacedPageKeepsTheScrollPositionAlsoAcrossAnEmptyPe
     // 417 high in a viewport of 260: it scrolls, and leaves the scroll bar its 12 pixels.
     EXPECT_EQ(first.getWidth(), 290 - 12);
     stage.driver->wheel(stage.driver->centreOf(first), 0.0f, -1.0f);
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    pumpUntil([&] { return stage.panel.getViewport().getViewPositionY() > 0; }, "the scroll");
+    pumpPosted();
     const int scrolled = stage.panel.getViewport().getViewPositionY();
     EXPECT_GT(scrolled, 0);
 
@@ -272,18 +275,26 @@ TEST(KeySignaturePropertyContent, ThirtyKeysInTwoColumnsAndAChoiceWritesModeAndF
     stage.driver->click(stage.driver->centreOf(box));
     editor_testing::pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
                               "the key list");
-    pumpFor(juce::RelativeTime::milliseconds(300));
     juce::Component* menu = nullptr;
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        if (auto* c = juce::Desktop::getInstance().getComponent(i); c != &stage.driver->window() && c->isShowing())
-            menu = c;
+    pumpUntil(
+        [&]
+        {
+            for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+                if (auto* c = juce::Desktop::getInstance().getComponent(i); c != &stage.driver->window() && c->isShowing())
+                    menu = c;
+            return menu != nullptr;
+        },
+        "the key list on screen");
+    editor_testing::pumpDisplayEvents();
     ASSERT_NE(menu, nullptr);
     // Two columns of fifteen: half as tall as one of thirty.
     EXPECT_LT(menu->getHeight(), 20 * box.getHeight());
     EXPECT_GE(menu->getWidth(), box.getWidth());
     editor_testing::saveScreenshot(menu->createComponentSnapshot(menu->getLocalBounds()), "list");
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpFor(juce::RelativeTime::milliseconds(200));
+    pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; },
+              "the key list to close");
+    pumpPosted();
 
     struct Case
     {
@@ -326,7 +337,8 @@ TEST(DynamicsPropertyContent, ShowsTheMarkNameAndADoubleClickFromAnyValueCommits
         EXPECT_EQ(shown.getSlider().getTextFromValue(shown.getSlider().getValue()), DynamicsMarks()[start]);
         song.undo().clearUndoHistory();
         stage.driver->doubleClick(stage.driver->centreOf(shown.getSlider()).translated(0.0f, 10.0f));
-        pumpFor(juce::RelativeTime::milliseconds(30));
+        pumpUntil([&] { return static_cast<int>(dynamics.GetEvent(0)["Value"]) == 5; }, "the value's commit");
+        pumpPosted();
         EXPECT_EQ(static_cast<int>(dynamics.GetEvent(0)["Value"]), 5);
         EXPECT_EQ(song.history(), juce::StringArray({"Change Dynamic"}));
     }

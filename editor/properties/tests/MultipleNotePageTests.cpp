@@ -21,7 +21,6 @@ namespace
 {
 
 using editor_testing::PropertySong;
-using editor_testing::pumpFor;
 using editor_testing::StatusHost;
 using editor_testing::WindowDriver;
 
@@ -63,7 +62,7 @@ struct NotePage
         else
             driver->type(text);
         driver->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
-        pumpFor(juce::RelativeTime::milliseconds(30));
+        editor_testing::pumpPosted();
     }
 
     editor_testing::ScopedTheme theme;

@@ -24,7 +24,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -97,7 +96,11 @@ struct Song : juce::Component, StatusBarContainer
     {
         driver.reset();
         if (juce::PopupMenu::dismissAllActiveMenus())
-            pumpFor(juce::RelativeTime::milliseconds(200));
+        {
+            pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; },
+                      "the menu to close");
+            editor_testing::pumpPosted();
+        }
         if (panel != nullptr)
         {
             score().removeChangeListener(panel.get());
@@ -135,7 +138,7 @@ struct Song : juce::Component, StatusBarContainer
     }
     juce::Point<float> onLabel(int rowIndex, int index) { return driver->centreOf(row(rowIndex).getLabel(index)); }
     // Lets the document's and the rows' change messages arrive.
-    void settle() { pumpFor(juce::RelativeTime::milliseconds(150)); }
+    void settle() { editor_testing::pumpPosted(); }
     // Adds marks directly, outside the undo history, and rebuilds the rows.
     void add(EventTrack& track, const juce::ValueTree& mark)
     {
@@ -842,7 +845,7 @@ TEST(MusicalSymbolPanel, ChooserOutlivingTheStripStillWritesAndCallsNobodyGone)
     ASSERT_TRUE(
         pumpUntil([&] { return (chooser = editor_testing::findOnDesktop<TimeSignaturePopupComponent>()) != nullptr; },
                   "the chooser"));
-    pumpFor(juce::RelativeTime::milliseconds(300));
+    editor_testing::waitUntilMenuTakesClicks();
     // The editor closes while the menu is open.
     song.score().removeChangeListener(song.panel.get());
     song.mainStatus.removeCollectiveSelectedRangeListener(song.panel.get());

@@ -15,13 +15,13 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
+// What the display says about a new window (its mapping, exposure and focus) is handled first.
 void settle()
 {
-    pumpFor(juce::RelativeTime::milliseconds(300));
+    editor_testing::pumpDisplayEvents();
 }
 
 SystemFacts filledFacts()
@@ -169,7 +169,7 @@ TEST(VersionInformation, OpensAnExistingLicenceFolderOnly)
             auto driver = WindowDriver::forDesktopWindow(*window);
             settle();
             driver->click(driver->centreOf(view->getLicenceButton()));
-            pumpFor(juce::RelativeTime::milliseconds(100));
+            editor_testing::pumpPosted();
             if (path == folder.getFullPathName())
             {
                 ASSERT_EQ(dialogs.folders.size(), 1u);

@@ -41,7 +41,7 @@ struct CommandStage
         panel = std::make_unique<MainPanel>(*singer, transport, control, commands, owner, clipboard, nullptr);
         panel->setSize(1280, 720);
         singer->GetScore().sendSynchronousChangeMessage();
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+        editor_testing::pumpPosted();
     }
     ~CommandStage()
     {
@@ -56,7 +56,7 @@ struct CommandStage
     void invoke(juce::CommandID id)
     {
         EXPECT_TRUE(commands.invokeDirectly(id, false)) << id;
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(20));
+        editor_testing::pumpPosted();
     }
     NoteTrack& notes() { return singer->GetScore().GetNoteTrack(); }
     int noteNumber(int index)

@@ -448,7 +448,7 @@ TEST(MainPanelRanges, ZoomSetsTheSpansAndKeepsTheCentre)
     ASSERT_TRUE(stage.commands.invokeDirectly(45, false));
     EXPECT_NEAR(horizontal.getValue(), 5.0, 1e-9);
     EXPECT_NEAR(vertical.getValue(), 0.5, 1e-9);
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+    editor_testing::pumpPosted();
 
     // At the song start a wider span cannot keep the centre: it starts at 0, its centre moves right.
     horizontal.setValue(2.5, juce::sendNotificationSync);
@@ -590,7 +590,7 @@ TEST(MainPanelStripDrag, ZoomsOrPansByTheFirstMovementAndNeverFromAMarkLabel)
         for (auto p : path)
             panel.mouseDrag(eventAt(on, p, juce::ModifierKeys::leftButtonModifier, from, true, time += 10));
         panel.mouseUp(eventAt(on, path.back(), {}, from, true, time += 10));
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(30));
+        editor_testing::pumpPosted();
     };
 
     // Mainly downward first: it zooms, 0.1 a pixel, and keeps zooming when it turns sideways.
@@ -770,7 +770,7 @@ TEST(MainPanelViewState, RoundTripsAndRefusesWhatCannotBeAView)
     auto& vZoom = panel.getZoomSlider(Axis::vertical);
     auto& hBar = panel.getScrollBar(Axis::horizontal);
     auto& vBar = panel.getScrollBar(Axis::vertical);
-    auto settle = [] { editor_testing::pumpFor(juce::RelativeTime::milliseconds(30)); };
+    auto settle = [] { editor_testing::pumpPosted(); };
 
     hZoom.setValue(7.3, juce::sendNotificationSync);
     vZoom.setValue(0.3, juce::sendNotificationSync);
@@ -921,7 +921,7 @@ TEST(MainPanelTransport, FollowsARecordThatAnotherThreadWritesEveryMillisecond)
     auto& panel = *stage.panel;
     std::atomic<bool> stop{false};
     std::atomic<int> writes{0};
-    // Audio thread: one host position a millisecond, as a device callback writes it.
+    // Audio thread: host positions one after another, as device callbacks write them.
     std::thread audio(
         [&]
         {
@@ -936,16 +936,17 @@ TEST(MainPanelTransport, FollowsARecordThatAnotherThreadWritesEveryMillisecond)
                 stage.transport.Advance(48);
                 samples += 48;
                 writes.fetch_add(1);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::yield();
             }
         });
+    // Message thread: follows the position, and dispatches what that posted, until both sides have done
+    // a good share of their work while the other did.
     int follows = 0;
-    const double end = juce::Time::getMillisecondCounterHiRes() + 2000.0;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
+    while (follows < 400 || writes.load() < 400)
     {
         panel.updatePlayPosition(false);
         ++follows;
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(5));
+        editor_testing::pumpPosted(1);
     }
     stop.store(true);
     audio.join();
@@ -1007,7 +1008,8 @@ struct MainPanelWindow : ::testing::Test
         stage.singer->RemoveVoiceListener(&events);
     }
 
-    void settle() { editor_testing::pumpFor(juce::RelativeTime::milliseconds(200)); }
+    // What a gesture's handling posted and what the display said about it (a menu's window) has arrived.
+    void settle() { editor_testing::pumpDisplayEvents(); }
     MainPanel& panel() { return *stage.panel; }
     int count() { return stage.singer->GetScore().GetNoteTrack().GetTree().getNumChildren(); }
     juce::ValueTree note(int index) { return stage.singer->GetScore().GetNoteTrack().GetEvent(index); }
@@ -1132,7 +1134,7 @@ TEST_F(MainPanelWindow, ANoteDraggedPastTheRightEdgeScrollsOnlyRightOfWhereTheDr
     driver->moveTo(press.translated(20.0f, 0.0f));
     driver->moveTo({rollRight - 5.0f, press.y});
     const double before = start();
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(500));
+    editor_testing::pumpUntil([&] { return start() > before; }, "the scroll to the right");
     EXPECT_GT(start(), before);
     driver->release({rollRight - 5.0f, press.y});
     settle();
@@ -1149,11 +1151,12 @@ TEST_F(MainPanelWindow, ANoteDraggedPastTheRightEdgeScrollsOnlyRightOfWhereTheDr
     driver->moveTo(inMargin.translated(-2.0f, 0.0f));
     driver->moveTo(inMargin.translated(-6.0f, 0.0f));
     const double still = start();
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(400));
+    // Two rounds of the scroll timer, had it started, and no scroll.
+    editor_testing::pumpTimerRound(MainPanel::autoScrollMilliseconds);
     EXPECT_EQ(start(), still);
     // Right of the press again: it scrolls.
     driver->moveTo(inMargin.translated(6.0f, 0.0f));
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(400));
+    editor_testing::pumpUntil([&] { return start() > still; }, "the scroll to the right");
     EXPECT_GT(start(), still);
     driver->release(inMargin.translated(6.0f, 0.0f));
     settle();

@@ -18,13 +18,13 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
+// What the display says about a new window (its mapping, exposure and focus) is handled first.
 void settle()
 {
-    pumpFor(juce::RelativeTime::milliseconds(300));
+    editor_testing::pumpDisplayEvents();
 }
 
 NewsInformation entry(int id, const char* title, const char* url = "https://example.com/news")

@@ -30,7 +30,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 
 juce::String utf8(const char* text)
@@ -147,7 +146,7 @@ struct WholeEditor : ::testing::Test
         invoke(34);
         driver->click(at(bar / 2, 75.5));
         pumpUntil([this] { return driver->peer().isFocused(); }, "the window focused");
-        pumpFor(juce::RelativeTime::milliseconds(200));
+        editor_testing::pumpDisplayEvents();
         return true;
     }
 

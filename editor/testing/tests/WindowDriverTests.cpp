@@ -143,9 +143,9 @@ TEST_F(WindowDriverTest, AMenuIsFoundOnTheDesktopAndClicked)
         },
         "the menu item"));
     auto menuDriver = WindowDriver::forDesktopWindow(*paste->getTopLevelComponent());
-    // A menu takes a click only once the pointer has rested on the item, as a person's does.
+    // The pointer comes onto the item, and the click comes once the menu takes clicks.
     menuDriver->moveTo(menuDriver->centreOf(*paste));
-    pumpFor(juce::RelativeTime::milliseconds(400));
+    waitUntilMenuTakesClicks();
     menuDriver->click(menuDriver->centreOf(*paste));
     ASSERT_TRUE(pumpUntil([&chosen] { return chosen != -1; }, "the menu's reply"));
     EXPECT_EQ(chosen, 2);
@@ -189,6 +189,24 @@ TEST(Pump, TimeoutFailsTheTest)
 {
     EXPECT_NONFATAL_FAILURE(pumpUntil([] { return false; }, "nothing", juce::RelativeTime::milliseconds(30)),
                             "timed out after 30 ms waiting for nothing");
+}
+
+TEST(Pump, ARoundOfTimersHasFiredEveryRunningTimerAsFastOrFaster)
+{
+    struct Counting : juce::Timer
+    {
+        void timerCallback() override { ++fired; }
+        int fired = 0;
+    };
+    // period of the running timer -> period of the round
+    for (const auto& [running, round] : {std::pair{10, 10}, std::pair{20, 50}, std::pair{50, 50}})
+    {
+        SCOPED_TRACE(juce::String(running) + " " + juce::String(round));
+        Counting timer;
+        timer.startTimer(running);
+        EXPECT_TRUE(pumpTimerRound(round));
+        EXPECT_GE(timer.fired, 1);
+    }
 }
 
 } // namespace

@@ -95,10 +95,10 @@ struct Strip : juce::Component, juce::ApplicationCommandTarget, juce::Applicatio
     std::vector<juce::CommandID> performed; // as the target carries them out
 };
 
-// A new window receives a few messages of its own first; a click among them can be lost.
+// What the display says about a new window (its mapping, exposure and focus) is handled first.
 void settle()
 {
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
+    editor_testing::pumpDisplayEvents();
 }
 
 void saveThemed(const juce::Image& image, bool dark)

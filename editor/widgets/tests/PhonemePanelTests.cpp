@@ -14,7 +14,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -201,7 +200,7 @@ TEST(PhonemePanel, ClickSendsTheSymbolAfterTheLoopRunsAndAGoneButtonSendsNothing
         host.palette.setLanguage(kLyricMandarin);
         host.messages.received.clear();
         stale();
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         EXPECT_TRUE(host.messages.received.isEmpty());
     }
 }

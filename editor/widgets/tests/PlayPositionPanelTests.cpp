@@ -13,7 +13,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 
 struct CountingPanel : PlayPositionPanel
@@ -140,12 +139,13 @@ TEST(PlayPositionPanel, SettingThePositionNeverRepaints)
         Host host(dark);
         editor_testing::WindowDriver driver(host);
         ASSERT_TRUE(pumpUntil([&] { return host.cursor.paints > 0; }, "the first paint"));
-        pumpFor(juce::RelativeTime::milliseconds(200));
+        // The new window's exposures painted too.
+        editor_testing::pumpRepaintRound();
         const int before = host.cursor.paints;
         // 100.5 px in: the line covers column 100 whole.
         host.cursor.setPosition(4804.8);
         host.cursor.setPosition(4804.8);
-        pumpFor(juce::RelativeTime::milliseconds(200));
+        editor_testing::pumpRepaintRound();
         EXPECT_EQ(host.cursor.paints, before);
         EXPECT_EQ(host.cursor.getPosition(), 4804.8);
         // The owner repaints when it decides to; the line then shows at the new position.

@@ -13,7 +13,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -64,10 +63,10 @@ std::vector<MenuItem> itemsOf(const juce::PopupMenu& menu)
     return items;
 }
 
-// A new window receives a few messages of its own first; a press among them can be lost.
+// What the display says about a new window (its mapping, exposure and focus) is handled first.
 void settle()
 {
-    pumpFor(juce::RelativeTime::milliseconds(300));
+    editor_testing::pumpDisplayEvents();
 }
 
 int desktopWindows()
@@ -188,12 +187,12 @@ TEST(QuantizeComboBox, PressOpensTheMenuAndChoosingAnItemSetsTheGrid)
             },
             "the 1/8(Triplet) item"));
         auto menuDriver = WindowDriver::forDesktopWindow(*item->getTopLevelComponent());
-        // A menu takes a click only once the pointer has rested on the item.
+        // The pointer comes onto the item, and the click comes once the menu takes clicks.
         menuDriver->moveTo(menuDriver->centreOf(*item));
-        pumpFor(juce::RelativeTime::milliseconds(400));
+        editor_testing::waitUntilMenuTakesClicks();
         menuDriver->click(menuDriver->centreOf(*item));
         ASSERT_TRUE(pumpUntil([&] { return strip.listener.calls > 0; }, "the grid change"));
-        pumpFor(juce::RelativeTime::milliseconds(50));
+        editor_testing::pumpPosted();
         EXPECT_EQ(strip.status.GetQuantization().id, 7);
         EXPECT_EQ(strip.status.GetQuantization().clocks, 320);
         EXPECT_EQ(strip.listener.calls, 1);
@@ -212,13 +211,13 @@ TEST(QuantizeComboBox, RightPressOrDisabledBoxOpensNothing)
         settle();
         const int windows = desktopWindows();
         driver.rightClick(driver.centreOf(strip.box));
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpDisplayEvents();
         EXPECT_EQ(desktopWindows(), windows);
 
         strip.setEnabled(false);
         settle();
         driver.click(driver.centreOf(strip.box));
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpDisplayEvents();
         EXPECT_EQ(desktopWindows(), windows);
         EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
         EXPECT_EQ(strip.listener.calls, 0);
@@ -248,7 +247,7 @@ TEST(QuantizeComboBox, ShowsTheCurrentGridAndNarrowBoxesOnlyTheirFrame)
         WindowDriver driver(strip);
         strip.status.SetQuantizationByIndex(4);
         strip.box.repaint();
-        pumpFor(juce::RelativeTime::milliseconds(50));
+        editor_testing::pumpPosted();
         saveThemed(driver.snapshot(), dark);
 
         // The text is drawn in the label colour, left of the arrow: pixels nearer to it than to the face.

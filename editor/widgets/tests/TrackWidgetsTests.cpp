@@ -22,7 +22,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -194,7 +193,7 @@ TEST(SoloMuteButton, NamesColoursAndFaceFollowTheState)
     panel.setLookAndFeel(&light);
     mute.setEnabled(false);
     driver.moveTo({115.0f, 55.0f});
-    pumpFor(juce::RelativeTime::milliseconds(200));
+    editor_testing::pumpDisplayEvents();
     image = driver.snapshot();
     const auto under = light.findColour(15);
     EXPECT_TRUE(near(image.getPixelAt(muteFace.x, muteFace.y),
@@ -360,18 +359,33 @@ TEST(ProgressComponent, WorkerSetsProgressWhileTheBarRepaints)
     progress.setBounds(panel.getLocalBounds());
     WindowDriver driver(panel);
     std::atomic<int> done{0};
+    // Ten stages of a thousand values; after each the worker waits until the bar has shown the stage's
+    // last value, so the copies on the message thread run between the worker's writes.
+    const auto valueAt = [](int i) { return i / 10000.0 * 1.5 - 0.25; }; // also below 0 and above 1
+    std::atomic<int> shownStages{0};
     std::thread worker(
         [&]
         {
-            for (int i = 1; i <= 10000; ++i)
+            for (int stage = 1; stage <= 10; ++stage)
             {
-                progress.setProgress(i / 10000.0 * 1.5 - 0.25); // also below 0 and above 1
-                if (i % 100 == 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                for (int i = (stage - 1) * 1000 + 1; i <= stage * 1000; ++i)
+                    progress.setProgress(valueAt(i));
+                while (shownStages.load() < stage)
+                    std::this_thread::yield();
             }
             done = 1;
         });
-    pumpUntil([&] { return done.load() == 1; }, "the worker");
+    pumpUntil(
+        [&]
+        {
+            const int next = shownStages.load() + 1;
+            if (next <= 10 && progress.getShownProgress() == juce::jlimit(0.0, 1.0, valueAt(next * 1000)))
+                shownStages.store(next);
+            return done.load() == 1;
+        },
+        "the worker");
+    // A test that timed out above still lets the worker finish.
+    shownStages.store(10);
     worker.join();
     pumpUntil([&] { return progress.getShownProgress() == 1.0; }, "the last value, clamped");
     EXPECT_DOUBLE_EQ(progress.getProgress(), 1.25);

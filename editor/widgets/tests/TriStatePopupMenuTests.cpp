@@ -14,7 +14,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -37,7 +36,11 @@ struct TriStateMenu : ::testing::Test
     {
         menuDriver.reset();
         if (juce::PopupMenu::dismissAllActiveMenus())
-            pumpFor(juce::RelativeTime::milliseconds(200));
+        {
+            pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; },
+                      "the menu to close");
+            editor_testing::pumpPosted();
+        }
     }
 
     // Shows a menu with a plain item above the three-state one; returns the three-state item on screen.
@@ -59,7 +62,7 @@ struct TriStateMenu : ::testing::Test
         menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&owner),
                            [this](int result) { closed = result; });
         pumpUntil([shown] { return shown->isShowing(); }, "the item on screen");
-        pumpFor(juce::RelativeTime::milliseconds(300));
+        editor_testing::waitUntilMenuTakesClicks();
         menuDriver = WindowDriver::forDesktopWindow(*shown->getTopLevelComponent());
         return shown;
     }
@@ -91,14 +94,15 @@ TEST_F(TriStateMenu, AClickTurnsTheStateOverCallsBackOnceAndClosesTheMenu)
         if (c.initial == TriStatePopupMenuComponent::mixed && !c.leaveOn)
         {
             menuDriver->moveTo(menuDriver->centreOf(*item));
-            pumpFor(juce::RelativeTime::milliseconds(200));
+            // The menu highlights what its pointer poll (20 times a second) finds under the pointer.
+            editor_testing::pumpTimerRound(50);
             editor_testing::saveScreenshot(
                 menuDriver->window().createComponentSnapshot(menuDriver->window().getLocalBounds()), "mixed");
         }
         menuDriver->click(menuDriver->centreOf(*item));
         menuDriver.reset();
         pumpUntil([this] { return closed.has_value(); }, "the menu closed");
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         EXPECT_EQ(received, std::vector<TriStatePopupMenuComponent::State>{c.expected});
         EXPECT_TRUE(menuWasOpen) << "the callback runs before the menu closes";
         EXPECT_EQ(*closed, 2);
@@ -115,7 +119,7 @@ TEST_F(TriStateMenu, TheMenuKeyboardChoosesItAsAClickDoes)
     menuDriver->pressKey(juce::KeyPress(juce::KeyPress::returnKey));
     menuDriver.reset();
     pumpUntil([this] { return closed.has_value() && !received.empty(); }, "the keyboard choice");
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    editor_testing::pumpPosted();
     EXPECT_EQ(received, std::vector<TriStatePopupMenuComponent::State>{TriStatePopupMenuComponent::off});
     EXPECT_EQ(*closed, 2);
 }

@@ -65,7 +65,7 @@ TEST(TriStateToggleButton, AClickTurnsOffAndMixedToOffAndOffToOnTellingOnce)
             driver.click(driver.centreOf(stage.buttons[button]));
             EXPECT_EQ(stage.buttons[button].getState(), after) << button;
         }
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+        editor_testing::pumpPosted();
         EXPECT_EQ(clicks, 2);
         EXPECT_EQ(listener.changes, 4);
         EXPECT_EQ(unused.changes, 0);
@@ -73,7 +73,7 @@ TEST(TriStateToggleButton, AClickTurnsOffAndMixedToOffAndOffToOnTellingOnce)
         // Setting the state tells no one.
         stage.buttons[1].setState(2);
         stage.buttons[0].setState(2);
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+        editor_testing::pumpPosted();
         EXPECT_EQ(clicks, 2);
         EXPECT_EQ(listener.changes, 4);
         EXPECT_EQ(stage.buttons[1].getState(), 2);
