@@ -280,7 +280,8 @@ TEST(KeySignaturePropertyContent, ThirtyKeysInTwoColumnsAndAChoiceWritesModeAndF
         [&]
         {
             for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-                if (auto* c = juce::Desktop::getInstance().getComponent(i); c != &stage.driver->window() && c->isShowing())
+                if (auto* c = juce::Desktop::getInstance().getComponent(i);
+                    c != &stage.driver->window() && c->isShowing())
                     menu = c;
             return menu != nullptr;
         },
