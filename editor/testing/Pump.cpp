@@ -1,5 +1,8 @@
+// Before Xlib's macros (None, Bool), which clash with it.
 #include <gtest/gtest.h>
 
+// The display is JUCE's own X11 object, declared only on request.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "editor/testing/Pump.h"
 #include "editor/widgets/QueuedWindowEventPump.h"
 
