@@ -87,8 +87,10 @@ TEST(SongTrackCore, ARealTimeCoreSingsFromItsRingAndAnOfflineOneAtOnce)
     {
         track.Play(buffer, at);
         sounded = buffer.getMagnitude(0, kBlock) > 0.0f;
+        // The ring's thread renders from the play cursor on: the next block sounds once the ring holds it.
         if (!sounded)
-            songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(1));
+            songtrack_testing::pumpUntil([&] { return track.wrapper->GetSamplesAhead() >= 2 * kBlock; },
+                                         "the ring's samples");
     }
     ASSERT_TRUE(sounded);
     EXPECT_GT(track.wrapper->GetUnreadyBlockCount(), 0u);
@@ -114,12 +116,16 @@ TEST(SongTrackCore, TheRingIsAlwaysThereForARealTimeCore)
     EXPECT_EQ(track.core.GetRenderAheadSeconds(), SongTrackCore::kDefaultRenderAheadSeconds / 4.0);
     juce::AudioBuffer<float> buffer(2, kBlock);
     std::int64_t ahead = 0;
-    for (std::int64_t at = 0; at < 5000 * kBlock && ahead == 0; at += kBlock)
-    {
-        track.Play(buffer, at);
-        songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(1));
-        ahead = track.wrapper->GetSamplesAhead();
-    }
+    std::int64_t at = 0;
+    // Each look plays a block, as a device does, which asks the ring's thread for what it lacks.
+    songtrack_testing::pumpUntil(
+        [&]
+        {
+            track.Play(buffer, at);
+            at += kBlock;
+            return (ahead = track.wrapper->GetSamplesAhead()) > 0;
+        },
+        "the ring's samples");
     EXPECT_GT(ahead, 0);
     EXPECT_LE(ahead, static_cast<std::int64_t>(kRate * SongTrackCore::kDefaultRenderAheadSeconds / 4.0));
 }
