@@ -43,6 +43,7 @@ public:
         s.dialogs = &dialogs;
         s.updates = updates;
         s.voicesFolder = InstalledVoicesFolder();
+        s.clock = clock;
         s.addDeviceTypes = [this](juce::AudioDeviceManager& manager)
         {
             if (withTestDevice)
@@ -88,6 +89,8 @@ public:
     bool withTestDevice = false;
     // The update service the program asks (none: the unconfigured one).
     UpdateService* updates = nullptr;
+    // The main component's clock (none: the system's); it outlives the window.
+    WidgetClock* clock = nullptr;
     // As the program runs it: without it, the window's first configure events can wait in the display
     // queue until a later test's menu opens, and a configure event closes an open menu.
     QueuedWindowEventPump windowEvents;
