@@ -83,15 +83,16 @@ TEST(SongTrackCore, ARealTimeCoreSingsFromItsRingAndAnOfflineOneAtOnce)
     EXPECT_FALSE(track.core.IsNonRealtime());
     std::int64_t at = 0;
     bool sounded = false;
-    for (int block = 0; block < 5000 && !sounded; ++block, at += kBlock)
-    {
-        track.Play(buffer, at);
-        sounded = buffer.getMagnitude(0, kBlock) > 0.0f;
-        // The ring's thread renders from the play cursor on: the next block sounds once the ring holds it.
-        if (!sounded)
-            songtrack_testing::pumpUntil([&] { return track.wrapper->GetSamplesAhead() >= 2 * kBlock; },
-                                         "the ring's samples");
-    }
+    // Each look plays the next block, as a device does, until one sounds.
+    songtrack_testing::pumpUntil(
+        [&]
+        {
+            track.Play(buffer, at);
+            at += kBlock;
+            sounded = buffer.getMagnitude(0, kBlock) > 0.0f;
+            return sounded;
+        },
+        "the song from the ring", juce::RelativeTime::seconds(30));
     ASSERT_TRUE(sounded);
     EXPECT_GT(track.wrapper->GetUnreadyBlockCount(), 0u);
     EXPECT_EQ(buffer.getSample(0, kBlock - 1), level);
