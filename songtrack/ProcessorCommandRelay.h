@@ -30,6 +30,8 @@ public:
 
     // Message thread: delivers the commands 1, 5 and 12 raised so far (the timer calls it).
     void drainPendingCommands();
+    // Any thread: some of the commands 1, 5 and 12 are raised and not yet delivered.
+    bool hasPendingCommands() const { return pending.load() != 0; }
 
 private:
     void timerCallback() override;

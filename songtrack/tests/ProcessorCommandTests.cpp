@@ -155,6 +155,7 @@ TEST(ProcessorCommandRelay, PerBlockCommandsAllocateNothingAndArriveAtTimerPace)
             for (int block = 0; block < 1000; ++block)
             {
                 processor.broadcastProcessorCommandID(1);
+                // A device's block period, not a wait: the bound below counts deliveries per drain tick.
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
             allocations = counted.Count();
@@ -164,7 +165,8 @@ TEST(ProcessorCommandRelay, PerBlockCommandsAllocateNothingAndArriveAtTimerPace)
                                  juce::RelativeTime::seconds(60));
     audio.join();
     const double elapsed = now();
-    songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(3 * ProcessorCommandRelay::drainIntervalMs));
+    // The last blocks' position is delivered by a drain to come.
+    songtrack_testing::pumpUntil([&] { return !relay.hasPendingCommands(); }, "the last drain");
     processor.removeProcessorCommandIDListener(&relay);
 
     EXPECT_EQ(allocations.load(), 0u);
@@ -208,7 +210,8 @@ TEST(ProcessorCommandRelay, MessageThreadCommandsArriveInOrderAndNotAfterTheRela
     relay->processorCommandIDReceived(1);
     relay->processorCommandIDReceived(5);
     relay.reset();
-    songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(4 * ProcessorCommandRelay::drainIntervalMs));
+    // Command 3's posted message runs before this marker; the drains' timer went with the relay.
+    EXPECT_TRUE(songtrack_testing::pumpPosted());
     EXPECT_TRUE(delivered.empty());
 }
 

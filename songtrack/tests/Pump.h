@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace songtrack_testing
 {
@@ -29,13 +30,19 @@ inline bool pumpUntil(const std::function<bool()>& done, const char* what,
     return true;
 }
 
-// Dispatches whatever messages are waiting, for about `time`.
-inline void pumpFor(juce::RelativeTime time)
+// Dispatches messages until those posted before the call have been delivered, and the ones they
+// posted in turn, `generations` deep (timers are not waited for).
+inline bool pumpPosted(int generations = 3)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + time.inMilliseconds();
-    do
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    while (juce::Time::getMillisecondCounterHiRes() < end);
+    for (int k = 0; k < generations; ++k)
+    {
+        // The queue is first in, first out: the marker arrives after everything posted before it.
+        auto delivered = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([delivered] { *delivered = true; });
+        if (!pumpUntil([&] { return *delivered; }, "the posted messages"))
+            return false;
+    }
+    return true;
 }
 
 } // namespace songtrack_testing

@@ -139,7 +139,7 @@ public:
                         for (int i = 0; i < kBlock; ++i)
                             samples.push_back(buffer.getSample(0, i));
                     }
-                    // Roughly the pace of a device, so that the worker gets its turn.
+                    // Roughly the pace of a device, so that the worker gets its turn (a pace, not a wait).
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
             });
@@ -296,7 +296,10 @@ TEST_F(SungAudition, CFlatMajorSingsAndAnEarlyReleaseStaysSilent)
     Puller puller(source);
     ASSERT_TRUE(PressUntilSung(puller, 67, EncodeKeyParameter(false, -7)));
     state.allNotesOff(0);
-    songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+    // The release is played out: 50 ms of audio rendered after it.
+    const auto released = puller.Count();
+    ASSERT_TRUE(songtrack_testing::pumpUntil(
+        [&] { return puller.Count() >= released + static_cast<std::size_t>(0.05 * kRate); }, "the release"));
 
     // Pressed and released inside one block: the worker's excerpt arrives for a note already gone.
     juce::AudioBuffer<float> buffer(2, kBlock);
@@ -308,6 +311,7 @@ TEST_F(SungAudition, CFlatMajorSingsAndAnEarlyReleaseStaysSilent)
     {
         source.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, kBlock));
         peak = std::max(peak, buffer.getMagnitude(0, kBlock));
+        // A device's pace over 400 blocks, long enough for the worker's excerpt to arrive (a pace, not a wait).
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(peak, 0.0f);
@@ -331,7 +335,12 @@ TEST_F(SungAudition, VoiceChangesWhileSingingFreeNothingInUse)
         else
         {
             ASSERT_TRUE(PressUntilSung(puller, key, EncodeKeyParameter(false, 0))) << "round " << round;
-            songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(30 * (round % 4)));
+            // 0, 30 or 60 ms of the excerpt rendered before the change.
+            const auto sounding = puller.Count();
+            const auto rendered = static_cast<std::size_t>(0.03 * (round % 4) * kRate);
+            ASSERT_TRUE(songtrack_testing::pumpUntil([&] { return puller.Count() >= sounding + rendered; },
+                                                     "the excerpt sounding"))
+                << "round " << round;
         }
         ASSERT_TRUE(LoadVoice()) << "round " << round;
         state.allNotesOff(0);

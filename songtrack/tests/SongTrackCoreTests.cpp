@@ -83,13 +83,16 @@ TEST(SongTrackCore, ARealTimeCoreSingsFromItsRingAndAnOfflineOneAtOnce)
     EXPECT_FALSE(track.core.IsNonRealtime());
     std::int64_t at = 0;
     bool sounded = false;
-    for (int block = 0; block < 5000 && !sounded; ++block, at += kBlock)
-    {
-        track.Play(buffer, at);
-        sounded = buffer.getMagnitude(0, kBlock) > 0.0f;
-        if (!sounded)
-            songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(1));
-    }
+    // Each look plays the next block, as a device does, until one sounds.
+    songtrack_testing::pumpUntil(
+        [&]
+        {
+            track.Play(buffer, at);
+            at += kBlock;
+            sounded = buffer.getMagnitude(0, kBlock) > 0.0f;
+            return sounded;
+        },
+        "the song from the ring", juce::RelativeTime::seconds(30));
     ASSERT_TRUE(sounded);
     EXPECT_GT(track.wrapper->GetUnreadyBlockCount(), 0u);
     EXPECT_EQ(buffer.getSample(0, kBlock - 1), level);
@@ -114,12 +117,16 @@ TEST(SongTrackCore, TheRingIsAlwaysThereForARealTimeCore)
     EXPECT_EQ(track.core.GetRenderAheadSeconds(), SongTrackCore::kDefaultRenderAheadSeconds / 4.0);
     juce::AudioBuffer<float> buffer(2, kBlock);
     std::int64_t ahead = 0;
-    for (std::int64_t at = 0; at < 5000 * kBlock && ahead == 0; at += kBlock)
-    {
-        track.Play(buffer, at);
-        songtrack_testing::pumpFor(juce::RelativeTime::milliseconds(1));
-        ahead = track.wrapper->GetSamplesAhead();
-    }
+    std::int64_t at = 0;
+    // Each look plays a block, as a device does, which asks the ring's thread for what it lacks.
+    songtrack_testing::pumpUntil(
+        [&]
+        {
+            track.Play(buffer, at);
+            at += kBlock;
+            return (ahead = track.wrapper->GetSamplesAhead()) > 0;
+        },
+        "the ring's samples");
     EXPECT_GT(ahead, 0);
     EXPECT_LE(ahead, static_cast<std::int64_t>(kRate * SongTrackCore::kDefaultRenderAheadSeconds / 4.0));
 }

@@ -236,6 +236,7 @@ void ControlPanel::lookAndFeelChanged()
 void ControlPanel::newsArrived(const NewsList& list)
 {
     newsList = list;
+    newsHasArrived = true;
     newsButton.setUnreadMark(newsList.hasUnread(config.getAlreadyReadNewsList()));
 }
 

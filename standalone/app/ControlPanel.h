@@ -50,6 +50,10 @@ public:
     juce::Label& getTimeText() { return timeText; }
     NewsInfoButton& getNewsButton() { return newsButton; }
     const NewsList& getNewsList() const { return newsList; }
+    // The service's answer is on its way to the panel (message thread; the answer comes on another).
+    bool isNewsHandedOn() const { return newsRequest != nullptr && newsRequest->isHandedOn(); }
+    // The service's answer has reached the panel (message thread).
+    bool hasNewsArrived() const { return newsHasArrived; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -71,6 +75,7 @@ private:
     juce::Label timeText{"time text"};
     NewsInfoButton newsButton;
     NewsList newsList;
+    bool newsHasArrived = false;
 
     IPlayControl& control;
     juce::ApplicationCommandManager* commandManager;

@@ -38,7 +38,9 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
     JUCE_ASSERT_MESSAGE_THREAD
     // The song tracks' editor and the settings they read come from here, above their library.
     InstallSingerEditorHooks();
-    lastCommandTime = juce::Time::currentTimeMillis();
+    if (services.clock != nullptr)
+        clock = services.clock;
+    lastCommandTime = clock->nowMilliseconds();
     tooltipWindow = sharedTooltipWindow();
     recentFiles.setMaxNumberOfItems(kRecentFileCount);
 
@@ -122,8 +124,8 @@ MainComponent::~MainComponent()
     shutDownHelp();
     catalogueRefresh.reset();
     config().setRecentFiles(recentFiles.getAllFilenames().joinIntoString("\n"));
-    stopTimer(kFastForwardTimer);
-    stopTimer(kRewindTimer);
+    setWinding(true, false);
+    setWinding(false, false);
 
     if (editorPanel)
     {
@@ -432,8 +434,8 @@ bool MainComponent::perform(const juce::ApplicationCommandTarget::InvocationInfo
 {
     JUCE_ASSERT_MESSAGE_THREAD
     // The same command again within 10 ms (a key and its menu item, say) counts once. A release is
-    // never dropped, nor compared with: a quick tap of Fast Forward must still stop its timer.
-    const auto now = juce::Time::currentTimeMillis();
+    // never dropped, nor compared with: a quick tap of Fast Forward must still stop its steps.
+    const auto now = clock->nowMilliseconds();
     const bool release = IsKeyRelease(info);
     // A clock set back does not hold the command off until it has caught up.
     if (!release && info.commandID == lastCommandId && now >= lastCommandTime && now - lastCommandTime < 10)

@@ -10,6 +10,7 @@
 #include "editor/widgets/MidiImportSettingComponent.h"
 #include "editor/widgets/StatusBar.h"
 #include "editor/widgets/StatusBarContainer.h"
+#include "editor/widgets/WidgetClock.h"
 #include "services/catalogue/VoiceCatalog.h"
 #include "services/diagnostics/SentryWrapper.h"
 #include "services/web/CorvelApiClient.h"
@@ -56,6 +57,8 @@ struct MainServices
     juce::File voicesFolder;
     // Adds device types to the manager before the device opens (tests add their own).
     std::function<void(juce::AudioDeviceManager&)> addDeviceTypes;
+    // The time the repeat filter and the wind steps count in; null: the system's.
+    WidgetClock* clock = nullptr;
 };
 
 class MainComponent : public juce::AudioAppComponent,
@@ -242,6 +245,8 @@ public:
     bool isCheckingForUpdate() const { return checkRunning; }
     // Message thread: stops a running download, then asks for the installer's address and downloads it.
     void startEditorDownload();
+    // Message thread: the last startEditorDownload's address has not come back yet.
+    bool isAskingForInstaller() const { return askingForInstaller; }
     // Message thread: the running download and its window, for the tests.
     InstallerDownload* getEditorDownload() const { return editorDownload.get(); }
     juce::AlertWindow* getDownloadWindow() const { return downloadWindow.getComponent(); }
@@ -268,12 +273,12 @@ public:
 private:
     // --- Own commands and timers (MainComponentCommands.cpp) ---
 public:
-    // Fast Forward and Rewind move the stopped transport while their key is held; the update
-    // download's progress is polled by the third.
-    static constexpr int kFastForwardTimer = 1;
-    static constexpr int kRewindTimer = 2;
+    // The update download's progress is polled by this timer.
     static constexpr int kDownloadTimer = 3;
+    // Fast Forward and Rewind move the stopped transport a step every period while their key is held.
     static constexpr int kWindPeriodMs = 2;
+    // Message thread: Fast Forward's (`forward`) or Rewind's key is held and winds.
+    bool isWinding(bool forward) const { return winding[forward ? 0 : 1]; }
     // The release of a key whose command wants both key-down and key-up calls.
     static bool IsKeyRelease(const juce::ApplicationCommandTarget::InvocationInfo& info);
     // Message thread.
@@ -282,6 +287,10 @@ public:
 private:
     // Message thread. Every command but the project ones.
     void performOwnCommand(const juce::ApplicationCommandTarget::InvocationInfo& info);
+    // Message thread: starts or stops Fast Forward's (`forward`) or Rewind's steps.
+    void setWinding(bool forward, bool on);
+    // Message thread: one wind step, and the next one set.
+    void windStep(bool forward);
     // The graph suspended, then every song track primed for the next block.
     void undoOrRedo(bool redo);
     // The selected events of every lane.
@@ -322,7 +331,11 @@ private:
     juce::ValueTree solutionTree;
     LookAndFeel_HV lookAndFeel;
     juce::CommandID lastCommandId = 0;
-    std::int64_t lastCommandTime = 0;
+    double lastCommandTime = 0.0;
+    WidgetClock* clock = &WidgetClock::system();
+    // Fast Forward's, then Rewind's.
+    std::unique_ptr<WidgetClock::Alarm> windAlarms[2];
+    bool winding[2] = {false, false};
     juce::ValueTree lastEditorState{"LastEditorState"};
     std::shared_ptr<juce::TooltipWindow> tooltipWindow;
     juce::RecentlyOpenedFilesList recentFiles;
@@ -347,6 +360,7 @@ private:
     std::unique_ptr<InstallerDownload> editorDownload;
     // Counts the downloads started, so that an address that arrives for a replaced one is dropped.
     int downloadGeneration = 0;
+    bool askingForInstaller = false;
     juce::Component::SafePointer<juce::AlertWindow> downloadWindow;
     double downloadProgress = 0.0;
     // --- end of help ---

@@ -86,11 +86,7 @@ void MainComponent::performOwnCommand(const juce::ApplicationCommandTarget::Invo
     case kFastForwardCommand:
     case kRewindCommand:
     {
-        const int timer = info.commandID == kFastForwardCommand ? kFastForwardTimer : kRewindTimer;
-        if (IsKeyRelease(info))
-            stopTimer(timer);
-        else
-            startTimer(timer, kWindPeriodMs);
+        setWinding(info.commandID == kFastForwardCommand, !IsKeyRelease(info));
         break;
     }
     case kMeasureForwardCommand:
@@ -147,6 +143,31 @@ void MainComponent::deleteSelectedEvents()
             lane->removeSelectedEvents();
 }
 
+void MainComponent::setWinding(bool forward, bool on)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const int which = forward ? 0 : 1;
+    winding[which] = on;
+    if (!on)
+    {
+        if (windAlarms[which] != nullptr)
+            windAlarms[which]->cancel();
+        return;
+    }
+    if (windAlarms[which] == nullptr)
+        windAlarms[which] = clock->makeAlarm([this, forward] { windStep(forward); });
+    windAlarms[which]->setFor(clock->nowMilliseconds() + kWindPeriodMs);
+}
+
+void MainComponent::windStep(bool forward)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (controller != nullptr)
+        controller->MovePosition(Seconds{forward ? kWindStep : -kWindStep});
+    if (winding[forward ? 0 : 1])
+        windAlarms[forward ? 0 : 1]->setFor(clock->nowMilliseconds() + kWindPeriodMs);
+}
+
 void MainComponent::timerCallback(int timerID)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -154,12 +175,6 @@ void MainComponent::timerCallback(int timerID)
         return;
     switch (timerID)
     {
-    case kFastForwardTimer:
-        controller->MovePosition(Seconds{kWindStep});
-        break;
-    case kRewindTimer:
-        controller->MovePosition(Seconds{-kWindStep});
-        break;
     case kDownloadTimer:
         downloadTimerTick();
         break;

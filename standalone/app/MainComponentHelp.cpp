@@ -132,6 +132,7 @@ void MainComponent::startEditorDownload()
     JUCE_ASSERT_MESSAGE_THREAD
     stopEditorDownload();
     const int generation = ++downloadGeneration;
+    askingForInstaller = true;
     if (updateWorker == nullptr)
         updateWorker =
             std::make_unique<UpdateWorker>(services.updates != nullptr ? *services.updates : unconfiguredUpdates);
@@ -147,7 +148,10 @@ void MainComponent::installerAddressArrived(const std::optional<InstallerAddress
 {
     JUCE_ASSERT_MESSAGE_THREAD
     // A later Yes replaced this download; an address that cannot be downloaded shows nothing.
-    if (generation != downloadGeneration || !installer)
+    if (generation != downloadGeneration)
+        return;
+    askingForInstaller = false;
+    if (!installer)
         return;
     const auto folder = downloadFolder != juce::File() ? downloadFolder : config().getUserDocumentsFolder();
     if (folder == juce::File())

@@ -48,6 +48,7 @@ NewsRequest::NewsRequest(std::shared_ptr<NewsSource> given, std::function<void(c
             if (cancelled.load())
                 return;
             juce::MessageManager::callAsync([deliver = std::move(deliver), list] { deliver(*list); });
+            handedOn.store(true);
         });
 }
 

@@ -62,8 +62,12 @@ public:
     NewsRequest(const NewsRequest&) = delete;
     NewsRequest& operator=(const NewsRequest&) = delete;
 
+    // Any thread: the answer is on its way to the message thread (posted, perhaps not yet delivered).
+    bool isHandedOn() const { return handedOn.load(); }
+
 private:
     std::shared_ptr<NewsSource> source;
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> handedOn{false};
     std::thread thread;
 };

@@ -42,6 +42,8 @@ public:
     double getPlayPosition() const { return playPosition; }
     // How often the play-head has been repainted since construction.
     int getPlayHeadRepaints() const { return playHeadRepaints; }
+    // A play-head repaint is held back, to come with the next tick (message thread).
+    bool isPlayHeadRepaintPending() const { return isTimerRunning(); }
     int getTimeDisplayMode() const { return displayMode; }
     void setTimeDisplayMode(int mode);
     double getScale() const { return scaleSlider.getValue(); }

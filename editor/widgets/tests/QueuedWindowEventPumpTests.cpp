@@ -57,8 +57,16 @@ struct Shown
         target.setBounds(100, 100, 200, 150);
         target.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
         target.setVisible(true);
-        // Whatever the new window brings (exposure, focus) is handled first.
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
+        // Whatever the new window brings (exposure, configure) is handled first: the server has sent it
+        // once a sync returns, and the sync has read it into the queue, which the pump then empties.
+        editor_testing::pumpUntil([this] { return target.isShowing() && target.getPeer() != nullptr; }, "the window");
+        {
+            auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            juce::X11Symbols::getInstance()->xSync(display, False);
+        }
+        editor_testing::pumpUntil([] { return queuedEvents() == 0; }, "the window's first events");
+        editor_testing::pumpPosted();
     }
 };
 

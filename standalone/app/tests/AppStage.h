@@ -45,6 +45,7 @@ public:
         s.webClient = webClient;
         s.downloads = downloads;
         s.voicesFolder = InstalledVoicesFolder();
+        s.clock = clock;
         s.addDeviceTypes = [this](juce::AudioDeviceManager& manager)
         {
             if (withTestDevice)
@@ -93,6 +94,8 @@ public:
     // The web client (none: no service) and the download manager the program is given.
     CorvelApiClient* webClient = nullptr;
     SpeakerDataDownloadManager* downloads = nullptr;
+    // The main component's clock (none: the system's); it outlives the window.
+    WidgetClock* clock = nullptr;
     // As the program runs it: without it, the window's first configure events can wait in the display
     // queue until a later test's menu opens, and a configure event closes an open menu.
     QueuedWindowEventPump windowEvents;

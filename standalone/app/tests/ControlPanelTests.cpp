@@ -19,7 +19,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -121,7 +120,8 @@ struct PanelStage
     void click(juce::Component& c)
     {
         driver->click(driver->centreOf(c));
-        pumpFor(juce::RelativeTime::milliseconds(50));
+        // A command button invokes its command by a posted message.
+        editor_testing::pumpPosted();
     }
 
     editor_testing::ScopedTheme theme;
@@ -267,14 +267,14 @@ TEST(Icons, ThePlayIconTakesTheIconColourWhileOffAndItsOwnWhiteWhileOn)
         auto& panel = *stage.panel;
         auto& driver = stage.show();
         stage.driver->moveTo({400.0f, 300.0f});
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         const auto centre = panel.getPlayButton().getBounds().getCentre();
         auto shot = driver.snapshot();
         EXPECT_EQ(shot.getPixelAt(centre.x, centre.y), theme.lookAndFeel.findColour(33));
         editor_testing::saveScreenshot(shot.getClippedImage({0, 0, 800, 40}), dark ? "dark" : "light");
 
         panel.setPlayingState(true);
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         shot = driver.snapshot();
         EXPECT_EQ(shot.getPixelAt(centre.x, centre.y), juce::Colours::white);
         editor_testing::saveScreenshot(shot.getClippedImage({0, 0, 800, 40}), dark ? "dark-playing" : "light-playing");
@@ -333,7 +333,7 @@ TEST(ControlPanel, InTheMainWindowItFollowsTheTransportAndTheUndoHistory)
     controller.TransportLoop(false, true);
 
     // Undo and redo follow the history and invoke their commands through the command manager.
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    editor_testing::pumpPosted();
     EXPECT_FALSE(panel->getUndoButton().isEnabled());
     EXPECT_FALSE(panel->getRedoButton().isEnabled());
     EXPECT_FALSE(panel->getUndoButton().getWantsKeyboardFocus());
@@ -352,7 +352,8 @@ TEST(ControlPanel, InTheMainWindowItFollowsTheTransportAndTheUndoHistory)
     } invocations;
     stage.commands.addListener(&invocations);
     driver->click(driver->centreOf(panel->getUndoButton()));
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    ASSERT_TRUE(pumpUntil([&] { return !invocations.ids.isEmpty(); }, "the undo command"));
+    editor_testing::pumpPosted();
     stage.commands.removeListener(&invocations);
     EXPECT_EQ(invocations.ids, juce::Array<juce::CommandID>(juce::StandardApplicationCommandIDs::undo));
 }
@@ -441,8 +442,8 @@ TEST(News, TheBadgeIsOnWhileSomeEntryIsUnread)
         SCOPED_TRACE(juce::String(c.news.size()) + " entries, " + juce::String(c.read.size()) + " read");
         auto source = std::make_shared<DelayedNewsSource>(c.news, juce::RelativeTime());
         PanelStage stage(source, c.read);
-        ASSERT_TRUE(pumpUntil([&] { return source->answered.load(); }, "the answer"));
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        ASSERT_TRUE(pumpUntil([&] { return stage.panel->hasNewsArrived(); }, "the answer"));
+        EXPECT_TRUE(source->answered.load());
         EXPECT_EQ(stage.panel->getNewsList().entries.size(), c.news.size());
         EXPECT_EQ(stage.panel->getNewsButton().getUnreadMark(), c.badge);
     }
@@ -479,7 +480,8 @@ TEST(News, TheCallOutOpensInTheRightColumnAndClosingItStoresTheReadIds)
     ASSERT_NE(news, nullptr);
     EXPECT_EQ(news->getBounds().getWidth(), 400);
     EXPECT_EQ(news->getBounds().getHeight(), 460);
-    pumpFor(juce::RelativeTime::milliseconds(200));
+    pumpUntil([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }, "the call-out's fade");
+    editor_testing::pumpPosted();
     editor_testing::saveScreenshot(driver.snapshot());
 
     auto* content = news->getContent();
@@ -522,15 +524,20 @@ TEST(News, APanelDestroyedBeforeTheAnswerIsNotTouched)
         stage.reset();
         EXPECT_TRUE(source->answered.load());
         EXPECT_EQ(source.use_count(), 1);
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        // Had anything been posted, it would run before this marker.
+        EXPECT_TRUE(editor_testing::pumpPosted());
     }
     // Gone with the answer already on its way to the message thread: the weak reference is empty.
     {
         auto source = std::make_shared<DelayedNewsSource>(std::vector<int>{3}, juce::RelativeTime());
         auto stage = std::make_unique<PanelStage>(source);
-        while (!source->answered.load())
+        // Not pumped: the answer must still be waiting in the queue when the panel goes.
+        const auto giveUp = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+        while (!stage->panel->isNewsHandedOn() && juce::Time::getMillisecondCounterHiRes() < giveUp)
             std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(stage->panel->isNewsHandedOn());
+        EXPECT_TRUE(source->answered.load());
+        EXPECT_FALSE(stage->panel->hasNewsArrived());
         stage.reset();
         EXPECT_TRUE(editor_testing::pumpPosted());
     }

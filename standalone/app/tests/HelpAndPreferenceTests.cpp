@@ -177,9 +177,12 @@ protected:
         auto* dialog = stage.main().getPreferenceDialog();
         EXPECT_NE(dialog, nullptr);
         pumpUntil([&] { return dialog->isShowing(); }, "the preference dialog");
-        // The new window's configure and focus events come from the display a moment later; a click
-        // driven before they are handled is lost.
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
+        // The new window takes clicks once its focus (and the configure before it) has come from the
+        // display and been handled.
+        if (dialog != nullptr)
+        {
+            EXPECT_TRUE(editor_testing::WindowDriver::forDesktopWindow(*dialog)->waitForFocus());
+        }
         return *stage.main().getPreferenceComponent();
     }
     void closeDialog()
@@ -219,8 +222,8 @@ TEST_F(PreferenceDialogTest, TheLanguageShownIsTheOneInForceAndShowingWritesNoth
                            : juce::String("{\"send_report\": false}"));
         const auto before = configText();
         auto& preferences = show();
+        // Whatever showing posted (a change that could be stored) has run.
         editor_testing::pumpPosted();
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
         EXPECT_EQ(preferences.getGeneralContent().getLanguageBox().getText(), juce::CharPointer_UTF8(c.shown));
         EXPECT_EQ(configText(), before);
         closeDialog();

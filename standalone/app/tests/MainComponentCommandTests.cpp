@@ -5,6 +5,7 @@
 
 #include "document/EventTrees.h"
 #include "document/testing/MonoWav.h"
+#include "editor/testing/ManualWidgetClock.h"
 #include "editor/testing/PanelStage.h"
 #include "editor/testing/WindowDriver.h"
 #include "services/web/HttpsTransfer.h"
@@ -46,10 +47,19 @@ double position(app_testing::Stage& stage)
     return stage.controller().GetPlayHead().GetPositionSeconds().value;
 }
 
-// Past the repeat filter's window, so that the next command of the same id acts.
-void outlastRepeatWindow()
+// The stage with its main component on a clock that the test moves: the repeat filter's 10 ms and the
+// wind steps pass when the test says.
+struct ClockedStage
 {
-    juce::Thread::sleep(12);
+    ClockedStage() { stage.clock = &clock; }
+    editor_testing::ManualWidgetClock clock;
+    app_testing::Stage stage;
+};
+
+// Past the repeat filter's window, so that the next command of the same id acts.
+void outlastRepeatWindow(editor_testing::ManualWidgetClock& clock)
+{
+    clock.advance(10.0);
 }
 
 // The program's window driven through its peer, with the keyboard focus and the splash gone.
@@ -72,10 +82,10 @@ std::unique_ptr<editor_testing::WindowDriver> keyboard(app_testing::Stage& stage
     return editor_testing::WindowDriver::forDesktopWindow(window);
 }
 
-void press(editor_testing::WindowDriver& driver, const juce::KeyPress& key)
+void press(editor_testing::WindowDriver& driver, editor_testing::ManualWidgetClock& clock, const juce::KeyPress& key)
 {
     driver.pressKey(key);
-    outlastRepeatWindow();
+    outlastRepeatWindow(clock);
 }
 
 juce::KeyPress key(int code, int modifiers = 0)
@@ -126,49 +136,45 @@ private:
 
 TEST(MainComponentCommands, TheSameCommandWithinTenMillisecondsActsOnceButAReleaseAlwaysActs)
 {
-    app_testing::Stage stage;
+    ClockedStage clocked;
+    auto& stage = clocked.stage;
     stage.open();
     auto& main = stage.main();
     auto& controller = stage.controller();
 
-    // Play twice in a row: one toggle. Only judged when the two really came within the window.
-    outlastRepeatWindow();
-    auto before = juce::Time::currentTimeMillis();
+    // Play twice within the window: one toggle.
+    auto& clock = clocked.clock;
+    outlastRepeatWindow(clock);
     EXPECT_TRUE(main.perform(invocation(8197, Invocation::fromMenu)));
+    clock.advance(9.0);
     EXPECT_TRUE(main.perform(invocation(8197, Invocation::fromMenu)));
-    if (juce::Time::currentTimeMillis() - before < 10)
-    {
-        EXPECT_TRUE(controller.IsPlaying());
-    }
-    outlastRepeatWindow();
+    EXPECT_TRUE(controller.IsPlaying());
+    outlastRepeatWindow(clock);
     main.perform(invocation(8197, Invocation::fromMenu));
     EXPECT_FALSE(controller.IsPlaying()) << "Play toggles once the window has passed";
 
-    // A tap shorter than the window: the release still stops the timer, and the position moved by
+    // A tap shorter than the window: the release still stops the steps, and the position moved by
     // at most one tick.
-    outlastRepeatWindow();
-    before = juce::Time::currentTimeMillis();
+    outlastRepeatWindow(clock);
+    const auto before = clock.nowMilliseconds();
     main.perform(keyDown(fastForwardId));
-    EXPECT_TRUE(main.isTimerRunning(MainComponent::kFastForwardTimer));
+    EXPECT_TRUE(main.isWinding(true));
+    clock.advance(1.0);
     main.perform(keyUp(fastForwardId));
-    EXPECT_LT(juce::Time::currentTimeMillis() - before, 2000);
-    EXPECT_FALSE(main.isTimerRunning(MainComponent::kFastForwardTimer));
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+    EXPECT_LT(clock.nowMilliseconds() - before, MainComponent::kWindPeriodMs);
+    EXPECT_FALSE(main.isWinding(true));
+    clock.advance(50.0);
+    editor_testing::pumpPosted();
     EXPECT_LE(position(stage), 0.02 + 1e-9);
 
     // The release is not the last key-down: a second press right after it is the repeat, and a
     // release that follows it acts all the same.
-    before = juce::Time::currentTimeMillis();
     main.perform(keyDown(rewindId));
     main.perform(keyUp(rewindId));
     main.perform(keyDown(rewindId));
-    const bool withinWindow = juce::Time::currentTimeMillis() - before < 10;
-    if (withinWindow)
-    {
-        EXPECT_FALSE(main.isTimerRunning(MainComponent::kRewindTimer)) << "the second press repeats the first";
-    }
+    EXPECT_FALSE(main.isWinding(false)) << "the second press repeats the first";
     main.perform(keyUp(rewindId));
-    EXPECT_FALSE(main.isTimerRunning(MainComponent::kRewindTimer));
+    EXPECT_FALSE(main.isWinding(false));
 
     // Any id counts as performed, also one nobody knows.
     EXPECT_TRUE(main.perform(invocation(12345)));
@@ -176,35 +182,47 @@ TEST(MainComponentCommands, TheSameCommandWithinTenMillisecondsActsOnceButARelea
 
 TEST(MainComponentCommands, FastForwardAndRewindWindTheStoppedTransportWhileHeld)
 {
-    app_testing::Stage stage;
+    ClockedStage clocked;
+    auto& stage = clocked.stage;
     stage.open();
     auto& main = stage.main();
     auto& controller = stage.controller();
 
+    auto& clock = clocked.clock;
     main.perform(keyDown(fastForwardId));
+    clock.advance(5 * MainComponent::kWindPeriodMs);
     editor_testing::pumpUntil([&] { return position(stage) >= 0.1; }, "the position winding forward");
     main.perform(keyUp(fastForwardId));
     const double released = position(stage);
     // Whole ticks of 0.02 s.
     EXPECT_NEAR(std::remainder(released, 0.02), 0.0, 1e-6);
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+    clock.advance(50.0);
+    editor_testing::pumpPosted();
     EXPECT_DOUBLE_EQ(position(stage), released) << "nothing moves after the release";
 
     // Rewind goes back to 0 and stays there.
-    outlastRepeatWindow();
+    outlastRepeatWindow(clock);
     main.perform(keyDown(rewindId));
-    editor_testing::pumpUntil([&] { return position(stage) == 0.0; }, "the position back at 0");
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(30));
+    editor_testing::pumpUntil(
+        [&]
+        {
+            clock.advance(MainComponent::kWindPeriodMs);
+            return position(stage) == 0.0;
+        },
+        "the position back at 0");
+    clock.advance(30.0);
+    editor_testing::pumpPosted();
     EXPECT_EQ(position(stage), 0.0);
     main.perform(keyUp(rewindId));
-    EXPECT_FALSE(main.isTimerRunning(MainComponent::kRewindTimer));
+    EXPECT_FALSE(main.isWinding(false));
 
     // While playing the controller refuses to move (no device runs here, so only the winding could).
     controller.SetPlayPosition(Seconds{1.0});
     controller.TransportPlay(true, false);
-    outlastRepeatWindow();
+    outlastRepeatWindow(clock);
     main.perform(keyDown(fastForwardId));
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(60));
+    clock.advance(60.0);
+    editor_testing::pumpPosted();
     main.perform(keyUp(fastForwardId));
     EXPECT_DOUBLE_EQ(position(stage), 1.0);
     controller.TransportPlay(false, false);
@@ -212,7 +230,8 @@ TEST(MainComponentCommands, FastForwardAndRewindWindTheStoppedTransportWhileHeld
 
 TEST(MainComponentCommands, TransportKeysPlayStopLoopAndStep)
 {
-    app_testing::Stage stage;
+    ClockedStage clocked;
+    auto& stage = clocked.stage;
     stage.open();
     auto& controller = stage.controller();
     auto driver = keyboard(stage);
@@ -221,28 +240,28 @@ TEST(MainComponentCommands, TransportKeysPlayStopLoopAndStep)
 
     // Play toggles; Stop stops, and while stopped goes to 0 s; '.' returns to zero.
     controller.SetPlayPosition(Seconds{2.0});
-    press(*driver, space);
+    press(*driver, clocked.clock, space);
     EXPECT_TRUE(controller.IsPlaying());
-    press(*driver, space);
+    press(*driver, clocked.clock, space);
     EXPECT_FALSE(controller.IsPlaying());
-    press(*driver, space);
-    press(*driver, stop);
+    press(*driver, clocked.clock, space);
+    press(*driver, clocked.clock, stop);
     EXPECT_FALSE(controller.IsPlaying());
     controller.SetPlayPosition(Seconds{2.0});
-    press(*driver, stop);
+    press(*driver, clocked.clock, stop);
     EXPECT_EQ(position(stage), 0.0);
     controller.SetPlayPosition(Seconds{2.0});
-    press(*driver, key('.'));
+    press(*driver, clocked.clock, key('.'));
     EXPECT_EQ(position(stage), 0.0);
 
     // Loop: an empty range keeps it off; a range turns it on, and the key again turns it off.
     const auto loop = key('/');
-    press(*driver, loop);
+    press(*driver, clocked.clock, loop);
     EXPECT_FALSE(controller.GetPlayHead().isLooping());
     controller.SetLoopRange({Seconds{2.0}, Seconds{6.0}});
-    press(*driver, loop);
+    press(*driver, clocked.clock, loop);
     EXPECT_TRUE(controller.GetPlayHead().isLooping());
-    press(*driver, loop);
+    press(*driver, clocked.clock, loop);
     EXPECT_FALSE(controller.GetPlayHead().isLooping());
 
     // Measure steps: 3/4 at 120 a minute in bars is 1.5 s; in seconds 1 s.
@@ -264,14 +283,15 @@ TEST(MainComponentCommands, TransportKeysPlayStopLoopAndStep)
         area.setTimeDisplayMode(s.mode);
         controller.SetPlayPosition(Seconds{s.from});
         stage.main().PlayPositionChanged(Seconds{s.from});
-        press(*driver, s.press);
+        press(*driver, clocked.clock, s.press);
         EXPECT_NEAR(position(stage), s.to, 1e-6) << "mode " << s.mode << " from " << s.from;
     }
 }
 
 TEST(MainComponentCommands, ReturnToStartPositionKeyTogglesTheStoredSetting)
 {
-    app_testing::Stage stage;
+    ClockedStage clocked;
+    auto& stage = clocked.stage;
     stage.open();
     auto driver = keyboard(stage);
     const auto stored = [&]
@@ -280,15 +300,16 @@ TEST(MainComponentCommands, ReturnToStartPositionKeyTogglesTheStoredSetting)
         return json.getProperty("return_to_start_position", juce::var());
     };
     const bool initial = stage.config->getReturnToStartPosition();
-    press(*driver, key('*'));
+    press(*driver, clocked.clock, key('*'));
     EXPECT_EQ(stored(), juce::var(!initial));
-    press(*driver, key('*'));
+    press(*driver, clocked.clock, key('*'));
     EXPECT_EQ(stored(), juce::var(initial));
 }
 
 TEST(MainComponentCommands, TimelineZoomsScaleByTheirFactorsAndStepTheVerticalSlider)
 {
-    app_testing::Stage stage;
+    ClockedStage clocked;
+    auto& stage = clocked.stage;
     stage.open();
     auto& main = stage.main();
     auto& panel = *main.getTrackPanel();
@@ -312,7 +333,7 @@ TEST(MainComponentCommands, TimelineZoomsScaleByTheirFactorsAndStepTheVerticalSl
     for (const auto& c : cases)
     {
         c.slider->setValue(c.start, juce::sendNotificationSync);
-        outlastRepeatWindow();
+        outlastRepeatWindow(clocked.clock);
         main.perform(invocation(c.id, Invocation::fromMenu));
         EXPECT_NEAR(c.slider->getValue(), c.expected, 1e-9) << c.id;
     }
@@ -357,7 +378,8 @@ TEST(MainComponentCommands, DeleteRemovesTheSelectedAudioEventsOfEveryLane)
 
 TEST(MainComponentCommands, UndoAndRedoLeaveBreadcrumbsAndRunWithTheGraphSuspended)
 {
-    app_testing::Stage stage;
+    ClockedStage clocked;
+    auto& stage = clocked.stage;
     ScopedHome home(stage.root);
     stage.config->setSendReport(true);
     // The settings keep no copy in memory: the key written into the file is what the program reads.
@@ -396,11 +418,11 @@ TEST(MainComponentCommands, UndoAndRedoLeaveBreadcrumbsAndRunWithTheGraphSuspend
         return lines;
     };
 
-    press(*driver, key('z', ctrl));
+    press(*driver, clocked.clock, key('z', ctrl));
     EXPECT_EQ(controller.GetNumTracks(), tracks);
     EXPECT_TRUE(linesAfter("Normal : Undo : Add Track").contains("Normal : GetElapsedTimeParameter"))
         << "every song track is primed after the undo";
-    press(*driver, key('y', ctrl));
+    press(*driver, clocked.clock, key('y', ctrl));
     EXPECT_EQ(controller.GetNumTracks(), tracks + 1);
     linesAfter("Normal : Redo : Add Track");
 
@@ -410,7 +432,7 @@ TEST(MainComponentCommands, UndoAndRedoLeaveBreadcrumbsAndRunWithTheGraphSuspend
         std::vector<bool> seen;
         controller.GetUndoManager().beginNewTransaction("Probe");
         controller.GetUndoManager().perform(new ProbeAction(controller, seen, fail));
-        press(*driver, key('z', ctrl));
+        press(*driver, clocked.clock, key('z', ctrl));
         EXPECT_EQ(seen, std::vector<bool>{true}) << fail;
         EXPECT_FALSE(controller.GetGraph().isSuspended()) << fail;
         const auto after = linesAfter("Normal : Undo : Probe");
@@ -427,8 +449,8 @@ TEST(MainComponentCommands, UndoAndRedoLeaveBreadcrumbsAndRunWithTheGraphSuspend
         return count;
     };
     const int before = commandLines();
-    press(*driver, key('z', ctrl));
-    press(*driver, key('y', ctrl));
+    press(*driver, clocked.clock, key('z', ctrl));
+    press(*driver, clocked.clock, key('y', ctrl));
     EXPECT_EQ(commandLines(), before);
 }
 

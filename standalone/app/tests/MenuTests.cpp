@@ -14,6 +14,19 @@ namespace
 using app_testing::Stage;
 using editor_testing::pumpUntil;
 
+// How many popup menu windows (a menu, its open submenus) show on the desktop.
+int shownMenuWindows()
+{
+    int shown = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != nullptr && window->isVisible())
+            if (auto* handler = window->getAccessibilityHandler();
+                handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu)
+                ++shown;
+    return shown;
+}
+
 constexpr int kYes = 1;
 constexpr int kNo = 2;
 constexpr int kCancel = 0;
@@ -93,7 +106,9 @@ public:
     ~MenuStage()
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+        pumpUntil([] { return shownMenuWindows() == 0; }, "the menus to close");
+        // The menu bar hears of the close by a posted message.
+        editor_testing::pumpPosted();
         driver.reset();
     }
 
@@ -142,7 +157,7 @@ public:
             // The submenu opens from the keys; its row is then carried out as the menu bar carries out a
             // chosen row (JUCE's submenus follow the system pointer, which a test cannot move reliably).
             driver->pressKey(juce::KeyPress(juce::KeyPress::rightKey));
-            editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+            pumpUntil([] { return shownMenuWindows() >= 2; }, "the submenu");
             juce::PopupMenu::dismissAllActiveMenus();
             pumpUntil([&menu] { return menu == nullptr; }, "the menu to close");
             const auto built = stage.window->getMenuForIndex(index, {});
@@ -358,7 +373,8 @@ TEST(Menus, Screenshots)
                                                      names[index]);
             menus.driver->pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
             pumpUntil([&shown] { return shown == nullptr; }, "the menu to close");
-            editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
+            // The menu bar hears of the close by a posted message, before the next menu opens.
+            editor_testing::pumpPosted();
         }
     }
 }

@@ -192,7 +192,8 @@ TEST_F(UpdateCheckTest, YesAsksForTheInstallerAndAnAnswerAfterDestructionTouches
     stage.dialogs.replyToNextMessageBox(1); // Yes, and the service gives no installer
     auto main = makeMain();
     pumpUntil([&] { return service().getAnswerCount() == 2; }, "the installer address");
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
+    pumpUntil([&] { return !main->isAskingForInstaller(); }, "the installer address to arrive");
+    editor_testing::pumpPosted();
     EXPECT_EQ(main->getEditorDownload(), nullptr);
     EXPECT_EQ(main->getDownloadWindow(), nullptr);
 
@@ -206,7 +207,7 @@ TEST_F(UpdateCheckTest, YesAsksForTheInstallerAndAnAnswerAfterDestructionTouches
         pumpUntil([&] { return service().getRequestCount() == 1; }, "the request");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (service().getAnswerCount() < 1 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::yield();
         ASSERT_EQ(service().getAnswerCount(), 1);
         doomed.reset();
         editor_testing::pumpPosted();
@@ -312,7 +313,7 @@ protected:
     }
 
     // Starts the download of `path` as a "Yes" does, and waits until it runs; with `starts` false
-    // (an address the program refuses), until a while after the service has answered. The answer
+    // (an address the program refuses), until the answer has reached the program. The answer
     // reaches the message thread after the service returns, so a request seen is not yet an answer.
     void download(const juce::String& path, const juce::String& sha256 = {}, bool starts = true)
     {
@@ -324,7 +325,10 @@ protected:
         if (starts)
             pumpUntil([&] { return started(); }, "the download's start");
         else
-            editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
+        {
+            pumpUntil([&] { return !main->isAskingForInstaller(); }, "the installer address to arrive");
+            editor_testing::pumpPosted();
+        }
     }
     // The download runs or has ended as a download ends (a slow machine can handle the answer, a
     // short download and its end in one turn of the message loop): a reveal counts only once this
@@ -462,7 +466,8 @@ TEST_F(EditorDownloadTest, AFailedOrRefusedDownloadLeavesTheFolderRevealsNothing
     main->setDownloadOptions(trusting());
     script("1.12.3.0", InstallerAddress{https->address("/files/" + installerName).replace("https:", "http:"), {}});
     main->startEditorDownload();
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(200));
+    pumpUntil([&] { return !main->isAskingForInstaller(); }, "the installer address to arrive");
+    editor_testing::pumpPosted();
     EXPECT_EQ(main->getEditorDownload(), nullptr);
     EXPECT_EQ(everything(), before);
 }
@@ -480,7 +485,8 @@ TEST_F(EditorDownloadTest, CancelOrASecondYesLeavesOnlyWhatTheUserKeeps)
     pumpUntil([&] { return main->getEditorDownload() == nullptr; }, "the cancelled download");
     EXPECT_EQ(main->getDownloadWindow(), nullptr);
     EXPECT_EQ(everything(), before);
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
+    // Anything the cancelled download had left to post has run.
+    editor_testing::pumpPosted();
     EXPECT_TRUE(stage.dialogs.revealed.empty());
 
     // A second Yes stops the first: its window closes and its partial file goes.

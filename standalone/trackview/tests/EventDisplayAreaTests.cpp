@@ -273,7 +273,7 @@ TEST(EventDisplayArea, PlayHeadRepaintsAreCoalescedAndCheap)
             return true;
         },
         "the waveforms");
-    stage.settle(200);
+    stage.settle();
     auto& area = stage.area();
     stage.controller.TransportPlay(true, false);
 
@@ -287,7 +287,7 @@ TEST(EventDisplayArea, PlayHeadRepaintsAreCoalescedAndCheap)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
     }
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-    stage.settle(100);
+    stage.settle();
     const int repaints = area.getPlayHeadRepaints() - before;
     EXPECT_LE(repaints, static_cast<int>(std::ceil(elapsed / 40.0)) + 1) << elapsed << " ms";
     // Reports that keep coming must not hold the repaint back.
@@ -366,7 +366,7 @@ TEST(EventDisplayArea, ADraggedEventShowsWhereItWouldLand)
         window.moveTo(press.translated(25.0f * k, 6.0f * k));
     const auto over = stage.at(target, 450.0f, 30.0f);
     window.moveTo(over);
-    stage.settle(150);
+    stage.settle();
     ASSERT_TRUE(stage.content().isEventDragOver());
     const auto during = window.snapshot();
     const auto wash = stage.content().findColour(25).withAlpha(static_cast<juce::uint8>(0x1A));
@@ -384,7 +384,7 @@ TEST(EventDisplayArea, ADraggedEventShowsWhereItWouldLand)
     editor_testing::saveScreenshot(during);
 
     window.release(over);
-    stage.settle(250);
+    stage.settle();
     EXPECT_FALSE(stage.content().isEventDragOver());
     ASSERT_EQ(stage.controller.GetNumEvents(to), 1);
     EXPECT_NEAR(stage.event(to, 0).offset, 3.5, 0.0011);
@@ -448,7 +448,7 @@ TEST(EventDisplayArea, AnAudioFileDroppedFromTheDesktopAppendsAnAudioTrack)
     info.files.add(take.getFullPathName());
     info.position = probe;
     ASSERT_TRUE(window.peer().handleDragMove(info));
-    stage.settle(100);
+    stage.settle();
     EXPECT_TRUE(content.isFileHovering());
     const auto washed = window.snapshot().getPixelAt(pixel.x, pixel.y);
     const auto expected =
@@ -574,7 +574,7 @@ TEST(EventDisplayArea, ScreenshotsOfThePlayHeadADragAndAFileHover)
         auto& area = stage.area();
         // Through the transport, whose reports reach the area as the program's do.
         stage.controller.SetPlayPosition(Seconds{4.25});
-        stage.settle(150);
+        stage.settle();
         auto shot = window.snapshot();
         // The play-head in white: its triangle on the ruler, its line (half on each of two pixels at a
         // whole x) lighter than the empty song lane beside it.
@@ -591,17 +591,17 @@ TEST(EventDisplayArea, ScreenshotsOfThePlayHeadADragAndAFileHover)
         window.press(press);
         for (int k = 1; k <= 8; ++k)
             window.moveTo(press.translated(12.0f * k, 7.5f * k));
-        stage.settle(150);
+        stage.settle();
         editor_testing::saveScreenshot(window.snapshot(), theme + "-drag-preview");
         window.moveTo(press);
         window.release(press);
-        stage.settle(250);
+        stage.settle();
 
         juce::ComponentPeer::DragInfo info;
         info.files.add(stage.writeWav("hover.wav", 1.0).getFullPathName());
         info.position = stage.at(stage.content(), 600.0f, 250.0f).roundToInt();
         ASSERT_TRUE(window.peer().handleDragMove(info));
-        stage.settle(150);
+        stage.settle();
         editor_testing::saveScreenshot(window.snapshot(), theme + "-file-hover");
         window.peer().handleDragExit(info);
     }

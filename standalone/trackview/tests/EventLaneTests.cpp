@@ -153,7 +153,7 @@ TEST(AudioLane, TheMenuImportsAtTheClickedTimeAndDeletesTheSelection)
     const auto chosen = stage.writeWav("chosen.wav", 0.5);
     dialogs.replyToNextFileChooser({chosen});
     window.rightClick(stage.at(stage.audioLane(track), 720.0f, 30.0f));
-    stage.settle(200);
+    stage.settle();
     auto items = trackview_testing::shownMenuItems();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].text, "Import Audio File");
@@ -172,7 +172,7 @@ TEST(AudioLane, TheMenuImportsAtTheClickedTimeAndDeletesTheSelection)
     window.click(window.centreOf(*rebuilt.getBlock(2)), juce::ModifierKeys::ctrlModifier);
     stage.settle();
     window.rightClick(window.centreOf(*rebuilt.getBlock(2)));
-    stage.settle(200);
+    stage.settle();
     items = trackview_testing::shownMenuItems();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].text, "Delete");
@@ -215,7 +215,7 @@ TEST(AudioLane, EventsDraggedOntoAnotherAudioLaneLandOnTheZoomsGrid)
         const auto press = stage.at(lane, 375.0f, 30.0f);
         const auto target = stage.at(stage.audioLane(to), 375.0f + c.pixels, 30.0f);
         window.drag(press, target, 12, juce::ModifierKeys::ctrlModifier);
-        stage.settle(250);
+        stage.settle();
 
         ASSERT_EQ(stage.controller.GetNumEvents(from), 0);
         ASSERT_EQ(stage.controller.GetNumEvents(to), 2);
@@ -250,7 +250,7 @@ TEST(AudioLane, InBarsModeTheFirstEventLandsOnTheGridAndSongRowsTakeNothing)
     for (const auto target : {stage.at(songLane, 230.0f, 30.0f), stage.at(lastLane, 230.0f, 90.0f)})
     {
         window.drag(press(), target, 12);
-        stage.settle(250);
+        stage.settle();
         EXPECT_EQ(stage.controller.GetNumEvents(from), 1);
         EXPECT_NEAR(stage.event(from, 0).offset, 1.0, 0.0005);
         EXPECT_FALSE(stage.content().isEventDragOver());
@@ -259,7 +259,7 @@ TEST(AudioLane, InBarsModeTheFirstEventLandsOnTheGridAndSongRowsTakeNothing)
     // Onto the audio row 137 px to the right: the new start lies on the zoom's grid.
     const auto start = press();
     window.drag(start, {start.x + 137.0f, stage.at(*stage.content().getLane(to), 0.0f, 30.0f).y}, 12);
-    stage.settle(250);
+    stage.settle();
     ASSERT_EQ(stage.controller.GetNumEvents(to), 1);
     const double moved = stage.event(to, 0).offset;
     EXPECT_NEAR(stage.controller.GetSnapOffset(moved, 100.0), 0.0, 0.0011);

@@ -30,7 +30,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::saveScreenshot;
 using editor_testing::WindowDriver;
@@ -68,7 +67,9 @@ struct LaneStage
     }
     ~LaneStage()
     {
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        // A dialog's or drag image's fade ends, and what the last step posted runs, before the window goes.
+        pumpUntil([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }, "the fades to end");
+        editor_testing::pumpPosted();
         driver.reset();
         host.removeAllChildren();
         panel.reset();
@@ -231,7 +232,7 @@ TEST(SongLaneLoad, LoadFileChoosesAMidiFileWhoseDialogIsClickedThrough)
         info.position = stage.laneCentre().roundToInt();
         ASSERT_TRUE(stage.driver->peer().handleDragMove(info));
         EXPECT_TRUE(stage.lane().isFileHovering());
-        pumpFor(juce::RelativeTime::milliseconds(100));
+        editor_testing::pumpPosted();
         saveScreenshot(stage.driver->snapshot(), dark ? "hover-dark" : "hover-light");
         stage.driver->peer().handleDragExit(info);
         EXPECT_FALSE(stage.lane().isFileHovering());
@@ -253,8 +254,8 @@ TEST(SongLaneLoad, LoadFileChoosesAMidiFileWhoseDialogIsClickedThrough)
         auto dialog = WindowDriver::forDesktopWindow(*stage.dialog());
         editor_testing::waitForSplash(*dialog);
         saveScreenshot(dialog->snapshot(), dark ? "midi-dark" : "midi-light");
-        // The menu that has just gone may still take the first press.
-        pumpFor(juce::RelativeTime::milliseconds(300));
+        // The menu has gone (chooseMenuItem waits for it); the dialog takes presses once it has the focus.
+        ASSERT_TRUE(dialog->waitForFocus());
         dialog->click(dialog->centreOf(content->getTrackButton(0)));
         ASSERT_TRUE(content->getTrackButton(0).getToggleState());
         dialog->click(dialog->centreOf(content->getAutoQuantizeBox()));
@@ -288,8 +289,8 @@ TEST(SongLaneLoad, ZqxDialogOpensFromADropAndLoadsTheUnit)
         auto dialog = WindowDriver::forDesktopWindow(*stage.dialog());
         editor_testing::waitForSplash(*dialog);
         saveScreenshot(dialog->snapshot(), dark ? "zqx-dark" : "zqx-light");
-        // A window just shown may lose the first press.
-        pumpFor(juce::RelativeTime::milliseconds(300));
+        // A window just shown takes presses once it has the focus.
+        ASSERT_TRUE(dialog->waitForFocus());
         dialog->click(dialog->centreOf(content->getImportButton()));
         dialog.reset();
         ASSERT_TRUE(pumpUntil([&] { return stage.dialog() == nullptr; }, "the dialog to close"));
@@ -351,7 +352,8 @@ TEST(SongLaneLoad, ALaneRebuiltWithItsMidiDialogOpenLoadsNothing)
     EXPECT_EQ(oldLane, nullptr);
     EXPECT_TRUE(pumpUntil([&] { return window == nullptr; }, "the dialog to go"));
     EXPECT_EQ(import, nullptr);
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    // Whatever the dialog's end posted has run.
+    EXPECT_TRUE(editor_testing::pumpPosted());
     EXPECT_EQ(stage.steps(), 0);
     EXPECT_EQ(stage.singer()->GetScore().GetNoteTrack().GetNumEvents(), 4);
 }

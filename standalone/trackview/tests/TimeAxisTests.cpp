@@ -155,7 +155,7 @@ TEST(TimeAxis, TheRightButtonMenuSwitchesTheRulerAndTheGridTogether)
     const auto barsGrid = snap(content);
 
     window.rightClick(stage.at(axis, 300.0f, 20.0f));
-    stage.settle(200);
+    stage.settle();
     const auto items = trackview_testing::shownMenuItems();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].text, "Seconds");
@@ -176,7 +176,7 @@ TEST(TimeAxis, TheRightButtonMenuSwitchesTheRulerAndTheGridTogether)
     EXPECT_NE(secondsGrid.getPixelAt(150, y), content.findColour(20));
 
     window.rightClick(stage.at(axis, 300.0f, 20.0f));
-    stage.settle(200);
+    stage.settle();
     const auto again = trackview_testing::shownMenuItems();
     ASSERT_EQ(again.size(), 2u);
     EXPECT_TRUE(again[0].ticked);

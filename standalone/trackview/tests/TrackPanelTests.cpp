@@ -295,7 +295,7 @@ TEST(TrackPanel, ADragPastTheEdgeScrollsFasterTheFartherItGoes)
     window.release(window.toWindow(panel, {edge + 50.0f, y}));
     EXPECT_TRUE(editor_testing::pumpUntil([&] { return !panel.isAutoScrolling(); }, "the scrolling to stop"));
     const double stopped = area.getOffset();
-    stage.settle(300);
+    stage.settle();
     EXPECT_EQ(area.getOffset(), stopped);
 }
 
@@ -382,7 +382,7 @@ void buildSong(Stage& stage)
 
 juce::Image shot(Stage& stage)
 {
-    stage.settle(150);
+    stage.settle();
     return stage.window().snapshot();
 }
 
@@ -407,7 +407,7 @@ TEST(TrackPanel, TheWholeViewThroughTheWindow)
     auto& lane = stage.audioLane(2);
     const auto from = window.centreOf(*lane.getBlock(1));
     window.drag(from, {from.x + 40.0f, stage.at(*stage.content().getLane(3), 0.0f, 30.0f).y}, 12);
-    stage.settle(250);
+    stage.settle();
     EXPECT_EQ(stage.controller.GetNumEvents(2), 2);
     EXPECT_EQ(stage.controller.GetNumEvents(3), 4);
     EXPECT_EQ(undo.getUndoDescription(), "Move Audio File");

@@ -30,7 +30,7 @@ Stage::~Stage()
     controller.removeChangeListener(this);
     controller.GetUndoManager().removeChangeListener(this);
     // A dropped drag's image fades out inside the window before it goes.
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(200));
+    settle();
     // The panel goes first: a voice box's hint sits in the window and goes with its box.
     target.panel = nullptr;
     commands.setFirstCommandTarget(nullptr);
@@ -116,10 +116,15 @@ editor_testing::WindowDriver& Stage::window()
     return *driver;
 }
 
-void Stage::settle(int milliseconds)
+void Stage::settle()
 {
     editor_testing::pumpPosted();
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(milliseconds));
+    editor_testing::pumpUntil(
+        [this]
+        { return !juce::Desktop::getInstance().getAnimator().isAnimating() && !area().isPlayHeadRepaintPending(); },
+        "the view to settle");
+    // What the fade's end and the last repaint posted.
+    editor_testing::pumpPosted();
 }
 
 void Stage::setView(double scale, double offset)
@@ -160,16 +165,35 @@ std::vector<ShownItem> shownMenuItems()
 
 void chooseMenuItem(const juce::String& text)
 {
-    editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
-    for (const auto& item : shownMenuItems())
-        if (item.text == text)
-        {
-            auto menuWindow = editor_testing::WindowDriver::forDesktopWindow(*item.component->getTopLevelComponent());
-            menuWindow->click(menuWindow->centreOf(*item.component));
-            editor_testing::pumpFor(juce::RelativeTime::milliseconds(100));
-            return;
-        }
-    ADD_FAILURE() << "no menu item " << text;
+    const auto find = [&text]() -> juce::Component*
+    {
+        for (const auto& item : shownMenuItems())
+            if (item.text == text)
+                return item.component;
+        return nullptr;
+    };
+    if (!editor_testing::pumpUntil([&] { return find() != nullptr; }, "the menu item"))
+    {
+        ADD_FAILURE() << "no menu item " << text;
+        return;
+    }
+    // JUCE's menu ignores a release in its first 250 ms, counted on the system's clock from its creation
+    // (before it was first seen here), and shows nothing when they have passed: only that clock tells.
+    const auto seen = juce::Time::getMillisecondCounter();
+    editor_testing::pumpUntil([seen] { return juce::Time::getMillisecondCounter() > seen + 250; },
+                              "the menu to take clicks");
+    auto* item = find();
+    ASSERT_NE(item, nullptr) << text;
+    auto menuWindow = editor_testing::WindowDriver::forDesktopWindow(*item->getTopLevelComponent());
+    menuWindow->click(menuWindow->centreOf(*item));
+    menuWindow.reset();
+    waitUntilMenusClosed();
+}
+
+bool waitUntilMenusClosed()
+{
+    return editor_testing::pumpUntil([] { return shownMenuItems().empty(); }, "the menus to close") &&
+           editor_testing::pumpPosted();
 }
 
 namespace

@@ -77,8 +77,10 @@ public:
 
     // Opens the window (once) and waits until gestures reach it.
     editor_testing::WindowDriver& window();
-    // Lets change messages, timers and repaints run.
-    void settle(int milliseconds = 60);
+    // Waits until what the last step set going has ended: the messages it posted (change messages,
+    // scroll notifications, menu callbacks) delivered, a dropped drag's image faded out, and the
+    // play-head's held-back repaint made. A drag still held goes on.
+    void settle();
 
     EventDisplayArea& area() { return panel->getEventArea(); }
     TimeAxisComponent& axis() { return area().getTimeAxis(); }
@@ -119,8 +121,11 @@ struct ShownItem
     juce::Component* component = nullptr;
 };
 std::vector<ShownItem> shownMenuItems();
-// Clicks the shown menu item with this text; fails the test when there is none.
+// Clicks the shown menu item with this text once the menu takes clicks, and waits until the menus have
+// gone and what the choice posted has run; fails the test when no such item shows.
 void chooseMenuItem(const juce::String& text);
+// Waits until no popup menu shows and what its closing posted (the chosen item's callback) has run.
+bool waitUntilMenusClosed();
 
 // How a file drag hovering over the window ends: the pointer leaves, or the drag goes on (the same
 // files are dropped there next).

@@ -2,6 +2,7 @@
 // pixels, and the gestures (slider drags, clicks, menus, renames, freezes, reordering) through a real
 // window's peer, with the controller's records, undo history and breadcrumbs checked afterwards.
 
+#include "TrackViewStage.h"
 #include "document/EventTrees.h"
 #include "document/testing/RecordingSingerEngine.h"
 #include "document/testing/WrapperTestSupport.h"
@@ -28,7 +29,6 @@
 namespace
 {
 
-using editor_testing::pumpFor;
 using editor_testing::pumpUntil;
 using editor_testing::WindowDriver;
 
@@ -64,19 +64,14 @@ int countMenuItems(const juce::String& text)
 void closeMenus()
 {
     if (juce::PopupMenu::dismissAllActiveMenus())
-        pumpFor(juce::RelativeTime::milliseconds(200));
+        trackview_testing::waitUntilMenusClosed();
 }
 
 // Clicks the menu item `text` of the menu that is open.
 void chooseMenuItem(const juce::String& text)
 {
     ASSERT_TRUE(pumpUntil([&] { return findMenuItem(text) != nullptr; }, "the menu"));
-    pumpFor(juce::RelativeTime::milliseconds(300));
-    auto* item = findMenuItem(text);
-    ASSERT_NE(item, nullptr) << text;
-    auto menu = WindowDriver::forDesktopWindow(*item->getTopLevelComponent());
-    menu->click(menu->centreOf(*item));
-    pumpFor(juce::RelativeTime::milliseconds(100));
+    trackview_testing::chooseMenuItem(text);
 }
 
 // The window content: a status-bar stand-in that keeps what the headers report.
@@ -169,7 +164,7 @@ struct Tracks : RecordingControllerOwner, juce::ChangeListener
         return out;
     }
     // Lets the controller's change message reach the list.
-    void settle() { pumpFor(juce::RelativeTime::milliseconds(120)); }
+    void settle() { editor_testing::pumpPosted(); }
 
     void changeListenerCallback(juce::ChangeBroadcaster*) override
     {

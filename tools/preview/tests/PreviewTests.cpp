@@ -103,9 +103,10 @@ TEST(PreviewTool, DrawsTheSongsNotesWhereTheNoteLayerPutsThem)
     {
         MainPanel panel(*singer, transport, control, commands, owner, clipboard, nullptr);
         panel.setSize(preview::width, preview::height);
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(200));
+        // What the layout posted (the status, the scroll ranges) has arrived before and after the scroll.
+        editor_testing::pumpPosted();
         preview::showSongStart(panel, singer->GetScore());
-        editor_testing::pumpFor(juce::RelativeTime::milliseconds(300));
+        editor_testing::pumpPosted();
 
         const auto& roll = panel.getNoteLabelSequence();
         const KeyRows rows(panel.getStatus(), roll.getWidth(), roll.getHeight());
