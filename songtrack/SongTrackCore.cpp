@@ -14,24 +14,35 @@ constexpr double kHighestRate = 192000.0;
 constexpr int kDefaultPiece = 512;
 // Slack for an engine that rounds a window up by a few samples.
 constexpr std::size_t kReadSlack = 64;
-constexpr int kServiceIntervalMs = 20;
 
 } // namespace
 
 SongTrackCore::SongTrackCore(ProcessorCommandIDBroadcaster& broadcaster, const juce::CriticalSection& lock,
                              Breadcrumbs crumbs)
-    : commands(broadcaster), callbackLock(lock), breadcrumbs(std::move(crumbs))
+    : commands(broadcaster), callbackLock(lock), breadcrumbs(std::move(crumbs)),
+      service(kServiceIntervalMs,
+              [this]
+              {
+                  Service();
+                  return ExpectsWork();
+              })
 {
     lastSeenTime = playStatus.GetSnapshot().position.getTimeInSeconds().orFallback(0.0);
     samples.reserve(kDefaultPiece + kReadSlack);
     pieceLength = kDefaultPiece;
-    startTimer(kServiceIntervalMs);
+    // A voice switch hands the audio thread an audition and takes the old one back: work for the timer.
+    audition.onVoiceOffered = [this] { service.Start(); };
 }
 
 SongTrackCore::~SongTrackCore()
 {
-    stopTimer();
     auditionSwitch.reset();
+    audition.onVoiceOffered = nullptr;
+}
+
+bool SongTrackCore::ExpectsWork()
+{
+    return playStatus.GetSnapshot().position.getIsPlaying() || audition.hasVoicesToCollect();
 }
 
 void SongTrackCore::Attach(HVSingerWrapper& wrapper, AuditionSinger::EngineFactory auditionEngines,
@@ -232,6 +243,7 @@ void SongTrackCore::Process(juce::AudioBuffer<float>& buffer, juce::AudioPlayHea
         wasPlaying = true;
         audition.allNotesOff();
         playStarted = true;
+        service.Poke();
     }
     else
     {
@@ -287,6 +299,7 @@ void SongTrackCore::RenderSong(juce::AudioBuffer<float>& buffer, std::int64_t po
         {
             inNonFiniteRun = true;
             ++counters.nonFiniteRuns;
+            service.Poke();
         }
     }
     else
@@ -326,6 +339,7 @@ void SongTrackCore::CheckTransport(juce::AudioPlayHead* head)
             singer->SetPlayCursor(0);
             resendRequested = true;
             positionMoved = true;
+            service.Poke();
         }
     }
     commands.broadcastProcessorCommandID(kPositionChanged);
