@@ -165,8 +165,7 @@ void AuditionSinger::Sleep(std::unique_lock<std::mutex>& lock)
     asleep_.store(true);
     const std::uint32_t word = wakeWord_.load();
     // Anything that came before the word was read is seen here; anything after it moves the word on.
-    if (!quit_ && !woken_ &&
-        requestsWritten_.load() == requestsRead_.load(std::memory_order_relaxed))
+    if (!quit_ && !woken_ && requestsWritten_.load() == requestsRead_.load(std::memory_order_relaxed))
     {
         lock.unlock();
         wakeWord_.wait(word);

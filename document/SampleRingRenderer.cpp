@@ -158,7 +158,8 @@ void SampleRingRenderer::Idle(std::unique_lock<std::mutex>& lock, int attempts)
             }
             return;
         }
-        wake_.wait_for(lock, std::chrono::milliseconds(kBusyWaitMilliseconds), [this] { return stop_.load() || kicked_; });
+        wake_.wait_for(lock, std::chrono::milliseconds(kBusyWaitMilliseconds),
+                       [this] { return stop_.load() || kicked_; });
         if (kicked_)
         {
             kicked_ = false;

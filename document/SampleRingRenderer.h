@@ -18,8 +18,9 @@
 // and one capacity ahead of it, so the samples the reader copies are never being written.
 //
 // Threads: Read from the audio thread (atomics and copies only: no lock, no allocation, and no system
-// call but the one wake after the reader stopped); Kick from any thread but the audio thread; the other methods from any thread; the
-// render, change and length functions run on the renderer's own thread.
+// call but the one wake after the reader stopped); Kick from any thread but the audio thread; the
+// other methods from any thread; the render, change and length functions run on the renderer's own
+// thread.
 
 #include <atomic>
 #include <chrono>

@@ -21,7 +21,8 @@ unsigned BitOf(int commandId)
 
 ProcessorCommandRelay::ProcessorCommandRelay(std::function<void(int)> messageThreadHandler)
     : handler(std::make_shared<const std::function<void(int)>>(std::move(messageThreadHandler))),
-      alive(std::make_shared<std::atomic<bool>>(true)), timer(drainIntervalMs, [this] { return drainPendingCommands(); })
+      alive(std::make_shared<std::atomic<bool>>(true)),
+      timer(drainIntervalMs, [this] { return drainPendingCommands(); })
 {
 }
 

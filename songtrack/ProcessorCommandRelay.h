@@ -37,7 +37,6 @@ public:
     bool isAsleep() const { return timer.IsAsleep(); }
 
 private:
-
     std::shared_ptr<const std::function<void(int)>> handler;
     std::atomic<unsigned> pending{0};
     // Shared with the posted messages; cleared by the destructor, read on the message thread.

@@ -20,12 +20,7 @@ constexpr std::size_t kReadSlack = 64;
 SongTrackCore::SongTrackCore(ProcessorCommandIDBroadcaster& broadcaster, const juce::CriticalSection& lock,
                              Breadcrumbs crumbs)
     : commands(broadcaster), callbackLock(lock), breadcrumbs(std::move(crumbs)),
-      service(kServiceIntervalMs,
-              [this]
-              {
-                  Service();
-                  return ExpectsWork();
-              })
+      service(kServiceIntervalMs, [this] { return ServiceTick(); })
 {
     lastSeenTime = playStatus.GetSnapshot().position.getTimeInSeconds().orFallback(0.0);
     samples.reserve(kDefaultPiece + kReadSlack);
@@ -40,9 +35,15 @@ SongTrackCore::~SongTrackCore()
     audition.onVoiceOffered = nullptr;
 }
 
+bool SongTrackCore::ServiceTick()
+{
+    Service();
+    return ExpectsWork();
+}
+
 bool SongTrackCore::ExpectsWork()
 {
-    return playStatus.GetSnapshot().position.getIsPlaying() || audition.hasVoicesToCollect();
+    return transportRunning.load(std::memory_order_relaxed) || audition.hasVoicesToCollect();
 }
 
 void SongTrackCore::Attach(HVSingerWrapper& wrapper, AuditionSinger::EngineFactory auditionEngines,
@@ -318,6 +319,7 @@ void SongTrackCore::CheckTransport(juce::AudioPlayHead* head)
     const auto position = head->getPosition();
     if (!position)
         return;
+    transportRunning.store(position->getIsPlaying(), std::memory_order_relaxed);
     const auto status = playStatus.GetSnapshot();
     if (*position == status.position)
         return;

@@ -111,8 +111,9 @@ public:
     bool IsServiceAsleep() const { return service.IsAsleep(); }
 
 private:
-    // Message thread: whether the timer has more to look for (the transport plays, an audition waits
-    // to be freed).
+    // Message thread: the timer's tick, Service; whether the timer has more to look for (the transport
+    // plays, an audition waits to be freed).
+    bool ServiceTick();
     bool ExpectsWork();
     // Audio thread (or the message thread under the callback lock, through SyncTransport).
     void CheckTransport(juce::AudioPlayHead* head);
@@ -148,6 +149,8 @@ private:
     std::atomic<bool> resendRequested{false};
     std::atomic<bool> playStarted{false};
     std::atomic<bool> positionMoved{false};
+    // The host's transport as the last block saw it, for the timer (which so never takes the record's lock).
+    std::atomic<bool> transportRunning{false};
     bool inNonFiniteRun = false; // audio thread only
     std::uint64_t reportedNonFiniteRuns = 0;
     // Last: it ticks into everything above.
