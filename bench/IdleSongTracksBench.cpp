@@ -1,11 +1,11 @@
 // Eight song tracks of the default voice (and, to compare, none), stopped and idle, in the audio
-// controller driven by the paced test device at 48000 Hz in 512-sample blocks: the process's CPU time over 10 s (--seconds=N), as a
-// share of one core, with everything a stopped track runs (the callbacks with their audition, the rings'
-// and auditions' threads asleep, the message thread's timers). Also reports the wake-ups of the rings'
-// threads per second and the wake-ups of the message thread (the messages and timer ticks it
-// dispatched). The message loop blocks until an event, as the application's does: a test's pumping
-// loop looks every millisecond, which would be the measurement's own cost. Goal: below 1 % of one core
-// together.
+// controller driven by the paced test device at 48000 Hz in 512-sample blocks: the process's CPU time
+// over 10 s (--seconds=N), as a share of one core, with everything a stopped track runs (the callbacks
+// with their audition, the rings' and auditions' threads asleep, the message thread's timers). Also
+// reports the wake-ups of the rings' threads per second and the wake-ups of the message thread (the
+// messages and timer ticks it dispatched). The message loop blocks until an event, as the
+// application's does: a test's pumping loop looks every millisecond, which would be the measurement's
+// own cost. Goal: below 1 % of one core together.
 #include "PacedSongTracks.h"
 
 #include <benchmark/benchmark.h>
