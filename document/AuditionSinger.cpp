@@ -22,6 +22,8 @@ AuditionSinger::~AuditionSinger()
         quit_ = true;
     }
     realtime_probe::Note(realtime_probe::Event::Notify);
+    wakeWord_.fetch_add(1);
+    wakeWord_.notify_all();
     wake_.notify_all();
     worker_.join();
     if (engine_)
@@ -55,7 +57,16 @@ void AuditionSinger::Start(int key, float velocity, double rate)
     if (written - requestsRead_.load(std::memory_order_acquire) >= kRequests)
         return;
     requests_[written % kRequests] = Request{generation, key, velocity, rate};
-    requestsWritten_.store(written + 1, std::memory_order_release);
+    // Published before the worker's sleep is looked at, which the worker sets before it looks for
+    // requests: one of the two sees the other.
+    requestsWritten_.store(written + 1, std::memory_order_seq_cst);
+    // A key nobody woke the worker for (a host's MIDI): one wake, only when it sleeps.
+    if (asleep_.load() && asleep_.exchange(false))
+    {
+        realtime_probe::Note(realtime_probe::Event::Notify);
+        wakeWord_.fetch_add(1);
+        wakeWord_.notify_one();
+    }
 }
 
 void AuditionSinger::Stop()
@@ -98,6 +109,8 @@ void AuditionSinger::Wake()
         woken_ = true;
     }
     realtime_probe::Note(realtime_probe::Event::Notify);
+    wakeWord_.fetch_add(1);
+    wakeWord_.notify_all();
     wake_.notify_one();
 }
 
@@ -118,13 +131,13 @@ void AuditionSinger::Run()
     loaded_.store(loaded);
     using Clock = std::chrono::steady_clock;
     // Until then the worker looks for requests every millisecond.
-    auto busyUntil = Clock::now() + std::chrono::seconds(1);
+    auto busyUntil = Clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
     for (;;)
     {
         Request request;
         if (TakeRequest(request))
         {
-            busyUntil = Clock::now() + std::chrono::seconds(1);
+            busyUntil = Clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
             if (loaded && request.generation == generation_.load(std::memory_order_acquire))
                 Prepare(request);
             continue;
@@ -135,14 +148,30 @@ void AuditionSinger::Run()
         if (woken_)
         {
             woken_ = false;
-            busyUntil = Clock::now() + std::chrono::seconds(1);
+            busyUntil = Clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
         }
-        const bool busy = Clock::now() < busyUntil;
-        wake_.wait_for(lock, busy ? std::chrono::milliseconds(1) : std::chrono::milliseconds(kIdlePollMilliseconds),
-                       [this] { return quit_ || woken_; });
+        if (Clock::now() < busyUntil)
+            wake_.wait_for(lock, std::chrono::milliseconds(1), [this] { return quit_ || woken_; });
+        else
+            Sleep(lock);
+        ++wakes_;
         if (quit_)
             return;
     }
+}
+
+void AuditionSinger::Sleep(std::unique_lock<std::mutex>& lock)
+{
+    asleep_.store(true);
+    const std::uint32_t word = wakeWord_.load();
+    // Anything that came before the word was read is seen here; anything after it moves the word on.
+    if (!quit_ && !woken_ && requestsWritten_.load() == requestsRead_.load(std::memory_order_relaxed))
+    {
+        lock.unlock();
+        wakeWord_.wait(word);
+        lock.lock();
+    }
+    asleep_.store(false);
 }
 
 bool AuditionSinger::Load()

@@ -9,9 +9,10 @@
 //
 // Threads: construction, destruction and Wake on the message thread; Start, Stop, Read and Render on
 // the thread that pulls the audio (one thread), which only touches atomics and copies: it never
-// locks, waits, allocates or calls the engine. The worker does everything else; it sleeps on a
-// condition variable, looks for requests every millisecond for a second after a wake or a request,
-// and otherwise every kIdlePollMilliseconds.
+// locks, waits, allocates or calls the engine. The worker does everything else; it looks for requests
+// every millisecond for a second after a wake or a request, and otherwise sleeps with no time-out
+// until Wake, or until a request that the pulling thread posts while it sleeps (a host's MIDI on the
+// audio thread), which then wakes it once through an atomic.
 
 #include "document/SingerEngine.h"
 
@@ -57,8 +58,8 @@ public:
 
     // How many times faster than real time a reader may read an excerpt published early.
     static constexpr double kReaderSpeedMargin = 8.0;
-    // The idle worker's look for requests nobody woke it for (a host's MIDI on the audio thread).
-    static constexpr int kIdlePollMilliseconds = 100;
+    // How long the worker looks for requests every millisecond after a wake or a request.
+    static constexpr int kBusyMilliseconds = 1000;
 
     // Pulling thread. A new excerpt for `key` with the key signature in `velocity`; the previous one
     // stops at once. Posts the request to the worker through a lock-free queue.
@@ -75,6 +76,9 @@ public:
     void Wake();
     // Any thread: the worker has taken the voice and loaded the analyser (false on a failure).
     bool IsLoaded() const { return loaded_.load(); }
+    // Any thread, for tests: the worker sleeps until a wake or a request; how often it has woken.
+    bool IsAsleep() const { return asleep_.load(); }
+    std::uint64_t GetWakeCount() const { return wakes_.load(); }
 
 private:
     struct Request
@@ -90,6 +94,8 @@ private:
     bool Load();
     // Worker: the newest request posted, if any.
     bool TakeRequest(Request& out);
+    // Worker, under mutex_: sleeps until Wake, a request or the end.
+    void Sleep(std::unique_lock<std::mutex>& lock);
     void Prepare(const Request& request);
     void Synthesise(std::int64_t generation);
 
@@ -102,6 +108,11 @@ private:
     std::condition_variable wake_;
     bool quit_ = false;
     bool woken_ = false;
+    // The worker's sleep with no time-out: a pulling thread that finds asleep_ set takes it and moves
+    // wakeWord_ on, which ends the sleep (no lock on that side).
+    std::atomic<bool> asleep_{false};
+    std::atomic<std::uint32_t> wakeWord_{0};
+    std::atomic<std::uint64_t> wakes_{0};
 
     // Requests, pulling thread -> worker: a single-producer, single-consumer ring of positions.
     std::array<Request, kRequests> requests_{};

@@ -21,18 +21,21 @@
 #include <thread>
 
 // Reports what the audio thread and the rings' threads counted (runs of failing, unready and frozen
-// blocks) every kReportIntervalMs on the message thread: those threads only count, since a posted
-// message is a system call.
-class HVSingerWrapper::ReportTimer : public juce::Timer
+// blocks) on the message thread: those threads only count and poke the report timer, since a posted
+// message is a system call. The timer ticks every kReportIntervalMs after a poke and sleeps otherwise.
+class HVSingerWrapper::ReportTimer : public WakeableTimer
 {
 public:
     static constexpr int kReportIntervalMs = 50;
-    explicit ReportTimer(HVSingerWrapper& wrapper) : wrapper_(wrapper) { startTimer(kReportIntervalMs); }
-    ~ReportTimer() override { stopTimer(); }
-
-private:
-    void timerCallback() override { wrapper_.handleAsyncUpdate(); }
-    HVSingerWrapper& wrapper_;
+    explicit ReportTimer(HVSingerWrapper& wrapper)
+        : WakeableTimer(kReportIntervalMs,
+                        [&wrapper]
+                        {
+                            wrapper.handleAsyncUpdate();
+                            return false;
+                        })
+    {
+    }
 };
 
 // One read at a time: the caller hands the window over and waits; the thread reads under the
@@ -257,9 +260,17 @@ HVSingerWrapper::HVSingerWrapper(SentryWrapper* const& sink, const juce::Identif
 
 HVSingerWrapper::~HVSingerWrapper()
 {
-    reportTimer_.reset();
+    // The rings' threads poke the report timer: they stop first.
     ahead_.reset();
     offline_.reset();
+    {
+        std::unique_ptr<SampleRingRenderer> frozen;
+        {
+            std::lock_guard guard(freezeMutex_);
+            frozen = std::move(frozenAhead_);
+        }
+    }
+    reportTimer_.reset();
     InvalidateFrameParameterReferences();
     StopHashCheck();
     cancelPendingUpdate();
@@ -1168,7 +1179,14 @@ void HVSingerWrapper::NoteAudioFailure()
     if (!inFailureRun_.exchange(true))
     {
         ++failureRuns_;
+        PokeReport();
     }
+}
+
+void HVSingerWrapper::PokeReport()
+{
+    if (reportTimer_)
+        reportTimer_->Poke();
 }
 
 void HVSingerWrapper::handleAsyncUpdate()
@@ -1230,6 +1248,7 @@ void HVSingerWrapper::NoteUnreadyBlock()
     if (!inUnreadyRun_.exchange(true))
     {
         ++unreadyRuns_;
+        PokeReport();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "document/ISongRange.h"
 #include "document/ParameterInterfaces.h"
 #include "document/SampleRingRenderer.h"
+#include "document/WakeableTimer.h"
 #include "document/Score.h"
 #include "document/SingerEngine.h"
 
@@ -277,6 +278,8 @@ public:
     void KickRenderAhead();
     // Any thread: how often the render-ahead ring's thread has woken up (0 without a ring).
     std::uint64_t GetRenderAheadWakeCount() const { return ahead_ ? ahead_->GetWakeCount() : 0; }
+    // Any thread, for tests: the ring's thread sleeps until a read or a kick (or there is no ring).
+    bool IsRenderAheadAsleep() const { return !ahead_ || ahead_->IsAsleep(); }
     // Message thread, while no audio thread reads: reserves GetSamplesWithExcitation's buffer for
     // blocks of up to `samples`.
     void ReserveExcitation(std::size_t samples);
@@ -404,6 +407,8 @@ private:
     void NotifyEnd(std::int64_t result) override { OnEnd(result); }
     // Message thread (ReportTimer): reports runs of failing, unready and frozen blocks.
     void handleAsyncUpdate() override;
+    // Any thread: a run to report has begun (the report timer wakes for it).
+    void PokeReport();
     class ReportTimer;
     std::unique_ptr<ReportTimer> reportTimer_;
 

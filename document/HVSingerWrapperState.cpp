@@ -558,6 +558,7 @@ bool HVSingerWrapper::OpenFreezeReader(const juce::File& file)
             if (!mapped->read(channels, 1, start, n))
             {
                 frozenFailure_ = 2;
+                PokeReport();
                 return false;
             }
             out.resize(static_cast<std::size_t>(n));
@@ -749,6 +750,7 @@ bool HVSingerWrapper::GetFrozenSamples(std::int64_t startSample, int count, std:
     if (!freezeReader_)
     {
         frozenFailure_ = 1;
+        PokeReport();
         return false;
     }
     const std::int64_t length = freezeReader_->lengthInSamples;
@@ -775,6 +777,7 @@ bool HVSingerWrapper::ReadFrozen(std::int64_t start, int count, std::vector<doub
     if (!freezeReader_->read(channels, 1, start, count))
     {
         frozenFailure_ = 2;
+        PokeReport();
         return false;
     }
     out.resize(static_cast<size_t>(count));

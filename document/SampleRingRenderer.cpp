@@ -29,6 +29,8 @@ SampleRingRenderer::~SampleRingRenderer()
         stop_ = true;
     }
     realtime_probe::Note(realtime_probe::Event::Notify);
+    wakeWord_.fetch_add(1);
+    wakeWord_.notify_all();
     wake_.notify_all();
     thread_.join();
 }
@@ -40,12 +42,34 @@ void SampleRingRenderer::Kick()
         kicked_ = true;
     }
     realtime_probe::Note(realtime_probe::Event::Notify);
+    wakeWord_.fetch_add(1);
+    wakeWord_.notify_all();
     wake_.notify_all();
 }
 
 bool SampleRingRenderer::Read(std::int64_t start, int count, double rate, double* out)
 {
-    reads_.fetch_add(1, std::memory_order_relaxed);
+    // Counted before the renderer's sleep is looked at, which the renderer sets before it counts the
+    // reads: one of the two sees the other.
+    reads_.fetch_add(1);
+    const bool held = ReadHeld(start, count, rate, out);
+    WakeOnRead();
+    return held;
+}
+
+void SampleRingRenderer::WakeOnRead()
+{
+    // Only the first read after the reader stopped finds the renderer asleep: one wake per start.
+    if (!asleep_.load() || !asleep_.exchange(false))
+        return;
+    ++readerWakes_;
+    realtime_probe::Note(realtime_probe::Event::Notify);
+    wakeWord_.fetch_add(1);
+    wakeWord_.notify_one();
+}
+
+bool SampleRingRenderer::ReadHeld(std::int64_t start, int count, double rate, double* out)
+{
     if (count < 0 || static_cast<std::size_t>(count) > capacity_ || start < 0)
         return false;
     const auto capacity = static_cast<std::int64_t>(capacity_);
@@ -115,16 +139,27 @@ void SampleRingRenderer::Idle(std::unique_lock<std::mutex>& lock, int attempts)
     for (int attempt = 0; attempt < attempts && !stop_; ++attempt)
     {
         const auto now = Clock::now();
-        const std::uint64_t reads = reads_.load(std::memory_order_relaxed);
+        const std::uint64_t reads = reads_.load();
         if (reads != seenReads_)
         {
             seenReads_ = reads;
             lastRead_ = now;
         }
-        // A reader that reads gets its next block within a millisecond; a stopped one costs nothing.
+        // A reader that reads gets its next block within a millisecond; a stopped one wakes us itself.
         const bool reading = now - lastRead_ < std::chrono::milliseconds(kReaderIdleMilliseconds);
-        const auto wait = std::chrono::milliseconds(reading ? kBusyWaitMilliseconds : kIdleWaitMilliseconds);
-        wake_.wait_for(lock, wait, [this] { return stop_.load() || kicked_; });
+        if (!reading && !kicked_)
+        {
+            Sleep(lock);
+            ++wakes_;
+            if (kicked_)
+            {
+                kicked_ = false;
+                lastRead_ = Clock::now();
+            }
+            return;
+        }
+        wake_.wait_for(lock, std::chrono::milliseconds(kBusyWaitMilliseconds),
+                       [this] { return stop_.load() || kicked_; });
         if (kicked_)
         {
             kicked_ = false;
@@ -132,6 +167,20 @@ void SampleRingRenderer::Idle(std::unique_lock<std::mutex>& lock, int attempts)
         }
         ++wakes_;
     }
+}
+
+void SampleRingRenderer::Sleep(std::unique_lock<std::mutex>& lock)
+{
+    asleep_.store(true);
+    const std::uint32_t word = wakeWord_.load();
+    // Anything that came before the word was read is seen here; anything after it moves the word on.
+    if (!stop_ && !kicked_ && reads_.load() == seenReads_)
+    {
+        lock.unlock();
+        wakeWord_.wait(word);
+        lock.lock();
+    }
+    asleep_.store(false);
 }
 
 void SampleRingRenderer::Run()

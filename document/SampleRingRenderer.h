@@ -5,20 +5,22 @@
 // starts again from `start`, in blocks of `count` samples laid on the reader's own block grid (so a
 // reader with a steady block size gets exactly the samples it would have rendered itself).
 //
-// The renderer's thread sleeps on a condition variable whenever it has nothing to do: while the ring is
-// full or the source has ended it looks again every kBusyWaitMilliseconds as long as the reader reads
-// (the reader never signals: a wake-up would be a system call on the audio thread), and once the reader
-// has read nothing for kReaderIdleMilliseconds (the transport stopped) it sleeps until Kick or
-// kIdleWaitMilliseconds, so that a stopped track costs next to nothing.
+// The renderer's thread sleeps whenever it has nothing to do. While the reader reads (it read within
+// kReaderIdleMilliseconds) and the ring is full or the source has ended, it looks again every
+// kBusyWaitMilliseconds, so that the reader never signals while it plays. Once the reader has stopped
+// reading (the transport stopped) the thread sleeps with no time-out until Kick, or until the reader's
+// next read, which then wakes it once through an atomic (a stopped track costs nothing; the one wake
+// at a start is the reader's only system call).
 //
 // The reader and the renderer share no lock: the reader asks for a stretch of samples (a segment) by
 // publishing its start, rate and block size under a new request number, and from then on reads only a
 // segment published under that number. The renderer fills the ring only between the reader's position
 // and one capacity ahead of it, so the samples the reader copies are never being written.
 //
-// Threads: Read from the audio thread (atomics and copies only: no lock, no system call, no
-// allocation); Kick from any thread but the audio thread; the other methods from any thread; the
-// render, change and length functions run on the renderer's own thread.
+// Threads: Read from the audio thread (atomics and copies only: no lock, no allocation, and no system
+// call but the one wake after the reader stopped); Kick from any thread but the audio thread; the
+// other methods from any thread; the render, change and length functions run on the renderer's own
+// thread.
 
 #include <atomic>
 #include <chrono>
@@ -59,15 +61,24 @@ public:
     void Kick();
     // Any thread: times the renderer's thread has woken up, for the idle benchmark and tests.
     std::uint64_t GetWakeCount() const { return wakes_.load(); }
+    // Any thread: the renderer sleeps until a read or a kick (the reader has stopped), for tests.
+    bool IsAsleep() const { return asleep_.load(); }
+    // Any thread: times a read woke the sleeping renderer.
+    std::uint64_t GetReaderWakeCount() const { return readerWakes_.load(); }
 
     static constexpr int kBusyWaitMilliseconds = 1;
     static constexpr int kReaderIdleMilliseconds = 200;
-    static constexpr int kIdleWaitMilliseconds = 100;
 
 private:
     void Run();
+    // Audio: Read's copy or request.
+    bool ReadHeld(std::int64_t start, int count, double rate, double* out);
     // Renderer thread, under mutex_: a wait while there is nothing to do.
     void Idle(std::unique_lock<std::mutex>& lock, int attempts = 1);
+    // Renderer thread, under mutex_: the sleep until a read, a kick or the end.
+    void Sleep(std::unique_lock<std::mutex>& lock);
+    // Audio: wakes the renderer when it sleeps until a read.
+    void WakeOnRead();
 
     const std::size_t capacity_;
     Render render_;
@@ -101,6 +112,11 @@ private:
     std::uint64_t seenReads_ = 0;
     std::chrono::steady_clock::time_point lastRead_{};
     std::atomic<std::uint64_t> wakes_{0};
+    // The renderer's sleep until a read: a reader that finds asleep_ set takes it and moves wakeWord_
+    // on, which ends the sleep (the word is what the renderer waits on, with no lock).
+    std::atomic<bool> asleep_{false};
+    std::atomic<std::uint32_t> wakeWord_{0};
+    std::atomic<std::uint64_t> readerWakes_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -89,6 +89,8 @@ void PianoKeysAudioSource::discardKeyEvents()
 void PianoKeysAudioSource::useSineWaveVoice()
 {
     singerVoice->Offer(nullptr);
+    if (onVoiceOffered)
+        onVoiceOffered();
 }
 
 void PianoKeysAudioSource::clearVoicesAndSounds()
@@ -99,6 +101,8 @@ void PianoKeysAudioSource::clearVoicesAndSounds()
 void PianoKeysAudioSource::useSingerVoice(const AuditionSinger::Setup& setup, AuditionSinger::EngineFactory factory)
 {
     singerVoice->Offer(std::make_unique<AuditionSinger>(setup, std::move(factory)));
+    if (onVoiceOffered)
+        onVoiceOffered();
 }
 
 void PianoKeysAudioSource::resetToSineWaveVoice()
@@ -109,6 +113,11 @@ void PianoKeysAudioSource::resetToSineWaveVoice()
 void PianoKeysAudioSource::collectRetired()
 {
     singerVoice->CollectRetired();
+}
+
+bool PianoKeysAudioSource::hasVoicesToCollect() const
+{
+    return singerVoice->HasVoicesToCollect();
 }
 
 bool SineWaveVoice::canPlaySound(juce::SynthesiserSound* sound)

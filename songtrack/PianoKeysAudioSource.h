@@ -22,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class SingerVoice;
@@ -64,6 +65,12 @@ public:
     void useSingerVoice(const AuditionSinger::Setup& setup, AuditionSinger::EngineFactory factory = CreateSingerEngine);
     // Message thread: frees what the audio thread let go of since (the owner's timer calls it).
     void collectRetired();
+    // Message thread: an audition was offered or let go of and is not freed yet (collectRetired has
+    // work to come).
+    bool hasVoicesToCollect() const;
+    // Message thread: called after each voice offered to the audio thread (the owner's timer wakes
+    // for what it will let go of).
+    std::function<void()> onVoiceOffered;
 
     // The key events the queue holds between two blocks; more are dropped.
     static constexpr std::size_t kQueuedEvents = 256;

@@ -21,14 +21,13 @@ unsigned BitOf(int commandId)
 
 ProcessorCommandRelay::ProcessorCommandRelay(std::function<void(int)> messageThreadHandler)
     : handler(std::make_shared<const std::function<void(int)>>(std::move(messageThreadHandler))),
-      alive(std::make_shared<std::atomic<bool>>(true))
+      alive(std::make_shared<std::atomic<bool>>(true)),
+      timer(drainIntervalMs, [this] { return drainPendingCommands(); })
 {
-    startTimer(drainIntervalMs);
 }
 
 ProcessorCommandRelay::~ProcessorCommandRelay()
 {
-    stopTimer();
     alive->store(false);
 }
 
@@ -37,6 +36,7 @@ void ProcessorCommandRelay::processorCommandIDReceived(int commandId)
     if (const unsigned bit = BitOf(commandId); bit != 0)
     {
         pending.fetch_or(bit);
+        timer.Poke();
         return;
     }
     juce::MessageManager::callAsync(
@@ -47,7 +47,7 @@ void ProcessorCommandRelay::processorCommandIDReceived(int commandId)
         });
 }
 
-void ProcessorCommandRelay::drainPendingCommands()
+bool ProcessorCommandRelay::drainPendingCommands()
 {
     const unsigned raised = pending.exchange(0);
     for (size_t i = 0; i < kBlockCommands.size(); ++i)
@@ -61,11 +61,7 @@ void ProcessorCommandRelay::drainPendingCommands()
         if (*call)
             (*call)(kBlockCommands[i]);
         if (!guard->load())
-            return;
+            return true;
     }
-}
-
-void ProcessorCommandRelay::timerCallback()
-{
-    drainPendingCommands();
+    return raised != 0;
 }

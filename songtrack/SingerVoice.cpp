@@ -43,6 +43,16 @@ void SingerVoice::CollectRetired()
         Free(slot.exchange(nullptr, std::memory_order_acq_rel));
 }
 
+bool SingerVoice::HasVoicesToCollect() const
+{
+    if (offered.load(std::memory_order_acquire) != nullptr)
+        return true;
+    for (const auto& slot : retired)
+        if (slot.load(std::memory_order_acquire) != nullptr)
+            return true;
+    return false;
+}
+
 void SingerVoice::Wake()
 {
     if (latest != nullptr)

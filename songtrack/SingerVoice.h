@@ -37,6 +37,8 @@ public:
     void Offer(std::unique_ptr<AuditionSinger> next);
     // Message thread: frees the auditions the audio thread has let go of.
     void CollectRetired();
+    // Message thread: an offer is not taken up yet or a retired audition not freed yet.
+    bool HasVoicesToCollect() const;
     // Message thread: a key is on its way to the audition offered last.
     void Wake();
     // Audio thread, before a block: takes up an offered audition (a later block when the hand-back

@@ -14,24 +14,36 @@ constexpr double kHighestRate = 192000.0;
 constexpr int kDefaultPiece = 512;
 // Slack for an engine that rounds a window up by a few samples.
 constexpr std::size_t kReadSlack = 64;
-constexpr int kServiceIntervalMs = 20;
 
 } // namespace
 
 SongTrackCore::SongTrackCore(ProcessorCommandIDBroadcaster& broadcaster, const juce::CriticalSection& lock,
                              Breadcrumbs crumbs)
-    : commands(broadcaster), callbackLock(lock), breadcrumbs(std::move(crumbs))
+    : commands(broadcaster), callbackLock(lock), breadcrumbs(std::move(crumbs)),
+      service(kServiceIntervalMs, [this] { return ServiceTick(); })
 {
     lastSeenTime = playStatus.GetSnapshot().position.getTimeInSeconds().orFallback(0.0);
     samples.reserve(kDefaultPiece + kReadSlack);
     pieceLength = kDefaultPiece;
-    startTimer(kServiceIntervalMs);
+    // A voice switch hands the audio thread an audition and takes the old one back: work for the timer.
+    audition.onVoiceOffered = [this] { service.Start(); };
 }
 
 SongTrackCore::~SongTrackCore()
 {
-    stopTimer();
     auditionSwitch.reset();
+    audition.onVoiceOffered = nullptr;
+}
+
+bool SongTrackCore::ServiceTick()
+{
+    Service();
+    return ExpectsWork();
+}
+
+bool SongTrackCore::ExpectsWork()
+{
+    return transportRunning.load(std::memory_order_relaxed) || audition.hasVoicesToCollect();
 }
 
 void SongTrackCore::Attach(HVSingerWrapper& wrapper, AuditionSinger::EngineFactory auditionEngines,
@@ -232,6 +244,7 @@ void SongTrackCore::Process(juce::AudioBuffer<float>& buffer, juce::AudioPlayHea
         wasPlaying = true;
         audition.allNotesOff();
         playStarted = true;
+        service.Poke();
     }
     else
     {
@@ -287,6 +300,7 @@ void SongTrackCore::RenderSong(juce::AudioBuffer<float>& buffer, std::int64_t po
         {
             inNonFiniteRun = true;
             ++counters.nonFiniteRuns;
+            service.Poke();
         }
     }
     else
@@ -305,6 +319,7 @@ void SongTrackCore::CheckTransport(juce::AudioPlayHead* head)
     const auto position = head->getPosition();
     if (!position)
         return;
+    transportRunning.store(position->getIsPlaying(), std::memory_order_relaxed);
     const auto status = playStatus.GetSnapshot();
     if (*position == status.position)
         return;
@@ -326,6 +341,7 @@ void SongTrackCore::CheckTransport(juce::AudioPlayHead* head)
             singer->SetPlayCursor(0);
             resendRequested = true;
             positionMoved = true;
+            service.Poke();
         }
     }
     commands.broadcastProcessorCommandID(kPositionChanged);

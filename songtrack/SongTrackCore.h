@@ -10,10 +10,13 @@
 // samples come from its ring (or, non-real-time, from a waiting read), the audition only copies, and
 // everything that needs the message thread (re-sending parameters at a start, reporting samples that
 // were not finite, releasing the keys at a start, retiring an old ring or audition) is left in
-// atomics that the core's message-thread timer picks up.
+// atomics that the core's message-thread timer picks up. The timer ticks while the transport plays or
+// an audition waits to be retired, and sleeps while the track is stopped and idle: the first playing
+// block wakes it again (see WakeableTimer).
 
 #include "document/HVSingerWrapper.h"
 #include "document/TransportPositionStatus.h"
+#include "document/WakeableTimer.h"
 #include "songtrack/AuditionVoiceSwitch.h"
 #include "songtrack/PianoKeysAudioSource.h"
 #include "songtrack/ProcessorCommandIDBroadcaster.h"
@@ -27,7 +30,7 @@
 #include <memory>
 #include <vector>
 
-class SongTrackCore : private juce::Timer
+class SongTrackCore
 {
 public:
     // Command ids.
@@ -40,6 +43,8 @@ public:
     static constexpr double kDefaultRenderAheadSeconds = 2.0;
     // The engine's samples are 16-bit scale.
     static constexpr double kSampleScale = 1.0 / 32768.0;
+    // The service timer's interval while it ticks.
+    static constexpr int kServiceIntervalMs = 20;
 
     using Breadcrumbs = std::function<void(int level, const juce::String& text)>;
 
@@ -59,7 +64,7 @@ public:
     SongTrackCore(ProcessorCommandIDBroadcaster& commands, const juce::CriticalSection& callbackLock,
                   Breadcrumbs breadcrumbs = {});
     // Message thread, with no block in flight.
-    ~SongTrackCore() override;
+    ~SongTrackCore();
     SongTrackCore(const SongTrackCore&) = delete;
     SongTrackCore& operator=(const SongTrackCore&) = delete;
 
@@ -102,9 +107,14 @@ public:
     // Message thread: the timer's work now (re-sending the parameters after a start, reports, the
     // keys released at a start, retired auditions, a kick for the ring after a move).
     void Service();
+    // Any thread: the service timer sleeps (the track is stopped and idle), for tests.
+    bool IsServiceAsleep() const { return service.IsAsleep(); }
 
 private:
-    void timerCallback() override { Service(); }
+    // Message thread: the timer's tick, Service; whether the timer has more to look for (the transport
+    // plays, an audition waits to be freed).
+    bool ServiceTick();
+    bool ExpectsWork();
     // Audio thread (or the message thread under the callback lock, through SyncTransport).
     void CheckTransport(juce::AudioPlayHead* head);
     void RenderSong(juce::AudioBuffer<float>& buffer, std::int64_t position, double rate);
@@ -139,6 +149,10 @@ private:
     std::atomic<bool> resendRequested{false};
     std::atomic<bool> playStarted{false};
     std::atomic<bool> positionMoved{false};
+    // The host's transport as the last block saw it, for the timer (which so never takes the record's lock).
+    std::atomic<bool> transportRunning{false};
     bool inNonFiniteRun = false; // audio thread only
     std::uint64_t reportedNonFiniteRuns = 0;
+    // Last: it ticks into everything above.
+    WakeableTimer service;
 };

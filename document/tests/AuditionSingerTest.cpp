@@ -132,4 +132,34 @@ TEST(AuditionSinger, StaysSilentWhenTheExcerptCannotBeMadeOrTheNoteIsGone)
     EXPECT_TRUE(silentAfter(excerpt, "LoadAnalyzer"));
 }
 
+// Waits (a hang guard of 20000 looks) until `done` holds.
+template <typename Condition>
+bool WaitUntil(Condition done)
+{
+    for (int tries = 0; tries < 20000; ++tries)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+}
+
+// An idle worker sleeps with no time-out, through a stretch as long as another audition's busy second,
+// and a key that nobody woke it for (a host's MIDI on the audio thread) still wakes it and sings.
+TEST(AuditionSinger, AnIdleWorkerSleepsUntilAKeyWakesIt)
+{
+    Excerpt excerpt("ら");
+    ASSERT_TRUE(WaitUntil([&] { return excerpt.singer->IsLoaded() && excerpt.singer->IsAsleep(); }));
+    const std::uint64_t wakes = excerpt.singer->GetWakeCount();
+    {
+        Excerpt other("ら");
+        ASSERT_TRUE(WaitUntil([&] { return other.singer->IsAsleep(); }));
+    }
+    EXPECT_EQ(excerpt.singer->GetWakeCount(), wakes);
+    EXPECT_TRUE(excerpt.singer->IsAsleep());
+    const auto sung = excerpt.Sing(60, EncodeKeyParameter(false, 0));
+    EXPECT_NEAR(static_cast<double>(sung.size()) / kRate, 0.2, 0.03);
+}
+
 } // namespace

@@ -63,6 +63,19 @@ bool ReadWhenHeld(SampleRingRenderer& ring, std::int64_t start, int count, std::
     return false;
 }
 
+// Waits (a hang guard of 20000 looks) until `done` holds.
+template <typename Condition>
+bool WaitUntil(Condition done)
+{
+    for (int tries = 0; tries < 20000; ++tries)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+}
+
 std::vector<double> Expected(std::int64_t start, int count, int version)
 {
     std::vector<double> values;
@@ -158,6 +171,46 @@ TEST(SampleRingRenderer, AReaderNeverGetsSamplesOfAChangedSource)
     running = false;
     changer.join();
     EXPECT_GT(checked, 20) << hits << " hits";
+}
+
+// A stopped reader: the thread sleeps with no time-out, through a stretch as long as another ring
+// takes to fall asleep (longer than any timed look would leave it), and wakes for what needs it: a
+// kick, and a read at a new position, which it then fills the ring for.
+TEST(SampleRingRenderer, AStoppedReaderLeavesTheThreadAsleepUntilAKickOrARead)
+{
+    constexpr int kBlock = 512;
+    constexpr std::size_t kCapacity = 4096;
+    Source source;
+    SampleRingRenderer ring = source.Ring(kCapacity);
+    std::vector<double> out;
+    ASSERT_TRUE(ReadWhenHeld(ring, 0, kBlock, out));
+    ASSERT_TRUE(WaitUntil([&ring] { return ring.IsAsleep(); }));
+    const std::uint64_t wakes = ring.GetWakeCount();
+    const int renders = source.renders.load();
+    const std::uint64_t readerWakes = ring.GetReaderWakeCount();
+
+    Source otherSource;
+    SampleRingRenderer other = otherSource.Ring(kCapacity);
+    ASSERT_TRUE(ReadWhenHeld(other, 0, kBlock, out));
+    ASSERT_TRUE(WaitUntil([&other] { return other.IsAsleep(); }));
+    EXPECT_EQ(ring.GetWakeCount(), wakes);
+    EXPECT_EQ(source.renders.load(), renders);
+    EXPECT_TRUE(ring.IsAsleep());
+    EXPECT_EQ(ring.GetReaderWakeCount(), readerWakes);
+
+    ring.Kick();
+    EXPECT_TRUE(WaitUntil([&] { return ring.GetWakeCount() > wakes; }));
+
+    // A new position: the first read misses and wakes the thread once, which fills the ring from there.
+    constexpr std::int64_t kMoved = 20000;
+    ASSERT_TRUE(WaitUntil([&ring] { return ring.IsAsleep(); }));
+    EXPECT_FALSE(ring.Read(kMoved, kBlock, 48000.0, out.data()));
+    EXPECT_EQ(ring.GetReaderWakeCount(), readerWakes + 1);
+    ASSERT_TRUE(ReadWhenHeld(ring, kMoved, kBlock, out));
+    EXPECT_EQ(out, Expected(kMoved, kBlock, 0));
+    EXPECT_TRUE(
+        WaitUntil([&] { return ring.GetSamplesAhead(kMoved + kBlock) == static_cast<std::int64_t>(kCapacity); }));
+    EXPECT_EQ(ring.GetReaderWakeCount(), readerWakes + 1);
 }
 
 } // namespace

@@ -230,3 +230,18 @@ TEST(ProcessorCommandRelay, AHandlerThatClosesTheEditorEndsTheDrain)
     relay->drainPendingCommands();
     EXPECT_EQ(delivered, std::vector<int>{5});
 }
+
+TEST(ProcessorCommandRelay, AnIdleRelaySleepsAndAnAudioThreadCommandWakesIt)
+{
+    std::vector<int> delivered;
+    ProcessorCommandRelay relay([&delivered](int id) { delivered.push_back(id); });
+    ProcessorCommandIDBroadcaster processor;
+    processor.addProcessorCommandIDListener(&relay);
+    songtrack_testing::pumpUntil([&relay] { return relay.isAsleep(); }, "the idle relay's sleep");
+    std::thread audio([&processor] { processor.broadcastProcessorCommandID(5); });
+    audio.join();
+    songtrack_testing::pumpUntil([&delivered] { return !delivered.empty(); }, "the woken relay's delivery");
+    EXPECT_EQ(delivered, std::vector<int>{5});
+    EXPECT_FALSE(relay.isAsleep());
+    processor.removeProcessorCommandIDListener(&relay);
+}

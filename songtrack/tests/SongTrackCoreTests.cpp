@@ -131,4 +131,48 @@ TEST(SongTrackCore, TheRingIsAlwaysThereForARealTimeCore)
     EXPECT_LE(ahead, static_cast<std::int64_t>(kRate * SongTrackCore::kDefaultRenderAheadSeconds / 4.0));
 }
 
+// Stopped and idle, neither the core's timer nor its ring's thread wakes, through a stretch as long
+// as another timer takes to fall asleep; the first playing block wakes both, and the song comes.
+TEST(SongTrackCore, AStoppedTrackSleepsUntilItsTransportStarts)
+{
+    CoreTrack track;
+    ASSERT_TRUE(track.ready);
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    const auto stopped = [&]
+    {
+        track.head.Set(false, 0);
+        track.core.Process(buffer, &track.head, false, kRate);
+    };
+    ASSERT_TRUE(songtrack_testing::pumpUntil(
+        [&]
+        {
+            stopped();
+            return track.core.IsServiceAsleep() && track.wrapper->IsRenderAheadAsleep();
+        },
+        "the stopped track's sleep"));
+    const std::uint64_t ringWakes = track.wrapper->GetRenderAheadWakeCount();
+    {
+        WakeableTimer other(SongTrackCore::kServiceIntervalMs, [] { return false; });
+        songtrack_testing::pumpUntil(
+            [&]
+            {
+                stopped();
+                return other.IsAsleep();
+            },
+            "another timer's sleep");
+    }
+    EXPECT_TRUE(track.core.IsServiceAsleep());
+    EXPECT_EQ(track.wrapper->GetRenderAheadWakeCount(), ringWakes);
+
+    std::int64_t at = 0;
+    EXPECT_TRUE(songtrack_testing::pumpUntil(
+        [&]
+        {
+            track.Play(buffer, at);
+            at += kBlock;
+            return !track.core.IsServiceAsleep() && buffer.getMagnitude(0, kBlock) > 0.0f;
+        },
+        "the song after the start", juce::RelativeTime::seconds(30)));
+}
+
 } // namespace
