@@ -17,9 +17,9 @@
 #include "document/ISongRange.h"
 #include "document/ParameterInterfaces.h"
 #include "document/SampleRingRenderer.h"
-#include "document/WakeableTimer.h"
 #include "document/Score.h"
 #include "document/SingerEngine.h"
+#include "document/WakeableTimer.h"
 
 #include "services/diagnostics/SentryWrapper.h"
 
