@@ -29,13 +29,11 @@ AudioController::AudioController(juce::AudioDeviceManager& devices, juce::Applic
     graph->setPlayConfigDetails(0, 2, playHead.getSampleRate(), blockSize.load());
     outputNode = graph->addNode(std::make_unique<IO>(IO::audioOutputNode));
     noMidi.ensureSize(256);
-    startTimer(20);
     undoManager.addChangeListener(this);
 }
 
 AudioController::~AudioController()
 {
-    stopTimer();
     undoManager.removeChangeListener(this);
     undoManager.clearUndoHistory();
     pendingSnapshots.clear();
@@ -165,12 +163,13 @@ bool AudioController::IsPlaying() const
     return playHead.isPlaying();
 }
 
-void AudioController::timerCallback()
+bool AudioController::DeliverPosition()
 {
     if (!positionPending.exchange(false))
-        return;
+        return false;
     const Seconds position{latestPosition.load()};
     listeners.call([position](PlayControlListener& l) { l.PlayPositionChanged(position); });
+    return true;
 }
 
 void AudioController::SetBypass(const Node::Ptr& node, bool bypassed)
@@ -397,6 +396,7 @@ void AudioController::GetNextAudioBlock(const juce::AudioSourceChannelInfo& info
     {
         latestPosition.store(position->value);
         positionPending.store(true);
+        positionTimer.Poke();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "document/Score.h"
 #include "document/TempoTrack.h"
 #include "document/TimeSignatureTrack.h"
+#include "document/WakeableTimer.h"
 #include "services/diagnostics/SentryWrapper.h"
 #include "standalone/audio/AudioEventServices.h"
 #include "standalone/audio/AudioTrackProcessor.h"
@@ -53,8 +54,7 @@ class HVSynthesisDataManager;
 class AudioController : public IPlayControl,
                         public ITrackControl,
                         public juce::ChangeBroadcaster,
-                        public juce::ChangeListener,
-                        private juce::Timer
+                        public juce::ChangeListener
 {
 public:
     using PlayControlListener = ::PlayControlListener;
@@ -294,7 +294,9 @@ private:
     std::vector<std::shared_ptr<PendingScoreLoad>> pendingScoreLoads;
 
 private:
-    void timerCallback() override;
+    // Message thread (the position timer): hands the latest position to the listeners; whether one
+    // was waiting.
+    bool DeliverPosition();
     SentryWrapper* Sentry() const { return sentry != nullptr ? *sentry : nullptr; }
     void Breadcrumb(const juce::String& text) const;
     // Message thread: through the owner, when there is one.
@@ -340,4 +342,7 @@ private:
     std::atomic<bool> positionPending{false};
     juce::MidiBuffer noMidi;
     std::atomic<std::uint64_t> audioLockWaits{0};
+    // Sleeps while the transport stands, so that an idle program is not woken 50 times a second; the
+    // audio thread pokes it with each new position. Last: it goes first, before what it reads.
+    WakeableTimer positionTimer{20, [this] { return DeliverPosition(); }};
 };
