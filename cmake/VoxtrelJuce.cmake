@@ -62,6 +62,13 @@ if(VOXTREL_SANITIZE OR VOXTREL_FUZZ)
         PROPERTIES COMPILE_OPTIONS -fno-sanitize=bounds)
 endif()
 
+# Read by one module source each, so they are set on that source alone: no JUCE splash over our windows
+# (the project links JUCE under the GPLv3, see LICENSE), and JACK clients named after the program.
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp" TARGET_DIRECTORY voxtrel_juce
+    PROPERTIES COMPILE_DEFINITIONS JUCE_DISPLAY_SPLASH_SCREEN=0)
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
+    TARGET_DIRECTORY voxtrel_juce PROPERTIES COMPILE_DEFINITIONS "JUCE_JACK_CLIENT_NAME=\"Voxtrel\"")
+
 # voxtrel_embed_artwork(<target> <folder>)
 #
 # Embeds every file of <folder> (our own SVG and PNG artwork) in the static library <target> as JUCE

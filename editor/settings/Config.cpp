@@ -60,6 +60,7 @@ const juce::Identifier lastSelectedVoiceInfo{"last_selected_voice_info"};
 const juce::Identifier adjustScreenBackgroundType{"adjust_screen_background_type"};
 const juce::Identifier scoreEditScreenBackgroundType{"score_edit_screen_background_type"};
 const juce::Identifier needToCreateLabFile{"need_to_create_lab_file"};
+const juce::Identifier exportBitDepth{"export_bit_depth"};
 const juce::Identifier lineDisplayOnAdjustScreen{"line_display_on_adjust_screen"};
 const juce::Identifier displayStateLine{"display_state_line"};
 const juce::Identifier alreadyReadNewsList{"already_read_news_list"};
@@ -357,6 +358,17 @@ bool Config::getNeedToCreateLabFile()
 void Config::setNeedToCreateLabFile(bool value)
 {
     write(needToCreateLabFile, value);
+}
+
+int Config::getExportBitDepth()
+{
+    const int bits = read(exportBitDepth, 16);
+    return bits == 24 || bits == 32 ? bits : 16;
+}
+
+void Config::setExportBitDepth(int bits)
+{
+    write(exportBitDepth, bits == 24 || bits == 32 ? bits : 16);
 }
 bool Config::getLineDisplayOnAdjustScreen()
 {

@@ -69,6 +69,9 @@ public:
     void setScoreEditScreenBackgroundType(int type);
     bool getNeedToCreateLabFile();
     void setNeedToCreateLabFile(bool value);
+    // The WAV export's last bit depth: 16, 24 or 32 (16 for anything else stored).
+    int getExportBitDepth();
+    void setExportBitDepth(int bits);
     bool getLineDisplayOnAdjustScreen();
     void setLineDisplayOnAdjustScreen(bool value);
     bool getDisplayStateLine();

@@ -124,6 +124,94 @@ void LookAndFeel_HV::drawMenuBarBackground(juce::Graphics& g, int, int, bool, ju
     g.fillAll(findColour(16));
 }
 
+void LookAndFeel_HV::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                  juce::TextLayout& textLayout)
+{
+    // As V4 draws the box, but with the icon inside the 80-pixel column left of the text instead of a
+    // disc that the box's corner cuts off.
+    constexpr float cornerSize = 4.0f;
+    constexpr int iconColumn = 80;
+    g.setColour(alert.findColour(juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle(alert.getLocalBounds().toFloat(), cornerSize, 2.0f);
+    const auto bounds = alert.getLocalBounds().reduced(1);
+    g.reduceClipRegion(bounds);
+    g.setColour(alert.findColour(juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle(bounds.toFloat(), cornerSize);
+
+    int iconSpaceUsed = 0;
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        const int size = juce::jmin(48, juce::jmax(16, textArea.getHeight()));
+        const juce::Rectangle<float> icon(static_cast<float>(bounds.getX() + (iconColumn - size) / 2),
+                                          static_cast<float>(bounds.getY() + 30), static_cast<float>(size),
+                                          static_cast<float>(size));
+        juce::Path shape;
+        juce::Colour colour;
+        char character = '?';
+        if (alert.getAlertType() == juce::MessageBoxIconType::WarningIcon)
+        {
+            character = '!';
+            shape.addTriangle(icon.getCentreX(), icon.getY(), icon.getRight(), icon.getBottom(), icon.getX(),
+                              icon.getBottom());
+            shape = shape.createPathWithRoundedCorners(4.0f);
+            colour = juce::Colour(0xffff2a00).withAlpha(0.6f);
+        }
+        else
+        {
+            if (alert.getAlertType() == juce::MessageBoxIconType::InfoIcon)
+                character = 'i';
+            shape.addEllipse(icon);
+            colour = juce::Colour(0xff00b0b9).withAlpha(0.6f);
+        }
+        juce::GlyphArrangement glyph;
+        glyph.addFittedText({icon.getHeight() * 0.7f, juce::Font::bold},
+                            juce::String::charToString(static_cast<juce::juce_wchar>(character)), icon.getX(),
+                            icon.getY() + (character == '!' ? icon.getHeight() * 0.15f : 0.0f), icon.getWidth(),
+                            icon.getHeight() * (character == '!' ? 0.85f : 1.0f), juce::Justification::centred, 1);
+        glyph.createPath(shape);
+        shape.setUsingNonZeroWinding(false);
+        g.setColour(colour);
+        g.fillPath(shape);
+        iconSpaceUsed = iconColumn;
+    }
+
+    g.setColour(alert.findColour(juce::AlertWindow::textColourId));
+    const juce::Rectangle<int> text(bounds.getX() + iconSpaceUsed, 30, bounds.getWidth(),
+                                    bounds.getHeight() - getAlertWindowButtonHeight() - 20);
+    textLayout.draw(g, text.toFloat());
+}
+
+void LookAndFeel_HV::drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
+                                     const juce::String& textToShow)
+{
+    if (width == height || progress < 0.0 || progress > 1.0)
+    {
+        juce::LookAndFeel_V4::drawProgressBar(g, bar, width, height, progress, textToShow);
+        return;
+    }
+    // The filled part is cut from the rounded track, so that a few percent is a sliver of the bar and
+    // not a small oval of its own.
+    const auto track = bar.getLocalBounds().toFloat();
+    const float corner = track.getHeight() * 0.5f;
+    g.setColour(bar.findColour(juce::ProgressBar::backgroundColourId));
+    g.fillRoundedRectangle(track, corner);
+    {
+        juce::Graphics::ScopedSaveState saved(g);
+        juce::Path shape;
+        shape.addRoundedRectangle(track, corner);
+        g.reduceClipRegion(shape);
+        g.setColour(bar.findColour(juce::ProgressBar::foregroundColourId));
+        g.fillRect(track.withWidth(track.getWidth() * static_cast<float>(progress)));
+    }
+    if (textToShow.isNotEmpty())
+    {
+        g.setColour(juce::Colour::contrasting(bar.findColour(juce::ProgressBar::backgroundColourId),
+                                              bar.findColour(juce::ProgressBar::foregroundColourId)));
+        g.setFont(static_cast<float>(height) * 0.6f);
+        g.drawText(textToShow, 0, 0, width, height, juce::Justification::centred, false);
+    }
+}
+
 void LookAndFeel_HV::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
 {
     const juce::Rectangle<int> bounds(width, height);

@@ -1,8 +1,9 @@
 #pragma once
 // The program's one look-and-feel: JUCE's V4 with the dark or light colours of the start-up colour
 // table (program colours 0 to 33 and JUCE's ids), radio-style toggle buttons, a slim combo-box chevron,
-// a flat menu bar, square-backed tooltips, borderless call-outs, accent resizer bars and scroll bars
-// with arrow buttons. Fonts of the default sans-serif family and "Arial" (which panels name and Linux
+// a flat menu bar, square-backed tooltips, borderless call-outs, accent resizer bars, scroll bars
+// with arrow buttons, message boxes whose icon lies whole inside the box, and progress bars that fill
+// as a bar from 0 %. Fonts of the default sans-serif family and "Arial" (which panels name and Linux
 // lacks) resolve to the installed "Noto Sans CJK JP", so Japanese, Korean and Chinese text shows as
 // glyphs rather than boxes; that needs it to be the default look-and-feel, as JUCE asks the default one
 // for typefaces. Message thread only.
@@ -35,6 +36,10 @@ public:
     void drawStretchableLayoutResizerBar(juce::Graphics&, int w, int h, bool isVerticalBar, bool isMouseOver,
                                          bool isMouseDragging) override;
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font&) override;
+    void drawAlertBox(juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                      juce::TextLayout&) override;
+    void drawProgressBar(juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
+                         const juce::String& textToShow) override;
 
     // The CJK face of the installation's font files (regular or bold collection), loaded once; nullptr
     // when the file is missing or unreadable.

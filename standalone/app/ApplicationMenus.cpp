@@ -41,6 +41,74 @@ juce::String commandName(juce::CommandID id, juce::ApplicationCommandManager& co
     return TRANS(commands.getNameOfCommand(id));
 }
 
+// A key as a menu shows it: "Ctrl+S", "Space", "Num 0", "*" (JUCE's own text reads "spacebar",
+// "numpad 0" and "shortcut: '*'").
+juce::String readableKey(const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    if (code == 0)
+        return {};
+    juce::String text;
+    const auto mods = key.getModifiers();
+    if (mods.isCtrlDown())
+        text << "Ctrl+";
+    if (mods.isShiftDown())
+        text << "Shift+";
+    if (mods.isAltDown())
+        text << "Alt+";
+    static const std::pair<int, const char*> names[]{
+        {juce::KeyPress::spaceKey, "Space"},
+        {juce::KeyPress::returnKey, "Enter"},
+        {juce::KeyPress::escapeKey, "Esc"},
+        {juce::KeyPress::backspaceKey, "Backspace"},
+        {juce::KeyPress::deleteKey, "Delete"},
+        {juce::KeyPress::insertKey, "Insert"},
+        {juce::KeyPress::tabKey, "Tab"},
+        {juce::KeyPress::leftKey, "Left"},
+        {juce::KeyPress::rightKey, "Right"},
+        {juce::KeyPress::upKey, "Up"},
+        {juce::KeyPress::downKey, "Down"},
+        {juce::KeyPress::homeKey, "Home"},
+        {juce::KeyPress::endKey, "End"},
+        {juce::KeyPress::pageUpKey, "Page Up"},
+        {juce::KeyPress::pageDownKey, "Page Down"},
+        {juce::KeyPress::numberPadAdd, "Num +"},
+        {juce::KeyPress::numberPadSubtract, "Num -"},
+        {juce::KeyPress::numberPadMultiply, "Num *"},
+        {juce::KeyPress::numberPadDivide, "Num /"},
+        {juce::KeyPress::numberPadDecimalPoint, "Num ."},
+        {juce::KeyPress::numberPadEquals, "Num ="},
+        {juce::KeyPress::numberPadDelete, "Num Delete"},
+    };
+    for (const auto& [keyCode, name] : names)
+        if (code == keyCode)
+            return text + name;
+    if (code >= juce::KeyPress::numberPad0 && code <= juce::KeyPress::numberPad9)
+        return text + "Num " + juce::String(code - juce::KeyPress::numberPad0);
+    if (code >= juce::KeyPress::F1Key && code <= juce::KeyPress::F16Key)
+        return text + "F" + juce::String(1 + code - juce::KeyPress::F1Key);
+    if (code > ' ' && code < 127)
+        return text +
+               juce::String::charToString(juce::CharacterFunctions::toUpperCase(static_cast<juce::juce_wchar>(code)));
+    return text + key.getTextDescription();
+}
+
+// Every command item of the menu and its submenus with its keys written as readableKey writes them.
+void writeReadableShortcuts(juce::PopupMenu& menu, juce::ApplicationCommandManager& commands)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+    {
+        auto& item = it.getItem();
+        if (item.commandManager == nullptr || item.itemID == 0)
+            continue;
+        juce::StringArray keys;
+        for (const auto& key : commands.getKeyMappings()->getKeyPressesAssignedToCommand(item.itemID))
+            keys.addIfNotAlreadyThere(readableKey(key));
+        keys.removeEmptyStrings();
+        item.shortcutKeyDescription = keys.joinIntoString(", ");
+    }
+}
+
 } // namespace
 
 juce::PopupMenu MainComponent::buildMenu(int menuIndex)
@@ -76,12 +144,13 @@ juce::PopupMenu MainComponent::buildMenu(int menuIndex)
         juce::PopupMenu exportMenu;
         exportMenu.addItem(TRANS("Audio Mixdown") + "...", action(&MainComponent::ExportAudioMixdown));
         exportMenu.addSeparator();
-        exportMenu.addItem("ZQX...", action(&MainComponent::ExportZQX));
+        // Named by what they write, with the extension where the kind alone does not say it.
+        exportMenu.addItem("ZQX " + TRANS("Project") + "...", action(&MainComponent::ExportZQX));
         exportMenu.addItem("MIDI...", action(&MainComponent::ExportMIDI));
-        exportMenu.addItem("hvmsln...", action(&MainComponent::ExportMobileProject));
+        exportMenu.addItem(TRANS("Mobile Project") + " (.hvmsln)...", action(&MainComponent::ExportMobileProject));
         exportMenu.addSeparator();
-        exportMenu.addItem("hvsprj...", action(&MainComponent::ExportTrackData));
-        exportMenu.addItem("ZQXT...", action(&MainComponent::ExportZQXT));
+        exportMenu.addItem(TRANS("Song Track") + " (.hvsprj)...", action(&MainComponent::ExportTrackData));
+        exportMenu.addItem("ZQXT " + TRANS("Project") + "...", action(&MainComponent::ExportZQXT));
         exportMenu.addItem("MusicXML...", action(&MainComponent::ExportMusicXML));
         exportMenu.addItem("WAV...", action(&MainComponent::ExportWAVPerTrack));
         menu.addSubMenu(TRANS("Export"), exportMenu);
@@ -148,6 +217,7 @@ juce::PopupMenu MainComponent::buildMenu(int menuIndex)
     default:
         break;
     }
+    writeReadableShortcuts(menu, commands);
     return menu;
 }
 

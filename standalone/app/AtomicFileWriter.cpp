@@ -1,7 +1,11 @@
 #include "standalone/app/AtomicFileWriter.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +25,36 @@ void syncFolder(const juce::File& folder)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// The temporary files this process is writing now, by full path: only files outside it can be
+// leftovers of this process.
+std::mutex liveMutex;
+std::set<juce::String>& liveFiles()
+{
+    static std::set<juce::String> files;
+    return files;
+}
+
+// A temporary file's name carries the writing process's id ("<pid>-<random>" before the suffix): its
+// file is a leftover when that process is gone, or is this one and no longer writes it. Names
+// without an id come from a writer of an older build.
+bool isLeftover(const juce::File& file)
+{
+    const auto name = file.getFileName().dropLastCharacters(temporarySuffix.length());
+    const auto tag = name.fromLastOccurrenceOf(".", false, false);
+    const auto pidText = tag.upToFirstOccurrenceOf("-", false, false);
+    if (!tag.containsChar('-') || pidText.isEmpty() || !pidText.containsOnly("0123456789"))
+        return true;
+    const auto pid = static_cast<pid_t>(pidText.getLargeIntValue());
+    if (pid <= 0)
+        return true;
+    if (pid == ::getpid())
+    {
+        const std::lock_guard<std::mutex> guard(liveMutex);
+        return liveFiles().count(file.getFullPathName()) == 0;
+    }
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 } // namespace
 
@@ -79,11 +113,12 @@ AtomicFileWriter::AtomicFileWriter(const juce::File& targetFile) : target(target
     const auto folder = target.getParentDirectory();
     if (!folder.isDirectory() || target.isDirectory())
         return;
+    removeLeftovers(folder);
     // O_EXCL: the temporary file is always a new one of our own, never someone else's file.
     for (int attempt = 0; attempt < 16 && file == nullptr; ++attempt)
     {
         const auto candidate = folder.getChildFile(
-            temporaryPrefix + target.getFileName() + "." +
+            temporaryPrefix + target.getFileName() + "." + juce::String(static_cast<int>(::getpid())) + "-" +
             juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()) + temporarySuffix);
         const int fd = ::open(candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0)
@@ -94,12 +129,16 @@ AtomicFileWriter::AtomicFileWriter(const juce::File& targetFile) : target(target
         }
         ::close(fd);
         temporary = candidate;
+        {
+            const std::lock_guard<std::mutex> guard(liveMutex);
+            liveFiles().insert(temporary.getFullPathName());
+        }
         file = std::make_unique<juce::FileOutputStream>(temporary, 32768);
         if (file->failedToOpen())
         {
             file.reset();
             temporary.deleteFile();
-            temporary = juce::File();
+            forget();
             return;
         }
         file->setPosition(0);
@@ -111,6 +150,25 @@ AtomicFileWriter::AtomicFileWriter(const juce::File& targetFile) : target(target
 AtomicFileWriter::~AtomicFileWriter()
 {
     abandon();
+    forget();
+}
+
+void AtomicFileWriter::forget()
+{
+    if (temporary == juce::File())
+        return;
+    const std::lock_guard<std::mutex> guard(liveMutex);
+    liveFiles().erase(temporary.getFullPathName());
+}
+
+int AtomicFileWriter::removeLeftovers(const juce::File& folder)
+{
+    int removed = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, temporaryPrefix + "*" + temporarySuffix,
+                                                           juce::File::findFiles, juce::File::FollowSymlinks::no))
+        if (isLeftover(entry.getFile()) && entry.getFile().deleteFile())
+            ++removed;
+    return removed;
 }
 
 bool AtomicFileWriter::isOpen() const

@@ -16,8 +16,9 @@
 class AtomicFileWriter
 {
 public:
-    // Creates the temporary file beside `target` (exclusively, never over another file). When that
-    // fails (a missing or read-only folder), isOpen() is false and commit() fails.
+    // Creates the temporary file beside `target` (exclusively, never over another file), after removing
+    // the leftovers of killed writes in that folder. When that fails (a missing or read-only folder),
+    // isOpen() is false and commit() fails.
     explicit AtomicFileWriter(const juce::File& target);
     // Abandons the output unless it was committed.
     ~AtomicFileWriter();
@@ -54,12 +55,17 @@ public:
     // Tests: every writer fails once it has written this many bytes (a negative count turns it off).
     // Any thread.
     static void setFailureAfterBytes(juce::int64 bytes);
+    // Deletes the temporary files in `folder` that no running writer owns (those of a killed process,
+    // or of a writer of this process that is gone); returns how many. Any thread.
+    static int removeLeftovers(const juce::File& folder);
     // Tests: how many temporary files are in `folder` now.
     static int countTemporaryFiles(const juce::File& folder);
 
 private:
     class CountingStream;
     bool failed() const;
+    // Takes the temporary file off the list of live ones.
+    void forget();
 
     juce::File target;
     juce::File temporary;

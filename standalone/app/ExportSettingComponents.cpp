@@ -160,17 +160,18 @@ void LocationRow::attachTo(juce::Component& owner, const juce::String& path)
     auto& lf = owner.getLookAndFeel();
     label->setColour(juce::Label::textColourId, lf.findColour(juce::Label::textColourId));
     label->setColour(juce::Label::backgroundColourId, lf.findColour(16));
-    label->setEditable(false, true, false);
+    // Typed into at a click, as a path field is.
+    label->setEditable(true, true, false);
     label->setMinimumHorizontalScale(1.0f);
     owner.addAndMakeVisible(*label);
 }
 
-void WavFormat::attachTo(juce::Component& owner, double loopStart, double loopEnd)
+void WavFormat::attachTo(juce::Component& owner, double loopStart, double loopEnd, int bits)
 {
     bitDepth.addItem("16 bit", 16);
     bitDepth.addItem("24 bit", 24);
     bitDepth.addItem("32 bit float", 32);
-    bitDepth.setSelectedId(16, juce::dontSendNotification);
+    bitDepth.setSelectedId(bits == 24 || bits == 32 ? bits : 16, juce::dontSendNotification);
     sampleRate.addItem("44.1 kHz", 44100);
     sampleRate.addItem("48 kHz", 48000);
     sampleRate.addItem("88.2 kHz", 88200);
@@ -325,7 +326,7 @@ WavExportSettingComponent::WavExportSettingComponent(double loopStart, double lo
                                                                        : juce::File(file.getFullPathName() + ".wav");
                           }})
 {
-    format.attachTo(*this, loopStart, loopEnd);
+    format.attachTo(*this, loopStart, loopEnd, config.getExportBitDepth());
     attachLocation(config.getDefaultChooserDir().getChildFile("export.wav").getFullPathName());
     attachOkAndCancel();
     setSize(400, 400);
@@ -360,7 +361,7 @@ WavPerTrackExportSettingComponent::WavPerTrackExportSettingComponent(double loop
     }
     if (!trackToggles.isEmpty())
         trackToggles[0]->setToggleState(true, juce::dontSendNotification);
-    format.attachTo(*this, loopStart, loopEnd);
+    format.attachTo(*this, loopStart, loopEnd, config.getExportBitDepth());
     attachLocation(config.getDefaultChooserDir().getFullPathName());
     addToggle(*this, timingData, TRANS("Export Timing Data"), 0);
     timingData.setToggleState(config.getNeedToCreateLabFile(), juce::dontSendNotification);

@@ -40,7 +40,8 @@ struct LocationRow
 struct WavFormat
 {
     // Message thread.
-    void attachTo(juce::Component& owner, double loopStart, double loopEnd);
+    // `bits`: the bit depth chosen first (the last export's).
+    void attachTo(juce::Component& owner, double loopStart, double loopEnd, int bits);
     int getBitDepth() const;
     double getSampleRate() const;
     bool isMono() const { return channels.getSelectedId() == 1; }

@@ -130,11 +130,14 @@ void ExportWAVProcess::run()
     const auto outputRate = static_cast<uint64_t>(settings.sampleRate);
     bool resamplersReady = true;
     for (auto& resampler : resamplers)
-        resamplersReady =
-            resampler.Initialize(inputRate, outputRate, hvsinger2::Resampler::kQuality) && resamplersReady;
+        resamplersReady = resampler.Initialize(inputRate, outputRate) && resamplersReady;
     // Without a converter only an export at the graph's own rate can be written.
     if (!resamplersReady && settings.sampleRate != renderRate)
+    {
+        if (!settings.outputs.empty())
+            failedOutput = settings.outputs.front().file;
         return;
+    }
 
     for (size_t k = 0; k < settings.outputs.size() && !threadShouldExit(); ++k)
         if (!renderOutput(k, renderRate, span))
@@ -150,8 +153,16 @@ bool ExportWAVProcess::renderOutput(size_t k, double renderRate, double span)
     AudioController& owner = *controller;
     const auto& output = settings.outputs[k];
     AtomicFileWriter file(output.file);
+    const auto fail = [this, &output]
+    {
+        if (failedOutput == juce::File())
+            failedOutput = output.file;
+    };
     if (!file.isOpen())
+    {
+        fail();
         return false;
+    }
 
     const int channels = settings.mono ? 1 : 2;
     auto stream = file.createForwardingStream();
@@ -159,7 +170,10 @@ bool ExportWAVProcess::renderOutput(size_t k, double renderRate, double span)
     writer.reset(wav.createWriterFor(stream.get(), settings.sampleRate, static_cast<unsigned int>(channels),
                                      settings.bitDepth, {}, 0));
     if (writer == nullptr)
-        return true;  // this output only; the temporary file goes with `file`
+    {
+        fail();
+        return true; // this output only; the temporary file goes with `file`
+    }
     stream.release(); // the writer owns it now
 
     if (!routeOnMessageThread(output.trackIndex))
@@ -213,7 +227,7 @@ bool ExportWAVProcess::renderOutput(size_t k, double renderRate, double span)
         {
             juce::AudioBuffer<float> zeros(2, latency);
             zeros.clear();
-            writeBlock(zeros, latency);
+            failed = !writeBlock(zeros, latency);
         }
     }
 
@@ -221,9 +235,15 @@ bool ExportWAVProcess::renderOutput(size_t k, double renderRate, double span)
     writer.reset();
     // A cut-off or cancelled output never replaces the target.
     if (failed || !flushed || threadShouldExit())
+    {
         file.abandon();
-    else
-        file.commit();
+        if (!threadShouldExit())
+            fail();
+    }
+    else if (!file.commit())
+    {
+        fail();
+    }
     return true;
 }
 

@@ -10,7 +10,7 @@
 // its switch. While the render runs the device leaves the graph alone, and the render thread takes no
 // lock that the device waits on, so only one thread is ever inside the graph.
 
-#include "engine/voice/Resampler.h"
+#include "document/SampleRateConverter.h"
 #include "standalone/audio/HostAudioPlayHead.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -60,6 +60,9 @@ public:
     void threadComplete(bool userPressedCancel) override;
     // Message thread: called once the render thread has ended, with whether Cancel ended it.
     std::function<void(bool cancelled)> onComplete;
+    // Message thread, once the render thread has ended: the first output that could not be written
+    // (its target kept as it was), else an empty file.
+    juce::File getFailedOutput() const { return failedOutput; }
 
     // Render thread: resamples the first `n` samples of both channels of `block` and writes them to the
     // current output. False when the resampler fell short or the writer failed.
@@ -87,12 +90,14 @@ private:
     const ExportWAVSettings settings;
     const std::function<void(int, int)> beforeBlock;
 
-    hvsinger2::Resampler resamplers[2];
+    SampleRateConverter resamplers[2];
     juce::AudioBuffer<float> renderBuffer;
     juce::AudioBuffer<float> outputBuffer;
     juce::MidiBuffer midi;
     std::unique_ptr<juce::AudioFormatWriter> writer;
 
+    // Written by the render thread only, read once it has ended.
+    juce::File failedOutput;
     std::atomic<double> renderedProgress{0.0};
     std::atomic<int> renderedBlocks{0};
     std::unique_ptr<ProgressPoll> progressPoll;

@@ -95,7 +95,8 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
 
     layout.setItemLayout(0, 44, -0.99, -0.25);
     layout.setItemLayout(1, 3, 3, 3);
-    layout.setItemLayout(2, 400, -0.99, 540);
+    // At the default 960 x 720 the track list keeps room for two whole tracks above the editor.
+    layout.setItemLayout(2, 400, -0.99, 480);
 
     openAudioDevice();
     if (startNewProject)
@@ -107,6 +108,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager* commands, bool sta
     currentPath = {};
     solutionTree = CreateSolutionTree();
     markSaved();
+    startTimer(kTitleTimer, kTitlePeriodMs);
 
     const auto lines = juce::StringArray::fromLines(config().getRecentFiles());
     for (int i = juce::jmin(lines.size(), kRecentFileCount) - 1; i >= 0; --i)
@@ -176,7 +178,7 @@ void MainComponent::openAudioDevice()
         deviceManager.getAvailableDeviceTypes();
         services.addDeviceTypes(deviceManager);
     }
-    // A device that fails to open is not reported: the program runs silent.
+    // A device that fails to open leaves the program silent; Play says so on the status bar.
     setAudioChannels(0, 2, state.get());
 }
 
@@ -331,6 +333,7 @@ void MainComponent::LoopStateChanged(bool looping)
     JUCE_ASSERT_MESSAGE_THREAD
     if (controlPanel)
         controlPanel->setLoopState(looping);
+    UpdateTitle();
 }
 
 void MainComponent::PlayStateChanged(bool playing)
@@ -338,6 +341,19 @@ void MainComponent::PlayStateChanged(bool playing)
     JUCE_ASSERT_MESSAGE_THREAD
     if (controlPanel)
         controlPanel->setPlayingState(playing);
+    // Without a device the transport still runs, on a timer, so that the clock and the editors follow;
+    // the status bar says why nothing sounds.
+    if (playing && deviceManager.getCurrentAudioDevice() == nullptr && !exportRendering)
+    {
+        showStatusMessage(2, TRANS("No audio device is open.") + " (" + TRANS("Preference") + " > " + TRANS("Audio") +
+                                 ")");
+        silentTransportTick = juce::Time::getMillisecondCounterHiRes();
+        startTimer(kSilentTransportTimer, kSilentTransportPeriodMs);
+    }
+    else if (!playing)
+    {
+        stopTimer(kSilentTransportTimer);
+    }
 }
 
 void MainComponent::showSelectedTrackEditor()
@@ -380,6 +396,7 @@ void MainComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
     // Undo and redo buttons and menu items follow the history.
     if (source == &controller->GetUndoManager() && commandManager != nullptr)
         commandManager->commandStatusChanged();
+    UpdateTitle();
     repaint();
 }
 
@@ -445,5 +462,5 @@ juce::String MainComponent::MakeTitle(const juce::String& applicationName) const
 {
     const auto name =
         currentPath.isEmpty() ? juce::String("(New Project)") : juce::File(currentPath).getFileNameWithoutExtension();
-    return name + " - " + applicationName;
+    return (HasUnsavedChanges() ? "*" : "") + name + " - " + applicationName;
 }

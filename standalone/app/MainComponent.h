@@ -80,7 +80,8 @@ public:
     // The shown song editor's edit mode or tool equals the value.
     bool IsEditMode(int mode) const;
     bool IsEditTool(int tool) const;
-    // "(New Project)", or the solution's file name without extension, then " - " and the name.
+    // "(New Project)", or the solution's file name without extension, then " - " and the name; a
+    // leading "*" while there are unsaved changes.
     juce::String MakeTitle(const juce::String& applicationName) const;
 
     // Message thread: the download manager's two notices.
@@ -146,7 +147,8 @@ public:
     // Runs `goOn` only when the project may be replaced: no unsaved changes, No, or Yes and written.
     // While a question of these operations is open, a further request asks nothing and does nothing.
     void ConfirmSave(std::function<void()> goOn);
-    // The undo position differs from the one of the last save, open or new project.
+    // The undo position differs from the one of the last save, open or new project, or so does a stored
+    // value that is no undo step (a track's mute, solo or freeze, the loop, the track view's zoom).
     bool HasUnsavedChanges() const;
     void UpdateTitle();
     const juce::String& getCurrentPath() const { return currentPath; }
@@ -257,6 +259,12 @@ public:
     static constexpr int kFastForwardTimer = 1;
     static constexpr int kRewindTimer = 2;
     static constexpr int kDownloadTimer = 3;
+    // Without an audio device, the transport's clock while it plays.
+    static constexpr int kSilentTransportTimer = 4;
+    static constexpr int kSilentTransportPeriodMs = 20;
+    // The title's unsaved mark follows changes that no notification reports (the loop range, the zoom).
+    static constexpr int kTitleTimer = 5;
+    static constexpr int kTitlePeriodMs = 250;
     static constexpr int kWindPeriodMs = 2;
     // The release of a key whose command wants both key-down and key-up calls.
     static bool IsKeyRelease(const juce::ApplicationCommandTarget::InvocationInfo& info);
@@ -283,6 +291,9 @@ private:
     void showSelectedTrackEditor();
     void processorRemoved(const AudioController::Node::Ptr& node);
     void openAudioDevice();
+    // Message thread: one tick of the transport without a device (timer 4).
+    void advanceSilentTransport();
+    double silentTransportTick = 0.0;
     void storeDeviceState();
 
     // Panels first, so that they go after the controller; the destructor body removes them before.
@@ -343,6 +354,9 @@ private:
     void finishOpeningSolution(const PendingOpen& pending, int marksTrack);
     void writeSolution(const juce::File& target, bool chosen, const std::function<void(bool)>& done);
     void markSaved();
+    // The stored values that are no undo step, as one text to compare.
+    juce::String storedStateDigest() const;
+    juce::String savedStoredState;
     // The undo position at the last save, open or new project: how many transactions could be
     // undone, with the last one's time stamp (`savedMarker`, 0 for none).
     int savedUndoCount = 0;
@@ -352,6 +366,13 @@ private:
     // --- Import (MainComponentImport.cpp) ---
     // Yes or no question: `proceed` with skip false; No: with skip true; Cancel: not at all.
     void askToLoadImportMarks(const juce::String& title, std::function<void(bool skip)> proceed);
+    // Runs an import; into an untouched new project its tracks replace the empty default ones (in the
+    // import's undo step), and the first song track it brought is selected and shown.
+    void importTracks(const std::function<void()>& import);
+    // No file, no unsaved change, and only the new project's empty song and audio tracks.
+    bool isUntouchedNewProject() const;
+    // Selects the first song track from `first` on and shows its editor; false when there is none.
+    bool selectFirstSongTrack(int first = 0);
     // Save As; `import` runs once the project has a file.
     void saveBeforeImport(std::function<void()> import);
     void launchImportDialog(juce::DialogWindow::LaunchOptions& options, std::function<void(int)> closed);
@@ -374,6 +395,9 @@ private:
     void beginRender(const ExportWAVSettings& settings);
     void finishRender();
     void stopExportForDestruction();
+    // A save or export that could not write `target` (kept as it was): a warning box and the status
+    // bar name it.
+    void reportWriteFailure(const juce::File& target);
     std::unique_ptr<WavExportSettingComponent> mixdownExportSetting;
     std::unique_ptr<WavPerTrackExportSettingComponent> perTrackExportSetting;
     std::unique_ptr<MobileFileExportSettingComponent> mobileExportSetting;

@@ -147,6 +147,19 @@ void MainComponent::deleteSelectedEvents()
             lane->removeSelectedEvents();
 }
 
+void MainComponent::advanceSilentTransport()
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const double elapsed = (now - silentTransportTick) / 1000.0;
+    if (controller == nullptr || !controller->IsPlaying() || deviceManager.getCurrentAudioDevice() != nullptr)
+    {
+        stopTimer(kSilentTransportTimer);
+        return;
+    }
+    silentTransportTick = now;
+    controller->AdvanceWithoutDevice(Seconds{elapsed});
+}
+
 void MainComponent::timerCallback(int timerID)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -162,6 +175,12 @@ void MainComponent::timerCallback(int timerID)
         break;
     case kDownloadTimer:
         downloadTimerTick();
+        break;
+    case kSilentTransportTimer:
+        advanceSilentTransport();
+        break;
+    case kTitleTimer:
+        UpdateTitle();
         break;
     default:
         break;

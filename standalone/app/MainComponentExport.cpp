@@ -132,30 +132,45 @@ void MainComponent::writeOneTrack(int kind, int track, const juce::String& path)
         return;
     const juce::File target(path);
     auto* processor = controller->GetSingerProcessor(track);
+    bool written = false;
     if (kind == kMusicXML)
     {
         Singer* singer = processor != nullptr ? processor->GetSinger() : nullptr;
-        if (singer == nullptr)
-            return;
         // The score writer takes a path: it writes the temporary file, which is then renamed.
-        AtomicFileWriter::writeThrough(target, [singer](const juce::File& temporary)
-                                       { return singer->SaveScoreToFile(temporary) == 1; });
+        written =
+            singer != nullptr && AtomicFileWriter::writeThrough(target, [singer](const juce::File& temporary)
+                                                                { return singer->SaveScoreToFile(temporary) == 1; });
     }
     else if (kind == kZQXT)
     {
         hvsynthesisdata::HVSynthesisDataManager data;
         controller->ExportSynthesisData(data, target.getParentDirectory());
         std::ostringstream bytes;
-        if (data.SaveUnit(bytes, static_cast<uint64_t>(track)) == 0 && bytes.good())
-            writeStreamBytes(target, bytes);
+        written =
+            data.SaveUnit(bytes, static_cast<uint64_t>(track)) == 0 && bytes.good() && writeStreamBytes(target, bytes);
     }
     else
     {
         juce::MemoryBlock state;
         if (processor != nullptr)
             processor->getStateInformation(state);
-        AtomicFileWriter::writeBytes(target, state.getData(), state.getSize());
+        written = processor != nullptr && AtomicFileWriter::writeBytes(target, state.getData(), state.getSize());
     }
+    if (!written)
+        reportWriteFailure(target);
+}
+
+void MainComponent::reportWriteFailure(const juce::File& target)
+{
+    const auto text = TRANS("The file could not be saved.") + " " + target.getFileName();
+    showStatusMessage(1, text);
+    dialogs().showMessageBox(juce::MessageBoxOptions()
+                                 .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                 .withTitle("Voxtrel")
+                                 .withMessage(text)
+                                 .withButton(TRANS("OK"))
+                                 .withAssociatedComponent(this),
+                             [](int) {});
 }
 
 // ---- Mobile project ----
@@ -212,12 +227,13 @@ void MainComponent::ExportMobileProject()
                 return;
             juce::ValueTree tree;
             controller->ExportMobileProjectData(songRowTracks[static_cast<size_t>(row)], audioTrack, event, tree);
-            AtomicFileWriter::write(juce::File(path),
-                                    [&tree](juce::OutputStream& out)
-                                    {
-                                        tree.writeToStream(out);
-                                        return true;
-                                    });
+            if (!AtomicFileWriter::write(juce::File(path),
+                                         [&tree](juce::OutputStream& out)
+                                         {
+                                             tree.writeToStream(out);
+                                             return true;
+                                         }))
+                reportWriteFailure(juce::File(path));
         });
 }
 
@@ -243,7 +259,8 @@ void MainComponent::exportThroughSaveChooser(const juce::String& title, const ju
                                   return;
                               const auto target = withExtension(files[0]);
                               safe->config().setDefaultChooserDir(target.getParentDirectory());
-                              write(*safe, target);
+                              if (!write(*safe, target) && safe != nullptr)
+                                  safe->reportWriteFailure(target);
                           });
 }
 
@@ -402,6 +419,7 @@ void MainComponent::startWavExport(bool perTrack, double loopStart, double loopE
         settings.startTime = panel.isBetweenLoop() ? loopStart : 0.0;
         settings.endTime = panel.isBetweenLoop() ? loopEnd : GetProjectLength();
     }
+    config().setExportBitDepth(settings.bitDepth);
     beginRender(settings);
 }
 
@@ -433,6 +451,7 @@ void MainComponent::finishRender()
     if (!exportRendering)
         return;
     exportRendering = false;
+    const auto failed = exportProcess != nullptr ? exportProcess->getFailedOutput() : juce::File();
     if (controller != nullptr)
     {
         auto& head = controller->GetPlayHead();
@@ -444,6 +463,8 @@ void MainComponent::finishRender()
                 song->SyncTransport(head);
         controller->GetGraph().setNonRealtime(false);
     }
+    if (failed != juce::File())
+        reportWriteFailure(failed);
     // The process is still in its own completion call: it goes once that has returned.
     juce::MessageManager::callAsync(
         [safe = juce::Component::SafePointer<MainComponent>(this)]

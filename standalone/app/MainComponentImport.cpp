@@ -130,6 +130,49 @@ bool MainComponent::ImportDroppedFile(const juce::File& file)
     return false;
 }
 
+bool MainComponent::isUntouchedNewProject() const
+{
+    if (controller == nullptr || currentPath.isNotEmpty() || HasUnsavedChanges())
+        return false;
+    const auto& records = controller->GetTrackRecords();
+    if (records.size() != 2 || records[0].type != TrackRecord::SongTrack || records[1].type != TrackRecord::AudioTrack)
+        return false;
+    const auto* song = controller->GetSingerProcessor(0);
+    const auto* notes = song != nullptr ? song->GetNoteTrack() : nullptr;
+    return notes != nullptr && notes->GetNumEvents() == 0 && controller->GetNumEvents(1) == 0;
+}
+
+bool MainComponent::selectFirstSongTrack(int first)
+{
+    if (controller == nullptr)
+        return false;
+    const auto& records = controller->GetTrackRecords();
+    for (size_t i = static_cast<size_t>(juce::jmax(first, 0)); i < records.size(); ++i)
+        if (records[i].type == TrackRecord::SongTrack)
+        {
+            controller->SetSelected(static_cast<int>(i), true);
+            showSelectedTrackEditor();
+            return true;
+        }
+    return false;
+}
+
+void MainComponent::importTracks(const std::function<void()>& import)
+{
+    if (controller == nullptr)
+        return;
+    const bool replace = isUntouchedNewProject();
+    const int before = controller->GetNumTracks();
+    import();
+    if (controller == nullptr || controller->GetNumTracks() <= before)
+        return;
+    if (replace && controller->RemoveFirstTracksInLastStep(before))
+        selectFirstSongTrack(0);
+    else
+        selectFirstSongTrack(before);
+    UpdateTitle();
+}
+
 void MainComponent::askToLoadImportMarks(const juce::String& title, std::function<void(bool skip)> proceed)
 {
     if (controller == nullptr)
@@ -184,7 +227,7 @@ void MainComponent::ImportSynthesisDataFile(const juce::String& path)
                          [this, manager, folder](bool skip)
                          {
                              if (skip)
-                                 controller->ImportSynthesisData(*manager, true, 0, folder);
+                                 importTracks([&] { controller->ImportSynthesisData(*manager, true, 0, folder); });
                              else
                                  ChooseMarksTrack(manager, folder);
                          });
@@ -198,8 +241,9 @@ void MainComponent::ImportMusicXMLFile(const juce::String& path)
         return;
     const bool adjust = config().getAdjustBackgroundAndLyrics();
     const auto initialLyric = config().getInitialLyric();
-    askToLoadImportMarks("Load MusicXML", [this, path, adjust, initialLyric](bool skip)
-                         { controller->ImportMusicXML(juce::File(path), skip, adjust, initialLyric); });
+    askToLoadImportMarks(
+        "Load MusicXML", [this, path, adjust, initialLyric](bool skip)
+        { importTracks([&] { controller->ImportMusicXML(juce::File(path), skip, adjust, initialLyric); }); });
 }
 
 void MainComponent::ImportTrackDataFile(const juce::String& path)
@@ -211,8 +255,8 @@ void MainComponent::ImportTrackDataFile(const juce::String& path)
     juce::MemoryBlock bytes;
     if (!readWholeFile(path, bytes) || !readBinaryTree(bytes.getData(), bytes.getSize()).hasType("StateInformation"))
         return;
-    askToLoadImportMarks("Load hvsprj",
-                         [this, path, bytes](bool skip) { controller->ImportTrackData(path, bytes, skip); });
+    askToLoadImportMarks("Load hvsprj", [this, path, bytes](bool skip)
+                         { importTracks([&] { controller->ImportTrackData(path, bytes, skip); }); });
 }
 
 void MainComponent::ImportMIDIFile(const juce::String& path)
@@ -254,8 +298,12 @@ void MainComponent::midiImportDialogClosed(int result, const juce::MidiFile& fil
     if (chosen.isEmpty() || controller == nullptr)
         return;
     const bool skipMarks = !midiImportSetting->shouldLoadTempoAndTimeSignature();
-    controller->ImportMIDIData(file, grid, std::vector<int>(chosen.begin(), chosen.end()), skipMarks,
-                               config().getAdjustBackgroundAndLyrics(), config().getInitialLyric());
+    importTracks(
+        [&]
+        {
+            controller->ImportMIDIData(file, grid, std::vector<int>(chosen.begin(), chosen.end()), skipMarks,
+                                       config().getAdjustBackgroundAndLyrics(), config().getInitialLyric());
+        });
 }
 
 void MainComponent::ImportMobileProjectFile(const juce::String& path)
@@ -271,7 +319,7 @@ void MainComponent::ImportMobileProjectFile(const juce::String& path)
     {
         const auto folder = currentPath.isNotEmpty() ? folderOf(currentPath) : juce::File();
         askToLoadImportMarks("Load hvmsln", [this, tree, name, folder](bool skip)
-                             { controller->ImportMobileProjectData(tree, name, folder, skip); });
+                             { importTracks([&] { controller->ImportMobileProjectData(tree, name, folder, skip); }); });
     };
 
     const juce::var& audio = tree.getChildWithName("MobileAudio")["ModileAudioData"];
@@ -370,7 +418,7 @@ void MainComponent::ChooseMarksTrack(std::shared_ptr<hvsynthesisdata::HVSynthesi
     }
     if (!MarksDisagree(candidates.scores))
     {
-        controller->ImportSynthesisData(*manager, false, -1, folder);
+        importTracks([&] { controller->ImportSynthesisData(*manager, false, -1, folder); });
         return;
     }
 
@@ -388,6 +436,6 @@ void MainComponent::ChooseMarksTrack(std::shared_ptr<hvsynthesisdata::HVSynthesi
                            if (result <= 0 || controller == nullptr)
                                return;
                            const int unit = result - 1 < units.size() ? units[result - 1] : 0;
-                           controller->ImportSynthesisData(*manager, false, unit, folder);
+                           importTracks([&] { controller->ImportSynthesisData(*manager, false, unit, folder); });
                        });
 }

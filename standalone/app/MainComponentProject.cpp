@@ -186,9 +186,11 @@ void MainComponent::finishOpeningSolution(const PendingOpen& pending, int marksT
     const auto status = solutionTree.getChildWithName("GUIStatus");
     if (status.isValid() && trackPanel)
         trackPanel->restoreGUIStatus(status);
-    UpdateTitle();
+    // The song shows at once, not after a click on its header.
+    selectFirstSongTrack();
     controller->GetUndoManager().clearUndoHistory();
     markSaved();
+    UpdateTitle();
 }
 
 void MainComponent::ShowOpenDialog()
@@ -244,6 +246,15 @@ void MainComponent::SaveSolution(bool saveAs, std::function<void(bool written)> 
     DialogService::FileRequest request;
     request.title = TRANS("Save As");
     request.initialFileOrFolder = current;
+    // A project without a file is offered the name of its first song track.
+    if (currentPath.isEmpty() && controller != nullptr)
+        for (const auto& record : controller->GetTrackRecords())
+            if (record.type == TrackRecord::SongTrack && record.name.isNotEmpty())
+            {
+                request.initialFileOrFolder = config().getDefaultChooserDir().getChildFile(
+                    juce::File::createLegalFileName(record.name) + SolutionFile::kExtension);
+                break;
+            }
     request.patterns = "*.hvsln";
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                     juce::FileBrowserComponent::warnAboutOverwriting;
@@ -285,7 +296,7 @@ void MainComponent::writeSolution(const juce::File& target, bool chosen, const s
     else
     {
         // Unheard, a failed save would lose the project at the next quit.
-        showStatusMessage(1, TRANS("The file could not be saved.") + " " + target.getFileName());
+        reportWriteFailure(target);
     }
     if (done)
         done(written);
@@ -313,7 +324,8 @@ void MainComponent::UpdateTitle()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
-        window->setName(MakeTitle("Voxtrel"));
+        if (const auto title = MakeTitle("Voxtrel"); window->getName() != title)
+            window->setName(title);
 }
 
 void MainComponent::markSaved()
@@ -321,6 +333,34 @@ void MainComponent::markSaved()
     auto* undo = getUndoManager();
     savedUndoCount = undo != nullptr ? undo->getUndoDescriptions().size() : 0;
     savedMarker = undo != nullptr && undo->canUndo() ? undo->getTimeOfUndoTransaction().toMilliseconds() : 0;
+    savedStoredState = storedStateDigest();
+}
+
+juce::String MainComponent::storedStateDigest() const
+{
+    juce::String digest;
+    if (controller == nullptr)
+        return digest;
+    const auto loop = controller->GetLoopRange();
+    digest << (controller->GetPlayHead().isLooping() ? 1 : 0) << " " << loop.start.value << " " << loop.end.value;
+    const auto records = controller->GetTrackRecords();
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const auto& record = records[i];
+        const int index = static_cast<int>(i);
+        digest << "\n"
+               << record.type << " " << record.state << " " << record.volume << " " << record.pan << " "
+               << (controller->IsTrackFrozen(index) || controller->IsTrackFreezing(index) ? 1 : 0) << " "
+               << record.name;
+    }
+    if (trackPanel)
+    {
+        juce::ValueTree status("GUIStatus");
+        trackPanel->storeGUIStatus(status);
+        if (auto xml = status.createXml())
+            digest << "\n" << xml->toString(juce::XmlElement::TextFormat().singleLine());
+    }
+    return digest;
 }
 
 bool MainComponent::HasUnsavedChanges() const
@@ -331,7 +371,7 @@ bool MainComponent::HasUnsavedChanges() const
         return false;
     const int count = undo->getUndoDescriptions().size();
     const std::int64_t last = undo->canUndo() ? undo->getTimeOfUndoTransaction().toMilliseconds() : 0;
-    return count != savedUndoCount || last != savedMarker;
+    return count != savedUndoCount || last != savedMarker || storedStateDigest() != savedStoredState;
 }
 
 void MainComponent::ConfirmSave(std::function<void()> goOn)

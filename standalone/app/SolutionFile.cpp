@@ -1,6 +1,7 @@
 #include "standalone/app/SolutionFile.h"
 
 #include "document/BinaryTreeReader.h"
+#include "document/StoredRanges.h"
 #include "standalone/app/AtomicFileWriter.h"
 #include "standalone/tracks/AudioController.h"
 
@@ -37,7 +38,7 @@ juce::ValueTree Decode(const void* data, size_t size)
 {
     size_t used = 0;
     juce::ValueTree root = readBinaryTree(data, size, &used);
-    if (!root.isValid() || used != size || !root.hasType("HVSolution"))
+    if (!root.isValid() || used != size || !root.hasType("HVSolution") || !StoredRanges::IsSolutionInRange(root))
         return {};
     // Every song track must decode now: the load would otherwise find out only after the current
     // project is gone.
@@ -51,7 +52,8 @@ juce::ValueTree Decode(const void* data, size_t size)
         const juce::var& state = track.getProperty("PluginData");
         if (!state.isBinaryData() || state.getBinaryData() == nullptr)
             return {};
-        if (!AudioController::DecodeTrackState(*state.getBinaryData()).hasType("StateInformation"))
+        const juce::ValueTree decoded = AudioController::DecodeTrackState(*state.getBinaryData());
+        if (!decoded.hasType("StateInformation") || !StoredRanges::IsTrackStateInRange(decoded))
             return {};
     }
     return root;

@@ -3,6 +3,7 @@
 #include "standalone/songtrackview/SingerPanelController.h"
 
 #include "document/BinaryTreeReader.h"
+#include "document/StoredRanges.h"
 #include "editor/settings/Config.h"
 #include "services/diagnostics/SentryWrapper.h"
 
@@ -70,7 +71,7 @@ bool SingerPanelController::loadProjectFile(const juce::String& path)
     juce::ValueTree tree;
     if (file.loadFileAsData(bytes))
         tree = readBinaryTree(bytes.getData(), bytes.getSize());
-    if (!tree.hasType("StateInformation") || !importState)
+    if (!tree.hasType("StateInformation") || !StoredRanges::IsTrackStateInRange(tree) || !importState)
     {
         singer.AddBreadcrumb(SentryWrapper::Problem, "Failed to read hvsprj file.");
         return false;

@@ -160,6 +160,18 @@ void AudioController::SetPlayPosition(Seconds time)
     listeners.call([now](PlayControlListener& l) { l.PlayPositionChanged(now); });
 }
 
+void AudioController::AdvanceWithoutDevice(Seconds elapsed)
+{
+    const auto samples = SecondsToSamples(elapsed, playHead.getSampleRate());
+    if (!samples || samples->value <= 0)
+        return;
+    if (const auto position = playHead.AdvanceBlock(*samples))
+    {
+        latestPosition.store(position->value);
+        positionPending.store(true);
+    }
+}
+
 bool AudioController::IsPlaying() const
 {
     return playHead.isPlaying();

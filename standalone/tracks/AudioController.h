@@ -83,6 +83,10 @@ public:
     void MovePosition(Seconds delta) override;
     void MoveToStartPosition() override;
     void SetPlayPosition(Seconds time) override;
+    // Message thread: moves a playing transport on by `elapsed` as a device block of that length would
+    // (back to the loop start at the loop's end), rendering nothing: the transport of a program that
+    // has no audio device. Nothing while stopped.
+    void AdvanceWithoutDevice(Seconds elapsed);
     bool IsPlaying() const override;
 
     // Message thread.
@@ -184,6 +188,10 @@ public:
     void CopySelectedTracks() override;
     bool DeleteTrack(int index) override;
     bool DeleteSelectedTracks() override;
+    // Message thread. Removes the first `count` tracks (with their events) inside the last undo step,
+    // so that one undo brings them back with that step's own change; false when there is no such step
+    // or fewer tracks.
+    bool RemoveFirstTracksInLastStep(int count);
     bool MoveSelectedTracks(int target) override;
     bool AddEvent(int index, const juce::String& path, double offset) override;
     bool RemoveEvents(int index, const juce::Array<int>& eventIndices) override;

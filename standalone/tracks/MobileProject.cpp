@@ -1,6 +1,7 @@
 #include "standalone/tracks/MobileProject.h"
 
 #include "document/BinaryTreeReader.h"
+#include "document/StoredRanges.h"
 #include "standalone/tracks/AudioController.h"
 #include "standalone/tracks/TrackImport.h"
 
@@ -106,7 +107,8 @@ void AudioController::ImportMobileProjectData(const juce::ValueTree& tree, const
     const juce::ValueTree state = readBinaryTree(songData->getData(), songData->getSize());
     bool replaced = false;
     SingerProcessor* processor = GetSingerProcessor(song);
-    if (processor == nullptr || !processor->ImportState(state, skip, false, replaced))
+    if (processor == nullptr || !StoredRanges::IsTrackStateInRange(state) ||
+        !processor->ImportState(state, skip, false, replaced))
     {
         transaction.Problem("Failed to import track state.");
         return transaction.RollBack();

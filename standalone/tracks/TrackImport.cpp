@@ -5,6 +5,7 @@
 #include "document/ParameterTrees.h"
 #include "document/Score.h"
 #include "document/ScoreTransfer.h"
+#include "document/StoredRanges.h"
 #include "standalone/tracks/AudioActions.h"
 #include "standalone/tracks/AudioController.h"
 
@@ -214,7 +215,7 @@ void AudioController::ImportTrackData(const juce::String& path, const juce::Memo
 {
     Breadcrumb("ImportTrackData");
     const juce::ValueTree tree = readBinaryTree(contents.getData(), contents.getSize());
-    if (!tree.isValid())
+    if (!tree.isValid() || !StoredRanges::IsTrackStateInRange(tree))
         return;
     if (const juce::var* version = tree.getPropertyPointer("VersionOfAppFileSaved"))
     {

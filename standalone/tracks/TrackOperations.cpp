@@ -338,6 +338,24 @@ bool AudioController::DeleteSelectedTracks()
     return true;
 }
 
+bool AudioController::RemoveFirstTracksInLastStep(int count)
+{
+    Breadcrumb("RemoveFirstTracksInLastStep count = " + juce::String(count));
+    if (count <= 0 || count > GetNumTracks() || !undoManager.canUndo())
+        return false;
+    // No new transaction: the actions join the step before them.
+    for (int i = count - 1; i >= 0; --i)
+    {
+        if (auto* track = GetAudioTrackProcessor(i))
+            for (int e = track->GetNumEvents() - 1; e >= 0; --e)
+                PerformLogged(undoManager, new RemoveAudioEventAction(*this, i, e), Sentry(),
+                              "Failed to delete event.");
+        PerformLogged(undoManager, new DeleteTrackAction(*this, i), Sentry(), "Failed to delete track.");
+    }
+    sendChangeMessage();
+    return true;
+}
+
 bool AudioController::MoveSelectedTracks(int target)
 {
     Breadcrumb("MoveSelectedTracks index = " + juce::String(target));

@@ -312,7 +312,9 @@ void TrackInfoPanel::resized()
         soloButton.setBounds(x0 + 20, 3, 20, buttonHeight);
         if (freezeButton != nullptr)
             freezeButton->setBounds(x0 + 40, 3, 20, buttonHeight);
-        nameLabel.setBounds(x0 + 60, 2, clamp0(areaWidth - 60), row1);
+        // A gap between the lock and the name, so that a click meant for the name never freezes the track.
+        constexpr int nameX = 60 + 12;
+        nameLabel.setBounds(x0 + nameX, 2, clamp0(areaWidth - nameX), row1);
         const int y2 = 2 + row1;
         const int row2 = clamp0(std::min(h - 24, 17));
         const int half = areaWidth / 2;

@@ -2,6 +2,9 @@
 // track named after the file, sung by the default voice, and writes it as a solution file with a new
 // project's view, through the same tree and file writers as the program's Save As. Every failure is
 // one line on standard error: status 2 for the usage, 1 otherwise, and no output file.
+//
+// The user's settings are neither read nor written: the run keeps its settings in a private temporary
+// folder that it removes at the end, so the same song gives the same bytes in any home.
 
 #include "document/DocumentSettings.h"
 #include "services/catalogue/VoiceCatalog.h"
@@ -12,6 +15,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #if !defined(VOXTREL_INSTALLED_VOICES) || !defined(VOXTREL_DICTIONARY_FOLDER)
 #error "the build names the installed voices and the dictionaries"
@@ -85,6 +91,19 @@ int run(const juce::File& song, const juce::File& out)
 
 } // namespace
 
+// A new folder only this user can enter, for settings that end with the run; empty when none can be made.
+std::string makeSettingsFolder()
+{
+    std::error_code error;
+    const auto base = std::filesystem::temp_directory_path(error);
+    if (error)
+        return {};
+    std::string pattern = (base / "voxtrel-solution-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return pattern;
+}
+
 int main(int argc, char* argv[])
 {
     if (argc != 3)
@@ -92,6 +111,22 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: voxtrel-solution SONG.musicxml OUT.hvsln\n");
         return kUsage;
     }
+    // Before anything asks where the settings live.
+    const std::string settings = makeSettingsFolder();
+    if (settings.empty() || ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1) != 0)
+    {
+        std::fprintf(stderr, "voxtrel-solution: cannot make a temporary settings folder\n");
+        return kFailure;
+    }
+    struct RemoveSettings
+    {
+        std::string folder;
+        ~RemoveSettings()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } removeSettings{settings};
     juce::ScopedJuceInitialiser_GUI juce;
     const auto here = juce::File::getCurrentWorkingDirectory();
     const int status =

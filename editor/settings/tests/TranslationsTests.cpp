@@ -74,8 +74,8 @@ TEST_F(TranslationsTest, EachCodeInstallsItsTextWithoutReadingAFile)
         const char* code;
         const char* language;
         const char* cut;
-        const char* menu;  // the last key with a Chinese entry
-        const char* sound; // the first key without one
+        const char* menu;
+        const char* sound; // a key after "Menu", where the older Chinese text ended
     };
     // The test environment's locale is C: an empty code follows it to English.
     const char* const soundKey = "Play Sound When Editing Note";
@@ -86,7 +86,7 @@ TEST_F(TranslationsTest, EachCodeInstallsItsTextWithoutReadingAFile)
         {"Ja", "English", "Cut", "Menu", soundKey},
         {"fr", "English", "Cut", "Menu", soundKey},
         {"ja", "Japanese", "切り取り", "メニュー", "ノート編集時に音を鳴らす"},
-        {"zh", "简体中文", "剪切", "菜单", soundKey},
+        {"zh", "简体中文", "剪切", "菜单", "编辑音符时播放声音"},
     };
     for (const auto& c : cases)
     {
@@ -166,7 +166,7 @@ struct Language
 const Language languages[]{
     {"ja", Translations::japaneseText, "Japanese", -1},
     {"en", Translations::englishText, "English", -1},
-    {"zh", Translations::chineseText, "简体中文", 300},
+    {"zh", Translations::chineseText, "简体中文", -1},
 };
 
 } // namespace

@@ -335,3 +335,67 @@ TEST(LookAndFeel_HV, JapaneseKoreanAndChineseTextAreRealGlyphs)
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     juce::Typeface::clearTypefaceCache();
 }
+
+// A message box's icon lies whole inside the box, clear of its edges, and the text starts right of it.
+TEST(LookAndFeel_HV, AMessageBoxShowsItsIconWholeInsideTheBox)
+{
+    for (const auto type : {juce::MessageBoxIconType::WarningIcon, juce::MessageBoxIconType::InfoIcon,
+                            juce::MessageBoxIconType::QuestionIcon})
+    {
+        LookAndFeel_HV lookAndFeel(true);
+        juce::AlertWindow alert("Voxtrel", "The file could not be saved. song.hvsln", type);
+        alert.setLookAndFeel(&lookAndFeel);
+        alert.addButton("OK", 1);
+        alert.setSize(420, 160);
+        const auto image = paintComponent(alert);
+        const auto background = lookAndFeel.findColour(juce::AlertWindow::backgroundColourId);
+        const auto text = lookAndFeel.findColour(juce::AlertWindow::textColourId);
+        // The icon's pixels: neither background nor text, within the left column above the buttons.
+        int iconPixels = 0;
+        juce::Rectangle<int> iconBounds;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 80; ++x)
+            {
+                const auto pixel = image.getPixelAt(x, y);
+                if (pixel.getAlpha() == 0xff && pixel != background && pixel != text &&
+                    std::abs(pixel.getHue() - background.getHue()) > 0.05f && pixel.getSaturation() > 0.3f)
+                {
+                    ++iconPixels;
+                    iconBounds = iconPixels == 1 ? juce::Rectangle<int>(x, y, 1, 1) : iconBounds.getUnion({x, y, 1, 1});
+                }
+            }
+        EXPECT_GT(iconPixels, 200) << static_cast<int>(type);
+        EXPECT_GE(iconBounds.getX(), 8) << iconBounds.toString();
+        EXPECT_GE(iconBounds.getY(), 8) << iconBounds.toString();
+        EXPECT_GE(iconBounds.getHeight(), 30) << iconBounds.toString();
+        alert.setLookAndFeel(nullptr);
+        if (type == juce::MessageBoxIconType::WarningIcon)
+        {
+            EXPECT_TRUE(editor_testing::saveScreenshot(image, "message-box").existsAsFile());
+        }
+    }
+}
+
+// A progress bar at a few percent is a sliver of the bar's full height from its left end, not an oval.
+TEST(LookAndFeel_HV, AProgressBarFillsFromItsLeftEndAtAnyPercentage)
+{
+    LookAndFeel_HV lookAndFeel(true);
+    double progress = 0.03;
+    juce::ProgressBar bar(progress);
+    bar.setLookAndFeel(&lookAndFeel);
+    bar.setPercentageDisplay(false);
+    bar.setSize(400, 20);
+    const auto image = paintComponent(bar);
+    // 3 % of 400 pixels: the fill ends square, so its last column (x = 11) is filled over the track's whole
+    // height there (it differs from the empty track further right), where a fill of its own rounded shape
+    // leaves its corners out; the column at x = 20 is empty track.
+    int filled = 0;
+    for (int y = 0; y < 20; ++y)
+    {
+        if (image.getPixelAt(11, y) != image.getPixelAt(200, y))
+            ++filled;
+        EXPECT_EQ(image.getPixelAt(20, y), image.getPixelAt(200, y)) << y;
+    }
+    EXPECT_GE(filled, 18);
+    bar.setLookAndFeel(nullptr);
+}

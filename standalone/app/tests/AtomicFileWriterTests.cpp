@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -121,3 +123,47 @@ TEST_F(AtomicFileWriterTest, AForwardingStreamServesAnOwnerThatSeeksBack)
     EXPECT_EQ(AtomicFileWriter::countTemporaryFiles(folder), 0);
 }
 } // namespace
+
+// A save or export killed part-way leaves its temporary file; the next write into that folder removes
+// it, and leaves alone the temporary files of writers that still run, here or in another process.
+TEST_F(AtomicFileWriterTest, TheNextWriteIntoAFolderRemovesTheLeftoversOfKilledWrites)
+{
+    // The id of a process that has ended.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+
+    const auto temporary = [this](const juce::String& tag)
+    {
+        const auto file = folder.getChildFile(".voxtrel-song.hvsln." + tag + ".partial");
+        EXPECT_TRUE(file.replaceWithText("cut off"));
+        return file;
+    };
+    const auto killed = temporary(juce::String(static_cast<int>(ended)) + "-1f2e");
+    const auto older = temporary("5a5a5a5a5a5a5a5a");
+    const auto ours = temporary(juce::String(static_cast<int>(::getpid())) + "-77");
+    // Process 1 always runs.
+    const auto running = temporary("1-abcd");
+    const auto unrelated = folder.getChildFile("notes.partial");
+    ASSERT_TRUE(unrelated.replaceWithText("the user's"));
+
+    AtomicFileWriter live(folder.getChildFile("other.wav"));
+    ASSERT_TRUE(live.isOpen());
+    EXPECT_FALSE(killed.exists());
+    EXPECT_FALSE(older.exists());
+    // This process runs no writer of that name.
+    EXPECT_FALSE(ours.exists());
+    EXPECT_TRUE(running.existsAsFile());
+    EXPECT_TRUE(unrelated.existsAsFile());
+
+    // A second write beside a running one keeps the running one's temporary file.
+    const auto fresh = bytesOf(1000, 3);
+    ASSERT_TRUE(AtomicFileWriter::writeBytes(target, fresh.getData(), fresh.getSize()));
+    EXPECT_TRUE(live.getTemporaryFile().existsAsFile());
+    EXPECT_TRUE(live.commit());
+    EXPECT_EQ(AtomicFileWriter::countTemporaryFiles(folder), 1);
+    EXPECT_EQ(AtomicFileWriter::removeLeftovers(folder), 0);
+    running.deleteFile();
+}

@@ -8,6 +8,7 @@
 #include "standalone/app/AtomicFileWriter.h"
 #include "standalone/testing/TestWav.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -234,8 +235,20 @@ TEST_F(ExportCommands, AFailedWriteKeepsTheEarlierFileForEveryFormat)
         const auto target = out.getChildFile(c.name);
         ASSERT_TRUE(target.replaceWithText("the earlier export"));
         AtomicFileWriter::setFailureAfterBytes(10);
+        const auto failureBoxes = [&]
+        {
+            return std::count_if(stage.dialogs.messageBoxes.begin(), stage.dialogs.messageBoxes.end(),
+                                 [&](const juce::MessageBoxOptions& box) {
+                                     return box.getMessage() == "The file could not be saved. " + juce::String(c.name);
+                                 });
+        };
+        const auto boxes = failureBoxes();
+        // The failure box's OK.
+        stage.dialogs.replyToNextMessageBox(1);
         c.run(target);
         AtomicFileWriter::setFailureAfterBytes(-1);
+        EXPECT_EQ(failureBoxes(), boxes + 1) << c.name;
+        EXPECT_EQ(stage.main().getStatusBar()->getMessage().first, 1) << c.name;
         EXPECT_EQ(target.loadFileAsString(), "the earlier export") << c.name;
         EXPECT_EQ(AtomicFileWriter::countTemporaryFiles(out), 0) << c.name;
     }

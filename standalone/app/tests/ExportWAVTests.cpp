@@ -447,7 +447,13 @@ TEST_F(ExportWAV, AWriterFailingPartWayLeavesThatTargetAndWritesTheOthers)
             if (block == 0)
                 AtomicFileWriter::setFailureAfterBytes(output == 1 ? 9 * 2048 + 100 : -1);
         });
+    stage.dialogs.replyToNextMessageBox(1);
+    const auto boxes = stage.dialogs.messageBoxes.size();
     perTrack();
+    // Told in a box and on the status bar, naming the file that was kept.
+    ASSERT_EQ(stage.dialogs.messageBoxes.size(), boxes + 1);
+    EXPECT_EQ(stage.dialogs.messageBoxes.back().getMessage(), "The file could not be saved. 1_Back.wav");
+    EXPECT_EQ(stage.main().getStatusBar()->getMessage().second, "The file could not be saved. 1_Back.wav");
     EXPECT_EQ(second.loadFileAsString(), "the earlier export");
     EXPECT_EQ(readWav(out.getChildFile("0_Lead.wav")).getNumSamples(), expectedLength(2.5));
     EXPECT_LE(largestError(readWav(out.getChildFile("2_ab.wav")), 0, 2), 1.0f / 32768.0f + 1e-6f);

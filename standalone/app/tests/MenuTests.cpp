@@ -207,9 +207,16 @@ void saveAs(Stage& stage, const juce::File& file)
 TEST(Menus, TheFourMenusHoldTheirItemsAndFollowTheProject)
 {
     MenuStage menus;
-    const std::vector<Row> exportRows{{"Audio Mixdown...", -1}, {"", 0},       {"ZQX...", -1},    {"MIDI...", -1},
-                                      {"hvmsln...", -1},        {"", 0},       {"hvsprj...", -1}, {"ZQXT...", -1},
-                                      {"MusicXML...", -1},      {"WAV...", -1}};
+    const std::vector<Row> exportRows{{"Audio Mixdown...", -1},
+                                      {"", 0},
+                                      {"ZQX Project...", -1},
+                                      {"MIDI...", -1},
+                                      {"Mobile Project (.hvmsln)...", -1},
+                                      {"", 0},
+                                      {"Song Track (.hvsprj)...", -1},
+                                      {"ZQXT Project...", -1},
+                                      {"MusicXML...", -1},
+                                      {"WAV...", -1}};
     expectRows(menus.rows(ApplicationMenus::file),
                {{"New Project", 8195},
                 {"Open...", 8196},
@@ -319,9 +326,33 @@ TEST(Menus, TextsFollowTheDisplayLanguage)
         menus.stage.controller().SetTrackName(0, "Lead");
         EXPECT_EQ(menus.rows(ApplicationMenus::edit)[0].text,
                   translated(language, "Undo") + " " + translated(language, "Change Track Name"));
-        // The format entries stay as they are.
-        EXPECT_EQ(menus.rows(ApplicationMenus::file)[7].sub[2].text, "ZQX...");
+        // The format names stay as they are; the words around them are translated.
+        EXPECT_EQ(menus.rows(ApplicationMenus::file)[7].sub[2].text, "ZQX " + translated(language, "Project") + "...");
     }
+}
+
+// The keys beside the menu items read as a person names them, never as JUCE's key descriptions.
+TEST(Menus, ShortcutsReadAsKeysArePrinted)
+{
+    MenuStage menus;
+    juce::StringArray seen;
+    for (int index : {ApplicationMenus::file, ApplicationMenus::edit, ApplicationMenus::transport})
+    {
+        const auto menu = menus.stage.window->getMenuForIndex(index, {});
+        for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        {
+            const auto& text = it.getItem().shortcutKeyDescription;
+            if (text.isEmpty())
+                continue;
+            seen.add(it.getItem().text + ": " + text);
+            for (const char* raw : {"spacebar", "numpad", "shortcut:", "ctrl + ", "cursor"})
+                EXPECT_FALSE(text.containsIgnoreCase(raw)) << it.getItem().text << ": " << text;
+            EXPECT_FALSE(text.endsWithChar(',')) << it.getItem().text << ": " << text;
+        }
+    }
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.joinIntoString("\n").contains("Play/Stop: Space")) << seen.joinIntoString("\n");
+    EXPECT_TRUE(seen.joinIntoString("\n").contains("Save: Ctrl+S")) << seen.joinIntoString("\n");
 }
 
 // The four menus open, for a person to look at, in both themes and in Japanese and Chinese.

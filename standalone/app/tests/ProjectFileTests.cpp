@@ -321,7 +321,19 @@ struct SavedThenEdited
         const auto [level, text] = stage.main().getStatusBar()->getMessage();
         EXPECT_EQ(level, 1) << what;
         EXPECT_TRUE(text.startsWith("The file could not be saved.")) << what << ": " << text;
+        // A box says it too, once per failed write.
+        ASSERT_GT(stage.dialogs.messageBoxes.size(), boxesSeen) << what;
+        EXPECT_EQ(stage.dialogs.messageBoxes.back().getMessage(), text) << what;
+        EXPECT_EQ(stage.dialogs.messageBoxes.back().getIconType(), juce::MessageBoxIconType::WarningIcon) << what;
+        boxesSeen = stage.dialogs.messageBoxes.size();
     }
+    // The warning's OK, for each write that is going to fail.
+    void expectFailures(int count)
+    {
+        for (int k = 0; k < count; ++k)
+            stage.dialogs.replyToNextMessageBox(1);
+    }
+    size_t boxesSeen = 0;
 
     Stage stage;
     juce::File folder = stage.root.getChildFile("project");
@@ -338,6 +350,7 @@ TEST(ProjectFiles, AFailedSaveKeepsTheLastGoodFile)
     const ProjectSnapshot before(stage);
     ASSERT_TRUE(before.unsaved);
     const FailureSwitch failing(1000);
+    project.expectFailures(2);
     bool written = true;
     stage.main().SaveSolution(false, [&written](bool w) { written = w; });
     EXPECT_FALSE(written);
@@ -361,6 +374,7 @@ TEST(ProjectFiles, ASaveIntoAReadOnlyFolderWritesNothing)
         project.folder.setReadOnly(false);
         GTEST_SKIP() << "running as root: a read-only folder does not stop writes";
     }
+    project.expectFailures(2);
     stage.main().SaveSolution(false);
     project.expectKept(before, "a read-only folder");
     EXPECT_FALSE(saveAs(stage, project.folder.getChildFile("new.hvsln")));

@@ -1,6 +1,8 @@
 // The program as a process with a solution that voxtrel-solution wrote: the title names it, Save As
 // from the keys writes the same bytes, and quitting after an edit asks before anything goes.
 #include "document/testing/WrapperTestSupport.h"
+#include "editor/settings/Config.h"
+#include "services/catalogue/VoiceCatalog.h"
 #include "standalone/testing/ProgramProcess.h"
 #include "standalone/testing/ProgramRun.h"
 
@@ -120,4 +122,56 @@ TEST(ProjectProcess, TheSolutionToolFailsInOneLineAndWritesNothing)
         EXPECT_FALSE(out.exists());
     }
     folder.deleteRecursively();
+}
+
+// The tool keeps no settings: two fresh homes and a home that the program has used give the same file,
+// and no file appears under any of them.
+TEST(ProjectProcess, TheSolutionToolWritesTheSameBytesInAnyHomeAndNothingThere)
+{
+    ::setenv("LSAN_OPTIONS", "suppressions=" VOXTREL_LSAN_SUPPRESSIONS, 1);
+    const program_run::Home run(TemporaryFolder().getChildFile("voxtrel-solution-homes-" + juce::Uuid().toString()));
+    const auto out = run.folder.getChildFile("out");
+    ASSERT_TRUE(out.createDirectory());
+
+    // The used home holds the settings the program leaves: a last selected voice without its symbols.
+    const auto used = run.folder.getChildFile("used");
+    {
+        Config settings(used.getChildFile(".config/Halvern/Voxtrel/Host"), used.getChildFile(".config/Halvern/Host"));
+        auto voice = VoiceCatalog(InstalledVoicesFolder()).createDefaultVoiceTree();
+        ASSERT_TRUE(voice.isValid());
+        voice.removeChild(voice.getChildWithName("SpecialSymbol"), nullptr);
+        settings.setLastSelectedVoiceInfo(voice);
+    }
+    const auto filesUnder = [](const juce::File& home)
+    {
+        juce::StringArray files;
+        for (const auto& file : home.findChildFiles(juce::File::findFiles, true, "*"))
+            files.add(file.getRelativePathFrom(home) + " " + juce::String(file.getSize()));
+        files.sort(false);
+        return files;
+    };
+    const auto usedFiles = filesUnder(used);
+    ASSERT_FALSE(usedFiles.isEmpty());
+
+    std::vector<juce::MemoryBlock> written;
+    for (const char* name : {"fresh1", "fresh2", "used"})
+    {
+        const auto home = run.folder.getChildFile(name);
+        ASSERT_TRUE(home.createDirectory());
+        const auto before = filesUnder(home);
+        const auto solution = out.getChildFile(juce::String(name) + ".hvsln");
+        juce::ChildProcess tool;
+        ASSERT_TRUE(
+            tool.start(juce::StringArray{"/usr/bin/env", "-u", "XDG_CONFIG_HOME", "HOME=" + home.getFullPathName(),
+                                         VOXTREL_SOLUTION_TOOL, VOXTREL_EXAMPLE_SONG, solution.getFullPathName()},
+                       juce::ChildProcess::wantStdErr));
+        const auto errors = tool.readAllProcessOutput();
+        ASSERT_TRUE(tool.waitForProcessToFinish(300000));
+        ASSERT_EQ(tool.getExitCode(), 0u) << name << ": " << errors;
+        written.push_back(bytesOf(solution));
+        EXPECT_GT(written.back().getSize(), 0u) << name;
+        EXPECT_EQ(filesUnder(home), before) << name << ": the tool left files in the home";
+    }
+    EXPECT_TRUE(written[0] == written[1]) << "two fresh homes gave different files";
+    EXPECT_TRUE(written[0] == written[2]) << "a used home gave another file";
 }

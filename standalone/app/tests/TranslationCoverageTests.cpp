@@ -1,6 +1,5 @@
-// Every text the program's own folder passes to TRANS has an entry in the Japanese text, and every one
-// of them up to "Menu" in the key list one in the Chinese text; the Chinese text has no entries for the
-// keys after "Menu", so those show in English and are only counted.
+// Every text that the program and the editor pass to TRANS, and every key of the key list, has its
+// entry in the Japanese and in the Chinese text; the test lists any that is missing.
 #include "editor/settings/Translations.h"
 
 #include <juce_core/juce_core.h>
@@ -14,15 +13,23 @@ namespace
 
 juce::StringArray translatedTexts()
 {
-    const auto folder = juce::File(VOXTREL_TEST_DATA_DIR).getParentDirectory().getParentDirectory();
+    // The checkout's standalone/ and editor/ folders, from this test's data folder (standalone/app/tests/data).
+    const auto root = juce::File(VOXTREL_TEST_DATA_DIR)
+                          .getParentDirectory()
+                          .getParentDirectory()
+                          .getParentDirectory()
+                          .getParentDirectory();
     const std::regex call(R"re(TRANS\("((?:[^"\\]|\\.)*)"\))re");
     juce::StringArray texts;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.cpp;*.h"))
-    {
-        const auto source = file.loadFileAsString().toStdString();
-        for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it)
-            texts.addIfNotAlreadyThere(juce::String((*it)[1].str()).replace("\\n", "\n").replace("\\\"", "\""));
-    }
+    for (const char* folder : {"standalone", "editor"})
+        for (const auto& file : root.getChildFile(folder).findChildFiles(juce::File::findFiles, true, "*.cpp;*.h"))
+        {
+            if (file.getFullPathName().contains("/tests/"))
+                continue;
+            const auto source = file.loadFileAsString().toStdString();
+            for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it)
+                texts.addIfNotAlreadyThere(juce::String((*it)[1].str()).replace("\\n", "\n").replace("\\\"", "\""));
+        }
     return texts;
 }
 
@@ -36,24 +43,16 @@ juce::StringArray missing(const juce::String& translation, const juce::StringArr
     return gaps;
 }
 
-TEST(Translations, EveryTextOfTheProgramHasItsJapaneseEntryAndItsChineseOneUpToMenu)
+TEST(Translations, EveryTextOfTheProgramAndTheEditorHasItsJapaneseAndItsChineseEntry)
 {
-    const auto texts = translatedTexts();
-    ASSERT_GT(texts.size(), 50) << "the program's texts were not found";
+    auto texts = translatedTexts();
+    ASSERT_GT(texts.size(), 100) << "the program's texts were not found";
+    texts.addArray(Translations::keys());
+    texts.removeDuplicates(false);
     const auto japanese = missing(Translations::japaneseText(), texts);
-    EXPECT_TRUE(japanese.isEmpty()) << japanese.joinIntoString("\n");
-    const auto& keys = Translations::keys();
-    const int lastChinese = keys.indexOf("Menu");
-    ASSERT_GE(lastChinese, 0);
-    juce::StringArray early, late;
-    for (const auto& text : texts)
-    {
-        const int index = keys.indexOf(text);
-        (index >= 0 && index <= lastChinese ? early : late).add(text);
-    }
-    const auto chinese = missing(Translations::chineseText(), early);
-    EXPECT_TRUE(chinese.isEmpty()) << chinese.joinIntoString("\n");
-    std::cout << texts.size() << " texts, " << late.size() << " after \"Menu\" without a Chinese entry\n";
+    EXPECT_TRUE(japanese.isEmpty()) << japanese.size() << " without Japanese:\n" << japanese.joinIntoString("\n");
+    const auto chinese = missing(Translations::chineseText(), texts);
+    EXPECT_TRUE(chinese.isEmpty()) << chinese.size() << " without Chinese:\n" << chinese.joinIntoString("\n");
 }
 
 } // namespace

@@ -225,17 +225,17 @@ TEST(TrackInfoPanel, ChildrenFollowTheHeaderSize)
         const char* volumeText;
     };
     const std::vector<Case> cases{
-        // Compact: row 1 only, mute, solo, freeze (or its gap) and the name.
+        // Compact: row 1 only, mute, solo, freeze (or its gap), a gap and the name.
         {240,
          30,
          0,
          {{"mute", {73, 3, 20, 18}},
           {"solo", {93, 3, 20, 18}},
           {"freeze", {113, 3, 20, 18}},
-          {"name", {133, 2, 85, 20}}},
+          {"name", {145, 2, 73, 20}}},
          false,
          "VOL"},
-        {240, 30, 1, {{"mute", {73, 3, 20, 18}}, {"solo", {93, 3, 20, 18}}, {"name", {133, 2, 85, 20}}}, false, "VOL"},
+        {240, 30, 1, {{"mute", {73, 3, 20, 18}}, {"solo", {93, 3, 20, 18}}, {"name", {145, 2, 73, 20}}}, false, "VOL"},
         // Tall, U = 103, short labels.
         {240,
          60,
