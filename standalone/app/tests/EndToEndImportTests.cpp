@@ -1,6 +1,6 @@
 // The program as a process, started without a path: a song imported through the File menu into the new
 // project, saved under a new name from the keys, and File > Quit without a question. The file then opens in
-// this process as the program opens it, with the imported track beside the new project's two.
+// this process as the program opens it, with the imported track in place of the new project's two.
 #include "AppStage.h"
 
 #include "document/EventTrack.h"
@@ -111,35 +111,24 @@ TEST(EndToEndImport, ASongImportedFromTheFileMenuIsSavedUnderANewNameAndQuitFrom
     for (const auto& question : asked)
         EXPECT_FALSE(question.hasProperty("unanswered")) << juce::JSON::toString(question, true);
 
-    // Opened here as the program opens a file from its command line.
-    app_testing::Stage fresh;
-    fresh.open();
-    fresh.waitForSongTracks();
-    const auto newProject = fresh.controller().GetTrackRecords();
-    fresh.close();
-
+    // Opened here as the program opens a file from its command line: the import replaced the new
+    // project's empty tracks.
     app_testing::Stage stage;
     stage.open(saved.getFullPathName());
     ASSERT_EQ(stage.main().MakeTitle("Voxtrel"), "imported - Voxtrel");
     stage.waitForSongTracks();
     const auto records = stage.controller().GetTrackRecords();
-    ASSERT_EQ(newProject.size(), 2u);
-    ASSERT_EQ(records.size(), 3u);
-    for (size_t i = 0; i < newProject.size(); ++i)
-    {
-        EXPECT_EQ(records[i].name, newProject[i].name) << i;
-        EXPECT_EQ(records[i].type, newProject[i].type) << i;
-    }
-    EXPECT_EQ(records[2].name, "sakura");
-    EXPECT_EQ(records[2].type, TrackRecord::SongTrack);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, "sakura");
+    EXPECT_EQ(records[0].type, TrackRecord::SongTrack);
 
     // The saved track holds the whole song: the same notes as the song imported here.
     stage.dialogs.replyToNextMessageBox(1);
     stage.main().ImportMusicXMLFile(song.getFullPathName());
-    ASSERT_TRUE(editor_testing::pumpUntil([&] { return !notesOf(stage.controller(), 3).isEmpty(); }, "the score",
+    ASSERT_TRUE(editor_testing::pumpUntil([&] { return !notesOf(stage.controller(), 1).isEmpty(); }, "the score",
                                           juce::RelativeTime::seconds(120)));
     stage.waitForSongTracks();
-    const auto expected = notesOf(stage.controller(), 3);
+    const auto expected = notesOf(stage.controller(), 1);
     EXPECT_GT(expected.size(), 10);
-    EXPECT_EQ(notesOf(stage.controller(), 2).joinIntoString("\n"), expected.joinIntoString("\n"));
+    EXPECT_EQ(notesOf(stage.controller(), 0).joinIntoString("\n"), expected.joinIntoString("\n"));
 }

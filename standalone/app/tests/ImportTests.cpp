@@ -33,6 +33,9 @@ struct ImportStage : app_testing::Stage
     {
         open();
         waitForSongTracks();
+        // No longer the untouched new project, whose empty tracks an import replaces (NewUserTests): here
+        // every import adds beside the tracks there are.
+        c().SetVolume(1, -1.0);
     }
 
     AudioController& c() { return controller(); }
