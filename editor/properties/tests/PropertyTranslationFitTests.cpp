@@ -96,9 +96,8 @@ TEST(PropertyTranslationFit, PagesAndTheBatchLyricEntryHoldTheirJapaneseAndChine
         EXPECT_EQ(host.messages[0].first, 2);
         EXPECT_TRUE(host.messages[0].second.contains("100") && host.messages[0].second.contains("200"));
         EXPECT_FALSE(host.messages[0].second.contains("XXX")) << host.messages[0].second;
-        // Chinese leaves the keys after "Menu", this one among them, in English.
-        EXPECT_EQ(host.messages[0].second.contains("recommended"), juce::String(code) == "zh")
-            << host.messages[0].second;
+        // Translated in both languages: no English is left in it.
+        EXPECT_FALSE(host.messages[0].second.contains("recommended")) << host.messages[0].second;
         fake.markResult = false;
         page->getSlider().onDragEnd();
         fake.markResult = true;

@@ -402,7 +402,8 @@ void EndToEnd::editAndCancelTheQuit(ProgramProcess::WindowId window)
     EXPECT_EQ(buttons.size(), 3);
     juce::Thread::sleep(1000);
     EXPECT_FALSE(program->waitForExit(0).has_value()) << "Cancel quit";
-    EXPECT_NE(program->waitForWindow(kTitle, 1000), 0u) << "Cancel closed the window";
+    // Still open, and still marked as unsaved.
+    EXPECT_NE(program->waitForWindow(juce::String("*") + kTitle, 1000), 0u) << "Cancel closed the window";
     EXPECT_TRUE(bytesOf(solution) == saved) << "Cancel wrote the file";
     screenshot(window, "6-cancelled");
 }

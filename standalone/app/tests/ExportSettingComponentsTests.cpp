@@ -84,10 +84,28 @@ TEST_F(ExportPanels, TheWavPanelsStartAtSixteenBitsFortyEightKilohertzStereo)
     EXPECT_EQ(perTrack.getSelectedTrackIndices(), std::vector<int>{0});
     auto& label = *perTrack.getLocation().label;
     EXPECT_EQ(label.getName(), "FilePathLabel");
+    // A path field: typed into at a single click, and at a double click as before.
+    EXPECT_TRUE(label.isEditableOnSingleClick());
     EXPECT_TRUE(label.isEditableOnDoubleClick());
-    EXPECT_FALSE(label.isEditableOnSingleClick());
+    EXPECT_FALSE(label.doesLossOfFocusDiscardChanges());
     EXPECT_EQ(label.getMinimumHorizontalScale(), 1.0f);
     EXPECT_EQ(label.findColour(juce::Label::backgroundColourId), theme.lookAndFeel.findColour(16));
+}
+
+// The bit depth of the last export comes back in both WAV panels, from the settings file; a stored
+// value that is no choice of the panel gives 16.
+TEST_F(ExportPanels, TheWavPanelsStartAtTheLastExportsBitDepth)
+{
+    for (const int stored : {24, 32, 16, 20, -1})
+    {
+        config->setExportBitDepth(stored);
+        Config reread(root.getChildFile("settings"), root.getChildFile("old"));
+        const int expected = stored == 24 || stored == 32 ? stored : 16;
+        WavExportSettingComponent mixdown(0.0, 0.0, reread);
+        WavPerTrackExportSettingComponent perTrack(0.0, 0.0, {"Lead"}, reread);
+        EXPECT_EQ(mixdown.getBitDepth(), expected) << stored;
+        EXPECT_EQ(perTrack.getBitDepth(), expected) << stored;
+    }
 }
 
 TEST_F(ExportPanels, ThePerTrackOkNeedsATickedTrackAndTheSizeFollowsTheTracks)

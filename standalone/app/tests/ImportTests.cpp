@@ -814,6 +814,8 @@ void inEachTheme(const std::function<void(ImportStage&, const char* theme)>& bod
         stage.config->setColorMode(colorMode);
         stage.open();
         stage.waitForSongTracks();
+        // Touched again, as the stage's first project was: imports add beside its tracks.
+        stage.c().SetVolume(1, -1.0);
         body(stage, theme);
     }
 }

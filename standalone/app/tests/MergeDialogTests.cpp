@@ -81,6 +81,9 @@ TEST(MergeDialog, DisagreeingMarksAskWhoseTheProjectTakes)
     const auto tree = SolutionFile::Read(base);
     ASSERT_TRUE(tree.isValid());
     controller.SetTrackName(1, "Kept");
+    // A renamed track is an unsaved change: the title marks it.
+    ASSERT_TRUE(editor_testing::pumpUntil([&stage] { return stage.window->getName() == "*base - Voxtrel"; },
+                                          "the unsaved mark in the title"));
     const auto before = projectBytes(stage);
     const auto title = stage.window->getName();
     const auto recent = stage.main().getRecentFiles().getAllFilenames();

@@ -290,10 +290,12 @@ TEST(NewUser, TheExampleSongFromOpeningToAFailedExport)
     // The replace question, then the failure's box.
     stage.dialogs.replyToNextMessageBox(1);
     stage.dialogs.replyToNextMessageBox(1);
+    const auto boxes = stage.dialogs.messageBoxes.size();
     panel->getOkButton().onClick();
-    ASSERT_TRUE(editor_testing::pumpUntil([&] { return stage.main().getExportProcess() == nullptr; }, "the render",
-                                          juce::RelativeTime::seconds(120)));
-    ASSERT_FALSE(stage.dialogs.messageBoxes.empty());
+    // The render starts once the question is answered, and the failure's box comes at its end.
+    ASSERT_TRUE(editor_testing::pumpUntil(
+        [&] { return stage.dialogs.messageBoxes.size() >= boxes + 2 && stage.main().getExportProcess() == nullptr; },
+        "the render and its failure box", juce::RelativeTime::seconds(120)));
     EXPECT_EQ(stage.dialogs.messageBoxes.back().getMessage(), "The file could not be saved. mix.wav");
     EXPECT_EQ(stage.main().getStatusBar()->getMessage().second, "The file could not be saved. mix.wav");
     EXPECT_EQ(old.loadFileAsString(), "the last export");

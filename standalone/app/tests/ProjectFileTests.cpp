@@ -48,6 +48,21 @@ bool saveAs(Stage& stage, const juce::File& file)
     return written;
 }
 
+// Selects the first track, a song track, and waits for its editor: an opened project shows it, and a
+// shown editor keeps its view in the track's stored state.
+void showFirstSongTrack(Stage& stage)
+{
+    auto& controller = stage.controller();
+    controller.SetSelected(0, true);
+    ASSERT_TRUE(editor_testing::pumpUntil(
+        [&]
+        {
+            auto* panel = stage.main().getEditorPanel();
+            return panel != nullptr && panel->getCurrentNode() == controller.GetTrackNodes()[0].get();
+        },
+        "the first song track's editor"));
+}
+
 juce::String title(Stage& stage)
 {
     return stage.window->getName();
@@ -149,6 +164,7 @@ TEST(ProjectFiles, ASolutionWrittenReadAndWrittenAgainIsTheSameFile)
     editor_testing::pumpFor(juce::RelativeTime::milliseconds(50));
     stage.waitForSongTracks();
 
+    showFirstSongTrack(stage);
     const auto first = folder.getChildFile("first.hvsln");
     ASSERT_TRUE(saveAs(stage, first));
     const auto written = SolutionFile::Read(first);
@@ -392,6 +408,7 @@ TEST(ProjectFiles, UnsavedChangesFollowTheUndoPosition)
     auto& undo = stage.controller().GetUndoManager();
     EXPECT_FALSE(main.HasUnsavedChanges()) << "fresh";
 
+    showFirstSongTrack(stage);
     const auto file = stage.root.getChildFile("song.hvsln");
     ASSERT_TRUE(saveAs(stage, file));
     EXPECT_FALSE(main.HasUnsavedChanges()) << "Save As";
@@ -497,9 +514,12 @@ TEST(ProjectFiles, TheQuestionNeverLetsUnsavedWorkGo)
     {
         const FailureSwitch failing(100);
         stage.dialogs.replyToNextMessageBox(1);
+        // The failure's box, answered OK.
+        stage.dialogs.replyToNextMessageBox(1);
         main.ConfirmSave(goOn);
     }
     EXPECT_EQ(wentOn, 3) << "Yes with a failed write went on";
+    EXPECT_EQ(stage.dialogs.messageBoxes.back().getMessage(), "The file could not be saved. answered.hvsln");
 
     // No goes on and writes nothing; Cancel stays.
     const auto bytes = fileBytes(file);
