@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 juce::MemoryBlock bytesOf(const char* text)
@@ -81,4 +83,27 @@ TEST(BoundedJson, RefusesDeepNestingLargeTextAndBadUtf8BeforeParsing)
     EXPECT_FALSE(boundedjson::parse(text.data(), text.size(), text.size() - 1).has_value());
     EXPECT_FALSE(boundedjson::parse("{\"a\":\"\xff\"}", 9).has_value());
     EXPECT_FALSE(boundedjson::parse("not json", 8).has_value());
+}
+
+TEST(BoundedJson, RefusesNumbersTooLongForTheParsersCountersAndKeepsEverythingElse)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"n": 123456789012345678})", true}, // 18 digits
+        {R"({"n": -123456789012345678})", true},
+        {R"({"n": 1234567890123456789})", false}, // 19: could overflow 64 bits
+        {R"([1, 99999999999999999999999999])", false},
+        {R"({"n": 1234567890123456789.5})", false},    // read as an integer up to the point
+        {R"({"n": 0.12345678901234567890123})", true}, // a fraction is a double's digits
+        {R"({"n": 1e12345678})", true},
+        {R"({"n": 1.5E-00000000000012345678})", true}, // leading zeros are not counted
+        {R"({"n": 1e123456789})", false},
+        {R"({"n": 1.5E+1234567890123456789})", false},
+        {R"({"s": "1234567890123456789012345"})", true},   // a text
+        {R"({"s": "\"1234567890123456789012345"})", true}, // after an escaped quote, still a text
+    };
+    for (const auto& [text, parsed] : cases)
+    {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(boundedjson::parse(text, std::strlen(text)).has_value(), parsed);
+    }
 }
