@@ -82,7 +82,7 @@ WindowDriver::~WindowDriver()
 
 juce::ComponentPeer& WindowDriver::peer() const
 {
-    auto* p = top->getPeer();
+    auto* p = top != nullptr ? top->getPeer() : nullptr;
     if (p == nullptr)
         throw std::logic_error("WindowDriver: the window is not on the desktop");
     return *p;
@@ -165,6 +165,13 @@ void WindowDriver::press(juce::Point<float> position, juce::ModifierKeys buttons
 
 void WindowDriver::release(juce::Point<float> position)
 {
+    // The press closed the window (a menu that took it): the button comes up over whatever is below.
+    if (top == nullptr || top->getPeer() == nullptr)
+    {
+        juce::ModifierKeys::currentModifiers = keys.withoutMouseButtons();
+        settle();
+        return;
+    }
     send(position, {});
     settle();
 }

@@ -85,7 +85,8 @@ private:
     juce::int64 now() const;
 
     std::unique_ptr<Window> ownedWindow;
-    juce::Component* top = nullptr;
+    // A menu's window can go at the press that chooses from it.
+    juce::Component::SafePointer<juce::Component> top;
     juce::Component* content = nullptr;
     juce::ModifierKeys keys;
     juce::Point<float> lastPosition;
