@@ -4,6 +4,7 @@
 #include "document/AuditionSinger.h"
 #include "document/LyricRules.h"
 #include "document/testing/RecordingSingerEngine.h"
+#include "document/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -130,19 +131,6 @@ TEST(AuditionSinger, StaysSilentWhenTheExcerptCannotBeMadeOrTheNoteIsGone)
     excerpt.singer->Start(60, EncodeKeyParameter(false, 0), kRate);
     excerpt.singer->Stop();
     EXPECT_TRUE(silentAfter(excerpt, "LoadAnalyzer"));
-}
-
-// Waits (a hang guard of 20000 looks) until `done` holds.
-template <typename Condition>
-bool WaitUntil(Condition done)
-{
-    for (int tries = 0; tries < 20000; ++tries)
-    {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return done();
 }
 
 // An idle worker sleeps with no time-out, through a stretch as long as another audition's busy second,

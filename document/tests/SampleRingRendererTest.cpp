@@ -3,6 +3,7 @@
 // never samples of a version that changed, and nothing past the source's end.
 
 #include "document/SampleRingRenderer.h"
+#include "document/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -61,19 +62,6 @@ bool ReadWhenHeld(SampleRingRenderer& ring, std::int64_t start, int count, std::
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;
-}
-
-// Waits (a hang guard of 20000 looks) until `done` holds.
-template <typename Condition>
-bool WaitUntil(Condition done)
-{
-    for (int tries = 0; tries < 20000; ++tries)
-    {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return done();
 }
 
 std::vector<double> Expected(std::int64_t start, int count, int version)
